@@ -1,0 +1,23 @@
+# The two commands of the README. Both install what is missing first.
+BUILD    ?= build
+GAME     ?= Nubrane
+JOBS     ?= $(shell nproc)
+GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
+
+.PHONY: play test build setup clean
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	@cmake -S . -B $(BUILD) -G "$(GENERATOR)" $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+
+play: build
+	@bash scripts/play.sh "$(BUILD)/bin" "$(GAME)"
+
+clean:
+	rm -rf $(BUILD) build-asan

@@ -1,0 +1,5 @@
+#include "quarrin.h"
+
+BOOL QuarrinInitLibrary() { return TRUE; }
+
+void QuarrinFreeLibrary() {}

@@ -1,0 +1,4 @@
+// The game library: display properties, frame buffer, buttons.
+#pragma once
+
+#include <windows.h>

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "vt/types.h"

@@ -1,0 +1,20 @@
+// The run's trace and the choice of backend, shared by every part of the layer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vt {
+
+// TRUE when the headless backend runs: VANTOREL_BACKEND=headless, or no
+// VANTOREL_BACKEND and no display (DISPLAY, WAYLAND_DISPLAY) present.
+bool HeadlessBackend();
+
+// One line of the trace ("sound play 1234 bytes loop", "msgbox ..."): written to
+// the file VANTOREL_TRACE names (if any) and kept in memory for the test API.
+// Each line is prefixed with the tick count at which it happened.
+void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::vector<std::string> TraceLines();  // the lines so far, without tick prefixes
+void TraceClear();
+
+}  // namespace vt
