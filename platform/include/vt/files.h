@@ -33,6 +33,13 @@
 
 typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
 
+// Sharing is honoured between the handles of this process: an open whose
+// access the open handles do not share (or that would take access they hold
+// unshared) fails with ERROR_SHARING_VIOLATION; an open without read or write
+// access clashes with nothing. Open files cannot be deleted or moved. New
+// files take the spelling asked for, in the folder as found. The read-only
+// attribute is the absence of the host's write permissions.
+
 VT_API HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD flags, HANDLE templateFile);
 VT_API BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);

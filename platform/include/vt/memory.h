@@ -43,7 +43,11 @@ typedef struct _MEMORY_BASIC_INFORMATION {
 
 // Reservations and commits in whole pages, kept in a region table so that
 // VirtualQuery answers like the system: the run of pages from the address
-// that share one state, within one reservation.
+// that share one state, within one reservation. A reservation starts on the
+// allocation granularity (64 KiB) and spans whole granules, so pages directly
+// after a committed block can be committed later in place. Committed pages
+// read as zero; decommitted ones lose their contents. Only memory of this
+// table is known to VirtualQuery; any other address reports MEM_FREE.
 VT_API LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD type, DWORD protect);
 VT_API BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD type);
 VT_API SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length);

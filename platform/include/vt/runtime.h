@@ -12,21 +12,37 @@
 #define ERROR_INVALID_FUNCTION 1L
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_PATH_NOT_FOUND 3L
+#define ERROR_TOO_MANY_OPEN_FILES 4L
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_NOT_ENOUGH_MEMORY 8L
 #define ERROR_INVALID_DATA 13L
 #define ERROR_OUTOFMEMORY 14L
+#define ERROR_NO_MORE_FILES 18L
+#define ERROR_BAD_LENGTH 24L
+#define ERROR_WRITE_FAULT 29L
+#define ERROR_READ_FAULT 30L
+#define ERROR_GEN_FAILURE 31L
 #define ERROR_SHARING_VIOLATION 32L
 #define ERROR_HANDLE_EOF 38L
+#define ERROR_NOT_SUPPORTED 50L
 #define ERROR_FILE_EXISTS 80L
 #define ERROR_INVALID_PARAMETER 87L
+#define ERROR_DISK_FULL 112L
 #define ERROR_INSUFFICIENT_BUFFER 122L
+#define ERROR_INVALID_NAME 123L
 #define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_PROC_NOT_FOUND 127L
+#define ERROR_NEGATIVE_SEEK 131L
+#define ERROR_DIR_NOT_EMPTY 145L
+#define ERROR_BAD_PATHNAME 161L
 #define ERROR_ALREADY_EXISTS 183L
+#define ERROR_FILENAME_EXCED_RANGE 206L
 #define ERROR_MORE_DATA 234L
 #define ERROR_NO_MORE_ITEMS 259L
+#define ERROR_DIRECTORY 267L
+#define ERROR_NOT_OWNER 288L
+#define ERROR_INVALID_ADDRESS 487L
 #define ERROR_NO_UNICODE_TRANSLATION 1113L
 #define ERROR_BADKEY 1010L
 #define ERROR_CANTOPEN 1011L
@@ -83,11 +99,15 @@ VT_API int iswdigit16(WCHAR c);
 VT_API int iswalpha16(WCHAR c);
 
 // ---- formatting ----
-// The handheld's wsprintf family: %d %i %u %x %X %c %s %S %ls %hs %p %%, flags
-// '-', '0', '#', width, precision, 'l' and 'h' size prefixes. %s is a wide
-// string, %S and %hs a narrow one. The unbounded forms stop at 1024 characters,
-// as the system's did; the bounded forms never write more than n characters,
-// terminator included, and return -1 when the text was cut.
+// The handheld's wsprintf family. Conversions: %d %i %u %x %X %o %c %C %s %S
+// %p %%; flags '-', '0', '#', '+', ' '; width and precision (also '*'); size
+// prefixes 'h', 'l' (32 bits, the handheld's long), 'll' and 'I64' (64 bits),
+// 'I' (pointer size). %s is a wide string and %S a narrow one (ANSI code page);
+// 'h' makes either narrow and 'l' or 'w' wide; %c and %C likewise for one
+// character. A NULL string prints "(null)". The unbounded forms stop at 1024
+// characters, terminator included, as the system's did. The bounded forms
+// never write more than n characters, always terminate (when n > 0) and return
+// -1 when the text was cut; otherwise the number of characters written.
 VT_API int wsprintfW(LPWSTR buf, LPCWSTR format, ...);
 VT_API int wvsprintfW(LPWSTR buf, LPCWSTR format, va_list args);
 VT_API int wnsprintfW(LPWSTR buf, int n, LPCWSTR format, ...);
@@ -142,7 +162,7 @@ VT_API HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attrs, BOOL manualReset, BOOL i
 VT_API BOOL SetEvent(HANDLE event);
 VT_API BOOL ResetEvent(HANDLE event);
 VT_API DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
-// Closes any handle of the platform: file, mutex, event, process.
+// Closes any handle of the platform: file, mutex, event, find search, process.
 VT_API BOOL CloseHandle(HANDLE handle);
 
 typedef struct _CRITICAL_SECTION {
@@ -163,8 +183,11 @@ VT_API DWORD GetCurrentProcessId();
 VT_API DWORD GetTickCount();
 VT_API void Sleep(DWORD milliseconds);
 typedef DWORD (*VTTICKSOURCE)();
-VT_API VTTICKSOURCE VtSetTickSource(VTTICKSOURCE source);  // NULL restores the real clock; answers the previous
-VT_API void VtSetSleepHook(void (*hook)(DWORD milliseconds));  // NULL restores the real sleep
+// Installs a tick source; NULL restores the real clock. Answers the previous
+// source, the real clock as a function of its own when none was installed.
+VT_API VTTICKSOURCE VtSetTickSource(VTTICKSOURCE source);
+// Sleep calls the hook in place of sleeping when one is set; NULL restores the real sleep.
+VT_API void VtSetSleepHook(void (*hook)(DWORD milliseconds));
 
 typedef struct _SYSTEMTIME {
   WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;

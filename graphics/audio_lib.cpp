@@ -1,0 +1,305 @@
+#include "audio_lib.h"
+
+#include "adpcm.h"
+#include "file_io.h"
+#include "mem.h"
+
+#include <new>
+
+struct AUDIOLIBIMPL {
+  CWavePlayer* player;  // NULL until the first sound is made
+  HWND window;          // kept; the wave player does not use it
+  int panX;
+  int panY;  // absolute value
+  SOUNDPROC proc;
+  void* procData;
+  BYTE active;
+  BYTE paused;
+};
+
+namespace {
+
+DWORD Le32(const BYTE* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
+WORD Le16(const BYTE* p) { return WORD(p[0] | p[1] << 8); }
+void Put32(BYTE* p, DWORD v) {
+  p[0] = BYTE(v);
+  p[1] = BYTE(v >> 8);
+  p[2] = BYTE(v >> 16);
+  p[3] = BYTE(v >> 24);
+}
+void Put16(BYTE* p, WORD v) {
+  p[0] = BYTE(v);
+  p[1] = BYTE(v >> 8);
+}
+void PutTag(BYTE* p, const char* tag) {
+  for (int i = 0; i < 4; ++i) p[i] = BYTE(tag[i]);
+}
+
+// Positions the file at offset; FALSE when it lands elsewhere.
+BOOL SeekTo(CFileIO* file, UINT offset) {
+  if (offset > 0x7FFFFFFFu) return FALSE;
+  return file->Seek(LONG(offset), 0) == offset;
+}
+
+PLAYSOUNDINFO DefaultRequest() {
+  PLAYSOUNDINFO info = {};
+  info.size = sizeof(PLAYSOUNDINFO);
+  return info;
+}
+
+}  // namespace
+
+// ---- CSoundPlayer ----
+
+void CSoundPlayer::Activate(BOOL) {}
+CSoundPlayer::~CSoundPlayer() = default;
+void CSoundPlayer::SetPan(int, int) {}
+
+// ---- CWavePlayer ----
+
+CWavePlayer::CWavePlayer() : proc(nullptr), procData(nullptr), current(nullptr), info(DefaultRequest()) {}
+
+CWavePlayer::~CWavePlayer() { Stop(nullptr); }
+
+void CWavePlayer::Activate(BOOL active) {
+  if (!active) Stop(nullptr);
+}
+
+void CWavePlayer::Pause(BOOL pause) {
+  if (pause) Stop(nullptr);
+}
+
+void CWavePlayer::Reset() { Stop(nullptr); }
+
+void CWavePlayer::SetSoundProc(SOUNDPROC p, void* data) {
+  proc = p;
+  procData = data;
+}
+
+void CWavePlayer::Notify(CAudioSnd* sound, SNDNOTIFY code) {
+  if (proc) proc(procData, sound->id, code, &info);
+}
+
+BOOL CWavePlayer::Play(CAudioSnd* sound, PLAYSOUNDINFO* request) {
+  if (!sound || !sound->image) return FALSE;
+  // The state is brought up to date before each notification, so that a
+  // procedure that stops or plays from inside the call finds it consistent.
+  if (CAudioSnd* old = current) {
+    current = nullptr;
+    Notify(old, SNDNOTIFY_STOPPED);
+  }
+  info = request ? *request : DefaultRequest();
+  UINT flags = SND_ASYNC | SND_MEMORY;
+  if (info.flags & PLAYSOUNDINFO_LOOP) flags |= SND_LOOP;
+  if (!sndPlaySoundW(reinterpret_cast<LPCWSTR>(sound->image), flags)) {
+    sndPlaySoundW(nullptr, SND_ASYNC);
+    return FALSE;
+  }
+  current = sound;
+  Notify(sound, SNDNOTIFY_STARTED);
+  return TRUE;
+}
+
+void CWavePlayer::Stop(CAudioSnd* sound) {
+  if (!current) return;
+  if (sound && sound != current) return;
+  CAudioSnd* stopped = current;
+  sndPlaySoundW(nullptr, SND_ASYNC);
+  current = nullptr;
+  Notify(stopped, SNDNOTIFY_STOPPED);
+}
+
+CAudioSnd* CWavePlayer::CreateSound(CFileIO* file, UINT offset, UINT size, SOUNDREC* rec) {
+  CAudioSnd* sound = new (std::nothrow) CAudioSnd(this);
+  if (!sound) return nullptr;
+  if (!sound->Load(file, offset, size, rec)) {
+    delete sound;
+    return nullptr;
+  }
+  return sound;
+}
+
+// ---- CAudioSnd ----
+
+CAudioSnd::CAudioSnd(CSoundPlayer* p) : player(p), userValue(0), id(0), image(nullptr), imageSize(0), format{} {}
+
+CAudioSnd::~CAudioSnd() {
+  if (image) QuarrinHeap()->Free(image);
+}
+
+BOOL CAudioSnd::Load(CFileIO* file, UINT offset, UINT n, const SOUNDREC* rec) {
+  if (!file || !rec || image) return FALSE;
+  // The record must lie inside the file, and the image must fit 32 bits.
+  const UINT fileSize = file->GetSize();
+  if (fileSize == 0xFFFFFFFFu || offset > fileSize || n > fileSize - offset) return FALSE;
+  const bool adpcm = rec->adpcm != 0;
+  const UINT limit = adpcm ? (0xFFFFFFFFu - WAVEIMAGE_HEADER) / 4 : 0xFFFFFFFFu - WAVEIMAGE_HEADER;
+  if (n > limit) return FALSE;
+  const UINT m = adpcm ? 4 * n : n;
+
+  CMem* heap = QuarrinHeap();
+  BYTE* data = static_cast<BYTE*>(heap->Alloc(n, FALSE));
+  if (!data) return FALSE;
+  if (!SeekTo(file, offset) || !file->Read(data, n)) {
+    heap->Free(data);
+    return FALSE;
+  }
+  BYTE* img = static_cast<BYTE*>(heap->Alloc(WAVEIMAGE_HEADER + m, FALSE));
+  if (!img) {
+    heap->Free(data);
+    return FALSE;
+  }
+  const PCMWAVEFORMAT& f = rec->format;
+  PutTag(img, "RIFF");
+  Put32(img + 4, WAVEIMAGE_HEADER + m - 8);
+  PutTag(img + 8, "WAVE");
+  PutTag(img + 12, "fmt ");
+  Put32(img + 16, 16);
+  Put16(img + 20, f.wFormatTag);
+  Put16(img + 22, f.nChannels);
+  Put32(img + 24, f.nSamplesPerSec);
+  Put32(img + 28, f.nAvgBytesPerSec);
+  Put16(img + 32, f.nBlockAlign);
+  Put16(img + 34, f.wBitsPerSample);
+  PutTag(img + 36, "data");
+  Put32(img + 40, m);
+  if (adpcm) {
+    AdpcmDecode(data, n, f.nChannels, img + WAVEIMAGE_HEADER);
+  } else {
+    for (UINT i = 0; i < n; ++i) img[WAVEIMAGE_HEADER + i] = data[i];
+  }
+  heap->Free(data);
+  image = img;
+  imageSize = WAVEIMAGE_HEADER + m;
+  format = f;
+  return TRUE;
+}
+
+// ---- CAudioLib ----
+
+CAudioLib::CAudioLib(HWND window) : impl(new (std::nothrow) AUDIOLIBIMPL{}) {
+  if (!impl) return;
+  impl->window = window;
+  impl->active = 1;
+}
+
+CAudioLib::~CAudioLib() {
+  if (!impl) return;
+  delete impl->player;
+  delete impl;
+}
+
+CAudioSnd* CAudioLib::SoundCreate(CFileIO* file, UINT offset, UINT size) {
+  if (!impl || !file || size < sizeof(SOUNDREC)) return nullptr;
+  BYTE head[sizeof(SOUNDREC)];
+  if (!SeekTo(file, offset) || !file->Read(head, 8)) return nullptr;
+  SOUNDREC rec = {};
+  rec.tag = Le32(head);
+  rec.userValue = Le32(head + 4);
+  if (rec.tag != SOUNDREC_TAG) return nullptr;
+  if (!impl->player) {
+    impl->player = new (std::nothrow) CWavePlayer;
+    if (!impl->player) return nullptr;
+    impl->player->SetPan(impl->panX, impl->panY);
+    impl->player->SetSoundProc(impl->proc, impl->procData);
+  }
+  if (!file->Read(head + 8, sizeof(SOUNDREC) - 8)) return nullptr;
+  rec.format.wFormatTag = Le16(head + 8);
+  rec.format.nChannels = Le16(head + 10);
+  rec.format.nSamplesPerSec = Le32(head + 12);
+  rec.format.nAvgBytesPerSec = Le32(head + 16);
+  rec.format.nBlockAlign = Le16(head + 20);
+  rec.format.wBitsPerSample = Le16(head + 22);
+  rec.loadWhole = head[24];
+  rec.adpcm = head[25];
+  rec.reserved = Le16(head + 26);
+  CAudioSnd* sound = impl->player->CreateSound(file, offset + sizeof(SOUNDREC), size - sizeof(SOUNDREC), &rec);
+  if (!sound) return nullptr;
+  sound->userValue = rec.userValue;
+  return sound;
+}
+
+void CAudioLib::SoundSetId(CAudioSnd* sound, UINT id) {
+  if (sound) sound->id = id;
+}
+
+BOOL CAudioLib::SoundPlay(CAudioSnd* sound, PLAYSOUNDINFO* info) {
+  if (info && info->size != sizeof(PLAYSOUNDINFO)) return FALSE;
+  if (!sound || !sound->player) return FALSE;
+  return sound->player->Play(sound, info);
+}
+
+BOOL CAudioLib::SoundStop(CAudioSnd* sound) {
+  if (sound) {
+    if (sound->player) sound->player->Stop(sound);
+    return FALSE;
+  }
+  StopAllWaves();
+  return TRUE;
+}
+
+CAudioSnd* CAudioLib::SoundDelete(CAudioSnd* sound) {
+  if (!sound) return nullptr;
+  if (sound->player) sound->player->Stop(sound);
+  delete sound;
+  return nullptr;
+}
+
+void CAudioLib::StopAllWaves() {
+  if (impl && impl->player) impl->player->Stop(nullptr);
+}
+
+void CAudioLib::Activate(BOOL active) {
+  if (!impl) return;
+  const BYTE a = active ? 1 : 0;
+  if (a == impl->active) return;
+  impl->active = a;
+  if (impl->player) impl->player->Activate(a);
+}
+
+void CAudioLib::Pause(BOOL pause) {
+  if (!impl) return;
+  const BYTE p = pause ? 1 : 0;
+  if (p == impl->paused) return;
+  impl->paused = p;
+  if (impl->player) impl->player->Pause(p);
+}
+
+void CAudioLib::Reset() {
+  if (impl && impl->player) impl->player->Reset();
+}
+
+void CAudioLib::SetSoundProc(SOUNDPROC proc, void* data) {
+  if (!impl) return;
+  impl->proc = proc;
+  impl->procData = data;
+  if (impl->player) impl->player->SetSoundProc(proc, data);
+}
+
+void CAudioLib::SetPanInfo(int x, int y) {
+  if (!impl) return;
+  const int ay = y < 0 ? -y : y;
+  if (x == impl->panX && ay == impl->panY) return;
+  impl->panX = x;
+  impl->panY = ay;
+  if (impl->player) impl->player->SetPan(x, ay);
+}
+
+void CAudioLib::Scroll(int dx) {
+  if (impl) SetPanInfo(impl->panX + dx, impl->panY);
+}
+
+int CAudioLib::mute(EMIXERTYPE, int, int) { return 0; }
+int CAudioLib::volume(EMIXERTYPE, int, int) { return 0; }
+
+BOOL CAudioLib::CdPlay(BYTE, BYTE) { return 0; }
+BOOL CAudioLib::CdIsPlaying() { return 0; }
+BOOL CAudioLib::CdIsPaused() { return 0; }
+BOOL CAudioLib::CdGetPosition(CDPOS&) { return 0; }
+int CAudioLib::CdGetMaxTrack() { return 0; }
+BOOL CAudioLib::CdGetLengths(BYTE, BYTE, DWORD*) { return 0; }
+void CAudioLib::CdStop() {}
+void CAudioLib::StopMidi() {}
+void CAudioLib::MidiBreakLoops() {}
+void CAudioLib::MidiSetChannel(UINT, int) {}
+void CAudioLib::MidiSetTempo(UINT, UINT) {}

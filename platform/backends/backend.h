@@ -1,0 +1,68 @@
+// The contract between the window manager and a backend (headless or a host
+// window). The window manager calls the backend to wait for events, to move
+// host input into the queues, to show the screen, for message boxes and for
+// the pointer's look; the backend gives input back through the Input*
+// functions below. A backend runs on the thread that asks for messages.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace vt {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* Name() const = 0;
+
+  // A top-level window was created (a host window may be opened on the first).
+  virtual void WindowCreated(HWND hwnd) = 0;
+  // Moves the host input that is due into the queues. Called at every look
+  // at the queue.
+  virtual void Pump() = 0;
+  // The program polled an empty queue (PeekMessageW answered nothing).
+  virtual void Idle() = 0;
+  // The program would block in GetMessageW: wait up to timeout milliseconds
+  // (INFINITE: no limit) for host input or Wake(). FALSE when the backend has
+  // nothing that could ever arrive: the caller then waits for posts from the
+  // program's other threads itself.
+  virtual bool Wait(DWORD timeout) = 0;
+  // Ends a Wait from another thread (a post to a waiting queue).
+  virtual void Wake() = 0;
+  // Shows a changed rectangle of the screen memory (GetScreen()).
+  virtual void Present(const RECT& rc) = 0;
+  // A modal message box; text and caption in UTF-8. Answers IDOK, IDCANCEL, ...
+  virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
+  // The pointer's look: a cursor of cursor.h, or NULL (hidden).
+  virtual void SetCursor(HCURSOR cursor) = 0;
+  // SetCursorPos moved the pointer to (x, y) on the screen.
+  virtual void MoveCursor(int x, int y) = 0;
+};
+
+// The backend of this run: headless when trace.h's HeadlessBackend() says so
+// or when no host backend is built in. Made on first use, safe before main.
+Backend& GetBackend();
+
+// A host backend, when one is built into the layer (defined by its source);
+// NULL when it cannot start, and the headless backend is used instead.
+Backend* CreateHostBackend() __attribute__((weak));
+
+// The headless backend (backends/headless.cpp).
+Backend* CreateHeadlessBackend();
+
+// ---- input from a backend ----
+// Stylus (mouse button 1) and pointer moves, in screen pixels.
+enum class Pointer { Down, Move, Up };
+void InputPointer(Pointer what, int x, int y);
+// A key went down (repeat: held down, auto-repeat) or up; vk is the virtual
+// key (gx.h names the device buttons).
+void InputKey(UINT vk, bool down, bool repeat = false);
+// The host gave the program the input focus or took it away: activation,
+// WM_ACTIVATEAPP and focus follow.
+void InputActive(bool active);
+// The window the program is asked to close through (its frame window): the
+// active top-level window, else the first top-level window; NULL when none.
+HWND FrameWindow();
+
+}  // namespace vt

@@ -1,0 +1,53 @@
+// The registry file's text format, the registry-export format:
+//
+//   REGEDIT4
+//
+//   [HKEY_LOCAL_MACHINE\Software\Quenlow]
+//   "Random"=hex:05,00,00,00
+//   "Count"=dword:00000005
+//   "Name"="some \"text\" with a \\ backslash"
+//   @=hex(7):41,00,00,00,00,00
+//
+// One section per key, with its full path; "name"=data lines for its values
+// (@ is the default value). REG_BINARY is hex:, a 4-byte REG_DWORD is dword:,
+// a REG_SZ of printable ASCII with one terminator is a quoted string, and
+// every other value (other types, other REG_SZ bytes) is hex(type): of its
+// exact bytes, so that every value reads back byte for byte. Long hex lists
+// go on continuation lines ending in a backslash. Names are UTF-8 with \\ and
+// \" escapes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace vt::reg {
+
+struct Value {
+  std::u16string name;  // empty: the default value
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+};
+
+// One key: its root ("HKEY_LOCAL_MACHINE") and the names below it (empty for
+// the root itself), with its values in order.
+struct Section {
+  std::string root;
+  std::vector<std::u16string> path;
+  std::vector<Value> values;
+};
+
+std::string FormatRegistry(const std::vector<Section>& sections);
+
+// Parses text into sections in file order (a key or a value name may appear
+// more than once; the later one wins).
+// FALSE with a reason ("line 12: bad hex byte") when the text is not a
+// well-formed registry file.
+bool ParseRegistry(const std::string& text, std::vector<Section>* sections, std::string* error);
+
+// UTF-16 <-> UTF-8 of names; FALSE for unpaired surrogates or invalid UTF-8.
+bool Utf16ToUtf8(const std::u16string& in, std::string* out);
+bool Utf8ToUtf16(const std::string& in, std::u16string* out);
+
+}  // namespace vt::reg

@@ -1,0 +1,178 @@
+// Runs the vthello test program on the headless backend with a script and
+// checks its exit status, its trace and its screenshots.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  int status = -1;                  // exit status, -1 when it did not exit normally
+  std::vector<std::string> trace;   // lines without their tick
+  std::vector<unsigned> ticks;
+};
+
+// The programs' folder: VANTOREL_BIN, else the folder of this test program
+// (which the build puts there too).
+std::string BinFolder() {
+  if (const char* bin = std::getenv("VANTOREL_BIN"); bin && *bin) return bin;
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return ".";
+  std::string path(self, static_cast<size_t>(n));
+  return path.substr(0, path.rfind('/'));
+}
+
+class VtHello : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vthelloXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
+  }
+
+  Outcome Start(const std::string& script, const char* display = nullptr) {
+    Outcome run;
+    std::string program = BinFolder() + "/vthello";
+    std::string scriptPath = dir_ + "/script.txt", tracePath = dir_ + "/trace.txt";
+    std::ofstream(scriptPath) << script;
+    pid_t pid = fork();
+    if (pid == 0) {
+      setenv("VANTOREL_BACKEND", "headless", 1);
+      setenv("VANTOREL_SCRIPT", scriptPath.c_str(), 1);
+      setenv("VANTOREL_TRACE", tracePath.c_str(), 1);
+      if (display) setenv("VANTOREL_DISPLAY", display, 1);
+      else unsetenv("VANTOREL_DISPLAY");
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid < 0) return run;
+    // A program that never ends is stopped after a minute rather than hanging the suite.
+    int status = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "vthello did not end";
+        return run;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream trace(tracePath);
+    for (std::string line; std::getline(trace, line);) {
+      size_t space = line.find(' ');
+      run.ticks.push_back(static_cast<unsigned>(std::strtoul(line.c_str(), nullptr, 10)));
+      run.trace.push_back(space == std::string::npos ? "" : line.substr(space + 1));
+    }
+    return run;
+  }
+
+  // The pixels of an RGB PNG as 0xRRGGBB, with its size.
+  static bool ReadPng(const std::string& path, int* w, int* h, std::vector<unsigned>* px) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      std::fclose(f);
+      return false;
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    *w = static_cast<int>(png_get_image_width(png, info));
+    *h = static_cast<int>(png_get_image_height(png, info));
+    bool rgb = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8;
+    std::vector<png_byte> row(static_cast<size_t>(*w) * 3);
+    px->assign(static_cast<size_t>(*w) * *h, 0);
+    for (int y = 0; rgb && y < *h; ++y) {
+      png_read_row(png, row.data(), nullptr);
+      for (int x = 0; x < *w; ++x)
+        (*px)[static_cast<size_t>(y) * *w + x] = (row[3 * x] << 16) | (row[3 * x + 1] << 8) | row[3 * x + 2];
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return rgb;
+  }
+
+  static bool Has(const Outcome& r, const std::string& line) {
+    return std::find(r.trace.begin(), r.trace.end(), line) != r.trace.end();
+  }
+
+  std::string dir_;
+};
+
+// Navy (0, 0, 128) reads back as 0x000084 from a 5-6-5 screen and exactly
+// from an 8-bit one (a static palette colour).
+constexpr unsigned kNavy565 = 0x000084, kNavy = 0x000080, kYellow = 0xFFFF00, kRed = 0xFF0000;
+
+TEST_F(VtHello, TapsKeysAndAMessageBoxFromTheScript) {
+  std::string shot1 = dir_ + "/tap.png", shot2 = dir_ + "/keys.png";
+  Outcome r = Start("# a tap moves the box, keys move and colour it\n"
+                "100 tap 60 80\n"
+                "200 shot " + shot1 + "\n"
+                "300 key press RIGHT\n"
+                "500 key press C\n"
+                "650 msgbox retry\n"
+                "700 shot " + shot2 + "\n"
+                "800 key press ESCAPE\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(Has(r, "present 0 0 240 320"));
+  EXPECT_TRUE(Has(r, "msgbox vthello: Change the colour?"));
+  EXPECT_TRUE(Has(r, "msgbox answer retry"));
+  EXPECT_TRUE(Has(r, "shot " + shot1));
+  EXPECT_FALSE(Has(r, "close"));  // Escape closed it before the script ran out
+  auto box = std::find(r.trace.begin(), r.trace.end(), "msgbox answer retry") - r.trace.begin();
+  ASSERT_LT(static_cast<size_t>(box), r.ticks.size());
+  EXPECT_EQ(r.ticks[box], 650u);  // the box stood until the scripted answer
+
+  int w, h;
+  std::vector<unsigned> px;
+  ASSERT_TRUE(ReadPng(shot1, &w, &h, &px));
+  ASSERT_EQ(w, 240);
+  ASSERT_EQ(h, 320);
+  EXPECT_EQ(px[80 * w + 60], kYellow);
+  EXPECT_EQ(px[5 * w + 5], kNavy565);
+  EXPECT_EQ(px[160 * w + 120], kNavy565);  // the box left the middle
+  ASSERT_TRUE(ReadPng(shot2, &w, &h, &px));
+  EXPECT_EQ(px[80 * w + 85], kRed);   // moved right by 10 to 50..90, red after Retry
+  EXPECT_EQ(px[80 * w + 45], kNavy565);
+}
+
+TEST_F(VtHello, AUsedUpScriptClosesTheProgram) {
+  Outcome r = Start("100 tap 10 10\n");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_FALSE(r.trace.empty());
+  EXPECT_EQ(r.trace.back(), "close");
+  EXPECT_GE(r.ticks.back(), 100u);
+}
+
+TEST_F(VtHello, AnEightBitScreenIsShotThroughItsPalette) {
+  std::string shot = dir_ + "/8bit.png";
+  Outcome r = Start("100 shot " + shot + "\n", "240x320x8");
+  EXPECT_EQ(r.status, 0);
+  int w, h;
+  std::vector<unsigned> px;
+  ASSERT_TRUE(ReadPng(shot, &w, &h, &px));
+  EXPECT_EQ(px[160 * w + 120], kYellow);
+  EXPECT_EQ(px[10 * w + 10], kNavy);
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// Pixel surfaces: every depth x drop mode x mirror against the reference
+// model, the 16-bit mix, coded rows and their clipping, coded against plain,
+// and the checks that refuse corrupt records.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "dib_model.h"
+#include "mem.h"
+
+using namespace dibmodel;
+
+namespace {
+
+struct BltCase {
+  int bpp;
+  bool coded;
+  bool table32;
+};
+
+std::string Name(const BltCase& c, int mode, UINT flip) {
+  return std::to_string(c.bpp) + (c.coded ? (c.table32 ? " coded32" : " coded16") : " plain") + " mode " +
+         std::to_string(mode) + " flip " + std::to_string(flip);
+}
+
+}  // namespace
+
+// Each depth and row format, each mode, each mirror: a clipped block of a
+// random image onto a random destination of the same depth matches the model.
+// Widths above 256 take the generic path's heap buffer; odd widths leave tails
+// after the eight-pixel steps.
+TEST(PixelSurface, BlitMatchesModelForEveryDepthModeAndMirror) {
+  const BltCase cases[] = {{1, false, false}, {4, false, false}, {8, false, false}, {16, false, false},
+                           {8, true, false},  {8, true, true},   {16, true, false}, {16, true, true}};
+  const UINT flips[] = {0, 0x0001, 0x0100, 0x0101};
+  std::mt19937 rng(7);
+  for (const BltCase& c : cases) {
+    const int srcW = c.bpp <= 4 ? 300 : 37, srcH = 9;
+    const Image src = Streaky(rng, RandomImage(rng, srcW, srcH, c.bpp));
+    TestDib s = MakeDib(src, c.coded, c.table32);
+    ASSERT_NE(s.dib->surface, nullptr);
+    for (int mode = 0; mode <= 2; ++mode)
+      for (UINT flip : flips) {
+        Image expect = RandomImage(rng, srcW + 8, srcH + 4, c.bpp);
+        auto dst = MakeTarget(expect);
+        const int sx = 3, sy = 2, w = srcW - 5, h = srcH - 3, x = 6, y = 1;
+        s.dib->DibBlt(dst.get(), x, y, sx, sy, w, h, WORD(flip), DROP(mode));
+        RefBlt(expect, src, x, y, sx, sy, w, h, flip, mode);
+        EXPECT_TRUE(Pixels(*dst) == expect) << Name(c, mode, flip);
+      }
+  }
+}
+
+// The 16-bit mix and the other per-pixel rules, over a row long enough for
+// both the eight-pixel steps and the single-pixel tail.
+TEST(PixelSurface, SixteenBitPixelRules) {
+  struct Rule {
+    uint16_t s, d;
+    int mode;
+    uint16_t expect;
+  } const rules[] = {
+      {0x7C00, 0x801F, DROP_TRANSPARENT, 0xBC0F},  // half-transparent red over opaque blue
+      {0xFC00, 0x801F, DROP_TRANSPARENT, 0xFC00},  // the opaque pixel replaces
+      {0x0000, 0x801F, DROP_TRANSPARENT, 0x801F},  // 0 is transparent
+      {0x7FFF, 0x0000, DROP_TRANSPARENT, 0xBDEF},  // mixed with black
+      {0x0421, 0x0421, DROP_TRANSPARENT, 0x8421},  // equal channels keep their values
+      {0x7C00, 0x801F, DROP_COPY, 0x7C00},
+      {0x0000, 0x801F, DROP_COPY, 0x0000},
+      {0x7C00, 0x801F, DROP_MASKED, 0x7C00},
+      {0x7C00, 0x0000, DROP_MASKED, 0x0000},
+      {0x0000, 0x801F, DROP_MASKED, 0x801F},
+  };
+  for (const Rule& r : rules)
+    for (bool coded : {false, true})
+      for (UINT flip : {0u, 1u}) {
+        // 18 pixels of the rule and a last opaque one, so that a coded row
+        // holds a literal as well as a run.
+        Image src(19, 1, 16, r.s);
+        src.at(18, 0) = 0xFFFF;
+        TestDib s = MakeDib(src, coded, false);
+        auto dst = MakeTarget(Image(19, 1, 16, r.d));
+        s.dib->DibBlt(dst.get(), 0, 0, 0, 0, 18, 1, WORD(flip), DROP(r.mode));
+        const Image got = Pixels(*dst);
+        // Mirrored, the block is the last 18 source pixels: the opaque one lands at 0.
+        for (int x = flip ? 1 : 0; x < 18; ++x)
+          EXPECT_EQ(got.at(x, 0), r.expect) << std::hex << r.s << " over " << r.d << " mode " << r.mode
+                                            << (coded ? " coded" : " plain") << " flip " << flip;
+      }
+}
+
+TEST(PixelSurface, OpaqueBitmapDrawnTransparentlyWritesItsZeros) {
+  Image src(4, 2, 8);
+  src.at(1, 0) = 9;
+  TestDib s = MakeDib(src, false, false, 0, 0, DIBREC_OPAQUE);
+  auto dst = MakeTarget(Image(4, 2, 8, 3));
+  tagRECT part = s.dib->bounds;
+  s.dib->DibBlt(dst.get(), part.left, part.top, part, 0, DROP_TRANSPARENT);
+  EXPECT_EQ(Pixels(*dst).px, (std::vector<uint32_t>{0, 9, 0, 0, 0, 0, 0, 0}));
+}
+
+namespace {
+
+// One coded row of width 8 at 8 bpp: 03 05 82 07 09 00, a 16-bit row table.
+TestDib CodedRow8() {
+  TestDib t;
+  t.data = {0x02, 0x00, 0x03, 0x05, 0x82, 0x07, 0x09, 0x00};
+  DIBREC rec{8, 1, 0, 0, 8, DIBREC_RLE};
+  t.dib.reset(new CDibData(rec, t.data.data(), FALSE, UINT(t.data.size())));
+  return t;
+}
+
+}  // namespace
+
+TEST(PixelSurface, CodedRowDecodesAndClips) {
+  TestDib t = CodedRow8();
+  CPixelSurface* s = t.dib->surface;
+  ASSERT_NE(s, nullptr);
+  const uint32_t decoded[8] = {5, 5, 5, 7, 9, 0, 0, 0};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(s->GetPixel(x, 0), decoded[x]) << x;
+  UINT buf[6];
+  s->ReadRow(buf, 3, 0, 6);
+  EXPECT_EQ(std::vector<UINT>(buf, buf + 6), (std::vector<UINT>{7, 9, 0, 0, 0, 0}));
+
+  struct Clip {
+    int sx, w, mode;
+    UINT flip;
+    std::vector<uint32_t> out;  // destination row of width 8 prefilled with 0xEE, block at column 0
+  } const clips[] = {
+      {2, 2, DROP_COPY, 0, {5, 7, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+      {0, 8, DROP_COPY, 0, {5, 5, 5, 7, 9, 0, 0, 0}},
+      {3, 2, DROP_TRANSPARENT, 0, {7, 9, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+      {1, 3, DROP_MASKED, 0, {5, 5, 7, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+      {4, 3, DROP_COPY, 0, {9, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},         // the row ends early: zeros
+      {4, 3, DROP_TRANSPARENT, 0, {9, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},  // left as it was
+      {7, 1, DROP_COPY, 0, {0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+      // Mirrored: block 2..3 of the mirrored row 0 0 0 9 7 5 5 5.
+      {3, 3, DROP_COPY, 1, {9, 7, 5, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+      {0, 4, DROP_COPY, 1, {0, 0, 0, 9, 0xEE, 0xEE, 0xEE, 0xEE}},
+  };
+  for (const Clip& c : clips) {
+    auto dst = MakeTarget(Image(8, 1, 8, 0xEE));
+    t.dib->DibBlt(dst.get(), 0, 0, c.sx, 0, c.w, 1, WORD(c.flip), DROP(c.mode));
+    EXPECT_EQ(Pixels(*dst).px, c.out) << "sx " << c.sx << " w " << c.w << " mode " << c.mode << " flip " << c.flip;
+  }
+
+  // Fill and the writers leave a coded surface as it was.
+  s->Fill(0, 0, 8, 1, 1);
+  s->SetPixel(0, 0, 1);
+  EXPECT_EQ(s->GetPixel(0, 0), 5u);
+  EXPECT_EQ(s->GetPixel(4, 0), 9u);
+
+  // Expanded, the surface is plain with the decoded values.
+  ASSERT_TRUE(t.dib->Expand());
+  EXPECT_FALSE(t.dib->rle);
+  EXPECT_EQ(Pixels(*t.dib).px, std::vector<uint32_t>(decoded, decoded + 8));
+}
+
+TEST(PixelSurface, EmptyCodedRowClearsOnlyInCopyMode) {
+  for (int bpp : {8, 16}) {
+    TestDib t;
+    t.data = {0x02, 0x00, 0x00};
+    DIBREC rec{6, 1, 0, 0, BYTE(bpp), DIBREC_RLE};
+    t.dib.reset(new CDibData(rec, t.data.data(), FALSE, UINT(t.data.size())));
+    ASSERT_NE(t.dib->surface, nullptr);
+    for (int mode : {DROP_COPY, DROP_TRANSPARENT}) {
+      auto dst = MakeTarget(Image(6, 1, bpp, 0x11));
+      t.dib->DibBlt(dst.get(), 0, 0, 1, 0, 4, 1, 0, DROP(mode));
+      const std::vector<uint32_t> expect =
+          mode == DROP_COPY ? std::vector<uint32_t>{0, 0, 0, 0, 0x11, 0x11} : std::vector<uint32_t>(6, 0x11);
+      EXPECT_EQ(Pixels(*dst).px, expect) << bpp << " mode " << mode;
+    }
+  }
+}
+
+// Property: a coded bitmap draws exactly as its plain form, at 8 and 16 bits,
+// with 16- and 32-bit row tables, for random blocks, mirrors and modes.
+TEST(PixelSurface, CodedAndPlainBlitsAgree) {
+  std::mt19937 rng(20240611);
+  for (int bpp : {8, 16})
+    for (bool table32 : {false, true})
+      for (int round = 0; round < 60; ++round) {
+        std::uniform_int_distribution<int> size(1, 40);
+        const int w = size(rng), h = 1 + size(rng) % 12;
+        const Image im = Streaky(rng, RandomImage(rng, w, h, bpp, 20 + round % 60));
+        TestDib coded = MakeDib(im, true, table32), plain = MakeDib(im, false, false);
+        ASSERT_NE(coded.dib->surface, nullptr);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) ASSERT_EQ(coded.dib->surface->GetPixel(x, y), plain.dib->surface->GetPixel(x, y));
+        std::uniform_int_distribution<int> any(0, 1 << 20);
+        const int bw = 1 + any(rng) % w, bh = 1 + any(rng) % h;
+        const int sx = any(rng) % (w - bw + 1), sy = any(rng) % (h - bh + 1);
+        const UINT flip = (any(rng) & 1) | ((any(rng) & 1) << 8);
+        const int mode = any(rng) % 3;
+        const Image back = RandomImage(rng, w + 3, h + 2, bpp);
+        auto a = MakeTarget(back), b = MakeTarget(back);
+        coded.dib->DibBlt(a.get(), 2, 1, sx, sy, bw, bh, WORD(flip), DROP(mode));
+        plain.dib->DibBlt(b.get(), 2, 1, sx, sy, bw, bh, WORD(flip), DROP(mode));
+        ASSERT_TRUE(Pixels(*a) == Pixels(*b)) << bpp << " table32 " << table32 << " round " << round;
+      }
+}
+
+// Blits between depths go through the generic row path (and the 8-to-16
+// conversion); without a palette an index passes through as a colour.
+TEST(PixelSurface, BlitsBetweenDepths) {
+  Image src(3, 1, 8);
+  src.at(0, 0) = 0xF8;  // red 0xF8 once converted
+  src.at(2, 0) = 0x08;
+  for (bool coded : {false, true}) {
+    TestDib s = MakeDib(src, coded, false);
+    auto dst = MakeTarget(Image(3, 1, 16, 0x1234));
+    s.dib->DibBlt(dst.get(), 0, 0, 0, 0, 3, 1, 0, DROP_TRANSPARENT);
+    EXPECT_EQ(Pixels(*dst).px, (std::vector<uint32_t>{0x7C00, 0x1234, 0x0400})) << coded;
+  }
+  Image mono(10, 1, 1);
+  mono.at(0, 0) = mono.at(9, 0) = 1;
+  TestDib m = MakeDib(mono);
+  auto dst8 = MakeTarget(Image(10, 1, 8, 4));
+  m.dib->DibBlt(dst8.get(), 0, 0, 0, 0, 10, 1, 0, DROP_COPY);
+  EXPECT_EQ(Pixels(*dst8).px, (std::vector<uint32_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+}
+
+TEST(PixelSurface, FillAndColourCounts) {
+  struct Kind {
+    int bpp;
+    bool coded;
+    UINT colours;
+  } const kinds[] = {{1, false, 0}, {4, false, 16}, {8, false, 256}, {16, false, 0}, {8, true, 256}, {16, true, 0}};
+  for (const Kind& k : kinds) {
+    TestDib t = MakeDib(Image(9, 3, k.bpp, 1), k.coded, false);
+    ASSERT_NE(t.dib->surface, nullptr);
+    EXPECT_EQ(t.dib->surface->GetColorCount(), k.colours) << k.bpp;
+  }
+  // 4-bit fills: odd and even starts and lengths touch only their nibbles.
+  for (int x0 = 0; x0 < 3; ++x0)
+    for (int w = 0; w < 6; ++w) {
+      auto d = MakeTarget(Image(9, 2, 4, 3));
+      d->DibSet(UINT(x0), 1, UINT(w), 1, 0xA);
+      Image expect(9, 2, 4, 3);
+      for (int x = x0; x < x0 + w; ++x) expect.at(x, 1) = 0xA;
+      EXPECT_TRUE(Pixels(*d) == expect) << x0 << " " << w;
+    }
+  // 1-bit fills set and clear.
+  auto mono = MakeTarget(Image(12, 2, 1, 1));
+  mono->DibSet(3, 0, 7, 2, 0);
+  const Image got = Pixels(*mono);
+  for (int x = 0; x < 12; ++x) EXPECT_EQ(got.at(x, 0), (x >= 3 && x < 10) ? 0u : 1u) << x;
+}
+
+// Corrupt records are refused where they are built, so no blit can read
+// outside them; owned bits of a refused record are freed.
+TEST(PixelSurface, CorruptRecordsAreRefusedAtBuildTime) {
+  struct Corrupt {
+    const char* what;
+    DIBREC rec;
+    std::vector<BYTE> data;
+    bool ok;
+  } const cases[] = {
+      {"plain rows complete", {3, 2, 0, 0, 8, 0}, std::vector<BYTE>(8, 1), true},
+      {"plain rows truncated", {3, 2, 0, 0, 8, 0}, std::vector<BYTE>(7, 1), false},
+      {"16-bit rows truncated", {3, 2, 0, 0, 16, 0}, std::vector<BYTE>(15, 1), false},
+      {"row table truncated", {4, 2, 0, 0, 8, DIBREC_RLE}, {0x04, 0x00, 0x06}, false},
+      {"32-bit row table truncated", {4, 1, 0, 0, 8, DIBREC_RLE | DIBREC_RLE32}, {0x04, 0x00, 0x00}, false},
+      {"row offset outside the data", {4, 1, 0, 0, 8, DIBREC_RLE}, {0x09, 0x00, 0x00}, false},
+      {"32-bit row offset outside", {4, 1, 0, 0, 8, DIBREC_RLE | DIBREC_RLE32}, {0x00, 0x00, 0x01, 0x00, 0x00}, false},
+      {"run value cut off", {4, 1, 0, 0, 16, DIBREC_RLE}, {0x02, 0x00, 0x04, 0x01}, false},
+      {"literal cut off", {4, 1, 0, 0, 8, DIBREC_RLE}, {0x02, 0x00, 0x84, 0x01, 0x02, 0x03}, false},
+      {"row without end runs off", {8, 1, 0, 0, 8, DIBREC_RLE}, {0x02, 0x00, 0x03, 0x01}, false},
+      {"row full without end code", {4, 1, 0, 0, 8, DIBREC_RLE}, {0x02, 0x00, 0x04, 0x01}, true},
+      {"coded 4-bit", {4, 1, 0, 0, 4, DIBREC_RLE}, {0x02, 0x00, 0x00}, false},
+      {"unknown depth", {4, 1, 0, 0, 24, 0}, std::vector<BYTE>(12, 0), false},
+  };
+  for (const Corrupt& c : cases) {
+    CMem::MEMINFO before, after;
+    CMem::GetMemInfo(before);
+    {
+      // Owned bits in a block of exactly the record's size.
+      BYTE* bits = static_cast<BYTE*>(QuarrinHeap()->Alloc(UINT(c.data.size()), FALSE));
+      ASSERT_NE(bits, nullptr);
+      std::memcpy(bits, c.data.data(), c.data.size());
+      CDibData d(c.rec, bits, TRUE, UINT(c.data.size()));
+      EXPECT_EQ(d.surface != nullptr, c.ok) << c.what;
+      // Size and anchor still come from the record; drawing a refused one does nothing.
+      EXPECT_EQ(d.bounds.right - d.bounds.left, c.rec.width) << c.what;
+      auto dst = MakeTarget(Image(8, 2, 8, 7));
+      d.DibBlt(dst.get(), 0, 0, 0, 0, c.rec.width > 8 ? 8 : c.rec.width, 1, 0, DROP_COPY);
+      if (!c.ok) {
+        EXPECT_TRUE(Pixels(*dst) == Image(8, 2, 8, 7)) << c.what;
+        EXPECT_FALSE(d.GetPixel(0, 0, 0)) << c.what;
+      }
+    }
+    CMem::GetMemInfo(after);
+    EXPECT_EQ(after.blocks, before.blocks) << c.what;
+  }
+}
+
+// A factory failure (a 16-bit row too wide for a surface) after the bits
+// were taken leaves no surface and no block behind.
+TEST(PixelSurface, FailedFactoryLeavesNothingBehind) {
+  CMem::MEMINFO before, after;
+  CMem::GetMemInfo(before);
+  {
+    CDibData d(40000, 1, 16, nullptr, FALSE);
+    EXPECT_EQ(d.surface, nullptr);
+    d.DibSet(nullptr, 1);  // no surface: nothing happens
+    EXPECT_FALSE(d.GetPixel(0, 0, 0));
+  }
+  CMem::GetMemInfo(after);
+  EXPECT_EQ(after.blocks, before.blocks);
+  EXPECT_EQ(CreatePixelSurface(4, 4, 4, nullptr, FALSE, FALSE), nullptr);
+  BYTE b[16] = {};
+  EXPECT_EQ(CreatePixelSurface(4, 4, 4, b, FALSE, TRUE), nullptr);
+  EXPECT_EQ(CreatePixelSurface(4, 4, 2, b, FALSE, FALSE), nullptr);
+}

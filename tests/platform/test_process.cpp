@@ -1,0 +1,142 @@
+// Starting the help viewer: traced in headless runs, the desktop's opener
+// otherwise; no other program starts.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "../../platform/src/trace.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Process, HelpRequestsAreTracedWithTheirFile) {
+  struct Case {
+    const char16_t* application;
+    const char16_t* commandLine;
+    const char* trace;
+  } cases[] = {
+      {u"PegHelp.exe", u"\\Games\\Nubrane.HTM", "help \\Games\\Nubrane.HTM"},
+      {u"\\Windows\\PEGHELP.EXE", u"\\My Games\\Olsmere.HTM", "help \\My Games\\Olsmere.HTM"},
+      {u"peghelp", u"\"\\a b\\Help.htm\"", "help \\a b\\Help.htm"},
+      {nullptr, u"PegHelp.exe \\Games\\Gantrell.HTM", "help \\Games\\Gantrell.HTM"},
+      {nullptr, u"\"\\Windows\\PegHelp.exe\"  \\x.htm ", "help \\x.htm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trace);
+    vt::TraceClear();
+    std::u16string line = c.commandLine;
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(CreateProcessW(c.application, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                               &info));
+    EXPECT_EQ(vt::TraceLines(), std::vector<std::string>{c.trace});
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0) << "nothing was started";
+    EXPECT_TRUE(CloseHandle(info.hProcess));
+    EXPECT_TRUE(CloseHandle(info.hThread));
+  }
+  // The help viewer's result is often ignored: no process information at all.
+  std::u16string line = u"\\Games\\Dravolet.HTM";
+  EXPECT_TRUE(CreateProcessW(u"PegHelp.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                             nullptr));
+}
+
+TEST(Process, OtherProgramsAreNotFound) {
+  struct Case {
+    const char16_t* application;
+    const char16_t* commandLine;
+    DWORD error;
+  } cases[] = {
+      {u"notepad.exe", u"x.txt", ERROR_FILE_NOT_FOUND},
+      {nullptr, u"\\Windows\\calc.exe", ERROR_FILE_NOT_FOUND},
+      {u"PegHelpX.exe", u"x.htm", ERROR_FILE_NOT_FOUND},
+      {nullptr, u"", ERROR_INVALID_PARAMETER},
+      {u"PegHelp.exe", u"   ", ERROR_INVALID_PARAMETER},  // no help file
+  };
+  vt::TraceClear();
+  for (const Case& c : cases) {
+    std::u16string line = c.commandLine;
+    PROCESS_INFORMATION info;
+    SetLastError(0);
+    EXPECT_FALSE(CreateProcessW(c.application, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                                &info));
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(info.hProcess, nullptr);
+  }
+  EXPECT_TRUE(vt::TraceLines().empty());
+}
+
+// Run in a child process of the next test, with a desktop backend and a fake
+// opener on the PATH: asks for help on the file the parent names.
+TEST(ProcessOpenerChild, AsksForHelp) {
+  const char* file = std::getenv("VT_TEST_HELP_FILE");
+  if (!file) GTEST_SKIP() << "only run by Process.TheDesktopOpenerGetsTheFileAsOneArgument";
+  WCHAR handheld[MAX_PATH];
+  ASSERT_TRUE(VtHandheldPath(file, handheld, MAX_PATH));
+  PROCESS_INFORMATION info;
+  ASSERT_TRUE(CreateProcessW(u"PegHelp.exe", handheld, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(CloseHandle(info.hProcess));
+  EXPECT_TRUE(CloseHandle(info.hThread));
+}
+
+TEST(Process, TheDesktopOpenerGetsTheFileAsOneArgument) {
+  char tmpl[] = "/tmp/vt-process-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  fs::path dir = tmpl;
+  fs::create_directory(dir / "bin");
+  fs::path out = dir / "opened.txt";
+  {
+    std::ofstream script(dir / "bin" / "xdg-open");
+    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << out.string() << "\"\n";
+  }
+  fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
+  // A name that a shell would act on.
+  fs::path help = dir / "Help $(touch pwned); `touch pwned2` 'x'.htm";
+  std::ofstream(help) << "<html></html>";
+
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    if (v.rfind("PATH=", 0) == 0 || v.rfind("VANTOREL_BACKEND=", 0) == 0) continue;
+    env.push_back(v);
+  }
+  env.push_back("PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
+  env.push_back("VANTOREL_BACKEND=sdl");
+  env.push_back("VT_TEST_HELP_FILE=" + help.string());
+  std::vector<char*> envp;
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=ProcessOpenerChild.AsksForHelp";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  std::ifstream in(out);
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), "1\n" + help.string() + "\n");
+  EXPECT_FALSE(fs::exists(dir / "pwned"));
+  EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+  EXPECT_FALSE(fs::exists(fs::current_path() / "pwned2"));
+  fs::remove_all(dir);
+}
+
+}  // namespace

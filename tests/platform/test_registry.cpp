@@ -1,0 +1,495 @@
+// The registry: values and keys through the API, and the registry file that
+// keeps them (round trips through the file, crashes while writing, damaged
+// files).
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<BYTE> Bytes(std::initializer_list<int> b) {
+  std::vector<BYTE> v;
+  for (int x : b) v.push_back(static_cast<BYTE>(x));
+  return v;
+}
+
+// The UTF-16LE bytes of s, with the terminator when terminate is set.
+std::vector<BYTE> Utf16Bytes(const std::u16string& s, bool terminate = true) {
+  std::vector<BYTE> v;
+  for (char16_t c : s) {
+    v.push_back(static_cast<BYTE>(c & 0xFF));
+    v.push_back(static_cast<BYTE>(c >> 8));
+  }
+  if (terminate) v.insert(v.end(), {0, 0});
+  return v;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// Each test gets its own folder and registry file, and a registry state that
+// has not read anything yet.
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vt-registry-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    file_ = dir_ / "registry.reg";
+    setenv("VANTOREL_REGISTRY", file_.c_str(), 1);
+    VtRegistryReload();
+  }
+  void TearDown() override {
+    VtRegistryReload();
+    unsetenv("VANTOREL_REGISTRY");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Forget everything in memory: the next call reads the file.
+  void Reload() { VtRegistryReload(); }
+
+  HKEY Create(HKEY root, const char16_t* path, DWORD* disposition = nullptr) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, disposition),
+              ERROR_SUCCESS);
+    return key;
+  }
+
+  std::vector<fs::path> BadFiles() {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().rfind("registry.reg.bad-", 0) == 0) out.push_back(e.path());
+    return out;
+  }
+
+  fs::path dir_;
+  fs::path file_;
+};
+
+struct StoredValue {
+  const char16_t* name;
+  DWORD type;
+  std::vector<BYTE> data;
+};
+
+std::vector<StoredValue> RoundTripValues() {
+  std::vector<BYTE> big(300);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<BYTE>(i * 7);
+  return {
+      {u"Int", REG_BINARY, Bytes({5, 0, 0, 0})},
+      {u"Blob", REG_BINARY, big},
+      {u"EmptyBlob", REG_BINARY, {}},
+      {u"Count", REG_DWORD, Bytes({0x78, 0x56, 0x34, 0x12})},
+      {u"ShortDword", REG_DWORD, Bytes({1, 2})},
+      {u"Name", REG_SZ, Utf16Bytes(u"Say \"hi\" to C:\\dir\\")},
+      {u"Accented", REG_SZ, Utf16Bytes(u"Zo\u00EB \u20AC")},
+      {u"Unterminated", REG_SZ, Utf16Bytes(u"abc", false)},
+      {u"EmptyString", REG_SZ, Utf16Bytes(u"")},
+      {u"", REG_SZ, Utf16Bytes(u"the default")},
+      {u"Multi", REG_MULTI_SZ, Utf16Bytes(std::u16string(u"a\0b\0", 4))},
+      {u"Nothing", REG_NONE, {}},
+      {u"Odd \"name\" \\ here", REG_BINARY, Bytes({0xFF})},
+      {u"Na\u00EFve", REG_BINARY, Bytes({1})},
+  };
+}
+
+TEST_F(Registry, ValuesRoundTripThroughTheFileByteForByte) {
+  std::vector<StoredValue> values = RoundTripValues();
+  HKEY user = Create(HKEY_CURRENT_USER, u"Software\\Quenlow\\Vantorel");
+  HKEY machine = Create(HKEY_LOCAL_MACHINE, u"Software\\Quenlow");
+  for (const StoredValue& v : values) {
+    for (HKEY key : {user, machine})
+      ASSERT_EQ(RegSetValueExW(key, v.name, 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size())),
+                ERROR_SUCCESS);
+  }
+  RegCloseKey(user);
+  RegCloseKey(machine);
+
+  std::string text = ReadFile(file_);
+  EXPECT_EQ(text.rfind("REGEDIT4\n", 0), 0u);
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Quenlow\\Vantorel]\n"), std::string::npos);
+  EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Software\\Quenlow]\n"), std::string::npos);
+  EXPECT_NE(text.find("\"Int\"=hex:05,00,00,00\n"), std::string::npos);
+  EXPECT_NE(text.find("\"Count\"=dword:12345678\n"), std::string::npos);
+  EXPECT_NE(text.find("\"Name\"=\"Say \\\"hi\\\" to C:\\\\dir\\\\\"\n"), std::string::npos);
+  EXPECT_NE(text.find("@=\"the default\"\n"), std::string::npos);
+  EXPECT_NE(text.find("\"Nothing\"=hex(0):\n"), std::string::npos);
+
+  Reload();
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(root, root == HKEY_CURRENT_USER ? u"Software\\Quenlow\\Vantorel" : u"Software\\Quenlow",
+                            0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    for (const StoredValue& v : values) {
+      SCOPED_TRACE(std::string(v.name, v.name + std::char_traits<char16_t>::length(v.name)));
+      std::vector<BYTE> buf(512, 0xCC);
+      DWORD type = 99, size = static_cast<DWORD>(buf.size());
+      ASSERT_EQ(RegQueryValueExW(key, v.name, nullptr, &type, buf.data(), &size), ERROR_SUCCESS);
+      EXPECT_EQ(type, v.type);
+      buf.resize(size);
+      EXPECT_EQ(buf, v.data);
+    }
+    DWORD count = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
+                               nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(count, values.size());
+    RegCloseKey(key);
+  }
+}
+
+TEST_F(Registry, QuerySizesAndTooSmallBuffers) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Sizes");
+  const BYTE eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_EQ(RegSetValueExW(key, u"Eight", 0, REG_BINARY, eight, 8), ERROR_SUCCESS);
+  struct Case {
+    bool withBuffer;
+    DWORD size;
+    LSTATUS result;
+    DWORD sizeAfter;
+  } cases[] = {
+      {false, 0, ERROR_SUCCESS, 8},     // a NULL buffer asks for the size
+      {true, 4, ERROR_MORE_DATA, 8},    // too small: fails and tells the size needed
+      {true, 0, ERROR_MORE_DATA, 8},
+      {true, 8, ERROR_SUCCESS, 8},      // exact
+      {true, 100, ERROR_SUCCESS, 8},    // larger: the value's size comes back
+  };
+  for (const Case& c : cases) {
+    BYTE buf[100] = {};
+    DWORD size = c.size, type = 0;
+    EXPECT_EQ(RegQueryValueExW(key, u"Eight", nullptr, &type, c.withBuffer ? buf : nullptr, &size), c.result);
+    EXPECT_EQ(size, c.sizeAfter);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    if (c.result == ERROR_SUCCESS && c.withBuffer) {
+      EXPECT_EQ(std::memcmp(buf, eight, 8), 0);
+    }
+    if (c.result == ERROR_MORE_DATA) {
+      EXPECT_EQ(buf[0], 0) << "nothing is copied into a short buffer";
+    }
+  }
+  DWORD size = 4;
+  BYTE buf[4];
+  EXPECT_EQ(RegQueryValueExW(key, u"Missing", nullptr, nullptr, buf, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueExW(key, u"Eight", nullptr, nullptr, buf, nullptr), ERROR_INVALID_PARAMETER);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, KeysIgnoreCaseAndKeepTheirOwnCase) {
+  DWORD disposition = 0;
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\MixedCase", &disposition);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+  const BYTE one = 1;
+  ASSERT_EQ(RegSetValueExW(key, u"ValueName", 0, REG_BINARY, &one, 1), ERROR_SUCCESS);
+  const BYTE two = 2;
+  ASSERT_EQ(RegSetValueExW(key, u"VALUENAME", 0, REG_BINARY, &two, 1), ERROR_SUCCESS);  // the same value
+  RegCloseKey(key);
+  key = Create(HKEY_CURRENT_USER, u"SOFTWARE\\mixedcase", &disposition);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+  RegCloseKey(key);
+
+  Reload();
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"software\\MIXEDCASE", 0, 0, &key), ERROR_SUCCESS);
+  WCHAR name[32];
+  DWORD n = 32, type = 0, size = 1;
+  BYTE data = 0;
+  ASSERT_EQ(RegEnumValueW(key, 0, name, &n, nullptr, &type, &data, &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(name, n), u"ValueName");
+  EXPECT_EQ(data, 2);
+  EXPECT_EQ(RegEnumValueW(key, 1, name, &n, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  RegCloseKey(key);
+  n = 32;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"software", 0, 0, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegEnumKeyExW(key, 0, name, &n, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(name, n), u"MixedCase");
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, EnumeratesSubKeysAlphabeticallyAndValuesInOrder) {
+  for (const char16_t* k : {u"Top\\beta", u"Top\\Alpha", u"Top\\gamma\\deep"}) RegCloseKey(Create(HKEY_CURRENT_USER, k));
+  HKEY top = Create(HKEY_CURRENT_USER, u"Top");
+  for (const char16_t* v : {u"z", u"a", u"m"}) ASSERT_EQ(RegSetValueExW(top, v, 0, REG_NONE, nullptr, 0), ERROR_SUCCESS);
+  std::vector<std::u16string> keys, values;
+  WCHAR name[16];
+  for (DWORD i = 0;; ++i) {
+    DWORD n = 16;
+    LSTATUS st = RegEnumKeyExW(top, i, name, &n, nullptr, nullptr, nullptr, nullptr);
+    if (st == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(st, ERROR_SUCCESS);
+    keys.emplace_back(name, n);
+  }
+  for (DWORD i = 0;; ++i) {
+    DWORD n = 16;
+    LSTATUS st = RegEnumValueW(top, i, name, &n, nullptr, nullptr, nullptr, nullptr);
+    if (st == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(st, ERROR_SUCCESS);
+    values.emplace_back(name, n);
+  }
+  EXPECT_EQ(keys, (std::vector<std::u16string>{u"Alpha", u"beta", u"gamma"}));
+  EXPECT_EQ(values, (std::vector<std::u16string>{u"z", u"a", u"m"}));
+  DWORD n = 3;  // "Alpha" needs 6 characters with its terminator
+  EXPECT_EQ(RegEnumKeyExW(top, 0, name, &n, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+  DWORD subKeys = 0, maxSubKey = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(top, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(subKeys, 3u);
+  EXPECT_EQ(maxSubKey, 5u);
+  RegCloseKey(top);
+}
+
+TEST_F(Registry, DeletingAKeyDeletesEverythingBelowIt) {
+  HKEY deep = Create(HKEY_LOCAL_MACHINE, u"A\\B\\C\\D");
+  const BYTE x = 7;
+  ASSERT_EQ(RegSetValueExW(deep, u"x", 0, REG_BINARY, &x, 1), ERROR_SUCCESS);
+  HKEY b = Create(HKEY_LOCAL_MACHINE, u"A\\B");
+  ASSERT_EQ(RegSetValueExW(b, u"y", 0, REG_BINARY, &x, 1), ERROR_SUCCESS);
+  RegCloseKey(Create(HKEY_LOCAL_MACHINE, u"A\\Keep"));
+
+  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"a\\b"), ERROR_SUCCESS);
+  // Handles into the deleted part answer that their key is gone.
+  EXPECT_EQ(RegSetValueExW(deep, u"x", 0, REG_BINARY, &x, 1), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegQueryValueExW(b, u"y", nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegCloseKey(deep), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(b), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"A\\B"), ERROR_FILE_NOT_FOUND);
+
+  for (bool reloaded : {false, true}) {
+    if (reloaded) Reload();
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"A\\B", 0, 0, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"A\\B\\C\\D", 0, 0, &key), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"A\\Keep", 0, 0, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  EXPECT_EQ(ReadFile(file_).find("\\B"), std::string::npos);
+}
+
+TEST_F(Registry, DeletingAValue) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Del");
+  const BYTE v = 1;
+  ASSERT_EQ(RegSetValueExW(key, u"gone", 0, REG_BINARY, &v, 1), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, u"kept", 0, REG_BINARY, &v, 1), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValueW(key, u"GONE"), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValueW(key, u"gone"), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
+  Reload();
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Del", 0, 0, &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(key, u"gone", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueExW(key, u"kept", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, BadHandlesAndNamesAreRefused) {
+  HKEY key = nullptr;
+  int junk = 0;
+  EXPECT_EQ(RegOpenKeyExW(reinterpret_cast<HKEY>(&junk), u"x", 0, 0, &key), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(&junk)), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);  // the roots stay open
+  HKEY k = Create(HKEY_CURRENT_USER, u"K");
+  EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(k), ERROR_INVALID_HANDLE);
+  // A name with a line break could not be kept in the file.
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"bad\nname", 0, nullptr, 0, 0, nullptr, &key, nullptr),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"bad\nname", 0, REG_NONE, nullptr, 0), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"x", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(Registry, AHandWrittenFileIsRead) {
+  WriteFile(file_,
+            "\xEF\xBB\xBFREGEDIT4\r\n"
+            "; settings\r\n"
+            "\r\n"
+            "[HKEY_LOCAL_MACHINE\\Software\\Quenlow]\r\n"
+            "\"Random\"=hex:2a,00,\\\r\n"
+            "  00,00\r\n"
+            "\"Level\"=dword:1F\r\n"
+            "\"Text\"=\"caf\xC3\xA9\"\r\n");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quenlow", 0, 0, &key), ERROR_SUCCESS);
+  struct Case {
+    const char16_t* name;
+    DWORD type;
+    std::vector<BYTE> data;
+  } cases[] = {
+      {u"Random", REG_BINARY, Bytes({42, 0, 0, 0})},
+      {u"Level", REG_DWORD, Bytes({0x1F, 0, 0, 0})},
+      {u"Text", REG_SZ, Utf16Bytes(u"caf\u00E9")},
+  };
+  for (const Case& c : cases) {
+    BYTE buf[32];
+    DWORD type = 0, size = sizeof buf;
+    ASSERT_EQ(RegQueryValueExW(key, c.name, nullptr, &type, buf, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(std::vector<BYTE>(buf, buf + size), c.data);
+  }
+  RegCloseKey(key);
+  EXPECT_TRUE(BadFiles().empty());
+}
+
+TEST_F(Registry, ADamagedFileIsMovedAsideAndAnEmptyRegistryStarts) {
+  const char* damaged[] = {
+      "",
+      "not a registry\n",
+      "REGEDIT4\n\"x\"=hex:01\n",                                     // a value outside any key
+      "REGEDIT4\n[HKEY_NOWHERE\\A]\n",                                // unknown root
+      "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:0g\n",             // bad hex byte
+      "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:01,\\\n",          // continuation missing
+      "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=dword:123456789\n",    // dword too long
+      "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x=hex:01\n",               // unterminated name
+      "REGEDIT4\n[HKEY_CURRENT_USER\\A\n",                            // unterminated section
+      "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"\xFF\"=hex:01\n",          // name not UTF-8
+  };
+  for (const char* text : damaged) {
+    SCOPED_TRACE(text);
+    for (const fs::path& p : BadFiles()) fs::remove(p);
+    WriteFile(file_, text);
+    Reload();
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"A", 0, 0, &key), ERROR_FILE_NOT_FOUND);
+    std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find("damaged"), std::string::npos) << warning;
+    std::vector<fs::path> bad = BadFiles();
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_EQ(ReadFile(bad[0]), text) << "the damaged file is kept as it was";
+    EXPECT_NE(warning.find(bad[0].string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(file_));
+    // The fresh registry works and is saved again.
+    const BYTE v = 3;
+    ASSERT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"v", 0, REG_BINARY, &v, 1), ERROR_SUCCESS);
+    EXPECT_NE(ReadFile(file_).find("[HKEY_CURRENT_USER]\n\"v\"=hex:03\n"), std::string::npos);
+  }
+}
+
+// A writer killed at any moment leaves the file whole: the old contents or the new.
+TEST_F(Registry, AKilledWriterLeavesTheOldOrTheNewFile) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Crash");
+  DWORD start = 0;
+  ASSERT_EQ(RegSetValueExW(key, u"kept", 0, REG_BINARY, reinterpret_cast<BYTE*>(&start), 4), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, u"n", 0, REG_BINARY, reinterpret_cast<BYTE*>(&start), 4), ERROR_SUCCESS);
+  for (int round = 0; round < 5; ++round) {
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipefd[0]);
+      std::vector<BYTE> pad(2000, 0x5A);  // a larger file takes longer to write
+      for (DWORD i = 1; i < 100000; ++i) {
+        RegSetValueExW(key, u"pad", 0, REG_BINARY, pad.data(), static_cast<DWORD>(pad.size()));
+        if (RegSetValueExW(key, u"n", 0, REG_BINARY, reinterpret_cast<BYTE*>(&i), 4) != ERROR_SUCCESS) _exit(1);
+        if (write(pipefd[1], "x", 1) != 1) _exit(1);
+      }
+      _exit(0);
+    }
+    close(pipefd[1]);
+    char c;
+    for (int i = 0; i < 3 + round * 4; ++i) ASSERT_EQ(read(pipefd[0], &c, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipefd[0]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    Reload();
+    testing::internal::CaptureStderr();
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Crash", 0, 0, &k), ERROR_SUCCESS);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    DWORD n = 0, size = 4;
+    ASSERT_EQ(RegQueryValueExW(k, u"n", nullptr, nullptr, reinterpret_cast<BYTE*>(&n), &size), ERROR_SUCCESS);
+    EXPECT_GE(n, static_cast<DWORD>(3 + round * 4)) << "every write that returned is on disk";
+    size = 4;
+    EXPECT_EQ(RegQueryValueExW(k, u"kept", nullptr, nullptr, reinterpret_cast<BYTE*>(&n), &size), ERROR_SUCCESS);
+    EXPECT_TRUE(BadFiles().empty());
+    key = k;  // the next child writes through this handle
+  }
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, AChangeThatCannotBeWrittenFailsAndIsUndone) {
+  WriteFile(dir_ / "plainfile", "x");
+  setenv("VANTOREL_REGISTRY", (dir_ / "plainfile" / "registry.reg").c_str(), 1);
+  Reload();
+  testing::internal::CaptureStderr();
+  const BYTE v = 1;
+  EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"v", 0, REG_BINARY, &v, 1), ERROR_CANTWRITE);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"New", 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_CANTWRITE);
+  std::string warning = testing::internal::GetCapturedStderr();
+  EXPECT_NE(warning.find("registry"), std::string::npos);
+  EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"v", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"New", 0, 0, &key), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Registry, DefaultFileIsInTheConfigurationFolder) {
+  unsetenv("VANTOREL_REGISTRY");
+  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = oldXdg ? oldXdg : "";
+  setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  Reload();
+  const BYTE v = 1;
+  ASSERT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, u"v", 0, REG_BINARY, &v, 1), ERROR_SUCCESS);
+  EXPECT_EQ(VtRegistryFile(), (dir_ / "config" / "vantorel" / "registry.reg").string());
+  EXPECT_TRUE(fs::exists(dir_ / "config" / "vantorel" / "registry.reg"));
+  if (oldXdg)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(Registry, ThreadsWritingAtOnceLoseNothing) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 20; ++i) {
+        std::u16string name = u"t" + std::u16string(1, static_cast<char16_t>(u'0' + t)) + u"-" +
+                              std::u16string(1, static_cast<char16_t>(u'a' + i));
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, u"Threads", 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        DWORD v = static_cast<DWORD>(t * 100 + i);
+        RegSetValueExW(key, name.c_str(), 0, REG_BINARY, reinterpret_cast<BYTE*>(&v), 4);
+        RegCloseKey(key);
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  Reload();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Threads", 0, 0, &key), ERROR_SUCCESS);
+  DWORD values = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(values, 80u);
+  RegCloseKey(key);
+}
+
+}  // namespace
