@@ -45,6 +45,10 @@ inline __m128i Reverse16x8(__m128i v) {
   return _mm_shuffle_epi32(v, 0x4E);
 }
 
+// Classes of eight source pixels: all opaque (bit 15 set in each), all 0, or mixed.
+inline bool AllOpaque16x8(__m128i s) { return (_mm_movemask_epi8(s) & 0xAAAA) == 0xAAAA; }
+inline bool AllZero16x8(__m128i s) { return _mm_movemask_epi8(_mm_cmpeq_epi16(s, _mm_setzero_si128())) == 0xFFFF; }
+
 // Mode 0 on eight pixels. The mix per channel is (a & b) + ((a ^ b) >> 1),
 // which equals (a + b) >> 1 without carries between the packed channels.
 inline __m128i Trans16x8(__m128i s, __m128i d) {
@@ -58,6 +62,15 @@ inline __m128i Trans16x8(__m128i s, __m128i d) {
   return _mm_or_si128(_mm_and_si128(isZero, d), _mm_andnot_si128(isZero, r));
 }
 
+// Mode 0 on eight pixels that may need no mix: where every pixel is either 0
+// or opaque (the edges of a sprite), a plain choice between s and d.
+inline __m128i TransQuick16x8(__m128i s, __m128i d) {
+  const __m128i isZero = _mm_cmpeq_epi16(s, _mm_setzero_si128());
+  const int zeroOrOpaque = (_mm_movemask_epi8(isZero) | _mm_movemask_epi8(s)) & 0xAAAA;
+  if (zeroOrOpaque == 0xAAAA) return _mm_or_si128(_mm_and_si128(isZero, d), _mm_andnot_si128(isZero, s));
+  return Trans16x8(s, d);
+}
+
 // Mode 2 on eight pixels: s where s and d are both non-zero.
 inline __m128i Mask16x8(__m128i s, __m128i d) {
   const __m128i zero = _mm_setzero_si128();
@@ -68,78 +81,94 @@ inline __m128i Mask16x8(__m128i s, __m128i d) {
 
 // 16-bit spans. s points at n source pixels read left to right; d at the
 // destination of the first one; Rev spans write leftward from d.
+//
+// With eight or more pixels every step takes eight. The last eight are worked
+// out first, from the destination as it stands, and stored last: the pixels
+// that they share with the step before come out the same both times, since
+// both were worked out from the same source and destination values.
+struct TransOp {
+  static constexpr bool kShortcuts = true;
+  static uint16_t One(uint16_t s, uint16_t d) { return Trans16(s, d); }
+#if defined(__SSE2__)
+  static __m128i Eight(__m128i s, __m128i d) { return TransQuick16x8(s, d); }
+#endif
+};
+struct MaskOp {
+  static constexpr bool kShortcuts = false;
+  static uint16_t One(uint16_t s, uint16_t d) { return (s && d) ? s : d; }
+#if defined(__SSE2__)
+  static __m128i Eight(__m128i s, __m128i d) { return Mask16x8(s, d); }
+#endif
+};
+struct CopyOp {
+  static constexpr bool kShortcuts = false;
+  static uint16_t One(uint16_t s, uint16_t) { return s; }
+#if defined(__SSE2__)
+  static __m128i Eight(__m128i s, __m128i) { return s; }
+#endif
+};
+
+template <class Op, bool Rev>
+inline void Span16(BYTE* d, const BYTE* s, int n) {
+#if defined(__SSE2__)
+  if (n >= 8) {
+    auto dest = [d](int j) { return reinterpret_cast<__m128i*>(Rev ? d - 2 * (j + 7) : d + 2 * j); };
+    auto source = [s](int j) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * j));
+      return Rev ? Reverse16x8(v) : v;
+    };
+    const __m128i last = Op::Eight(source(n - 8), _mm_loadu_si128(dest(n - 8)));
+    for (int j = 0; j < n - 8; j += 8) {
+      const __m128i vs = source(j);
+      if constexpr (Op::kShortcuts) {
+        // Sprites are mostly whole stretches of opaque or of empty pixels.
+        if (AllOpaque16x8(vs)) {
+          _mm_storeu_si128(dest(j), vs);
+          continue;
+        }
+        if (AllZero16x8(vs)) continue;
+      }
+      _mm_storeu_si128(dest(j), Op::Eight(vs, _mm_loadu_si128(dest(j))));
+    }
+    _mm_storeu_si128(dest(n - 8), last);
+    return;
+  }
+#endif
+  for (int j = 0; j < n; ++j) {
+    BYTE* q = Rev ? d - 2 * j : d + 2 * j;
+    St16(q, Op::One(Ld16(s + 2 * j), Ld16(q)));
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PIXSPAN_AVX2 1
+// Mode 0 with sixteen pixels a step, for processors that have the 256-bit
+// integer instructions (chosen at run time; see HasAvx2).
+#define PIXSPAN_AVX2_FN __attribute__((target("avx2"))) __attribute__((noinline))
+PIXSPAN_AVX2_FN void Trans16FwdAvx2(BYTE* d, const BYTE* s, int n);
+PIXSPAN_AVX2_FN void Trans16RevAvx2(BYTE* d, const BYTE* s, int n);
+// Whole blocks of rows (source rows down by sp bytes, destination rows by pitch).
+PIXSPAN_AVX2_FN void TransRows16Avx2(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev);
+// Whether the processor has them, found once when the library loads.
+extern const bool g_hasAvx2;
+inline bool HasAvx2() { return g_hasAvx2; }
+#endif
+
 inline void Trans16Fwd(BYTE* d, const BYTE* s, int n) {
-  int j = 0;
-#if defined(__SSE2__)
-  for (; j + 8 <= n; j += 8) {
-    __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * j));
-    __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 2 * j));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * j), Trans16x8(vs, vd));
-  }
+#if defined(PIXSPAN_AVX2)
+  if (n >= 16 && HasAvx2()) return Trans16FwdAvx2(d, s, n);
 #endif
-  for (; j < n; ++j) {
-    uint16_t v = Ld16(s + 2 * j);
-    if (v) St16(d + 2 * j, Trans16(v, Ld16(d + 2 * j)));
-  }
+  Span16<TransOp, false>(d, s, n);
 }
-
 inline void Trans16Rev(BYTE* d, const BYTE* s, int n) {
-  int j = 0;
-#if defined(__SSE2__)
-  for (; j + 8 <= n; j += 8) {
-    BYTE* q = d - 2 * (j + 7);
-    __m128i vs = Reverse16x8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * j)));
-    __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), Trans16x8(vs, vd));
-  }
+#if defined(PIXSPAN_AVX2)
+  if (n >= 16 && HasAvx2()) return Trans16RevAvx2(d, s, n);
 #endif
-  for (; j < n; ++j) {
-    uint16_t v = Ld16(s + 2 * j);
-    if (v) St16(d - 2 * j, Trans16(v, Ld16(d - 2 * j)));
-  }
+  Span16<TransOp, true>(d, s, n);
 }
-
-inline void Mask16Fwd(BYTE* d, const BYTE* s, int n) {
-  int j = 0;
-#if defined(__SSE2__)
-  for (; j + 8 <= n; j += 8) {
-    __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * j));
-    __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 2 * j));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * j), Mask16x8(vs, vd));
-  }
-#endif
-  for (; j < n; ++j) {
-    uint16_t v = Ld16(s + 2 * j);
-    if (v && Ld16(d + 2 * j)) St16(d + 2 * j, v);
-  }
-}
-
-inline void Mask16Rev(BYTE* d, const BYTE* s, int n) {
-  int j = 0;
-#if defined(__SSE2__)
-  for (; j + 8 <= n; j += 8) {
-    BYTE* q = d - 2 * (j + 7);
-    __m128i vs = Reverse16x8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * j)));
-    __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), Mask16x8(vs, vd));
-  }
-#endif
-  for (; j < n; ++j) {
-    uint16_t v = Ld16(s + 2 * j);
-    if (v && Ld16(d - 2 * j)) St16(d - 2 * j, v);
-  }
-}
-
-inline void Copy16Rev(BYTE* d, const BYTE* s, int n) {
-  int j = 0;
-#if defined(__SSE2__)
-  for (; j + 8 <= n; j += 8) {
-    __m128i vs = Reverse16x8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * j)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d - 2 * (j + 7)), vs);
-  }
-#endif
-  for (; j < n; ++j) St16(d - 2 * j, Ld16(s + 2 * j));
-}
+inline void Mask16Fwd(BYTE* d, const BYTE* s, int n) { Span16<MaskOp, false>(d, s, n); }
+inline void Mask16Rev(BYTE* d, const BYTE* s, int n) { Span16<MaskOp, true>(d, s, n); }
+inline void Copy16Rev(BYTE* d, const BYTE* s, int n) { Span16<CopyOp, true>(d, s, n); }
 
 // Fills n pixels with v; Step is +1 or -1.
 template <int Step>

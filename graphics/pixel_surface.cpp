@@ -291,6 +291,12 @@ void CPixelSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitc
   const ptrdiff_t sp = stride;
   switch (mode) {
     case DROP_TRANSPARENT:
+#if defined(PIXSPAN_AVX2)
+      if (w >= 16 && HasAvx2()) {
+        TransRows16Avx2(d, s, w, h, sp, pitch, step < 0);
+        break;
+      }
+#endif
       if (step > 0)
         for (int i = 0; i < h; ++i, s -= sp, d -= pitch) Trans16Fwd(d, s, w);
       else

@@ -70,31 +70,48 @@ template <int PS, int MODE, int STEP>
 inline void BltCodedRow(const BYTE* p, int skip, int w, BYTE* d) {
   using Out = SpanOut<PS, MODE, STEP>;
   if (w <= 0) return;
+  // Skip: codes wholly left of the block are stepped over; one that straddles
+  // its left edge is entered part way.
+  while (skip > 0) {
+    const UINT c = *p;
+    if (c == 0) goto ended;
+    const bool run = c < 128;
+    const int n = run ? (int)c : (int)c - 128;
+    if (n > skip) {
+      int k = n - skip;
+      if (k > w) k = w;
+      if (run)
+        Out::Run(d, LdPix<PS>(p + 1), k);
+      else
+        Out::Literal(d, p + 1 + skip * PS, k);
+      d += STEP * PS * k;
+      w -= k;
+      if (w == 0) return;
+      p += 1 + (run ? PS : n * PS);
+      break;
+    }
+    skip -= n;
+    p += 1 + (run ? PS : n * PS);
+  }
   for (;;) {
     const UINT c = *p++;
     if (c == 0) break;
-    const bool run = c < 128;
-    int n = run ? (int)c : (int)c - 128;
-    const BYTE* vals = p;
-    p += run ? PS : n * PS;
-    if (skip) {
-      if (n <= skip) {
-        skip -= n;
-        continue;
-      }
-      n -= skip;
-      if (!run) vals += skip * PS;
-      skip = 0;
+    if (c < 128) {
+      const int n = (int)c < w ? (int)c : w;
+      Out::Run(d, LdPix<PS>(p), n);
+      p += PS;
+      d += STEP * PS * n;
+      w -= n;
+    } else {
+      const int n = (int)c - 128 < w ? (int)c - 128 : w;
+      Out::Literal(d, p, n);
+      p += ((int)c - 128) * PS;
+      d += STEP * PS * n;
+      w -= n;
     }
-    if (n > w) n = w;
-    if (run)
-      Out::Run(d, LdPix<PS>(vals), n);
-    else
-      Out::Literal(d, vals, n);
-    d += STEP * PS * n;
-    w -= n;
     if (w == 0) return;
   }
+ended:
   // The row ended early: a copy gives the rest as zeros.
   if constexpr (MODE == DROP_COPY) {
     if constexpr (PS == 2)

@@ -1,0 +1,114 @@
+// Opens arbitrary bytes as a resource file and loads every record of every
+// type, through the reader and through a resource manager (composites, aliases
+// and cycles included). Nothing may crash, leak or read out of bounds.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "audio_lib.h"
+#include "dib_obj.h"
+#include "dib_pal.h"
+#include "mem.h"
+#include "res_file.h"
+#include "res_mgr.h"
+
+namespace {
+
+struct Scratch {
+  std::string host;
+  WCHAR path[MAX_PATH] = {};
+  Scratch() {
+    char tmpl[] = "/tmp/fuzz_resfile_XXXXXX";
+    const int fd = mkstemp(tmpl);
+    if (fd >= 0) close(fd);
+    host = tmpl;
+    VtHandheldPath(host.c_str(), path, MAX_PATH);
+  }
+  ~Scratch() { std::remove(host.c_str()); }
+  bool Write(const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(host.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+  }
+};
+
+int Progress(CResfile*, void* data) {
+  ++*static_cast<int*>(data);
+  return 0;
+}
+
+void FreeObject(CAudioLib& audio, RESTYPE type, void* p) {
+  switch (type) {
+    case RESTYPE_DIB:
+      delete static_cast<CDibObj*>(p);
+      break;
+    case RESTYPE_DATA:
+      QuarrinHeap()->Free(p);
+      break;
+    case RESTYPE_PALETTE:
+      delete static_cast<CDibPal*>(p);
+      break;
+    case RESTYPE_SOUND:
+      audio.SoundDelete(static_cast<CAudioSnd*>(p));
+      break;
+    default:
+      break;  // pointers into the data block
+  }
+}
+
+void ThroughReader(const WCHAR* path, CAudioLib& audio, bool chunked) {
+  CResfile r;
+  r.SetAudio(&audio);
+  int calls = 0;
+  if (chunked) {
+    r.SetLoadProc(Progress, &calls);
+    r.SetLoadSize(7);
+  }
+  if (!r.OpenFile(path, 0)) return;
+  for (UINT k = 0; k < RESKEY_COUNT; ++k) {
+    UINT size = 0;
+    if (void* p = r.LoadKeyResource(RESKEY(k), &size)) QuarrinHeap()->Free(p);
+  }
+  const UINT n = r.GetNumResources();
+  for (UINT i = 0; i < n && i < 0x10000; ++i) {
+    WCHAR buf[8];
+    r.LoadStringW(i, buf, 8);
+    UINT member = 0;
+    for (UINT m = 0; m < 3; ++m) r.GetIndexedResId(&member, i, m);
+    UINT size = 0;
+    void* p = r.LoadResource(i, &size);
+    if (!p) continue;
+    UINT index = i;
+    if (r.GetRecType(i) == RESTYPE_ALIAS) index = r.GetRecOffset(i) & 0xFFFF;
+    const RESTYPE type = r.GetRecType(index);
+    if (type == RESTYPE_DIB && !static_cast<CDibData*>(p)->surface) std::abort();  // never a bitmap without pixels
+    FreeObject(audio, type, p);
+  }
+}
+
+void ThroughManager(const WCHAR* path, CAudioLib& audio) {
+  CResMgr m(&audio);
+  if (!m.Open(path)) return;
+  const UINT n = m.GetNumResources();
+  for (UINT i = 0; i < n && i < 0x10000; ++i) {
+    if (m.Load(i, NULL)) m.Load(i, NULL);
+    m.Free(i, NULL);
+  }
+  m.Close();  // destroys what stays loaded
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Scratch scratch;
+  static CAudioLib audio(NULL);
+  if (!scratch.Write(data, size)) return 0;
+  ThroughReader(scratch.path, audio, size % 2 == 1);
+  ThroughManager(scratch.path, audio);
+  return 0;
+}

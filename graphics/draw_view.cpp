@@ -1,0 +1,436 @@
+// CDrawView: composition, presentation, picking and scrolling; the DrawSys switches.
+#include "draw_view.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "dib_pal.h"
+
+namespace {
+
+BOOL g_composeRects = FALSE;
+BOOL g_displayRects = FALSE;
+UINT g_modeWidth = 0, g_modeHeight = 0, g_modeBpp = 0;
+
+bool RealBackground(const CDibData* bg) { return bg && bg != DRAWVIEW_NO_BACKGROUND; }
+
+}  // namespace
+
+// ---- library switches ----
+
+void DrawSysSetComposeRects(int on) { g_composeRects = on ? TRUE : FALSE; }
+BOOL DrawSysIsComposeRectOn() { return g_composeRects; }
+void DrawSysSetDisplayRects(int on) { g_displayRects = on ? TRUE : FALSE; }
+BOOL DrawSysIsDisplayRectOn() { return g_displayRects; }
+
+BOOL DrawSysChangeDisplayMode(void*, UINT width, UINT height, UINT bitsPerPixel) {
+  if (width == g_modeWidth && height == g_modeHeight && bitsPerPixel == g_modeBpp) return TRUE;
+  g_modeWidth = width;
+  g_modeHeight = height;
+  g_modeBpp = bitsPerPixel;
+  return FALSE;
+}
+
+// ---- construction ----
+
+CDrawView::CDrawView() : rec(static_cast<DRAWVIEWREC*>(std::calloc(1, sizeof(DRAWVIEWREC)))) {
+  if (!rec) return;
+  rec->minComposeLevel = INT32_MIN;
+  rec->exclusive = TRUE;
+}
+
+CDrawView::~CDrawView() {
+  if (!rec) return;
+  if (rec->targetDC) SelectPalette(rec->targetDC, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+  // The objects outlive the view only by mistake; none of them may keep
+  // pointing at it.
+  for (CDrawObj* o = rec->head; o;) {
+    CDrawObj* next = o->rec->next;
+    o->rec->previous = o->rec->next = NULL;
+    o->rec->view = NULL;
+    o = next;
+  }
+  rec->head = rec->tail = rec->callbackObject = NULL;
+  rec->objectCount = 0;
+  if (rec->ownDC) DeleteDC(rec->ownDC);
+  CloseFrameBuffer();
+  std::free(rec);
+  rec = NULL;
+}
+
+void* CDrawView::operator new(size_t size) noexcept { return std::malloc(size); }
+
+void CDrawView::operator delete(void* p) noexcept { std::free(p); }
+
+BOOL CDrawView::Init(HWND window, HDC dc, UINT width, UINT height, UINT bitsPerPixel) {
+  if (!rec) return FALSE;
+  rec->window = window;
+  if (!dc) {
+    if (!rec->ownDC) {
+      HDC windowDC = ::GetDC(window);
+      if (!windowDC) return FALSE;
+      rec->ownDC = CreateCompatibleDC(windowDC);
+      ReleaseDC(window, windowDC);
+    }
+    dc = rec->ownDC;
+  }
+  if (!dc) return FALSE;
+  rec->targetDC = dc;
+  if (!CDibSect::Init(dc, width, height, bitsPerPixel)) return FALSE;
+  opaque = 1;
+  rec->redraw = TRUE;
+  return Resize(width, height);
+}
+
+BOOL CDrawView::Resize(UINT w, UINT h) {
+  if (!rec || w == 0 || h == 0 || w > 0x7FFF || h > 0x7FFF) return FALSE;
+  if (!CDibSect::Resize(w, h)) return FALSE;
+  const LONG left = -(LONG)(w / 2), top = -(LONG)(h / 2);
+  rec->viewRect = tagRECT{left, top, left + (LONG)w, top + (LONG)h};
+  if (rec->clipBoxSet)
+    BoxIntersect(rec->displayRect, rec->clipBox, rec->viewRect);
+  else
+    rec->displayRect = rec->viewRect;
+  if (rec->scrollBoxSet)
+    BoxIntersect(rec->scrollRect, rec->scrollBox, rec->viewRect);
+  else
+    rec->scrollRect = rec->viewRect;
+  return TRUE;
+}
+
+BOOL CDrawView::ChangeColorDepth(UINT bitsPerPixel) { return CDibSect::ChangeColorDepth(bitsPerPixel); }
+
+// ---- output settings ----
+
+HDC CDrawView::SetDC(HDC dc) {
+  HDC old = rec->targetDC;
+  rec->targetDC = dc;
+  return old;
+}
+
+void CDrawView::SetDCOrigin(const tagPOINT& origin) { rec->dcOrigin = origin; }
+
+void CDrawView::SetExclusiveMode(int on) { rec->exclusive = on ? TRUE : FALSE; }
+
+void CDrawView::SetRedraw(int on, int repaint) {
+  const BOOL want = on ? TRUE : FALSE;
+  if (want == rec->redraw) return;
+  rec->redraw = want;
+  if (want && repaint) Display(rec->displayRect);
+}
+
+int CDrawView::SetMinComposeLevel(int level) {
+  const int old = rec->minComposeLevel;
+  rec->minComposeLevel = level;
+  return old;
+}
+
+void CDrawView::SetClipBox(const tagRECT* box) {
+  rec->clipBoxSet = box ? TRUE : FALSE;
+  rec->clipBox = box ? *box : rec->viewRect;
+  BoxIntersect(rec->displayRect, rec->clipBox, rec->viewRect);
+}
+
+void CDrawView::SetScrollBox(const tagRECT* box) {
+  rec->scrollBoxSet = box ? TRUE : FALSE;
+  rec->scrollBox = box ? *box : rec->viewRect;
+  BoxIntersect(rec->scrollRect, rec->scrollBox, rec->viewRect);
+}
+
+void CDrawView::GetDisplayBox(tagRECT& box) const {
+  box = rec->displayRect;
+  if (RealBackground(rec->background) && !rec->tileBackground) BoxIntersect(box, box, rec->backgroundBox);
+}
+
+void CDrawView::SetSurfaceColor(UINT colour, int repaint) {
+  rec->surfaceColour = colour;
+  if (repaint) Display(rec->displayRect);
+}
+
+void CDrawView::SetBackground(CDibData* bitmap, int useBox, int tile) {
+  rec->useBackgroundBox = useBox ? TRUE : FALSE;
+  rec->tileBackground = tile ? TRUE : FALSE;
+  if (bitmap == rec->background) return;
+  rec->background = bitmap;
+  if (RealBackground(bitmap)) {
+    bitmap->Expand();
+    if (useBox) rec->backgroundBox = bitmap->bounds;
+  }
+}
+
+void CDrawView::SetPalette(CDibPal* palette) {
+  if (!palette) return;
+  HDC target = rec->targetDC;
+  if (target) SelectPalette(target, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+  // The palette usually belongs to the resource cache and is shared: the
+  // static colours go into a copy of it.
+  CDibPal copy(*palette);
+  if (bpp == 8 && target) copy.SetSystemColors(target);
+  CDibSect::SetPalette(&copy);
+  rec->lookupValid = FALSE;
+  if (bpp <= 8) {
+    const UINT n = copy.palNumEntries > 256 ? 256 : copy.palNumEntries;
+    std::memcpy(rec->paletteEntries, copy.palPalEntry, n * sizeof(PALETTEENTRY));
+    rec->paletteCount = (WORD)n;
+  }
+}
+
+BOOL CDrawView::RealizePalette() {
+  HDC dc = rec->targetDC;
+  if (!palette || !dc) return FALSE;
+  SelectPalette(dc, palette, FALSE);
+  return ::RealizePalette(dc) > 0 ? TRUE : FALSE;
+}
+
+void CDrawView::SetResProc(RESPROC proc, void* data) {
+  rec->resProc = proc;
+  rec->resProcData = data;
+}
+
+void* CDrawView::CallResProc(CDrawObj* obj, int load, UINT* id) {
+  if (!rec || !rec->resProc) return NULL;
+  return rec->resProc(rec->resProcData, obj, load, id);
+}
+
+// ---- drawing ----
+
+// Paints the background into r (view coordinates, inside the view). With the
+// background box in use r is limited to it; empty is set when nothing is left.
+void CDrawView::ComposeBackground(tagRECT& r, BOOL& empty) {
+  empty = FALSE;
+  CDibData* bg = rec->background;
+  const tagRECT& v = rec->viewRect;
+  if (bg == DRAWVIEW_NO_BACKGROUND) return;
+  if (!bg) {
+    tagRECT px = r;
+    BoxOffset(px, -v.left, -v.top);
+    DibSet(&px, rec->surfaceColour);
+    return;
+  }
+  if (rec->useBackgroundBox && !BoxIntersect(r, r, rec->backgroundBox)) {
+    empty = TRUE;
+    return;
+  }
+  if (rec->tileBackground) {
+    bg->DibTile(this, r);
+    return;
+  }
+  // The bitmap's anchor sits at the view origin, so its own coordinates are
+  // view coordinates. What lies outside it gets the surface colour.
+  tagRECT in;
+  if (!BoxIntersect(in, r, bg->bounds)) {
+    tagRECT px = r;
+    BoxOffset(px, -v.left, -v.top);
+    DibSet(&px, rec->surfaceColour);
+    return;
+  }
+  const tagRECT bands[4] = {
+      {r.left, r.top, r.right, in.top},           // above
+      {r.left, in.bottom, r.right, r.bottom},     // below
+      {r.left, in.top, in.left, in.bottom},       // left
+      {in.right, in.top, r.right, in.bottom},     // right
+  };
+  for (const tagRECT& b : bands) {
+    if (BoxEmpty(b)) continue;
+    tagRECT px = b;
+    BoxOffset(px, -v.left, -v.top);
+    DibSet(&px, rec->surfaceColour);
+  }
+  bg->DibBlt(this, in.left, in.top, in, 0, DROP_COPY);
+}
+
+void CDrawView::Display(const tagRECT& rect) {
+  if (!rec || !rec->redraw || !surface) return;
+  tagRECT r;
+  if (!BoxIntersect(r, rect, rec->displayRect)) return;
+  BOOL empty;
+  ComposeBackground(r, empty);
+  if (empty) return;
+  for (CDrawObj* o = rec->tail; o; o = o->rec->previous) {
+    const DRAWREC& d = *o->rec;
+    if (!(d.flags & DRAWOBJ_VISIBLE) || d.level < rec->minComposeLevel) continue;
+    tagRECT part;
+    if (!BoxIntersect(part, r, d.bounds)) continue;
+    if ((d.flags & DRAWOBJ_CLIPBOX) && !BoxIntersect(part, part, d.clipBox)) continue;
+    if ((d.flags & DRAWOBJ_SCROLL) && !BoxIntersect(part, part, rec->scrollRect)) continue;
+    o->Compose(this, part);
+    if (g_composeRects) OutlineRect(&part, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  }
+  if (!rec->targetDC) return;
+  if (!rec->frameBufferTried) OpenFrameBuffer();
+  if (rec->frameBufferOpen && PresentFrameBuffer(r)) return;
+  const tagRECT& v = rec->viewRect;
+  BitBlt(rec->targetDC, rec->dcOrigin.x + r.left, rec->dcOrigin.y + r.top, r.right - r.left, r.bottom - r.top, dc,
+         r.left - v.left, r.top - v.top, SRCCOPY);
+}
+
+void CDrawView::Paint(HDC target) {
+  const HDC stored = rec->targetDC;
+  HDC use = target ? target : stored;
+  rec->targetDC = use;
+  HPALETTE old = NULL;
+  const BOOL swap = use && use != stored && palette;
+  if (swap) old = SelectPalette(use, palette, FALSE);
+  Display(rec->displayRect);
+  if (swap) SelectPalette(use, old, FALSE);
+  rec->targetDC = stored;
+}
+
+UINT CDrawView::Profile(UINT milliseconds) {
+  const DWORD start = GetTickCount();
+  UINT n = 0;
+  do {
+    Display(rec->displayRect);
+    ++n;
+  } while (GetTickCount() - start < milliseconds);
+  return n;
+}
+
+void CDrawView::Scroll(int dx, int dy) {
+  if (dx == 0 && dy == 0) return;
+  tagRECT box = rec->scrollRect;
+  BoxOffset(box, rec->dcOrigin.x, rec->dcOrigin.y);
+  const BOOL wasScrolling = rec->scrolling;
+  rec->scrolling = TRUE;
+  const BOOL moved = rec->redraw && rec->targetDC;
+  if (moved) {
+    if (!(rec->frameBufferOpen && ScrollFrameBuffer(box, dx, dy))) {
+      if (dx) ScrollDC(rec->targetDC, dx, 0, &box, &box, NULL, NULL);
+      if (dy) ScrollDC(rec->targetDC, 0, dy, &box, &box, NULL, NULL);
+    }
+  }
+  for (CDrawObj* o = rec->tail; o; o = o->rec->previous)
+    if (o->rec->flags & DRAWOBJ_SCROLL) o->ScrollStep(dx, dy);
+  const tagRECT& s = rec->scrollRect;
+  if (dx) {
+    tagRECT strip = s;
+    if (dx < 0)
+      strip.left = strip.right + dx;
+    else
+      strip.right = strip.left + dx;
+    if (strip.left < s.left) strip.left = s.left;
+    if (strip.right > s.right) strip.right = s.right;
+    Display(strip);
+  }
+  if (dy) {
+    tagRECT strip = s;
+    if (dy < 0)
+      strip.top = strip.bottom + dy;
+    else
+      strip.bottom = strip.top + dy;
+    if (strip.top < s.top) strip.top = s.top;
+    if (strip.bottom > s.bottom) strip.bottom = s.bottom;
+    Display(strip);
+  }
+  if (moved) {
+    // The screen moved under the objects that stay in place (a head-up
+    // display over a scrolling map): repaint them where they stand and where
+    // the move carried their picture.
+    for (CDrawObj* o = rec->tail; o; o = o->rec->previous) {
+      const DRAWREC& d = *o->rec;
+      if ((d.flags & DRAWOBJ_SCROLL) || !(d.flags & DRAWOBJ_VISIBLE) || !(d.flags & DRAWOBJ_DRAWN)) continue;
+      tagRECT here, carried = d.drawnBox;
+      BoxOffset(carried, dx, dy);
+      BOOL a = BoxIntersect(here, d.drawnBox, s);
+      BOOL b = BoxIntersect(carried, carried, s);
+      if (a && b && BoxMeets(here, carried)) {
+        Display(BoxUnion(here, carried));
+      } else {
+        if (a) Display(here);
+        if (b) Display(carried);
+      }
+    }
+  }
+  rec->scrolling = wasScrolling;
+}
+
+// ---- objects ----
+
+void CDrawView::LinkObject(CDrawObj* obj) {
+  DRAWREC& r = *obj->rec;
+  CDrawObj* at = rec->head;
+  while (at && at->rec->level > r.level) at = at->rec->next;
+  if (at) {
+    // Before the first object (from the head) of equal or lower level.
+    r.next = at;
+    r.previous = at->rec->previous;
+    if (r.previous)
+      r.previous->rec->next = obj;
+    else
+      rec->head = obj;
+    at->rec->previous = obj;
+  } else {
+    r.previous = rec->tail;
+    r.next = NULL;
+    if (rec->tail)
+      rec->tail->rec->next = obj;
+    else
+      rec->head = obj;
+    rec->tail = obj;
+  }
+  ++rec->objectCount;
+}
+
+void CDrawView::UnlinkObject(CDrawObj* obj) {
+  DRAWREC& r = *obj->rec;
+  if (r.previous)
+    r.previous->rec->next = r.next;
+  else if (rec->head == obj)
+    rec->head = r.next;
+  else
+    return;  // not in this list
+  if (r.next)
+    r.next->rec->previous = r.previous;
+  else
+    rec->tail = r.previous;
+  r.previous = r.next = NULL;
+  if (rec->objectCount) --rec->objectCount;
+  if (rec->callbackObject == obj) rec->callbackObject = NULL;
+}
+
+void CDrawView::SetLevel(CDrawObj* obj, int level) {
+  if (!obj || !obj->rec) return;
+  if (obj->rec->view != this) {
+    obj->rec->level = level;
+    return;
+  }
+  CDrawObj* keep = rec->callbackObject;
+  UnlinkObject(obj);
+  obj->rec->level = level;
+  LinkObject(obj);
+  rec->callbackObject = keep;
+}
+
+CDrawObj* CDrawView::IsPicked(int x, int y) {
+  if (!BoxHas(rec->displayRect, x, y)) return NULL;
+  const BOOL inScroll = BoxHas(rec->scrollRect, x, y);
+  for (CDrawObj* o = rec->head; o; o = o->rec->next) {
+    if ((o->rec->flags & DRAWOBJ_SCROLL) && !inScroll) continue;
+    if (o->IsPicked(x, y)) return o;
+  }
+  return NULL;
+}
+
+CDrawObj* CDrawView::PtInObject(int x, int y) {
+  if (!BoxHas(rec->displayRect, x, y)) return NULL;
+  for (CDrawObj* o = rec->head; o; o = o->rec->next)
+    if (o->PtInObject(x, y)) return o;
+  return NULL;
+}
+
+CDrawObj* CDrawView::IsContacting(CDrawObj* obj) {
+  if (!obj) return NULL;
+  for (CDrawObj* o = rec->head; o; o = o->rec->next)
+    if (o->IsContacting(obj)) return o;
+  return NULL;
+}
+
+void CDrawView::Join(CDrawObj* taker, CDrawObj* given) {
+  if (!taker || !taker->rec) return;
+  if (given && given->rec && (given->rec->flags & DRAWOBJ_VISIBLE)) {
+    taker->rec->drawnBox = BoxUnion(taker->rec->bounds, given->rec->drawnBox);
+    given->rec->flags &= ~(DRAWOBJ_ADVANCE | DRAWOBJ_VISIBLE | DRAWOBJ_DRAWN);
+    taker->rec->flags |= DRAWOBJ_DRAWN;
+  }
+  taker->Show();
+}

@@ -1,0 +1,353 @@
+// CResfile: header and directory checks, chunked reads and the typed objects
+// of the records.
+#include "res_file.h"
+
+#include <new>
+
+#include "audio_lib.h"
+#include "dib_obj.h"
+#include "dib_pal.h"
+#include "dib_rec.h"
+#include "file_io.h"
+#include "mem.h"
+
+namespace {
+
+constexpr UINT kHeaderHead = 12;  // magic, version and the word after them
+constexpr UINT kSoundRecSize = sizeof(SOUNDREC);
+
+inline WORD Ld16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
+inline DWORD Ld32(const BYTE* p) {
+  return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+}
+
+// Offset of the member ids of a group, list or tile record; 0 for other types.
+UINT MemberBase(UINT type) {
+  switch (type) {
+    case RESTYPE_GROUP:
+    case RESTYPE_DIBLIST:
+      return 4;
+    case RESTYPE_DIBTILE:
+      return 4 + kDibTileHdrSize;
+    case RESTYPE_GROUPEX:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+inline bool Inside(ULONGLONG offset, ULONGLONG size, ULONGLONG limit) {
+  return offset <= limit && size <= limit - offset;
+}
+
+}  // namespace
+
+CResfile::CResfile()
+    : file(NULL),
+      data(NULL),
+      directory(NULL),
+      audio(NULL),
+      count(0),
+      header{},
+      loadProc(NULL),
+      loadData(NULL),
+      loadSize(RESFILE_LOADSIZE),
+      fileSize(0),
+      dataSize(0) {}
+
+CResfile::~CResfile() { CloseFile(); }
+
+BOOL CResfile::OpenFile(const WCHAR* path, UINT) {
+  if (file) return TRUE;
+  file = new CFileIO(path);
+  if (!file || !file->Open(CFileIO::modeRead)) {
+    CloseFile();
+    return FALSE;
+  }
+  fileSize = file->GetSize();
+  BYTE h[sizeof(RESFILEHDR)];
+  if (fileSize == 0xFFFFFFFFu || fileSize < sizeof(RESFILEHDR) || !ReadAt(0, h, kHeaderHead, FALSE)) {
+    CloseFile();
+    return FALSE;
+  }
+  header.magic = Ld32(h);
+  header.version = Ld32(h + 4);
+  header.reserved = Ld32(h + 8);
+  if (header.magic != RESFILE_MAGIC || header.version != RESFILE_VERSION ||
+      !file->Read(h + kHeaderHead, sizeof(RESFILEHDR) - kHeaderHead)) {
+    CloseFile();
+    return FALSE;
+  }
+  header.bitDepth = Ld16(h + 12);
+  header.reserved2 = Ld16(h + 14);
+  for (UINT k = 0; k < RESKEY_COUNT; ++k) {
+    header.keys[k].offset = Ld32(h + 16 + 8 * k);
+    header.keys[k].size = Ld32(h + 20 + 8 * k);
+  }
+
+  UINT dirBytes = 0;
+  BYTE* raw = static_cast<BYTE*>(LoadKeyResource(RESKEY_DIRECTORY, &dirBytes));
+  if (!raw) {
+    CloseFile();
+    return FALSE;
+  }
+  const UINT n = dirBytes / sizeof(RESDIRREC);
+  CMem* heap = QuarrinHeap();
+  directory = n ? static_cast<RESDIRREC*>(heap->Alloc(n * (UINT)sizeof(RESDIRREC), FALSE)) : NULL;
+  if (n && !directory) {
+    heap->Free(raw);
+    CloseFile();
+    return FALSE;
+  }
+  for (UINT i = 0; i < n; ++i) {
+    const BYTE* e = raw + i * sizeof(RESDIRREC);
+    directory[i].offset = Ld32(e);
+    directory[i].size = Ld32(e + 4);
+    directory[i].type = Ld16(e + 8);
+    directory[i].reserved = Ld16(e + 10);
+  }
+  heap->Free(raw);
+  count = n;
+
+  if (header.keys[RESKEY_DATA].size != 0) {
+    data = static_cast<BYTE*>(LoadKeyResource(RESKEY_DATA, &dataSize));
+    if (!data) {
+      CloseFile();
+      return FALSE;
+    }
+  }
+  for (UINT i = 0; i < count; ++i) {
+    if (!CheckRecord(directory[i])) {
+      CloseFile();
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+BOOL CResfile::CloseFile() {
+  CMem* heap = QuarrinHeap();
+  if (directory) heap->Free(directory);
+  if (data) heap->Free(data);
+  directory = NULL;
+  data = NULL;
+  delete file;
+  file = NULL;
+  count = 0;
+  fileSize = 0;
+  dataSize = 0;
+  return FALSE;
+}
+
+BOOL CResfile::IsOpen() { return file != NULL; }
+
+WORD CResfile::GetHdrBitDepth() { return header.bitDepth; }
+
+UINT CResfile::GetNumResources() { return count; }
+
+UINT CResfile::GetRecOffset(UINT id) {
+  const UINT i = id & 0xFFFF;
+  return i < count ? directory[i].offset : 0;
+}
+
+UINT CResfile::GetRecSize(UINT id) {
+  const UINT i = id & 0xFFFF;
+  return i < count ? directory[i].size : 0;
+}
+
+RESTYPE CResfile::GetRecType(UINT id) {
+  const UINT i = id & 0xFFFF;
+  return i < count ? (RESTYPE)directory[i].type : RESTYPE_NONE;
+}
+
+// A record lies inside the file or the data block (an empty one when the file
+// has none), its counts fit inside it, and a string holds its terminator. Other types (and aliases, whose targets
+// are checked when loaded) pass.
+BOOL CResfile::CheckRecord(const RESDIRREC& r) const {
+  switch (r.type) {
+    case RESTYPE_DIB:
+      return r.size >= kDibRecSize && Inside(r.offset, r.size, fileSize);
+    case RESTYPE_DATA:
+    case RESTYPE_PALETTE:
+      return Inside(r.offset, r.size, fileSize);
+    case RESTYPE_SOUND:
+      return r.size >= kSoundRecSize && Inside(r.offset, r.size, fileSize);
+    case RESTYPE_GROUP:
+    case RESTYPE_DIBLIST:
+    case RESTYPE_DIBTILE:
+    case RESTYPE_GROUPEX: {
+      const UINT base = MemberBase(r.type);
+      if (r.size < base || !Inside(r.offset, r.size, dataSize)) return FALSE;
+      const ULONGLONG members = Ld16(data + r.offset);
+      return base + 4 * members <= r.size;
+    }
+    case RESTYPE_DIBREF:
+      return r.size >= 8 && Inside(r.offset, r.size, dataSize);
+    case RESTYPE_BLOB:
+      return Inside(r.offset, r.size, dataSize);
+    case RESTYPE_STRING: {
+      // Offset and size count wide characters.
+      if (r.size == 0 || !Inside(2ull * r.offset, 2ull * r.size, dataSize)) return FALSE;
+      const BYTE* s = data + 2ull * r.offset;
+      for (UINT c = 0; c < r.size; ++c)
+        if (Ld16(s + 2 * c) == 0) return TRUE;
+      return FALSE;
+    }
+    default:
+      return TRUE;
+  }
+}
+
+void* CResfile::LoadKeyResource(RESKEY k, UINT* size) {
+  if (size) *size = 0;
+  if (!file || (UINT)k >= RESKEY_COUNT) return NULL;
+  const RESKEYREC& key = header.keys[k];
+  if (key.size == 0 || !Inside(key.offset, key.size, fileSize)) return NULL;
+  CMem* heap = QuarrinHeap();
+  BYTE* block = static_cast<BYTE*>(heap->Alloc(key.size, FALSE));
+  if (!block) return NULL;
+  if (!ReadAt(key.offset, block, key.size, FALSE)) {
+    heap->Free(block);
+    return NULL;
+  }
+  if (size) *size = key.size;
+  return block;
+}
+
+// Reads n bytes at a file offset: one read, or (for the records, with a
+// progress callback installed) chunks of loadSize bytes with the callback
+// after each.
+BOOL CResfile::ReadAt(UINT offset, void* buf, UINT n, BOOL chunked) {
+  if (!file || offset > 0x7FFFFFFFu || file->Seek((LONG)offset, FILE_BEGIN) != offset) return FALSE;
+  if (!loadProc || !chunked) return file->Read(buf, n);
+  if (loadSize == 0) return FALSE;
+  BYTE* p = static_cast<BYTE*>(buf);
+  while (n) {
+    const UINT chunk = n < loadSize ? n : loadSize;
+    if (!file->Read(p, chunk)) return FALSE;
+    loadProc(this, loadData);
+    p += chunk;
+    offset += chunk;
+    n -= chunk;
+    if (file->Seek((LONG)offset, FILE_BEGIN) != offset) return FALSE;
+  }
+  return TRUE;
+}
+
+void* CResfile::LoadDib(const RESDIRREC& r) {
+  BYTE head[kDibRecSize];
+  if (!ReadAt(r.offset, head, kDibRecSize, TRUE)) return NULL;
+  DIBREC rec = ReadDibRec(head);
+  const UINT n = r.size - kDibRecSize;
+  CDibData* dib;
+  if (n == 0 && (rec.flags & DIBREC_NOIMAGE)) {
+    // An image that draws nothing may come without pixels: it gets a blank
+    // plain surface of its size, so that every loaded bitmap has one.
+    rec.flags &= (BYTE)~(DIBREC_RLE | DIBREC_RLE32);
+    dib = new CDibData(rec, NULL, TRUE, 0);
+  } else {
+    CMem* heap = QuarrinHeap();
+    BYTE* bits = static_cast<BYTE*>(heap->Alloc(n, FALSE));
+    if (!bits) return NULL;
+    if (!ReadAt(r.offset + kDibRecSize, bits, n, TRUE)) {
+      heap->Free(bits);
+      return NULL;
+    }
+    dib = new CDibData(rec, bits, TRUE, n);  // takes the bits in every case
+    if (!dib) {
+      heap->Free(bits);
+      return NULL;
+    }
+  }
+  if (dib && !dib->surface) {
+    delete dib;
+    dib = NULL;
+  }
+  return dib;
+}
+
+void* CResfile::LoadResource(UINT id, UINT* size) {
+  UINT index = id & 0xFFFF;
+  if (index >= count) return NULL;
+  const UINT asked = id;
+  if (directory[index].type == RESTYPE_ALIAS) {
+    id = directory[index].offset;
+    index = id & 0xFFFF;
+    if (index >= count) return NULL;
+  }
+  const RESDIRREC& r = directory[index];
+  if (size) *size = r.size;
+  if (r.type == RESTYPE_ALIAS || !CheckRecord(r)) return NULL;
+
+  switch (r.type) {
+    case RESTYPE_GROUP:
+    case RESTYPE_DIBREF:
+    case RESTYPE_DIBLIST:
+    case RESTYPE_DIBTILE:
+    case RESTYPE_BLOB:
+    case RESTYPE_GROUPEX:
+      return data ? data + r.offset : NULL;
+    case RESTYPE_STRING:
+      // The text itself: its offset counts wide characters.
+      return data ? data + 2ull * r.offset : NULL;
+    case RESTYPE_DIB:
+      return LoadDib(r);
+    case RESTYPE_DATA: {
+      CMem* heap = QuarrinHeap();
+      BYTE* block = static_cast<BYTE*>(heap->Alloc(r.size, FALSE));
+      if (block && !ReadAt(r.offset, block, r.size, TRUE)) block = static_cast<BYTE*>(heap->Free(block));
+      return block;
+    }
+    case RESTYPE_PALETTE: {
+      CMem* heap = QuarrinHeap();
+      BYTE* block = static_cast<BYTE*>(heap->Alloc(r.size, FALSE));
+      if (!block) return NULL;
+      CDibPal* pal = NULL;
+      if (ReadAt(r.offset, block, r.size, TRUE)) pal = new (std::nothrow) CDibPal(block, r.size / 4);
+      heap->Free(block);
+      return pal;
+    }
+    case RESTYPE_SOUND: {
+      if (!audio || !file) return NULL;
+      CAudioSnd* sound = audio->SoundCreate(file, r.offset, r.size);
+      // The sound answers to the id it was asked for, an alias's own id included.
+      if (sound) audio->SoundSetId(sound, asked);
+      return sound;
+    }
+    default:
+      return NULL;
+  }
+}
+
+UINT CResfile::LoadStringW(UINT id, WCHAR* buf, UINT n) {
+  const UINT index = id & 0xFFFF;
+  if (index >= count || directory[index].type != RESTYPE_STRING) return 0;
+  const RESDIRREC& r = directory[index];
+  if (!data || !CheckRecord(r)) return 0;
+  const UINT m = n < r.size ? n : r.size;
+  if (buf) lstrcpyn(buf, reinterpret_cast<const WCHAR*>(data + 2ull * r.offset), (int)m);
+  return m;
+}
+
+BOOL CResfile::GetIndexedResId(UINT* out, UINT id, UINT i) {
+  const UINT base = MemberBase(GetRecType(id));
+  if (!base) return FALSE;
+  UINT size = 0;
+  const BYTE* p = static_cast<const BYTE*>(LoadResource(id, &size));
+  if (!p || i >= Ld16(p) || base + 4ull * (i + 1) > size) return FALSE;
+  if (out) *out = Ld32(p + base + 4 * i);
+  return TRUE;
+}
+
+void CResfile::SetAudio(CAudioLib* a) { audio = a; }
+
+void CResfile::SetLoadSize(UINT n) { loadSize = n; }
+
+UINT CResfile::GetLoadSize() { return loadSize; }
+
+LOADPROC CResfile::SetLoadProc(LOADPROC proc, void* d) {
+  const LOADPROC old = loadProc;
+  loadProc = proc;
+  loadData = d;
+  return old;
+}

@@ -1,0 +1,313 @@
+// CResMgr: the reference-counted cache of a resource file's objects and the
+// composite records built from their members.
+#include "res_mgr.h"
+
+#include "audio_lib.h"
+#include "dib_list.h"
+#include "dib_obj.h"
+#include "dib_pal.h"
+#include "dib_rec.h"
+#include "dib_tile.h"
+#include "mem.h"
+
+namespace {
+
+inline WORD Ld16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
+inline DWORD Ld32(const BYTE* p) {
+  return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+}
+
+constexpr UINT kTileIds = 4 + kDibTileHdrSize;  // the cell ids follow the count and the grid header
+
+// Types whose objects are bitmap objects (CDibObj), drawable in a list.
+inline bool Drawable(RESTYPE t) {
+  return t == RESTYPE_DIB || t == RESTYPE_DIBREF || t == RESTYPE_DIBLIST || t == RESTYPE_DIBTILE;
+}
+
+}  // namespace
+
+CResMgr::CResMgr(CAudioLib* a) : table(NULL), tableSize(0), audio(a) { file.SetAudio(a); }
+
+CResMgr::~CResMgr() { Close(); }
+
+BOOL CResMgr::Open(const WCHAR* path) {
+  if (table) return FALSE;
+  if (!file.OpenFile(path, 0)) return FALSE;
+  const UINT n = file.GetNumResources();
+  ENTRY* t = static_cast<ENTRY*>(QuarrinHeap()->Realloc(table, n * (UINT)sizeof(ENTRY), TRUE));
+  if (!t) {
+    file.CloseFile();
+    return FALSE;
+  }
+  table = t;
+  tableSize = n;
+  return TRUE;
+}
+
+BOOL CResMgr::Close() {
+  FreeAll(NULL);
+  if (table) QuarrinHeap()->Free(table);
+  table = NULL;
+  tableSize = 0;
+  // The audio pointer is kept: a manager opened again deletes its sounds too.
+  return file.CloseFile();
+}
+
+BOOL CResMgr::Resolve(UINT& id, UINT& index) {
+  index = id & 0xFFFF;
+  if (index >= tableSize) return FALSE;
+  if (file.GetRecType(id) == RESTYPE_ALIAS) {
+    id = file.GetRecOffset(id);
+    index = id & 0xFFFF;
+    if (index >= tableSize) return FALSE;
+  }
+  return TRUE;
+}
+
+RESTYPE CResMgr::TargetType(UINT id) {
+  UINT index;
+  if (!Resolve(id, index)) return RESTYPE_NONE;
+  return file.GetRecType(id);
+}
+
+void* CResMgr::Load(UINT id, void* ctx) {
+  UINT index;
+  if (!Resolve(id, index)) return NULL;
+  ENTRY& e = table[index];
+  if (!e.object) {
+    // A record met again while its own object is being built refers to itself.
+    if (e.building) return NULL;
+    e.building = 1;
+    void* object = Build(id, ctx);
+    table[index].building = 0;
+    if (!object) return NULL;
+    table[index].object = object;
+  }
+  table[index].references++;
+  return table[index].object;
+}
+
+void* CResMgr::Free(UINT id, void* ctx) {
+  UINT index;
+  if (!Resolve(id, index)) return NULL;
+  ENTRY& e = table[index];
+  if (e.references == 0) return NULL;
+  if (--e.references == 0) Destroy(index, ctx);
+  return NULL;
+}
+
+void* CResMgr::GetObj(UINT id, void* ctx) {
+  const UINT index = id & 0xFFFF;
+  if (index >= tableSize) return NULL;
+  if (table[index].object) return table[index].object;
+  return Load(id, ctx);
+}
+
+BOOL CResMgr::IsLoaded(UINT id) {
+  UINT index;
+  return Resolve(id, index) && table[index].object != NULL;
+}
+
+RESTYPE CResMgr::GetResType(UINT id) {
+  if ((id & 0xFFFF) >= tableSize) return RESTYPE_NONE;
+  return file.GetRecType(id);
+}
+
+BOOL CResMgr::LoadList(const UINT* ids, UINT n, void* ctx) {
+  for (UINT i = 0; i < n; ++i) {
+    if (!Load(ids[i], ctx)) {
+      for (UINT j = 0; j < i; ++j) Free(ids[j], ctx);
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+BOOL CResMgr::FreeList(const UINT* ids, UINT n, void* ctx) {
+  for (UINT i = 0; i < n; ++i) Free(ids[i], ctx);
+  return FALSE;
+}
+
+BOOL CResMgr::LoadIds(const BYTE* ids, UINT n, void* ctx) {
+  for (UINT i = 0; i < n; ++i) {
+    if (!Load(Ld32(ids + 4 * i), ctx)) {
+      FreeIds(ids, i, ctx);
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+void CResMgr::FreeIds(const BYTE* ids, UINT n, void* ctx) {
+  for (UINT i = 0; i < n; ++i) Free(Ld32(ids + 4 * i), ctx);
+}
+
+BOOL CResMgr::LoadAll(void* ctx) {
+  for (UINT i = 0; i < tableSize; ++i)
+    if (!Load(i, ctx)) return FALSE;
+  return TRUE;
+}
+
+void CResMgr::FreeAll(void* ctx) {
+  for (UINT i = 0; i < tableSize; ++i) {
+    if (table[i].references == 0) continue;
+    table[i].references = 0;
+    Destroy(i, ctx);
+  }
+}
+
+// ---- building ----
+
+void* CResMgr::Build(UINT id, void* ctx) {
+  const RESTYPE type = file.GetRecType(id);
+  switch (type) {
+    case RESTYPE_DIB:
+    case RESTYPE_DATA:
+    case RESTYPE_PALETTE:
+    case RESTYPE_SOUND:
+    case RESTYPE_BLOB:
+    case RESTYPE_STRING:
+      return file.LoadResource(id, NULL);
+    case RESTYPE_GROUP:
+    case RESTYPE_GROUPEX: {
+      // The reader has checked that the count's ids lie inside the record.
+      BYTE* rec = static_cast<BYTE*>(file.LoadResource(id, NULL));
+      if (!rec) return NULL;
+      const UINT base = type == RESTYPE_GROUP ? 4 : 8;
+      return LoadIds(rec + base, Ld16(rec), ctx) ? rec : NULL;
+    }
+    case RESTYPE_DIBREF:
+    case RESTYPE_DIBLIST:
+    case RESTYPE_DIBTILE: {
+      const BYTE* rec = static_cast<const BYTE*>(file.LoadResource(id, NULL));
+      if (!rec) return NULL;
+      if (type == RESTYPE_DIBREF) return BuildDibRef(id, rec, ctx);
+      if (type == RESTYPE_DIBLIST) return BuildDibList(id, rec, ctx);
+      return BuildDibTile(id, rec, ctx);
+    }
+    default:
+      return NULL;
+  }
+}
+
+// A bitmap placed with its anchor at the record's (x, y): a copy sharing the
+// surface of the referenced bitmap.
+void* CResMgr::BuildDibRef(UINT, const BYTE* rec, void* ctx) {
+  const UINT ref = Ld32(rec);
+  const int x = (SHORT)Ld16(rec + 4), y = (SHORT)Ld16(rec + 6);
+  if (TargetType(ref) != RESTYPE_DIB) return NULL;
+  CDibData* dib = static_cast<CDibData*>(Load(ref, ctx));
+  if (!dib) return NULL;
+  CDibData* copy = new CDibData(*dib);
+  if (!copy) {
+    Free(ref, ctx);
+    return NULL;
+  }
+  copy->OffsetPos(x - copy->anchor.x, y - copy->anchor.y);
+  return static_cast<CDibObj*>(copy);
+}
+
+// Bitmaps drawn together: the list holds each member's object as its load
+// returned it.
+void* CResMgr::BuildDibList(UINT, const BYTE* rec, void* ctx) {
+  const UINT n = Ld16(rec);
+  const BYTE* ids = rec + 4;
+  for (UINT i = 0; i < n; ++i)
+    if (!Drawable(TargetType(Ld32(ids + 4 * i)))) return NULL;
+  CDibList* list = new CDibList(n);
+  if (!list) return NULL;
+  for (UINT i = 0; i < n; ++i) {
+    const UINT member = Ld32(ids + 4 * i);
+    CDibObj* dib = static_cast<CDibObj*>(Load(member, ctx));
+    if (!dib || !list->AddDib(dib)) {
+      FreeIds(ids, dib ? i + 1 : i, ctx);
+      delete list;
+      return NULL;
+    }
+  }
+  return static_cast<CDibObj*>(list);
+}
+
+// A grid of bitmaps: every cell id is loaded (0 included, which loads record
+// 0) and each non-zero one must name a single bitmap of this file directly.
+void* CResMgr::BuildDibTile(UINT, const BYTE* rec, void* ctx) {
+  const UINT n = Ld16(rec);
+  const DIBTILEHDR h = ReadDibTileHdr(rec + 4);
+  const BYTE* ids = rec + kTileIds;
+  // A grid of more cells than any record can name is broken (and would take
+  // a cell array of up to gigabytes).
+  if ((ULONGLONG)h.cols * h.rows > 0xFFFF) return NULL;
+  CDibTile* tile = new CDibTile;
+  if (!tile) return NULL;
+  if (!tile->Init(&h)) {
+    delete tile;
+    return NULL;
+  }
+  for (UINT k = 0; k < n; ++k) {
+    const UINT member = Ld32(ids + 4 * k);
+    void* object = Load(member, ctx);
+    const BOOL ok = object && (member == 0 || (file.GetRecType(member) == RESTYPE_DIB &&
+                                               tile->SetDib(static_cast<CDibData*>(object), k)));
+    if (!ok) {
+      delete tile;
+      FreeIds(ids, object ? k + 1 : k, ctx);
+      return NULL;
+    }
+  }
+  return static_cast<CDibObj*>(tile);
+}
+
+// ---- destroying ----
+
+void CResMgr::Destroy(UINT index, void* ctx) {
+  void* object = table[index].object;
+  table[index].object = NULL;
+  if (!object) return;
+  const RESTYPE type = file.GetRecType(index);
+  switch (type) {
+    case RESTYPE_DIB:
+      delete static_cast<CDibObj*>(object);
+      break;
+    case RESTYPE_DATA:
+      QuarrinHeap()->Free(object);
+      break;
+    case RESTYPE_PALETTE:
+      delete static_cast<CDibPal*>(object);
+      break;
+    case RESTYPE_SOUND:
+      if (audio) audio->SoundDelete(static_cast<CAudioSnd*>(object));
+      break;
+    case RESTYPE_GROUP:
+    case RESTYPE_GROUPEX: {
+      const BYTE* rec = static_cast<const BYTE*>(object);
+      FreeIds(rec + (type == RESTYPE_GROUP ? 4 : 8), Ld16(rec), ctx);
+      break;
+    }
+    case RESTYPE_DIBREF:
+    case RESTYPE_DIBLIST:
+    case RESTYPE_DIBTILE: {
+      // The members go first; the composite only borrows their surfaces.
+      const BYTE* rec = static_cast<const BYTE*>(file.LoadResource(index, NULL));
+      if (rec) {
+        if (type == RESTYPE_DIBREF)
+          Free(Ld32(rec), ctx);
+        else
+          FreeIds(rec + (type == RESTYPE_DIBLIST ? 4 : kTileIds), Ld16(rec), ctx);
+      }
+      delete static_cast<CDibObj*>(object);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- the reader's operations ----
+
+BOOL CResMgr::GetIndexedResId(UINT* out, UINT id, UINT i) { return file.GetIndexedResId(out, id, i); }
+
+WORD CResMgr::GetHdrBitDepth() { return file.GetHdrBitDepth(); }
+
+UINT CResMgr::GetNumResources() { return file.GetNumResources(); }
+
+UINT CResMgr::LoadStringW(UINT id, WCHAR* buf, UINT n) { return file.LoadStringW(id, buf, n); }
