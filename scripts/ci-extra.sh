@@ -22,10 +22,18 @@ if [ -d fuzz ] && command -v clang++ >/dev/null 2>&1; then
   for target in "$FUZZ_BUILD"/bin/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
+    [ -d "$FUZZ_BUILD/seeds/$name" ] || continue  # generators and helpers have no corpus
     corpus="$FUZZ_BUILD/corpus/$name"
     mkdir -p "$corpus"
-    [ -d "$FUZZ_BUILD/seeds/$name" ] && cp -n "$FUZZ_BUILD/seeds/$name"/* "$corpus"/ 2>/dev/null || true
+    cp -n "$FUZZ_BUILD/seeds/$name"/* "$corpus"/ 2>/dev/null || true
     echo "== $name (60 s)"
-    VANTOREL_BACKEND=headless "$target" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 "$corpus"
+    log="$FUZZ_BUILD/$name.log"
+    if ! VANTOREL_BACKEND=headless "$target" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$FUZZ_BUILD/$name-" "$corpus" >"$log" 2>&1; then
+      tail -n 80 "$log"
+      echo "fuzz target $name found a fault"
+      exit 1
+    fi
+    grep -E '^Done [0-9]+ runs' "$log" || tail -n 3 "$log"
   done
 fi

@@ -9,7 +9,7 @@ packages=(
   fontconfig fonts-dejavu-core fonts-liberation
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth xfonts-base libx11-dev
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "window_state.h"
 
 #include "backend.h"
+#include "instance.h"
 #include "screen.h"
 #include "wininternal.h"
 
@@ -370,6 +371,7 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
+  if (InstanceIsProxy(hwnd)) return InstanceRaiseRemote(hwnd);  // another process's window
   {
     std::lock_guard<std::recursive_mutex> g(State().lock);
     if (!FindWnd(hwnd)) return FALSE;
@@ -506,6 +508,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                        className, exStyle};
   }
   if (!(style & WS_CHILD)) GetBackend().WindowCreated(hwnd);
+  if (!(style & WS_CHILD)) InstanceWindowCreated(hwnd);
   if (Send(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
@@ -567,6 +570,7 @@ BOOL DestroyWindow(HWND hwnd) {
   // WM_DESTROY goes to the children before their parent.
   for (HWND h : order) Send(h, WM_DESTROY, 0, 0);
   for (HWND h : order) Send(h, WM_NCDESTROY, 0, 0);
+  InstanceWindowDestroyed(hwnd);
   std::lock_guard<std::recursive_mutex> g(s.lock);
   for (HWND h : order) {
     Window* w = FindWnd(h);
@@ -861,21 +865,23 @@ int GetDlgCtrlID(HWND hwnd) {
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
-  WindowState& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
-  std::shared_ptr<WndClass> cls;
-  if (className) {
-    cls = FindClass(className);
-    if (!cls) return nullptr;
+  {
+    WindowState& s = State();
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    std::shared_ptr<WndClass> cls;
+    if (className) cls = FindClass(className);
+    if (!className || cls) {
+      for (auto it = s.topLevel.rbegin(); it != s.topLevel.rend(); ++it) {
+        Window* w = FindWnd(*it);
+        if (!w || w->destroying) continue;
+        if (cls && w->cls != cls) continue;
+        if (windowName && w->text != windowName) continue;
+        return w->hwnd;
+      }
+    }
   }
-  for (auto it = s.topLevel.rbegin(); it != s.topLevel.rend(); ++it) {
-    Window* w = FindWnd(*it);
-    if (!w || w->destroying) continue;
-    if (cls && w->cls != cls) continue;
-    if (windowName && w->text != windowName) continue;
-    return w->hwnd;
-  }
-  return nullptr;
+  // A window of the class in another process of the user.
+  return className && !windowName ? InstanceFindRemote(className) : nullptr;
 }
 
 HWND WindowFromPoint(POINT pt) {
@@ -1060,6 +1066,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
       return 1;
     }
+    case WM_NULL: InstanceService(); return 0;  // a raise request from another instance
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageW(hwnd, WM_CLOSE, 0, 0);

@@ -1,0 +1,23 @@
+// CAnimText: construction and destruction.
+#include "anim_text.h"
+
+CAnimText* CAnimView::CreateTextObj(int level) {
+  CAnimText* obj = new CAnimText(this, level);
+  if (!obj) return NULL;
+  if (!obj->Init(NULL)) {
+    delete obj;
+    return NULL;
+  }
+  return obj;
+}
+
+CAnimText::CAnimText(CAnimView* v, int level) : CAnimObj(v), CDrawText(v, level) {
+  draw = static_cast<CDrawText*>(this);
+}
+
+CAnimText::~CAnimText() {
+  CAnimObj::Stop(FALSE);  // touches the draw part
+  draw = NULL;
+}
+
+BOOL CAnimText::Init(const WCHAR* text) { return CAnimObj::Init() && CDrawText::Init(text) ? TRUE : FALSE; }

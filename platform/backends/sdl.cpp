@@ -1,0 +1,479 @@
+// The host window backend: one SDL2 window shows the screen memory scaled by
+// a whole factor (letterboxed when resized), the mouse is the stylus, the
+// keyboard gives keys and device buttons, focus is activation. The loop waits
+// in SDL instead of spinning: blocking waits for an event or a wake, polling
+// an empty queue waits for the next millisecond tick, and the picture is shown
+// at most once per display refresh.
+#include "sdl.h"
+
+#include "backend.h"
+#include "cursor.h"
+#include "instance.h"
+#include "screen.h"
+#include "sdl_keys.h"
+#include "sdl_view.h"
+#include "window_state.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace vt {
+
+namespace {
+
+constexpr Uint32 kLookInterval = 50;  // ms between looks at the frame's title and visibility
+
+SDL_SystemCursor SystemCursor(WORD id) {
+  switch (id) {
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648: return SDL_SYSTEM_CURSOR_NO;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+    default: return SDL_SYSTEM_CURSOR_ARROW;  // arrow, up arrow, help
+  }
+}
+
+class SdlBackend;
+SdlBackend* g_sdl = nullptr;
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend() : thread_(std::this_thread::get_id()), wakeType_(SDL_RegisterEvents(1)) {}
+
+  const char* Name() const override { return "sdl"; }
+
+  void WindowCreated(HWND hwnd) override {
+    thread_ = std::this_thread::get_id();
+    if (window_) return;
+    frame_ = hwnd;
+    if (!OpenWindow()) std::fprintf(stderr, "vantorel: cannot open the window: %s\n", SDL_GetError());
+  }
+
+  void Pump() override {
+    if (pumping_) return;  // a window procedure that looks at the queue while input is handed on
+    pumping_ = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    Uint32 now = SDL_GetTicks();
+    if (window_ && now - lastLook_ >= kLookInterval) {
+      lastLook_ = now;
+      Look();
+    }
+    InstanceService();
+    pumping_ = false;
+  }
+
+  void Idle() override {
+    FlushIfDue();
+    // Polling an empty queue again within the same millisecond waits for the
+    // next tick (or an event), so a program that animates never spins.
+    DWORD now = GetTickCount();
+    if (now == lastIdle_) WaitEvent(1);
+    lastIdle_ = GetTickCount();
+  }
+
+  bool Wait(DWORD timeout) override {
+    FlushIfDue();
+    int ms = timeout == INFINITE ? -1 : static_cast<int>(timeout);
+    if (presentDue_) {
+      int left = static_cast<int>(lastPresent_ + frameMs_ - SDL_GetTicks());
+      if (left < 1) left = 1;
+      if (ms < 0 || left < ms) ms = left;
+    }
+    WaitEvent(ms);
+    FlushIfDue();
+    return true;
+  }
+
+  void Wake() override {
+    if (std::this_thread::get_id() == thread_.load()) return;  // that thread is not waiting
+    if (wakePending_.exchange(true)) return;
+    SDL_Event e = {};
+    e.type = wakeType_;
+    SDL_PushEvent(&e);
+  }
+
+  void Present(const RECT& rc) override {
+    pending_ = RectUnion(pending_, rc);
+    presentDue_ = true;
+    // The screen memory now holds everything above it: a good moment to show
+    // it, unless the last picture went out within this refresh.
+    if (SDL_GetTicks() - lastPresent_ >= frameMs_) Flush();
+  }
+
+  int MessageBox(HWND, const std::string& text, const std::string& caption, UINT type) override {
+    struct Button {
+      int id;
+      const char* text;
+    };
+    std::vector<Button> buttons;
+    switch (type & MB_TYPEMASK) {
+      case MB_OKCANCEL: buttons = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}; break;
+      case MB_ABORTRETRYIGNORE: buttons = {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}}; break;
+      case MB_YESNOCANCEL: buttons = {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}}; break;
+      case MB_YESNO: buttons = {{IDYES, "Yes"}, {IDNO, "No"}}; break;
+      case MB_RETRYCANCEL: buttons = {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}}; break;
+      default: buttons = {{IDOK, "OK"}}; break;
+    }
+    size_t def = (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : 0;
+    if (def >= buttons.size()) def = 0;
+    // Escape and closing the box answer Cancel where there is one, else the
+    // box's safe answer (OK, No, Abort).
+    int escape = buttons.size() == 1 ? IDOK : buttons.back().id;
+    if ((type & MB_TYPEMASK) == MB_ABORTRETRYIGNORE) escape = IDABORT;
+    if ((type & MB_TYPEMASK) == MB_YESNO) escape = IDNO;
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      Uint32 flags = 0;
+      if (i == def) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+      if (buttons[i].id == escape) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+      data.push_back(SDL_MessageBoxButtonData{flags, buttons[i].id, buttons[i].text});
+    }
+    Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
+    switch (type & MB_ICONMASK) {
+      case MB_ICONHAND: kind = SDL_MESSAGEBOX_ERROR; break;
+      case MB_ICONEXCLAMATION: kind = SDL_MESSAGEBOX_WARNING; break;
+      default: break;
+    }
+    SDL_MessageBoxData box = {};
+    box.flags = kind | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = window_;
+    box.title = caption.c_str();
+    box.message = text.c_str();
+    box.numbuttons = static_cast<int>(data.size());
+    box.buttons = data.data();
+    ReleaseStylus();
+    int answer = -1;
+    if (SDL_ShowMessageBox(&box, &answer) != 0) {
+      std::fprintf(stderr, "vantorel: cannot show a message box (%s): %s: %s\n", SDL_GetError(), caption.c_str(),
+                   text.c_str());
+      answer = -1;
+    }
+    if (answer < 0) answer = escape;
+    Render();  // the box may have lain over the picture
+    return answer;
+  }
+
+  void SetCursor(HCURSOR cursor) override {
+    cursor_ = cursor;
+    if (window_) ApplyCursor();
+  }
+
+  void MoveCursor(int x, int y) override {
+    if (!window_) return;
+    Letterbox box = Box();
+    float fx, fy;
+    OutputToWindow(box.x + x * box.scale + box.scale / 2, box.y + y * box.scale + box.scale / 2, &fx, &fy);
+    // The host's own motion event that follows repeats the move SetCursorPos
+    // posted, at the same point.
+    SDL_WarpMouseInWindow(window_, static_cast<int>(fx), static_cast<int>(fy));
+  }
+
+  void Raise() {
+    if (!window_) return;
+    SDL_ShowWindow(window_);
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+  }
+
+ private:
+  bool OpenWindow() {
+    Screen& s = GetScreen();
+    int scale = StartScale();
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      while (scale > 1 && (s.width * scale > usable.w || s.height * scale > usable.h)) --scale;
+    }
+    std::string title = Utf8(WindowText(frame_).c_str());
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width * scale,
+                               s.height * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window_) return false;
+    title_ = title;
+    SDL_SetWindowMinimumSize(window_, s.width, s.height);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // whole factors, sharp pixels
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return false;
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
+    if (!texture_) return false;
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+      frameMs_ = static_cast<Uint32>(1000 / mode.refresh_rate);
+    if (frameMs_ < 1) frameMs_ = 1;
+    SDL_StopTextInput();  // characters come from the key messages
+    pending_ = RECT{0, 0, s.width, s.height};
+    presentDue_ = true;
+    lastPresent_ = SDL_GetTicks() - frameMs_;
+    ApplyCursor();
+    Look();
+    return true;
+  }
+
+  static std::u16string WindowText(HWND hwnd) {
+    WCHAR text[256];
+    int n = hwnd ? GetWindowTextW(hwnd, text, 256) : 0;
+    return std::u16string(text, n > 0 ? static_cast<size_t>(n) : 0);
+  }
+
+  // Follows the frame window: its title, and whether it is shown.
+  void Look() {
+    if (!IsWindow(frame_)) frame_ = FrameWindow();
+    bool visible = frame_ && IsWindowVisible(frame_);
+    if (visible != shown_) {
+      shown_ = visible;
+      if (visible) {
+        SDL_ShowWindow(window_);
+        Render();
+      } else {
+        SDL_HideWindow(window_);
+      }
+    }
+    if (frame_) {
+      std::string title = Utf8(WindowText(frame_).c_str());
+      if (title != title_) {
+        title_ = title;
+        SDL_SetWindowTitle(window_, title.c_str());
+      }
+    }
+  }
+
+  // Waits up to ms (-1: no limit) for an event and handles what came.
+  void WaitEvent(int ms) {
+    SDL_Event e;
+    int got = ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms);
+    if (got) {
+      Handle(e);
+      Pump();
+    }
+  }
+
+  void Handle(const SDL_Event& e) {
+    if (e.type == wakeType_) {
+      wakePending_ = false;
+      return;
+    }
+    switch (e.type) {
+      case SDL_WINDOWEVENT:
+        if (!window_ || e.window.windowID != SDL_GetWindowID(window_)) break;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED: InputActive(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            ReleaseStylus();
+            InputActive(false);
+            break;
+          case SDL_WINDOWEVENT_CLOSE: {
+            HWND frame = FrameWindow();
+            if (frame) PostMessageW(frame, WM_CLOSE, 0, 0);
+            else PostQuitMessage(0);
+            break;
+          }
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED: Render(); break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEMOTION: OnPointer(Pointer::Move, e.motion.x, e.motion.y); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) OnPointer(Pointer::Down, e.button.x, e.button.y);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) OnPointer(Pointer::Up, e.button.x, e.button.y);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        UINT vk = HostKeyToVk(e.key.keysym.scancode, e.key.keysym.sym);
+        if (vk) InputKey(vk, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // A host pointer event at window point (wx, wy). A press outside the
+  // picture is no stylus press; a stylus that is down stays on the picture's
+  // edge when dragged off it; hover moves are passed on over the picture.
+  void OnPointer(Pointer what, int wx, int wy) {
+    Screen& s = GetScreen();
+    Letterbox box = Box();
+    int px, py, x, y;
+    WindowToOutput(wx, wy, &px, &py);
+    bool clamp = stylusDown_ && what != Pointer::Down;
+    if (!LetterboxToScreen(box, s.width, s.height, px, py, clamp, &x, &y)) return;
+    if (what == Pointer::Down) {
+      if (stylusDown_) return;
+      stylusDown_ = true;
+    } else if (what == Pointer::Up) {
+      if (!stylusDown_) return;
+      stylusDown_ = false;
+    }
+    lastX_ = x;
+    lastY_ = y;
+    InputPointer(what, x, y);
+  }
+
+  void ReleaseStylus() {
+    if (!stylusDown_) return;
+    stylusDown_ = false;
+    InputPointer(Pointer::Up, lastX_, lastY_);
+  }
+
+  Letterbox Box() const {
+    Screen& s = GetScreen();
+    int w = s.width, h = s.height;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return FitLetterbox(w, h, s.width, s.height);
+  }
+
+  // Window coordinates and renderer pixels differ on high-density displays.
+  void WindowToOutput(int wx, int wy, int* px, int* py) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    *px = ww > 0 ? static_cast<int>(static_cast<long long>(wx) * ow / ww) : wx;
+    *py = wh > 0 ? static_cast<int>(static_cast<long long>(wy) * oh / wh) : wy;
+  }
+
+  void OutputToWindow(int px, int py, float* wx, float* wy) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    *wx = ow > 0 ? static_cast<float>(px) * ww / ow : px;
+    *wy = oh > 0 ? static_cast<float>(py) * wh / oh : py;
+  }
+
+  void FlushIfDue() {
+    if (presentDue_ && SDL_GetTicks() - lastPresent_ >= frameMs_) Flush();
+  }
+
+  // Copies the changed part of the screen memory into the texture and shows it.
+  void Flush() {
+    presentDue_ = false;
+    if (!texture_) return;
+    Screen& s = GetScreen();
+    RECT r = RectIntersect(pending_, RECT{0, 0, s.width, s.height});
+    pending_ = RECT{0, 0, 0, 0};
+    if (!RectEmpty(r)) {
+      SDL_Rect area = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(texture_, &area, &pixels, &pitch) == 0) {
+        for (int y = r.top; y < r.bottom; ++y) {
+          const BYTE* src = s.bits + static_cast<size_t>(y) * s.stride;
+          Uint32* dst = reinterpret_cast<Uint32*>(static_cast<BYTE*>(pixels) + static_cast<size_t>(y - r.top) * pitch);
+          if (s.bpp == 8) {
+            for (int x = r.left; x < r.right; ++x) dst[x - r.left] = 0xFF000000u | s.palette[src[x]];
+          } else {
+            for (int x = r.left; x < r.right; ++x) {
+              Uint32 v = static_cast<Uint32>(src[2 * x] | (src[2 * x + 1] << 8));
+              Uint32 red = (v >> 11) & 0x1F, green = (v >> 5) & 0x3F, blue = v & 0x1F;
+              red = (red << 3) | (red >> 2);
+              green = (green << 2) | (green >> 4);
+              blue = (blue << 3) | (blue >> 2);
+              dst[x - r.left] = 0xFF000000u | (red << 16) | (green << 8) | blue;
+            }
+          }
+        }
+        SDL_UnlockTexture(texture_);
+      }
+    }
+    Render();
+  }
+
+  // Draws the texture into the window: the picture centred, black bars.
+  void Render() {
+    if (!renderer_ || !texture_) return;
+    Letterbox box = Box();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect dst = {box.x, box.y, box.width, box.height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+    lastPresent_ = SDL_GetTicks();
+  }
+
+  void ApplyCursor() {
+    if (!cursor_) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    const CursorData* data = GetCursorData(cursor_);
+    if (!data) return;
+    SDL_Cursor* shape = nullptr;
+    SDL_Cursor* made = nullptr;
+    if (data->pixels.empty()) {
+      SDL_SystemCursor id = SystemCursor(data->systemId);
+      auto it = system_.find(id);
+      if (it == system_.end()) it = system_.emplace(id, SDL_CreateSystemCursor(id)).first;
+      shape = it->second;
+    } else {
+      // The device's pixels are shown at the picture's scale.
+      int k = Box().scale;
+      int w = data->width * k, h = data->height * k;
+      SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (surface) {
+        for (int y = 0; y < h; ++y) {
+          Uint32* row = reinterpret_cast<Uint32*>(static_cast<BYTE*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
+          for (int x = 0; x < w; ++x) row[x] = data->pixels[static_cast<size_t>(y / k) * data->width + x / k];
+        }
+        made = shape = SDL_CreateColorCursor(surface, data->hotX * k, data->hotY * k);
+        SDL_FreeSurface(surface);
+      }
+    }
+    if (shape) SDL_SetCursor(shape);
+    SDL_ShowCursor(SDL_ENABLE);
+    if (made_) SDL_FreeCursor(made_);
+    made_ = made;
+  }
+
+  std::atomic<std::thread::id> thread_;  // the thread that runs the windows and waits
+  const Uint32 wakeType_;
+  std::atomic<bool> wakePending_{false};
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  HWND frame_ = nullptr;
+  bool shown_ = false;
+  std::string title_;
+  Uint32 lastLook_ = 0;
+  bool pumping_ = false;
+  DWORD lastIdle_ = 0;
+  // Presenting: the area not yet shown, and the pacing on the refresh.
+  RECT pending_ = {0, 0, 0, 0};
+  bool presentDue_ = false;
+  Uint32 frameMs_ = 16;
+  Uint32 lastPresent_ = 0;
+  // The stylus: down since a press over the picture; its last position.
+  bool stylusDown_ = false;
+  int lastX_ = 0, lastY_ = 0;
+  HCURSOR cursor_ = nullptr;
+  std::map<SDL_SystemCursor, SDL_Cursor*> system_;
+  SDL_Cursor* made_ = nullptr;
+};
+
+}  // namespace
+
+Backend* CreateHostBackend() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the program as usual
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "vantorel: SDL video cannot start: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  g_sdl = new SdlBackend;
+  return g_sdl;
+}
+
+void SdlRaiseWindow(HWND) {
+  if (g_sdl && &GetBackend() == static_cast<Backend*>(g_sdl)) g_sdl->Raise();
+}
+
+}  // namespace vt
