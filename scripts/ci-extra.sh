@@ -18,7 +18,11 @@ if [ -d fuzz ] && command -v clang++ >/dev/null 2>&1; then
   FUZZ_BUILD=build-fuzz
   cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVANTOREL_FUZZ=ON -DVANTOREL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$FUZZ_BUILD" -j "$(nproc)" --target fuzz_targets
+  if ! cmake --build "$FUZZ_BUILD" -j "$(nproc)" --target fuzz_targets >"$FUZZ_BUILD/build.log" 2>&1; then
+    tail -n 60 "$FUZZ_BUILD/build.log"
+    echo "the fuzz targets did not build"
+    exit 1
+  fi
   for target in "$FUZZ_BUILD"/bin/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
