@@ -227,8 +227,11 @@ void Outline(Target& t, const Paint& p, const std::vector<POINT>& pts, bool clos
   m.Emit(t, p.penPixel);
 }
 
-// Fills the pixels whose centres lie inside the polygon.
-void FillPolygon(Target& t, const std::vector<POINT>& pts, int mode, uint32_t px) {
+// Fills the pixels whose centres lie inside the polygon. With centred, the
+// points are taken as the centres of their pixels (an outline of pixels, as a
+// pie's), so that no pixel inside that outline is left out.
+void FillPolygon(Target& t, const std::vector<POINT>& pts, int mode, uint32_t px, bool centred = false) {
+  const double off = centred ? 0.5 : 0.0;
   if (pts.size() < 3) return;
   int ymin = pts[0].y, ymax = pts[0].y;
   for (const POINT& q : pts) {
@@ -244,7 +247,7 @@ void FillPolygon(Target& t, const std::vector<POINT>& pts, int mode, uint32_t px
   std::vector<Cross> xs;
   size_t n = pts.size();
   for (int y = ymin; y < ymax; ++y) {
-    double yc = y + 0.5;
+    double yc = y + 0.5 - off;
     xs.clear();
     for (size_t i = 0; i < n; ++i) {
       const POINT& a = pts[i];
@@ -262,7 +265,7 @@ void FillPolygon(Target& t, const std::vector<POINT>& pts, int mode, uint32_t px
       wind += mode == WINDING ? xs[k].dir : 1;
       bool inside = mode == WINDING ? wind != 0 : (wind & 1) != 0;
       if (!inside) continue;
-      int a = int(std::ceil(xs[k].x - 0.5)), b = int(std::ceil(xs[k + 1].x - 0.5));
+      int a = int(std::ceil(xs[k].x + off - 0.5)), b = int(std::ceil(xs[k + 1].x + off - 0.5));
       a = std::max(a, -1);
       b = std::min(b, t.s.width + 1);
       t.Span(y, a, b, px);
@@ -399,7 +402,7 @@ BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
   std::vector<POINT> v = ArcPoints(dc, t, left, top, right, bottom, xStart, yStart, xEnd, yEnd, &c);
   v.insert(v.begin(), c);
   Paint p = GetPaint(dc, t);
-  if (p.brush) FillPolygon(t, v, ALTERNATE, p.brushPixel);
+  if (p.brush) FillPolygon(t, v, ALTERNATE, p.brushPixel, true);
   Outline(t, p, v, true, false);
   t.Finish();
   return TRUE;

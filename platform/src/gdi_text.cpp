@@ -439,6 +439,14 @@ BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics) {
   Font* font = DCFont(dc);
   FontFace* face = Resolve(font);
   *metrics = face ? face->tm : FallbackMetrics(font->log);
+  // A face is shared by every font of its file and size: what the font's own
+  // description adds comes from that description.
+  const LOGFONTW& lf = font->log;
+  metrics->tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+  metrics->tmItalic = lf.lfItalic ? 1 : 0;
+  metrics->tmUnderlined = lf.lfUnderline ? 1 : 0;
+  metrics->tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  metrics->tmCharSet = lf.lfCharSet;
   return TRUE;
 }
 

@@ -36,7 +36,7 @@ class Sink {
 
 enum class Size { Default, Short, Long, LongLong, Pointer };
 
-struct Spec {
+struct Field {
   bool left = false, zero = false, alt = false, plus = false, space = false;
   int width = 0;
   int precision = -1;
@@ -45,40 +45,40 @@ struct Spec {
 
 // Pads a piece of text of len characters to the width, on the side the flags say.
 template <class Emit>
-void Padded(Sink& out, const Spec& spec, int len, Emit emit) {
-  int pad = spec.width > len ? spec.width - len : 0;
-  if (!spec.left) out.Repeat(u' ', pad);
+void Padded(Sink& out, const Field& field, int len, Emit emit) {
+  int pad = field.width > len ? field.width - len : 0;
+  if (!field.left) out.Repeat(u' ', pad);
   emit();
-  if (spec.left) out.Repeat(u' ', pad);
+  if (field.left) out.Repeat(u' ', pad);
 }
 
-void Integer(Sink& out, const Spec& spec, unsigned long long magnitude, bool negative, int base, bool upper,
+void Integer(Sink& out, const Field& field, unsigned long long magnitude, bool negative, int base, bool upper,
              bool isSigned) {
   WCHAR digits[24];
   int n = 0;
   const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   for (unsigned long long v = magnitude; v; v /= static_cast<unsigned>(base)) digits[n++] = set[v % static_cast<unsigned>(base)];
-  if (spec.precision < 0 && n == 0) digits[n++] = u'0';  // an explicit precision of 0 prints no digit for 0
-  int zeros = spec.precision > n ? spec.precision - n : 0;
+  if (field.precision < 0 && n == 0) digits[n++] = u'0';  // an explicit precision of 0 prints no digit for 0
+  int zeros = field.precision > n ? field.precision - n : 0;
   WCHAR prefix[2];
   int prefixLen = 0;
   if (isSigned) {
     if (negative)
       prefix[prefixLen++] = u'-';
-    else if (spec.plus)
+    else if (field.plus)
       prefix[prefixLen++] = u'+';
-    else if (spec.space)
+    else if (field.space)
       prefix[prefixLen++] = u' ';
   }
-  if (spec.alt && base == 16 && magnitude) prefix[prefixLen++] = u'0', prefix[prefixLen++] = upper ? u'X' : u'x';
-  if (spec.alt && base == 8 && zeros == 0 && (n == 0 || digits[n - 1] != u'0')) zeros = 1;
+  if (field.alt && base == 16 && magnitude) prefix[prefixLen++] = u'0', prefix[prefixLen++] = upper ? u'X' : u'x';
+  if (field.alt && base == 8 && zeros == 0 && (n == 0 || digits[n - 1] != u'0')) zeros = 1;
   int len = prefixLen + zeros + n;
   // The 0 flag pads with zeros after the sign, unless '-' or a precision is given.
-  if (spec.zero && !spec.left && spec.precision < 0 && spec.width > len) {
-    zeros += spec.width - len;
-    len = spec.width;
+  if (field.zero && !field.left && field.precision < 0 && field.width > len) {
+    zeros += field.width - len;
+    len = field.width;
   }
-  Padded(out, spec, len, [&] {
+  Padded(out, field, len, [&] {
     for (int i = 0; i < prefixLen; ++i) out.Put(prefix[i]);
     out.Repeat(u'0', zeros);
     while (n) out.Put(digits[--n]);
@@ -86,12 +86,12 @@ void Integer(Sink& out, const Spec& spec, unsigned long long magnitude, bool neg
 }
 
 template <class Char, class Convert>
-void Text(Sink& out, const Spec& spec, const Char* s, Convert convert) {
+void Text(Sink& out, const Field& field, const Char* s, Convert convert) {
   static const Char null[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
   if (!s) s = null;
   int len = 0;
-  while (s[len] && (spec.precision < 0 || len < spec.precision)) ++len;
-  Padded(out, spec, len, [&] {
+  while (s[len] && (field.precision < 0 || len < field.precision)) ++len;
+  Padded(out, field, len, [&] {
     for (int i = 0; i < len; ++i) out.Put(convert(s[i]));
   });
 }
@@ -108,47 +108,47 @@ void Format(Sink& out, const WCHAR* format, va_list args) {
       continue;
     }
     const WCHAR* start = p++;
-    Spec spec;
+    Field field;
     for (;; ++p) {
-      if (*p == u'-') spec.left = true;
-      else if (*p == u'0') spec.zero = true;
-      else if (*p == u'#') spec.alt = true;
-      else if (*p == u'+') spec.plus = true;
-      else if (*p == u' ') spec.space = true;
+      if (*p == u'-') field.left = true;
+      else if (*p == u'0') field.zero = true;
+      else if (*p == u'#') field.alt = true;
+      else if (*p == u'+') field.plus = true;
+      else if (*p == u' ') field.space = true;
       else break;
     }
     if (*p == u'*') {
-      spec.width = va_arg(args, int);
-      if (spec.width < 0) spec.left = true, spec.width = -spec.width;
+      field.width = va_arg(args, int);
+      if (field.width < 0) field.left = true, field.width = -field.width;
       ++p;
     } else {
-      while (*p >= u'0' && *p <= u'9') spec.width = spec.width * 10 + (*p++ - u'0');
+      while (*p >= u'0' && *p <= u'9') field.width = field.width * 10 + (*p++ - u'0');
     }
     if (*p == u'.') {
       ++p;
-      spec.precision = 0;
+      field.precision = 0;
       if (*p == u'*') {
-        spec.precision = va_arg(args, int);
-        if (spec.precision < 0) spec.precision = -1;
+        field.precision = va_arg(args, int);
+        if (field.precision < 0) field.precision = -1;
         ++p;
       } else {
-        while (*p >= u'0' && *p <= u'9') spec.precision = spec.precision * 10 + (*p++ - u'0');
+        while (*p >= u'0' && *p <= u'9') field.precision = field.precision * 10 + (*p++ - u'0');
       }
     }
-    if (spec.width > 4096) spec.width = 4096;
+    if (field.width > 4096) field.width = 4096;
     bool wideFlag = false;
     if (*p == u'h') {
-      spec.size = Size::Short, ++p;
+      field.size = Size::Short, ++p;
     } else if (*p == u'l' && p[1] == u'l') {
-      spec.size = Size::LongLong, p += 2;
+      field.size = Size::LongLong, p += 2;
     } else if (*p == u'l' || *p == u'w') {
-      spec.size = Size::Long, wideFlag = true, ++p;
+      field.size = Size::Long, wideFlag = true, ++p;
     } else if (*p == u'I' && p[1] == u'6' && p[2] == u'4') {
-      spec.size = Size::LongLong, p += 3;
+      field.size = Size::LongLong, p += 3;
     } else if (*p == u'I' && p[1] == u'3' && p[2] == u'2') {
-      spec.size = Size::Long, p += 3;
+      field.size = Size::Long, p += 3;
     } else if (*p == u'I') {
-      spec.size = Size::Pointer, ++p;
+      field.size = Size::Pointer, ++p;
     }
     WCHAR type = *p;
     switch (type) {
@@ -156,12 +156,12 @@ void Format(Sink& out, const WCHAR* format, va_list args) {
       case u'i': {
         long long v;
         // 'l' is the handheld's 32-bit long.
-        if (spec.size == Size::LongLong) v = va_arg(args, long long);
-        else if (spec.size == Size::Pointer) v = va_arg(args, intptr_t);
-        else if (spec.size == Size::Short) v = static_cast<short>(va_arg(args, int));
+        if (field.size == Size::LongLong) v = va_arg(args, long long);
+        else if (field.size == Size::Pointer) v = va_arg(args, intptr_t);
+        else if (field.size == Size::Short) v = static_cast<short>(va_arg(args, int));
         else v = va_arg(args, int);
         unsigned long long m = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-        Integer(out, spec, m, v < 0, 10, false, true);
+        Integer(out, field, m, v < 0, 10, false, true);
         break;
       }
       case u'u':
@@ -169,16 +169,16 @@ void Format(Sink& out, const WCHAR* format, va_list args) {
       case u'X':
       case u'o': {
         unsigned long long v;
-        if (spec.size == Size::LongLong) v = va_arg(args, unsigned long long);
-        else if (spec.size == Size::Pointer) v = va_arg(args, uintptr_t);
-        else if (spec.size == Size::Short) v = static_cast<unsigned short>(va_arg(args, unsigned));
+        if (field.size == Size::LongLong) v = va_arg(args, unsigned long long);
+        else if (field.size == Size::Pointer) v = va_arg(args, uintptr_t);
+        else if (field.size == Size::Short) v = static_cast<unsigned short>(va_arg(args, unsigned));
         else v = va_arg(args, unsigned);
         int base = type == u'u' ? 10 : type == u'o' ? 8 : 16;
-        Integer(out, spec, v, false, base, type == u'X', false);
+        Integer(out, field, v, false, base, type == u'X', false);
         break;
       }
       case u'p': {
-        Spec ptr = spec;
+        Field ptr = field;
         ptr.precision = static_cast<int>(sizeof(void*) * 2);
         ptr.alt = false;
         Integer(out, ptr, reinterpret_cast<uintptr_t>(va_arg(args, void*)), false, 16, true, false);
@@ -187,19 +187,19 @@ void Format(Sink& out, const WCHAR* format, va_list args) {
       case u'c':
       case u'C': {
         // %c is a wide character, %C a narrow one; h and l choose explicitly.
-        bool narrow = spec.size == Size::Short || (type == u'C' && !wideFlag);
+        bool narrow = field.size == Size::Short || (type == u'C' && !wideFlag);
         int v = va_arg(args, int);
         WCHAR c = narrow ? Narrow(static_cast<char>(v)) : static_cast<WCHAR>(v);
-        Padded(out, spec, 1, [&] { out.Put(c); });
+        Padded(out, field, 1, [&] { out.Put(c); });
         break;
       }
       case u's':
       case u'S': {
-        bool narrow = spec.size == Size::Short || (type == u'S' && !wideFlag);
+        bool narrow = field.size == Size::Short || (type == u'S' && !wideFlag);
         if (narrow)
-          Text(out, spec, va_arg(args, const char*), Narrow);
+          Text(out, field, va_arg(args, const char*), Narrow);
         else
-          Text(out, spec, va_arg(args, const WCHAR*), Wide);
+          Text(out, field, va_arg(args, const WCHAR*), Wide);
         break;
       }
       case u'%':

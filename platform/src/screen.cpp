@@ -13,17 +13,17 @@ std::mutex g_dirtyLock;
 RECT g_dirty = {0, 0, 0, 0};
 
 void ParseDisplay(Screen& s) {
-  const char* spec = std::getenv("VANTOREL_DISPLAY");
-  if (!spec || !*spec) return;
+  const char* setting = std::getenv("VANTOREL_DISPLAY");
+  if (!setting || !*setting) return;
   int w = 0, h = 0, b = 0;
-  if (std::sscanf(spec, "%dx%dx%d", &w, &h, &b) == 3 && w >= 16 && h >= 16 && w <= 4096 && h <= 4096 &&
+  if (std::sscanf(setting, "%dx%dx%d", &w, &h, &b) == 3 && w >= 16 && h >= 16 && w <= 4096 && h <= 4096 &&
       (b == 8 || b == 16)) {
     s.width = w;
     s.height = h;
     s.bpp = b;
   } else {
     std::fprintf(stderr, "vantorel: VANTOREL_DISPLAY=\"%s\" is not WIDTHxHEIGHTxBITS (8 or 16); using %dx%dx%d\n",
-                 spec, s.width, s.height, s.bpp);
+                 setting, s.width, s.height, s.bpp);
   }
 }
 

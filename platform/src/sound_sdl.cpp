@@ -18,7 +18,7 @@ struct Player {
   std::mutex lock;  // one caller at a time opens, replaces or stops
   bool tried = false;
   SDL_AudioDeviceID device = 0;
-  SDL_AudioSpec spec = {};
+  SDL_AudioSpec obtained = {};
   // Read by the callback; changed only while the device is locked.
   Uint8* samples = nullptr;
   size_t length = 0;
@@ -45,7 +45,7 @@ void SDLCALL Mix(void* user, Uint8* stream, int len) {
     p->position += n;
     done += n;
   }
-  if (done < want) std::memset(stream + done, p->spec.silence, want - done);
+  if (done < want) std::memset(stream + done, p->obtained.silence, want - done);
 }
 
 // Opens the device the first time; FALSE (after one warning) when there is none.
@@ -63,7 +63,7 @@ bool OpenDevice(Player& p) {
   want.samples = 1024;
   want.callback = Mix;
   want.userdata = &p;
-  p.device = SDL_OpenAudioDevice(nullptr, 0, &want, &p.spec, 0);
+  p.device = SDL_OpenAudioDevice(nullptr, 0, &want, &p.obtained, 0);
   if (p.device == 0) {
     std::fprintf(stderr, "vantorel: no audio device (%s); sounds are silent\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -91,7 +91,7 @@ Uint8* Convert(const Player& p, const WaveSamples& wave, size_t* length) {
   *length = 0;
   if (wave.bytes == 0) return nullptr;
   SDL_AudioStream* stream = SDL_NewAudioStream(wave.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB, Uint8(wave.channels),
-                                               int(wave.rate), p.spec.format, p.spec.channels, p.spec.freq);
+                                               int(wave.rate), p.obtained.format, p.obtained.channels, p.obtained.freq);
   if (!stream) return nullptr;
   Uint8* out = nullptr;
   if (SDL_AudioStreamPut(stream, wave.data, int(std::min<DWORD>(wave.bytes, 0x7FFFFFF0u))) == 0 &&

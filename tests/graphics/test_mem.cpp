@@ -1,6 +1,7 @@
 // CMem: heap and page blocks, counters, resizing, the library heap; the
 // library entry and the debug output.
 #include <gtest/gtest.h>
+#include <vt/headless.h>
 
 #include <cstring>
 #include <string>
@@ -412,12 +413,20 @@ TEST(QuarrinEntry, InitAndFreeLibrary) {
 }
 
 TEST(DebugOutput, LongMessagesStayInTheirBuffer) {
-  // Shown in a message box (answered at once by the headless backend); text
-  // of any length is cut to fit, which the sanitizer build checks.
+  // Shown in a message box (answered at once by the headless backend, which
+  // traces its text); text of any length is cut so that it and the line
+  // feed fit the 256 characters, which the sanitizer build checks as well.
+  vt::headless::ClearTrace();
   const std::u16string longText(1000, u'x');
   DebugMsg(u"Caption", u"%s and %d", longText.c_str(), 42);
   DebugMsg(u"Caption", u"short %d", 1);
   DebugStr(u"%s", longText.c_str());
+  std::vector<std::string> trace;
+  for (const std::string& line : vt::headless::Trace())
+    if (line.rfind("msgbox Caption: ", 0) == 0) trace.push_back(line);
+  ASSERT_EQ(trace.size(), 2u);
+  EXPECT_EQ(trace[0], "msgbox Caption: " + std::string(254, 'x') + "\\n");
+  EXPECT_EQ(trace[1], "msgbox Caption: short 1\\n");
 
   WCHAR buffer[4] = {u'#', u'#', u'#', u'#'};
   FormatDebugMessage(buffer, NULL, 0x0F, 1, 2, "here");

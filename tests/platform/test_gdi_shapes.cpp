@@ -146,6 +146,77 @@ TEST_P(ShapeTest, PolylineLeavesOutItsLastPoint) {
                   ".####."}));
 }
 
+TEST_P(ShapeTest, RoundRectCutsItsCornersWithinItsBox) {
+  EXPECT_EQ(Draw(12, 10, 1, true, [](HDC dc) { RoundRect(dc, 1, 1, 11, 9, 4, 4); }),
+            Rows({"............",  //
+                  "..########..",  //
+                  ".#oooooooo#.",  //
+                  ".#oooooooo#.",  //
+                  ".#oooooooo#.",  //
+                  ".#oooooooo#.",  //
+                  ".#oooooooo#.",  //
+                  ".#oooooooo#.",  //
+                  "..########..",  //
+                  "............"}));
+  // Corners as large as the box make it an ellipse.
+  EXPECT_EQ(Draw(12, 10, 1, true, [](HDC dc) { RoundRect(dc, 1, 0, 11, 10, 10, 10); }),
+            Draw(12, 10, 1, true, [](HDC dc) { Ellipse(dc, 1, 0, 11, 10); }));
+}
+
+// Arcs run counter-clockwise from the start radial to the end radial.
+TEST_P(ShapeTest, ArcAndPieKeepToTheirQuarter) {
+  EXPECT_EQ(Draw(12, 12, 1, false, [](HDC dc) { Arc(dc, 0, 0, 12, 12, 12, 6, 6, 0); }),
+            Rows({"......##....",  //
+                  "........##..",  //
+                  ".........##.",  //
+                  "..........#.",  //
+                  "...........#",  //
+                  "...........#",  //
+                  "...........#",  //
+                  "............",  //
+                  "............",  //
+                  "............",  //
+                  "............",  //
+                  "............"}));
+  // The brush fills everything inside the outline: no pixel is left out
+  // between the fill and the pen.
+  EXPECT_EQ(Draw(12, 12, 1, true, [](HDC dc) { Pie(dc, 0, 0, 12, 12, 6, 12, 12, 6); }),
+            Rows({"............",  //
+                  "............",  //
+                  "............",  //
+                  "............",  //
+                  "............",  //
+                  "............",  //
+                  "......######",  //
+                  "......#oooo#",  //
+                  "......#ooo#.",  //
+                  "......#oo##.",  //
+                  "......#o##..",  //
+                  "......##...."}));
+}
+
+TEST_P(ShapeTest, OffsetViewportOrgMovesWhatFollowsAndAnswersTheOldOrigin) {
+  EXPECT_EQ(Draw(8, 8, 1, true,
+                 [](HDC dc) {
+                   POINT old = {-1, -1};
+                   EXPECT_TRUE(OffsetViewportOrgEx(dc, 3, 1, &old));
+                   EXPECT_EQ(old.x, 0);
+                   EXPECT_EQ(old.y, 0);
+                   EXPECT_TRUE(OffsetViewportOrgEx(dc, -1, 1, &old));
+                   EXPECT_EQ(old.x, 3);
+                   EXPECT_EQ(old.y, 1);
+                   Rectangle(dc, 0, 0, 4, 4);
+                 }),
+            Rows({"........",  //
+                  "........",  //
+                  "..####..",  //
+                  "..#oo#..",  //
+                  "..#oo#..",  //
+                  "..####..",  //
+                  "........",  //
+                  "........"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, ShapeTest, ::testing::Values(Depth::Index8, Depth::Rgb555, Depth::Rgb565),
                          [](const ::testing::TestParamInfo<Depth>& i) {
                            return i.param == Depth::Index8 ? "Bits8" : i.param == Depth::Rgb555 ? "Bits555" : "Bits565";

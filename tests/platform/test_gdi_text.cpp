@@ -96,6 +96,48 @@ TEST_F(GdiText, MetricsAndExtentsOfLiberationSans) {
   EXPECT_TRUE(DeleteObject(cell));
 }
 
+TEST_F(GdiText, ItalicAndUnderlineFontsChangeTheInk) {
+  const RECT area = {0, 0, 120, 60};
+  const RECT roman = Ink(u"IIII", area, DT_LEFT | DT_NOPREFIX);
+  const RECT plain = Ink(u"ace", area, DT_LEFT | DT_NOPREFIX);
+  ASSERT_LT(roman.left, roman.right);
+
+  LOGFONTW lf = {};
+  lf.lfHeight = -12;
+  lf.lfItalic = TRUE;
+  const char16_t face[] = u"Arial";
+  for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = face[i];
+  HFONT italic = CreateFontIndirectW(&lf);
+  HGDIOBJ prev = SelectObject(dc(), italic);
+  TEXTMETRICW tm;
+  ASSERT_TRUE(GetTextMetricsW(dc(), &tm));
+  EXPECT_EQ(tm.tmItalic, 1);
+  const RECT slanted = Ink(u"IIII", area, DT_LEFT | DT_NOPREFIX);
+  // Upright strokes lean: the same letters cover more columns, on the same rows.
+  EXPECT_GT(slanted.right - slanted.left, roman.right - roman.left);
+  EXPECT_EQ(slanted.top, roman.top);
+  EXPECT_EQ(slanted.bottom, roman.bottom);
+  SelectObject(dc(), prev);
+  EXPECT_TRUE(DeleteObject(italic));
+
+  lf.lfItalic = FALSE;
+  lf.lfUnderline = TRUE;
+  HFONT underlined = CreateFontIndirectW(&lf);
+  prev = SelectObject(dc(), underlined);
+  ASSERT_TRUE(GetTextMetricsW(dc(), &tm));
+  EXPECT_EQ(tm.tmUnderlined, 1);
+  const SIZE extent = Extent(u"ace");
+  const RECT lined = Ink(u"ace", area, DT_LEFT | DT_NOPREFIX);
+  // A line below the letters, under the whole advance of the text.
+  EXPECT_GT(lined.bottom, plain.bottom);
+  EXPECT_EQ(lined.top, plain.top);
+  EXPECT_EQ(lined.left, 0);
+  EXPECT_EQ(lined.right, extent.cx);
+  for (int x = 0; x < extent.cx; ++x) EXPECT_EQ(dib_->At(x, lined.bottom - 1), 1u) << x;
+  SelectObject(dc(), prev);
+  EXPECT_TRUE(DeleteObject(underlined));
+}
+
 TEST_F(GdiText, CalcRectOfTwoLines) {
   SIZE hello = Extent(u"Hello"), world = Extent(u"Wide world");
   RECT r = {5, 7, 5, 7};
