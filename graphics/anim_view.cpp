@@ -271,6 +271,10 @@ BOOL CAnimObj::Start(QUEUEMSG** messages, UINT count) { return view ? view->QSta
 int CAnimObj::Stop() { return Stop(FALSE); }
 
 int CAnimObj::Stop(int hide) {
+  // A view destroyed before its objects has taken their draw parts out of
+  // its list; the object then never touches that view again.
+  const DRAWREC* r = DrawRec();
+  if (view && r && !r->view) view = NULL;
   if (view) view->QStop(this);
   if (hide && draw) draw->Hide();
   return 0;

@@ -71,6 +71,7 @@ RESTYPE CResMgr::TargetType(UINT id) {
 }
 
 void* CResMgr::Load(UINT id, void* ctx) {
+  const UINT asked = id;
   UINT index;
   if (!Resolve(id, index)) return NULL;
   ENTRY& e = table[index];
@@ -81,6 +82,10 @@ void* CResMgr::Load(UINT id, void* ctx) {
     void* object = Build(id, ctx);
     table[index].building = 0;
     if (!object) return NULL;
+    // A sound made through an alias answers to the alias's id, under which
+    // its user will free it again.
+    if (asked != id && audio && file.GetRecType(id) == RESTYPE_SOUND)
+      audio->SoundSetId(static_cast<CAudioSnd*>(object), asked);
     table[index].object = object;
   }
   table[index].references++;

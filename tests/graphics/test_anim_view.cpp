@@ -286,6 +286,25 @@ TEST_F(AnimViewTest, StartRecordThatRestartsItsOwnObjectKeepsTheNewFirstRecord) 
   EXPECT_FALSE(a.InQueue());
 }
 
+// Run under AddressSanitizer: objects that outlive their view, running or
+// idle, do not touch the freed view when they are destroyed.
+TEST_F(AnimViewTest, ObjectsDestroyedAfterTheirViewDoNotTouchIt) {
+  CAnimDib* running = view->CreateDibObj(0);
+  CAnimDib* idle = view->CreateDibObj(1);
+  ASSERT_NE(running, nullptr);
+  ASSERT_NE(idle, nullptr);
+  auto* box = new AnimBox(view, 2);
+  Script s{Q::Wait(100)};
+  ASSERT_TRUE(running->Start(s.Msgs(), s.Count()));
+  ASSERT_TRUE(box->Start(s.Msgs(), s.Count()));
+  delete view;
+  view = nullptr;
+  EXPECT_EQ(running->GetView(), nullptr);
+  delete running;
+  delete idle;
+  delete box;
+}
+
 TEST_F(AnimViewTest, DestructorStopsARunningObject) {
   auto* a = new AnimBox(view, 0);
   AnimBox b(view, 0);

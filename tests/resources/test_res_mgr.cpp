@@ -289,7 +289,13 @@ TEST_F(ResMgrTest, SoundsAreDeletedOnceOnClose) {
   EXPECT_EQ(m.Refs(s), 4u);
   m.Close();  // the sanitizer build sees a double delete or a leak
   ASSERT_TRUE(m.Open(Write(w).c_str()));
-  EXPECT_NE(m.Load(s, NULL), nullptr);  // the audio survives Close: the destructor deletes this one
+  // Made through an alias, the sound answers to the id it was asked for (its
+  // user frees it under that id).
+  const UINT asked = kvd::MakeId(3, kvd::RESTYPE_ALIAS, alias);
+  CAudioSnd* viaAlias = static_cast<CAudioSnd*>(m.Load(asked, NULL));
+  ASSERT_NE(viaAlias, nullptr);
+  EXPECT_EQ(viaAlias->id, asked);
+  EXPECT_EQ(m.Load(s, NULL), viaAlias);  // the audio survives Close: the destructor deletes this one
 }
 
 // ---- object caches ----
