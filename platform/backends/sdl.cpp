@@ -12,12 +12,14 @@
 #include "screen.h"
 #include "sdl_keys.h"
 #include "sdl_view.h"
+#include "trace.h"
 #include "window_state.h"
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <thread>
 #include <vector>
@@ -27,6 +29,16 @@ namespace vt {
 namespace {
 
 constexpr Uint32 kLookInterval = 50;  // ms between looks at the frame's title and visibility
+
+// Presents go into the trace only when a trace file is asked for: a long run
+// would otherwise keep a line per frame in memory.
+bool TracePresents() {
+  static const bool on = [] {
+    const char* path = std::getenv("VANTOREL_TRACE");
+    return path && *path;
+  }();
+  return on;
+}
 
 SDL_SystemCursor SystemCursor(WORD id) {
   switch (id) {
@@ -363,6 +375,7 @@ class SdlBackend final : public Backend {
     RECT r = RectIntersect(pending_, RECT{0, 0, s.width, s.height});
     pending_ = RECT{0, 0, 0, 0};
     if (!RectEmpty(r)) {
+      if (TracePresents()) Trace("present %d %d %d %d", int(r.left), int(r.top), int(r.right), int(r.bottom));
       SDL_Rect area = {r.left, r.top, r.right - r.left, r.bottom - r.top};
       void* pixels = nullptr;
       int pitch = 0;

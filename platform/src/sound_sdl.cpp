@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,28 +87,44 @@ void Replace(Player& p, Uint8* samples, size_t length, bool loop) {
 }
 
 // The samples converted to the device's format; NULL when there are none or
-// the conversion fails.
+// the conversion fails. A rate converter holds back the last few hundred
+// input frames for its filter and a flush does not always give them out: a
+// tail of silence pushes them through, and the result is cut to the length
+// the sound has at the device's rate.
 Uint8* Convert(const Player& p, const WaveSamples& wave, size_t* length) {
   *length = 0;
   if (wave.bytes == 0) return nullptr;
-  SDL_AudioStream* stream = SDL_NewAudioStream(wave.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB, Uint8(wave.channels),
-                                               int(wave.rate), p.obtained.format, p.obtained.channels, p.obtained.freq);
+  const SDL_AudioFormat from = wave.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+  SDL_AudioStream* stream = SDL_NewAudioStream(from, Uint8(wave.channels), int(wave.rate), p.obtained.format,
+                                               p.obtained.channels, p.obtained.freq);
   if (!stream) return nullptr;
+  const size_t inFrame = size_t(wave.channels) * (wave.bits / 8);
+  const size_t outFrame = size_t(p.obtained.channels) * (SDL_AUDIO_BITSIZE(p.obtained.format) / 8);
+  const uint64_t frames = wave.bytes / inFrame;
+  const uint64_t want = (frames * uint64_t(p.obtained.freq) + wave.rate / 2) / wave.rate * outFrame;
+  // The filter reaches 512 frames of the slower rate to either side.
+  const uint64_t slower = std::min<uint64_t>(wave.rate, uint64_t(p.obtained.freq));
+  const size_t padFrames = size_t(512 * uint64_t(wave.rate) / slower + 64);
+  Uint8* pad = static_cast<Uint8*>(std::malloc(padFrames * inFrame));
   Uint8* out = nullptr;
-  if (SDL_AudioStreamPut(stream, wave.data, int(std::min<DWORD>(wave.bytes, 0x7FFFFFF0u))) == 0 &&
-      SDL_AudioStreamFlush(stream) == 0) {
-    const int available = SDL_AudioStreamAvailable(stream);
-    if (available > 0) {
-      out = static_cast<Uint8*>(std::malloc(size_t(available)));
-      const int got = out ? SDL_AudioStreamGet(stream, out, available) : -1;
-      if (got > 0) {
-        *length = size_t(got);
-      } else {
-        std::free(out);
-        out = nullptr;
+  if (pad && want > 0 && want <= 0x7FFFFFF0u) {
+    std::memset(pad, wave.bits == 8 ? 0x80 : 0, padFrames * inFrame);
+    if (SDL_AudioStreamPut(stream, wave.data, int(std::min<DWORD>(wave.bytes, 0x7FFFFFF0u))) == 0 &&
+        SDL_AudioStreamPut(stream, pad, int(padFrames * inFrame)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+      const int available = std::min<int>(SDL_AudioStreamAvailable(stream), int(want));
+      if (available > 0) {
+        out = static_cast<Uint8*>(std::malloc(size_t(available)));
+        const int got = out ? SDL_AudioStreamGet(stream, out, available) : -1;
+        if (got > 0) {
+          *length = size_t(got) - size_t(got) % outFrame;
+        } else {
+          std::free(out);
+          out = nullptr;
+        }
       }
     }
   }
+  std::free(pad);
   SDL_FreeAudioStream(stream);
   return out;
 }

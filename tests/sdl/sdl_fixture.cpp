@@ -1,0 +1,236 @@
+#include "sdl_fixture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vttest {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// X errors (a window that went away, a read of a window being resized) are
+// answered by the checks that follow, never by ending the test program.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+std::string FindXvfb() {
+  for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"})
+    if (access(p, X_OK) == 0) return p;
+  return "";
+}
+
+}  // namespace
+
+void SdlWindow::SetUp() {
+  std::string xvfb = FindXvfb();
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  char tmpl[] = "/tmp/vtsdlXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  dir_ = tmpl;
+  XSetErrorHandler(IgnoreXError);
+  // The server picks a free display and writes its number to the pipe.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  xvfb_ = fork();
+  ASSERT_GE(xvfb_, 0);
+  if (xvfb_ == 0) {
+    close(fds[0]);
+    DetachChild("/dev/null");
+    std::string fd = std::to_string(fds[1]);
+    execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x700x24", "-nolisten", "tcp",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  auto end = Clock::now() + std::chrono::seconds(20);
+  while (Clock::now() < end && number.find('\n') == std::string::npos) {
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[16];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
+  display_ = ":" + number.substr(0, number.find('\n'));
+  x_ = XOpenDisplay(display_.c_str());
+  ASSERT_NE(x_, nullptr) << display_;
+}
+
+void SdlWindow::TearDown() {
+  if (program_ > 0) WaitChild(program_, 0);
+  if (x_) XCloseDisplay(x_);
+  if (xvfb_ > 0) {
+    kill(xvfb_, SIGTERM);
+    if (WaitChild(xvfb_, 10) < 0) ADD_FAILURE() << "Xvfb did not stop";
+  }
+  if (!dir_.empty()) {
+    if (HasFailure() && !programName_.empty()) {
+      std::string cmd = "cat '" + dir_ + "/" + programName_ + ".log' >&2";
+      if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "no log";
+    }
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
+  }
+}
+
+void SdlWindow::StartProgram(const char* name, const std::vector<std::string>& args,
+                             const std::vector<std::pair<std::string, std::string>>& extraEnv) {
+  programName_ = name;
+  std::string program = BinFolder() + "/" + name;
+  std::vector<std::string> argv{name};
+  argv.insert(argv.end(), args.begin(), args.end());
+  program_ = fork();
+  ASSERT_GE(program_, 0);
+  if (program_ == 0) {
+    DetachChild((dir_ + "/" + name + ".log").c_str());
+    setenv("DISPLAY", display_.c_str(), 1);
+    setenv("VANTOREL_BACKEND", "sdl", 1);
+    unsetenv("VANTOREL_SCALE");
+    unsetenv("VANTOREL_DISPLAY");
+    unsetenv("VANTOREL_TRACE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The software GL draws on the program's own thread and keeps no shader
+    // cache: no pool of render threads per program while many tests run, and
+    // none for the leak check to stop at exit.
+    setenv("LP_NUM_THREADS", "0", 1);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    for (const auto& [key, value] : extraEnv) setenv(key.c_str(), value.c_str(), 1);
+    SuppressHostLeaks(dir_);
+    std::vector<char*> list;
+    for (std::string& a : argv) list.push_back(a.data());
+    list.push_back(nullptr);
+    execv(program.c_str(), list.data());
+    _exit(127);
+  }
+}
+
+Window SdlWindow::FindWindow(const char* name) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* title = nullptr;
+    if (XFetchName(x_, children[i], &title) && title) {
+      if (std::strcmp(title, name) == 0) found = children[i];
+      XFree(title);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+Window SdlWindow::FindOther(Window w) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i)
+    if (children[i] != w && Mapped(children[i])) found = children[i];
+  if (children) XFree(children);
+  return found;
+}
+
+bool SdlWindow::Mapped(Window w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(x_, w, &a) && a.map_state == IsViewable;
+}
+
+void SdlWindow::Size(Window w, int* width, int* height) {
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(x_, w, &a));
+  *width = a.width;
+  *height = a.height;
+}
+
+unsigned long SdlWindow::Pixel(Window w, int x, int y) {
+  XImage* image = XGetImage(x_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xFFFFFFFF;
+  unsigned long v = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return v;
+}
+
+::testing::AssertionResult SdlWindow::Becomes(Window w, int x, int y, unsigned long colour) {
+  unsigned long last = 0;
+  if (WaitFor(10, [&] { return (last = Pixel(w, x, y)) == colour; })) return ::testing::AssertionSuccess();
+  char text[96];
+  std::snprintf(text, sizeof text, "pixel (%d, %d) is %06lx, not %06lx", x, y, last, colour);
+  return ::testing::AssertionFailure() << text;
+}
+
+void SdlWindow::Move(Window w, int x, int y, unsigned state) {
+  XEvent m = {};
+  m.xmotion.type = MotionNotify;
+  m.xmotion.display = x_;
+  m.xmotion.window = w;
+  m.xmotion.root = DefaultRootWindow(x_);
+  m.xmotion.x = x;
+  m.xmotion.y = y;
+  m.xmotion.state = state;
+  m.xmotion.same_screen = True;
+  m.xmotion.time = CurrentTime;
+  XSendEvent(x_, w, True, PointerMotionMask, &m);
+  XFlush(x_);
+}
+
+void SdlWindow::Click(Window w, int x, int y) {
+  // The pointer moves there first: a button event takes the pointer's position.
+  Move(w, x, y);
+  for (int type : {ButtonPress, ButtonRelease}) {
+    XEvent e = {};
+    e.xbutton.type = type;
+    e.xbutton.display = x_;
+    e.xbutton.window = w;
+    e.xbutton.root = DefaultRootWindow(x_);
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.button = Button1;
+    e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    e.xbutton.same_screen = True;
+    e.xbutton.time = CurrentTime;
+    XSendEvent(x_, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+  }
+  XFlush(x_);
+}
+
+void SdlWindow::Key(Window w, KeySym sym) {
+  for (int type : {KeyPress, KeyRelease}) {
+    XEvent e = {};
+    e.xkey.type = type;
+    e.xkey.display = x_;
+    e.xkey.window = w;
+    e.xkey.root = DefaultRootWindow(x_);
+    e.xkey.keycode = XKeysymToKeycode(x_, sym);
+    e.xkey.same_screen = True;
+    e.xkey.time = CurrentTime;
+    XSendEvent(x_, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+  }
+  XFlush(x_);
+}
+
+void SdlWindow::Close(Window w) {
+  XEvent e = {};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x_, w, False, NoEventMask, &e);
+  XFlush(x_);
+}
+
+}  // namespace vttest
