@@ -39,10 +39,12 @@ inline uint16_t Trans16(uint16_t s, uint16_t d) {
 }
 
 #if defined(__SSE2__)
+// Eight pixels in reverse order: the 32-bit pairs reversed with one shuffle,
+// then the two pixels of each pair swapped with shifts, which take other
+// execution ports than shuffles.
 inline __m128i Reverse16x8(__m128i v) {
-  v = _mm_shufflelo_epi16(v, 0x1B);
-  v = _mm_shufflehi_epi16(v, 0x1B);
-  return _mm_shuffle_epi32(v, 0x4E);
+  v = _mm_shuffle_epi32(v, 0x1B);
+  return _mm_or_si128(_mm_slli_epi32(v, 16), _mm_srli_epi32(v, 16));
 }
 
 // Classes of eight source pixels: all opaque (bit 15 set in each), all 0, or mixed.
@@ -149,6 +151,10 @@ PIXSPAN_AVX2_FN void Trans16FwdAvx2(BYTE* d, const BYTE* s, int n);
 PIXSPAN_AVX2_FN void Trans16RevAvx2(BYTE* d, const BYTE* s, int n);
 // Whole blocks of rows (source rows down by sp bytes, destination rows by pitch).
 PIXSPAN_AVX2_FN void TransRows16Avx2(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev);
+// Mode 0 blit of a 16-bit coded image (see CodedRows): entryBytes is 2 or 4,
+// rev mirrors (the destination of each row goes leftward).
+PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int entryBytes, int h, BYTE* d,
+                                      ptrdiff_t pitch, int sx, int w, bool rev);
 // Whether the processor has them, found once when the library loads.
 extern const bool g_hasAvx2;
 inline bool HasAvx2() { return g_hasAvx2; }
@@ -170,24 +176,203 @@ inline void Mask16Fwd(BYTE* d, const BYTE* s, int n) { Span16<MaskOp, false>(d, 
 inline void Mask16Rev(BYTE* d, const BYTE* s, int n) { Span16<MaskOp, true>(d, s, n); }
 inline void Copy16Rev(BYTE* d, const BYTE* s, int n) { Span16<CopyOp, true>(d, s, n); }
 
+// ---- runs and literals of coded rows ----
+//
+// A coded row gives its pixels as runs (one value n times) and literals (n
+// values). The kernels below draw one of them; d is the destination of the
+// first pixel and the span goes by Step (+1 rightward, -1 leftward). Each has
+// a plain form (...Plain) for processors without the 128-bit instructions and
+// for spans shorter than four pixels. The vector forms take eight pixels a
+// step with an overlapping last step, or two overlapping halves of four.
+
+// The kernels are small and called once per code of a row: always inlined.
+#define PIXSPAN_INLINE inline __attribute__((always_inline))
+
+// The lowest address of the k destination pixels j ... j + k - 1.
+template <int Step>
+PIXSPAN_INLINE BYTE* Lo16(BYTE* d, int j, int k) {
+  return Step > 0 ? d + 2 * j : d - 2 * (j + k - 1);
+}
+
+template <int Step>
+inline void TransLit16Plain(BYTE* d, const BYTE* s, int n) {
+  for (int j = 0; j < n; ++j) {
+    BYTE* q = d + Step * 2 * j;
+    St16(q, Trans16(Ld16(s + 2 * j), Ld16(q)));
+  }
+}
+template <int Step>
+inline void CopyLit16Plain(BYTE* d, const BYTE* s, int n) {
+  for (int j = 0; j < n; ++j) St16(d + Step * 2 * j, Ld16(s + 2 * j));
+}
+// lo is the lowest address of the n pixels.
+inline void Fill16Plain(BYTE* lo, uint16_t v, int n) {
+  for (int j = 0; j < n; ++j) St16(lo + 2 * j, v);
+}
+inline void BlendRun16Plain(BYTE* lo, uint16_t v, int n) {
+  for (int j = 0; j < n; ++j) St16(lo + 2 * j, BlendPixel16(v, Ld16(lo + 2 * j)));
+}
+
+#if defined(__SSE2__)
+template <bool Rev>
+inline __m128i Load16x8(const BYTE* s) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  return Rev ? Reverse16x8(v) : v;
+}
+template <bool Rev>
+inline __m128i Load16x4(const BYTE* s) {
+  const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+  return Rev ? _mm_shufflelo_epi16(v, 0x1B) : v;
+}
+inline __m128i Dest16x8(const BYTE* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Dest16x4(const BYTE* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline void Store16x8(BYTE* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline void Store16x4(BYTE* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+inline bool AllOpaque16x4(__m128i s) { return (_mm_movemask_epi8(s) & 0xAA) == 0xAA; }
+#endif
+
+// The general mode 0 span out of line, for literals that are not all opaque:
+// it keeps the kernels that inline it small.
+__attribute__((noinline, visibility("hidden"))) inline void TransSpan16Fwd(BYTE* d, const BYTE* s, int n) {
+  Trans16Fwd(d, s, n);
+}
+__attribute__((noinline, visibility("hidden"))) inline void TransSpan16Rev(BYTE* d, const BYTE* s, int n) {
+  Trans16Rev(d, s, n);
+}
+
+// Mode 0 literal. Inside a sprite literals are mostly opaque, which makes
+// them copies: stretches of eight opaque pixels are stored as they come, and
+// the first stretch that is not hands the rest of the literal to the general
+// span. The overlapping last step may draw again pixels of the step before;
+// those are opaque and come out the same.
+template <int Step>
+PIXSPAN_INLINE void TransLit16(BYTE* d, const BYTE* s, int n) {
+#if defined(__SSE2__)
+  constexpr bool R = Step < 0;
+  if (n >= 8 && n <= 32) {
+    // Up to 32 pixels (most sprite literals) in four overlapping steps of
+    // eight, the same for every length: one test and no loop.
+    const int o3 = n - 8, o1 = o3 < 8 ? o3 : 8, o2 = o3 < 16 ? o3 : 16;
+    const __m128i a = Load16x8<R>(s), b = Load16x8<R>(s + 2 * o1);
+    const __m128i c = Load16x8<R>(s + 2 * o2), e = Load16x8<R>(s + 2 * o3);
+    if (AllOpaque16x8(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, e)))) {
+      Store16x8(Lo16<Step>(d, 0, 8), a);
+      Store16x8(Lo16<Step>(d, o1, 8), b);
+      Store16x8(Lo16<Step>(d, o2, 8), c);
+      Store16x8(Lo16<Step>(d, o3, 8), e);
+      return;
+    }
+    (R ? TransSpan16Rev : TransSpan16Fwd)(d, s, n);
+    return;
+  }
+  if (n >= 8) {
+    int j = 0;
+    for (; j < n - 8; j += 8) {
+      const __m128i v = Load16x8<R>(s + 2 * j);
+      if (!AllOpaque16x8(v)) {
+        (R ? TransSpan16Rev : TransSpan16Fwd)(d + Step * 2 * j, s + 2 * j, n - j);
+        return;
+      }
+      Store16x8(Lo16<Step>(d, j, 8), v);
+    }
+    BYTE* q = Lo16<Step>(d, n - 8, 8);
+    __m128i v = Load16x8<R>(s + 2 * (n - 8));
+    if (!AllOpaque16x8(v)) v = TransQuick16x8(v, Dest16x8(q));
+    Store16x8(q, v);
+    return;
+  }
+  if (n >= 4) {
+    BYTE* qa = Lo16<Step>(d, 0, 4);
+    BYTE* qb = Lo16<Step>(d, n - 4, 4);
+    __m128i a = Load16x4<R>(s), b = Load16x4<R>(s + 2 * (n - 4));
+    if (!AllOpaque16x4(_mm_and_si128(a, b))) {
+      // Both halves from the destination as it stands (see Span16).
+      a = Trans16x8(a, Dest16x4(qa));
+      b = Trans16x8(b, Dest16x4(qb));
+    }
+    Store16x4(qa, a);
+    Store16x4(qb, b);
+    return;
+  }
+#endif
+  TransLit16Plain<Step>(d, s, n);
+}
+
+// Mode 1 literal: a copy, written backward for Step -1.
+template <int Step>
+PIXSPAN_INLINE void CopyLit16(BYTE* d, const BYTE* s, int n) {
+#if defined(__SSE2__)
+  constexpr bool R = Step < 0;
+  if (n >= 8) {
+    for (int j = 0; j < n - 8; j += 8) Store16x8(Lo16<Step>(d, j, 8), Load16x8<R>(s + 2 * j));
+    Store16x8(Lo16<Step>(d, n - 8, 8), Load16x8<R>(s + 2 * (n - 8)));
+    return;
+  }
+  if (n >= 4) {
+    const __m128i a = Load16x4<R>(s), b = Load16x4<R>(s + 2 * (n - 4));
+    Store16x4(Lo16<Step>(d, 0, 4), a);
+    Store16x4(Lo16<Step>(d, n - 4, 4), b);
+    return;
+  }
+#endif
+  CopyLit16Plain<Step>(d, s, n);
+}
+
+// n pixels of v from the lowest address lo.
+PIXSPAN_INLINE void Fill16Lo(BYTE* lo, uint16_t v, int n) {
+#if defined(__SSE2__)
+  const __m128i vv = _mm_set1_epi16((short)v);
+  if (n >= 8) {
+    for (int j = 0; j < n - 8; j += 8) Store16x8(lo + 2 * j, vv);
+    Store16x8(lo + 2 * (n - 8), vv);
+    return;
+  }
+  if (n >= 4) {
+    Store16x4(lo, vv);
+    Store16x4(lo + 2 * (n - 4), vv);
+    return;
+  }
+#endif
+  Fill16Plain(lo, v, n);
+}
+
+// The half-transparent v mixed into n pixels from lo. A pixel mixed twice
+// would change again, so the overlapping last step is worked out first from
+// the destination as it stands (see Span16).
+PIXSPAN_INLINE void BlendRun16Lo(BYTE* lo, uint16_t v, int n) {
+#if defined(__SSE2__)
+  const __m128i vv = _mm_set1_epi16((short)v);
+  if (n >= 8) {
+    const __m128i last = Trans16x8(vv, Dest16x8(lo + 2 * (n - 8)));
+    for (int j = 0; j < n - 8; j += 8) Store16x8(lo + 2 * j, Trans16x8(vv, Dest16x8(lo + 2 * j)));
+    Store16x8(lo + 2 * (n - 8), last);
+    return;
+  }
+  if (n >= 4) {
+    const __m128i a = Trans16x8(vv, Dest16x4(lo)), b = Trans16x8(vv, Dest16x4(lo + 2 * (n - 4)));
+    Store16x4(lo, a);
+    Store16x4(lo + 2 * (n - 4), b);
+    return;
+  }
+#endif
+  BlendRun16Plain(lo, v, n);
+}
+
 // Fills n pixels with v; Step is +1 or -1.
 template <int Step>
-inline void Fill16(BYTE* d, uint16_t v, int n) {
-  if (Step < 0) d -= 2 * (n - 1);
-  for (int j = 0; j < n; ++j) St16(d + 2 * j, v);
+PIXSPAN_INLINE void Fill16(BYTE* d, uint16_t v, int n) {
+  if (n > 0) Fill16Lo(Lo16<Step>(d, 0, n), v, n);
 }
 
 // Mode 0 with one value over n pixels: an opaque value fills, a
 // half-transparent one mixes with every destination pixel, 0 changes nothing.
 template <int Step>
-inline void TransRun16(BYTE* d, uint16_t v, int n) {
-  if (v == 0) return;
-  if (v & 0x8000) {
-    Fill16<Step>(d, v, n);
-    return;
-  }
-  if (Step < 0) d -= 2 * (n - 1);
-  for (int j = 0; j < n; ++j) St16(d + 2 * j, BlendPixel16(v, Ld16(d + 2 * j)));
+PIXSPAN_INLINE void TransRun16(BYTE* d, uint16_t v, int n) {
+  if (v == 0 || n <= 0) return;
+  if (v & 0x8000)
+    Fill16Lo(Lo16<Step>(d, 0, n), v, n);
+  else
+    BlendRun16Lo(Lo16<Step>(d, 0, n), v, n);
 }
 
 template <int Step>
@@ -235,5 +420,148 @@ inline void MaskRun8(BYTE* d, BYTE v, int n) {
   for (int j = 0; j < n; ++j)
     if (d[j]) d[j] = v;
 }
+
+// ---- walking coded rows ----
+//
+// Out draws one run (Out::Run(d, value, n)) or literal (Out::Literal(d,
+// pixels, n)) of PS-byte pixels; d moves by STEP pixels per pixel. A walk
+// begins a code only while fewer than sx + w pixels of its row have been
+// given, and the caller has clipped sx + w to the width: the codes read are
+// those that CheckPixelData found inside the data.
+
+template <int PS>
+inline UINT LdPix(const BYTE* p) {
+  if constexpr (PS == 2)
+    return Ld16(p);
+  else
+    return *p;
+}
+
+// Steps over the first skip pixels of the coded row at p without touching
+// any pixel; the code that straddles the block's left edge is entered part
+// way and drawn (at most w pixels of it). On return p is the next code, d and
+// w have moved past what was drawn. FALSE when the row ended first.
+template <class Out, int PS, int STEP>
+inline bool SkipCodes(const BYTE*& p, int skip, BYTE*& d, int& w) {
+  for (;;) {
+    const UINT c = *p;
+    if (c == 0) return false;
+    if (c < 128) {
+      if ((int)c > skip) {
+        const int k = (int)c - skip < w ? (int)c - skip : w;
+        Out::Run(d, LdPix<PS>(p + 1), k);
+        d += STEP * PS * k;
+        w -= k;
+        p += 1 + PS;
+        return true;
+      }
+      skip -= (int)c;
+      p += 1 + PS;
+    } else {
+      const int n = (int)c - 128;
+      if (n > skip) {
+        const int k = n - skip < w ? n - skip : w;
+        Out::Literal(d, p + 1 + skip * PS, k);
+        d += STEP * PS * k;
+        w -= k;
+        p += 1 + n * PS;
+        return true;
+      }
+      skip -= n;
+      p += 1 + n * PS;
+    }
+  }
+}
+
+// Draws the codes from p until w pixels are out (w > 0) or the row ends;
+// answers the pixels still wanted (0 unless the row ended early). Each code's
+// length is known before its pixels are touched, and the last one drawn is
+// cut to what is left of the block.
+template <class Out, int PS, int STEP>
+inline int DrawCodes(const BYTE* p, int w, BYTE*& d) {
+  for (;;) {
+    const UINT c = *p;
+    if (c < 128) {
+      if (c == 0) return w;
+      const int n = (int)c < w ? (int)c : w;
+      Out::Run(d, LdPix<PS>(p + 1), n);
+      p += 1 + PS;
+      d += STEP * PS * n;
+      w -= n;
+    } else {
+      const int k = (int)c - 128;
+      const int n = k < w ? k : w;
+      Out::Literal(d, p + 1, n);
+      p += 1 + k * PS;
+      d += STEP * PS * n;
+      w -= n;
+    }
+    if (w == 0) return 0;
+  }
+}
+
+// The output of CodedRows with the kernels above, by depth, mode and
+// direction: d is the destination of the span's first pixel, a backward span
+// writes leftward.
+template <int PS, int MODE, int STEP>
+struct CodedOut {
+  static PIXSPAN_INLINE void Run(BYTE* d, UINT v, int n) {
+    if constexpr (PS == 2) {
+      if constexpr (MODE == DROP_TRANSPARENT) TransRun16<STEP>(d, (uint16_t)v, n);
+      if constexpr (MODE == DROP_COPY) Fill16<STEP>(d, (uint16_t)v, n);
+      if constexpr (MODE == DROP_MASKED) MaskRun16<STEP>(d, (uint16_t)v, n);
+    } else {
+      if constexpr (MODE == DROP_TRANSPARENT) {
+        if (v) Fill8<STEP>(d, (BYTE)v, n);
+      }
+      if constexpr (MODE == DROP_COPY) Fill8<STEP>(d, (BYTE)v, n);
+      if constexpr (MODE == DROP_MASKED) MaskRun8<STEP>(d, (BYTE)v, n);
+    }
+  }
+  static PIXSPAN_INLINE void Literal(BYTE* d, const BYTE* s, int n) {
+    if constexpr (PS == 2) {
+      if constexpr (MODE == DROP_TRANSPARENT) TransLit16<STEP>(d, s, n);
+      if constexpr (MODE == DROP_COPY) CopyLit16<STEP>(d, s, n);
+      if constexpr (MODE == DROP_MASKED) (STEP > 0 ? Mask16Fwd : Mask16Rev)(d, s, n);
+    } else {
+      if constexpr (MODE == DROP_TRANSPARENT) (STEP > 0 ? Trans8Fwd : Trans8Rev)(d, s, n);
+      if constexpr (MODE == DROP_COPY) {
+        if constexpr (STEP > 0)
+          std::memcpy(d, s, (size_t)n);
+        else
+          Copy8Rev(d, s, n);
+      }
+      if constexpr (MODE == DROP_MASKED) (STEP > 0 ? Mask8Fwd : Mask8Rev)(d, s, n);
+    }
+  }
+};
+
+// The rows of a coded blit: entry is the row-table entry (ENTRY bytes) of the
+// first source row, the later rows' entries lie below it; d is the
+// destination of the first row's first pixel, later rows lie pitch bytes
+// lower. SKIP: the block starts at sx > 0. In mode 1 a row that ends early
+// gives the rest of the block as zeros.
+template <class Out, int PS, int MODE, int STEP, int ENTRY, bool SKIP>
+inline void CodedRows(const BYTE* bits, const BYTE* entry, int h, BYTE* d, ptrdiff_t pitch, int sx, int w) {
+  for (; h > 0; --h, entry -= ENTRY, d -= pitch) {
+    const BYTE* p = bits + (ENTRY == 4 ? Ld32(entry) : (UINT)Ld16(entry));
+    BYTE* q = d;
+    int left = w;
+    if constexpr (SKIP) {
+      if (SkipCodes<Out, PS, STEP>(p, sx, q, left) && left > 0) left = DrawCodes<Out, PS, STEP>(p, left, q);
+    } else {
+      left = DrawCodes<Out, PS, STEP>(p, left, q);
+    }
+    if constexpr (MODE == 1) {
+      if (left > 0) {
+        if constexpr (PS == 2)
+          Fill16<STEP>(q, 0, left);
+        else
+          Fill8<STEP>(q, 0, left);
+      }
+    }
+  }
+}
+
 
 }  // namespace pixspan

@@ -62,7 +62,105 @@ __attribute__((target("avx2"))) inline void Span(BYTE* d, const BYTE* s, int n) 
 #undef DEST
 }
 
+// ---- coded rows, mode 0 ----
+//
+// The kernels of CodedRows with sixteen pixels a step. Every function here is
+// inlined into the row loops below, which are compiled for these processors
+// as a whole (flatten): nothing of it is reached on other processors.
+
+#define AVX2_INLINE __attribute__((target("avx2"))) inline
+
+template <bool Rev>
+AVX2_INLINE __m256i Load16x16(const BYTE* s) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  return Rev ? Reverse16x16(v) : v;
+}
+AVX2_INLINE void Store16x16(BYTE* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+AVX2_INLINE bool AllOpaque16x16(__m256i v) { return ((unsigned)_mm256_movemask_epi8(v) & 0xAAAAAAAAu) == 0xAAAAAAAAu; }
+
+template <int Step>
+struct TransOut16Avx2 {
+  static constexpr bool R = Step < 0;
+
+  // As TransLit16: all-opaque literals are copies, in two overlapping steps
+  // of sixteen up to 32 pixels, in steps of sixteen beyond.
+  AVX2_INLINE static void Literal(BYTE* d, const BYTE* s, int n) {
+    if (n >= 16) {
+      if (n <= 32) {
+        const __m256i a = Load16x16<R>(s), b = Load16x16<R>(s + 2 * (n - 16));
+        if (AllOpaque16x16(_mm256_and_si256(a, b))) {
+          Store16x16(Lo16<Step>(d, 0, 16), a);
+          Store16x16(Lo16<Step>(d, n - 16, 16), b);
+          return;
+        }
+      } else {
+        int j = 0;
+        for (; j < n - 16; j += 16) {
+          const __m256i v = Load16x16<R>(s + 2 * j);
+          if (!AllOpaque16x16(v)) break;
+          Store16x16(Lo16<Step>(d, j, 16), v);
+        }
+        if (j >= n - 16) {
+          BYTE* q = Lo16<Step>(d, n - 16, 16);
+          __m256i v = Load16x16<R>(s + 2 * (n - 16));
+          // Pixels drawn again here are opaque and come out the same.
+          if (!AllOpaque16x16(v)) v = Trans16x16(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)));
+          Store16x16(q, v);
+          return;
+        }
+        d += Step * 2 * j;
+        s += 2 * j;
+        n -= j;
+      }
+      (R ? Trans16RevAvx2 : Trans16FwdAvx2)(d, s, n);
+      return;
+    }
+    TransLit16<Step>(d, s, n);
+  }
+
+  AVX2_INLINE static void Run(BYTE* d, UINT v, int n) {
+    if (v == 0 || n <= 0) return;
+    BYTE* lo = Lo16<Step>(d, 0, n);
+    if ((v & 0x8000) && n >= 16) {
+      const __m256i vv = _mm256_set1_epi16((short)v);
+      for (int j = 0; j < n - 16; j += 16) Store16x16(lo + 2 * j, vv);
+      Store16x16(lo + 2 * (n - 16), vv);
+      return;
+    }
+    TransRun16<Step>(d, (uint16_t)v, n);
+  }
+};
+
+template <int Step, int Entry, bool Skip>
+__attribute__((target("avx2"), noinline, flatten)) void TransCodedRows(const BYTE* bits, const BYTE* entry, int h,
+                                                                       BYTE* d, ptrdiff_t pitch, int sx, int w) {
+  CodedRows<TransOut16Avx2<Step>, 2, DROP_TRANSPARENT, Step, Entry, Skip>(bits, entry, h, d, pitch, sx, w);
+}
+
+template <int Step>
+void TransCoded(const BYTE* bits, const BYTE* entry, int entryBytes, int h, BYTE* d, ptrdiff_t pitch, int sx, int w) {
+  if (entryBytes == 4) {
+    if (sx > 0)
+      TransCodedRows<Step, 4, true>(bits, entry, h, d, pitch, sx, w);
+    else
+      TransCodedRows<Step, 4, false>(bits, entry, h, d, pitch, 0, w);
+  } else {
+    if (sx > 0)
+      TransCodedRows<Step, 2, true>(bits, entry, h, d, pitch, sx, w);
+    else
+      TransCodedRows<Step, 2, false>(bits, entry, h, d, pitch, 0, w);
+  }
+}
+
 }  // namespace
+
+PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int entryBytes, int h, BYTE* d,
+                                      ptrdiff_t pitch, int sx, int w, bool rev) {
+  if (rev)
+    TransCoded<-1>(bits, entry, entryBytes, h, d, pitch, sx, w);
+  else
+    TransCoded<1>(bits, entry, entryBytes, h, d, pitch, sx, w);
+}
 
 PIXSPAN_AVX2_FN void Trans16FwdAvx2(BYTE* d, const BYTE* s, int n) { Span<false>(d, s, n); }
 PIXSPAN_AVX2_FN void Trans16RevAvx2(BYTE* d, const BYTE* s, int n) { Span<true>(d, s, n); }

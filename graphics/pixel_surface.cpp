@@ -303,7 +303,10 @@ void CPixelSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitc
         for (int i = 0; i < h; ++i, s -= sp, d -= pitch) Trans16Rev(d, s, w);
       break;
     case DROP_COPY:
-      if (step > 0)
+      if (step > 0 && pitch == sp && 2 * (ptrdiff_t)w == sp) {
+        // Whole rows of equal strides lie end to end: one block.
+        std::memcpy(d - (ptrdiff_t)(h - 1) * sp, s - (ptrdiff_t)(h - 1) * sp, (size_t)h * (size_t)sp);
+      } else if (step > 0)
         for (int i = 0; i < h; ++i, s -= sp, d -= pitch) std::memcpy(d, s, 2 * (size_t)w);
       else
         for (int i = 0; i < h; ++i, s -= sp, d -= pitch) Copy16Rev(d, s, w);

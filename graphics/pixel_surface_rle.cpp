@@ -1,9 +1,10 @@
 // Run-length-coded pixel surfaces: rows are drawn straight from the codes,
 // clipped by skipping, never decoded into a buffer.
 //
-// Every walk below begins a code only while fewer than width pixels of its row
-// have been given, which is exactly the part of each row that CheckPixelData
-// has found inside the data.
+// Every walk (the blits' CodedRows in pixel_span.h and the decoders below)
+// begins a code only while fewer than width pixels of its row have been
+// given, which is exactly the part of each row that CheckPixelData has found
+// inside the data.
 #include <type_traits>
 
 #include "pixel_span.h"
@@ -17,115 +18,38 @@ inline UINT RowOffset(const CPixelSurface* s, int row) {
   return s->rowTable32 ? Ld32(s->bits + 4 * (ptrdiff_t)row) : Ld16(s->bits + 2 * (ptrdiff_t)row);
 }
 
-template <int PS>
-inline UINT LdPix(const BYTE* p) {
-  if constexpr (PS == 2)
-    return Ld16(p);
-  else
-    return *p;
-}
-
-// Output of one span of a coded row, by depth, mode and direction. d is the
-// destination of the span's first pixel; a backward span writes leftward.
-template <int PS, int MODE, int STEP>
-struct SpanOut {
-  static void Run(BYTE* d, UINT v, int n) {
-    if constexpr (PS == 2) {
-      if constexpr (MODE == DROP_TRANSPARENT) TransRun16<STEP>(d, (uint16_t)v, n);
-      if constexpr (MODE == DROP_COPY) Fill16<STEP>(d, (uint16_t)v, n);
-      if constexpr (MODE == DROP_MASKED) MaskRun16<STEP>(d, (uint16_t)v, n);
-    } else {
-      if constexpr (MODE == DROP_TRANSPARENT) {
-        if (v) Fill8<STEP>(d, (BYTE)v, n);
-      }
-      if constexpr (MODE == DROP_COPY) Fill8<STEP>(d, (BYTE)v, n);
-      if constexpr (MODE == DROP_MASKED) MaskRun8<STEP>(d, (BYTE)v, n);
-    }
-  }
-  static void Literal(BYTE* d, const BYTE* s, int n) {
-    if constexpr (PS == 2) {
-      if constexpr (MODE == DROP_TRANSPARENT) (STEP > 0 ? Trans16Fwd : Trans16Rev)(d, s, n);
-      if constexpr (MODE == DROP_COPY) {
-        if constexpr (STEP > 0)
-          std::memcpy(d, s, 2 * (size_t)n);
-        else
-          Copy16Rev(d, s, n);
-      }
-      if constexpr (MODE == DROP_MASKED) (STEP > 0 ? Mask16Fwd : Mask16Rev)(d, s, n);
-    } else {
-      if constexpr (MODE == DROP_TRANSPARENT) (STEP > 0 ? Trans8Fwd : Trans8Rev)(d, s, n);
-      if constexpr (MODE == DROP_COPY) {
-        if constexpr (STEP > 0)
-          std::memcpy(d, s, (size_t)n);
-        else
-          Copy8Rev(d, s, n);
-      }
-      if constexpr (MODE == DROP_MASKED) (STEP > 0 ? Mask8Fwd : Mask8Rev)(d, s, n);
-    }
-  }
-};
-
-// Draws pixels skip ... skip + w - 1 of the coded row at p to d.
-template <int PS, int MODE, int STEP>
-inline void BltCodedRow(const BYTE* p, int skip, int w, BYTE* d) {
-  using Out = SpanOut<PS, MODE, STEP>;
-  if (w <= 0) return;
-  // Skip: codes wholly left of the block are stepped over; one that straddles
-  // its left edge is entered part way.
-  while (skip > 0) {
-    const UINT c = *p;
-    if (c == 0) goto ended;
-    const bool run = c < 128;
-    const int n = run ? (int)c : (int)c - 128;
-    if (n > skip) {
-      int k = n - skip;
-      if (k > w) k = w;
-      if (run)
-        Out::Run(d, LdPix<PS>(p + 1), k);
-      else
-        Out::Literal(d, p + 1 + skip * PS, k);
-      d += STEP * PS * k;
-      w -= k;
-      if (w == 0) return;
-      p += 1 + (run ? PS : n * PS);
-      break;
-    }
-    skip -= n;
-    p += 1 + (run ? PS : n * PS);
-  }
-  for (;;) {
-    const UINT c = *p++;
-    if (c == 0) break;
-    if (c < 128) {
-      const int n = (int)c < w ? (int)c : w;
-      Out::Run(d, LdPix<PS>(p), n);
-      p += PS;
-      d += STEP * PS * n;
-      w -= n;
-    } else {
-      const int n = (int)c - 128 < w ? (int)c - 128 : w;
-      Out::Literal(d, p, n);
-      p += ((int)c - 128) * PS;
-      d += STEP * PS * n;
-      w -= n;
-    }
-    if (w == 0) return;
-  }
-ended:
-  // The row ended early: a copy gives the rest as zeros.
-  if constexpr (MODE == DROP_COPY) {
-    if constexpr (PS == 2)
-      Fill16<STEP>(d, 0, w);
-    else
-      Fill8<STEP>(d, 0, w);
-  }
+// The row loops of the 128-bit kernels, each compiled as one piece.
+template <int PS, int MODE, int STEP, int ENTRY, bool SKIP>
+__attribute__((noinline, flatten)) void BltCodedRows(const BYTE* bits, const BYTE* entry, int h, BYTE* d,
+                                                     ptrdiff_t pitch, int sx, int w) {
+  CodedRows<CodedOut<PS, MODE, STEP>, PS, MODE, STEP, ENTRY, SKIP>(bits, entry, h, d, pitch, sx, w);
 }
 
 template <int PS, int MODE, int STEP>
 void BltCoded(const CPixelSurface* src, CPixelSurface* dst, int dx, int dy, int pitch, int sx, int sy, int w, int h) {
   BYTE* d = dst->bits + (ptrdiff_t)dy * dst->stride + PS * dx;
-  for (int i = 0; i < h; ++i, d -= pitch)
-    BltCodedRow<PS, MODE, STEP>(src->bits + RowOffset(src, sy - i), sx, w, d);
+  const BYTE* const bits = src->bits;
+  const int entryBytes = src->rowTable32 ? 4 : 2;
+  const BYTE* entry = bits + entryBytes * (ptrdiff_t)sy;
+#if defined(PIXSPAN_AVX2)
+  if constexpr (PS == 2 && MODE == DROP_TRANSPARENT) {
+    if (HasAvx2()) {
+      TransCoded16Avx2(bits, entry, entryBytes, h, d, pitch, sx, w, STEP < 0);
+      return;
+    }
+  }
+#endif
+  if (entryBytes == 4) {
+    if (sx > 0)
+      BltCodedRows<PS, MODE, STEP, 4, true>(bits, entry, h, d, pitch, sx, w);
+    else
+      BltCodedRows<PS, MODE, STEP, 4, false>(bits, entry, h, d, pitch, 0, w);
+  } else {
+    if (sx > 0)
+      BltCodedRows<PS, MODE, STEP, 2, true>(bits, entry, h, d, pitch, sx, w);
+    else
+      BltCodedRows<PS, MODE, STEP, 2, false>(bits, entry, h, d, pitch, 0, w);
+  }
 }
 
 template <int PS>
