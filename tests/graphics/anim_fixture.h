@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "anim_dib.h"
+#include "view_probe.h"
 #include "anim_geom.h"
 #include "anim_text.h"
 #include "anim_view.h"
@@ -229,28 +230,10 @@ class AnimTest : public ::testing::Test {
   }
 
   // The rectangles presented since the last call, in view coordinates.
-  std::vector<RECT> Presented() {
-    MSG m;
-    while (PeekMessageW(&m, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    std::vector<RECT> out;
-    for (const std::string& line : vt::headless::Trace()) {
-      RECT r;
-      if (std::sscanf(line.c_str(), "present %d %d %d %d", &r.left, &r.top, &r.right, &r.bottom) == 4) {
-        BoxOffset(r, -120, -160);
-        out.push_back(r);
-      }
-    }
-    vt::headless::ClearTrace();
-    return out;
-  }
+  std::vector<RECT> Presented() { return viewprobe::PresentedRects(); }
 
   // The surface pixel of the view at view point (x, y).
-  WORD Surface(int x, int y) {
-    const tagRECT& v = *view->GetViewRect();
-    const BYTE* row = view->GetRow(view->GetHeight() - 1 - (UINT)(y - v.top));
-    const BYTE* p = row + (size_t)(x - v.left) * 2;
-    return (WORD)(p[0] | (p[1] << 8));
-  }
+  WORD Surface(int x, int y) { return viewprobe::SurfacePixel(*view, x, y); }
 };
 
 }  // namespace animtest

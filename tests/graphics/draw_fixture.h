@@ -17,6 +17,7 @@
 #include "dib_obj.h"
 #include "draw_obj.h"
 #include "draw_view.h"
+#include "view_probe.h"
 #include "gx_output.h"
 
 namespace drawtest {
@@ -167,17 +168,8 @@ class ViewTest : public ::testing::Test {
   // Lets the window manager present what changed and answers the presented
   // rectangles in view coordinates since the last call.
   std::vector<Box> Presented() {
-    MSG m;
-    while (PeekMessageW(&m, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
     std::vector<Box> out;
-    for (const std::string& line : vt::headless::Trace()) {
-      RECT r;
-      if (std::sscanf(line.c_str(), "present %d %d %d %d", &r.left, &r.top, &r.right, &r.bottom) == 4) {
-        BoxOffset(r, -120, -160);
-        out.push_back(B(r));
-      }
-    }
-    vt::headless::ClearTrace();
+    for (const RECT& r : viewprobe::PresentedRects()) out.push_back(B(r));
     return out;
   }
   void Flush() { Presented(); }
@@ -220,12 +212,7 @@ class ViewTest : public ::testing::Test {
     return out;
   }
   // The surface pixel of the view at view point (x, y).
-  WORD Surface(int x, int y) {
-    const tagRECT& v = *view->GetViewRect();
-    const BYTE* row = view->GetRow(view->GetHeight() - 1 - (UINT)(y - v.top));
-    const BYTE* p = row + (size_t)(x - v.left) * 2;
-    return (WORD)(p[0] | (p[1] << 8));
-  }
+  WORD Surface(int x, int y) { return viewprobe::SurfacePixel(*view, x, y); }
 };
 
 }  // namespace drawtest
