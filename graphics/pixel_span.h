@@ -156,8 +156,12 @@ PIXSPAN_AVX2_FN void TransRows16Avx2(BYTE* d, const BYTE* s, int w, int h, ptrdi
 PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int entryBytes, int h, BYTE* d,
                                       ptrdiff_t pitch, int sx, int w, bool rev);
 // Whether the processor has them, found once when the library loads.
-extern const bool g_hasAvx2;
+extern bool g_hasAvx2;
 inline bool HasAvx2() { return g_hasAvx2; }
+// Turns the 256-bit kernels off (FALSE) or back on where the processor has
+// them, and answers whether they were on: the tests take both kinds of
+// kernels on one machine. Not for use while other threads draw.
+bool UseAvx2(bool on);
 #endif
 
 inline void Trans16Fwd(BYTE* d, const BYTE* s, int n) {
@@ -563,5 +567,106 @@ inline void CodedRows(const BYTE* bits, const BYTE* entry, int h, BYTE* d, ptrdi
   }
 }
 
+
+// ---- span lists of 16-bit coded images, mode 0 ----
+//
+// In mode 0 a coded row is the list of what it draws: each code that draws
+// something is one span (its first column, its count, its kind and where its
+// pixels are); runs of 0 draw nothing and are left out, literals are sorted
+// once into copies (every pixel opaque) and the rest. A blit over the list
+// finds, cuts and draws the spans of a row without walking its codes. Coded
+// images are read-only, so the list is made once per image.
+enum : uint16_t {
+  kSpanCopy = 0 << 8,   // literal, every pixel opaque
+  kSpanTrans = 1 << 8,  // literal with zeros or half-transparent pixels
+  kSpanFill = 2 << 8,   // run of an opaque value
+  kSpanMix = 3 << 8,    // run of a half-transparent value
+};
+struct CodedSpan {
+  uint16_t x;      // first column
+  uint16_t kindN;  // kind | count (1 ... 255)
+  uint32_t at;     // literal: offset of its first pixel in the data; run: its value
+};
+
+// The rows of a mode 0 blit over the span lists: rowStart[r] ... rowStart[r
+// + 1] are the spans of memory row r; source row i is memory row sy - i and
+// goes to d - i * pitch; the block is columns sx ... sx + w - 1. Out draws a
+// literal copy (Copy), a literal in mode 0 (Trans), an opaque run (Fill) and
+// a half-transparent run (Mix), each from the destination of its first pixel
+// going by STEP. CLIP: the block is not the whole width; COPIES: every span
+// is a copy. The loop of each is kept as short as it can be: its branches
+// are what a row costs.
+template <class Out, int STEP, bool CLIP, bool COPIES>
+inline void SpanRows(const BYTE* bits, const uint32_t* rowStart, const CodedSpan* spans, int sy, int h, BYTE* d,
+                     ptrdiff_t pitch, int sx, int w) {
+  const int ex = sx + w;
+  for (int i = 0; i < h; ++i, d -= pitch) {
+    const int r = sy - i;
+    const CodedSpan* const end = spans + rowStart[r + 1];
+    for (const CodedSpan* sp = spans + rowStart[r]; sp < end; ++sp) {
+      int a = sp->x, n = sp->kindN & 0xFF, cut = 0;
+      if constexpr (CLIP) {
+        int b = a + n;
+        cut = a < sx ? sx - a : 0;
+        a += cut;
+        b = b < ex ? b : ex;
+        n = b - a;
+        if (n <= 0) continue;
+      }
+      BYTE* q = d + STEP * 2 * (a - sx);
+      if constexpr (COPIES) {
+        Out::Copy(q, bits + sp->at + 2 * cut, n);
+        continue;
+      }
+      switch (sp->kindN & 0xFF00) {
+        case kSpanCopy:
+          Out::Copy(q, bits + sp->at + 2 * cut, n);
+          break;
+        case kSpanTrans:
+          Out::Trans(q, bits + sp->at + 2 * cut, n);
+          break;
+        case kSpanFill:
+          Out::Fill(q, (uint16_t)sp->at, n);
+          break;
+        default:
+          Out::Mix(q, (uint16_t)sp->at, n);
+          break;
+      }
+    }
+  }
+}
+
+// SpanRows for the block, with the loop that fits it.
+template <class Out, int STEP>
+inline void SpanBlock(const BYTE* bits, const uint32_t* rowStart, const CodedSpan* spans, bool copies, int width,
+                      int sy, int h, BYTE* d, ptrdiff_t pitch, int sx, int w) {
+  const bool clip = sx != 0 || w != width;
+  if (clip) {
+    if (copies)
+      SpanRows<Out, STEP, true, true>(bits, rowStart, spans, sy, h, d, pitch, sx, w);
+    else
+      SpanRows<Out, STEP, true, false>(bits, rowStart, spans, sy, h, d, pitch, sx, w);
+  } else {
+    if (copies)
+      SpanRows<Out, STEP, false, true>(bits, rowStart, spans, sy, h, d, pitch, 0, w);
+    else
+      SpanRows<Out, STEP, false, false>(bits, rowStart, spans, sy, h, d, pitch, 0, w);
+  }
+}
+
+// The output of SpanRows with the 128-bit kernels.
+template <int STEP>
+struct SpanOut {
+  static PIXSPAN_INLINE void Copy(BYTE* d, const BYTE* s, int n) { CopyLit16<STEP>(d, s, n); }
+  static PIXSPAN_INLINE void Trans(BYTE* d, const BYTE* s, int n) { (STEP > 0 ? Trans16Fwd : Trans16Rev)(d, s, n); }
+  static PIXSPAN_INLINE void Fill(BYTE* d, uint16_t v, int n) { Fill16<STEP>(d, v, n); }
+  static PIXSPAN_INLINE void Mix(BYTE* d, uint16_t v, int n) { BlendRun16Lo(Lo16<STEP>(d, 0, n), v, n); }
+};
+
+#if defined(PIXSPAN_AVX2)
+// SpanRows with the 256-bit kernels.
+PIXSPAN_AVX2_FN void TransSpans16Avx2(const BYTE* bits, const uint32_t* rowStart, const CodedSpan* spans, bool copies,
+                                      int width, int sy, int h, BYTE* d, ptrdiff_t pitch, int sx, int w, bool rev);
+#endif
 
 }  // namespace pixspan

@@ -7,10 +7,20 @@
 
 namespace pixspan {
 
-const bool g_hasAvx2 = [] {
+namespace {
+const bool g_foundAvx2 = [] {
   __builtin_cpu_init();  // may run before the runtime's own start-up code
   return __builtin_cpu_supports("avx2") != 0;
 }();
+}  // namespace
+
+bool g_hasAvx2 = g_foundAvx2;
+
+bool UseAvx2(bool on) {
+  const bool before = g_hasAvx2;
+  g_hasAvx2 = on && g_foundAvx2;
+  return before;
+}
 
 namespace {
 
@@ -46,6 +56,19 @@ __attribute__((target("avx2"))) inline void Span(BYTE* d, const BYTE* s, int n) 
     return;
   }
 #define DEST(j) reinterpret_cast<__m256i*>(Rev ? d - 2 * ((j) + 15) : d + 2 * (j))
+  if (n == 16) {
+    _mm256_storeu_si256(DEST(0), Trans16x16(Source<Rev>(s, 0), _mm256_loadu_si256(DEST(0))));
+    return;
+  }
+  if (n <= 32) {
+    // Up to 32 pixels (a sprite's row) in two overlapping steps, both worked
+    // out from the destination as it stands (see Span16): no loop.
+    const __m256i a = Trans16x16(Source<Rev>(s, 0), _mm256_loadu_si256(DEST(0)));
+    const __m256i b = Trans16x16(Source<Rev>(s, n - 16), _mm256_loadu_si256(DEST(n - 16)));
+    _mm256_storeu_si256(DEST(0), a);
+    _mm256_storeu_si256(DEST(n - 16), b);
+    return;
+  }
   // The last sixteen first, from the destination as it stands (see Span16).
   const __m256i last = Trans16x16(Source<Rev>(s, n - 16), _mm256_loadu_si256(DEST(n - 16)));
   for (int j = 0; j < n - 16; j += 16) {
@@ -152,6 +175,49 @@ void TransCoded(const BYTE* bits, const BYTE* entry, int entryBytes, int h, BYTE
   }
 }
 
+// ---- span lists, mode 0 ----
+
+template <int Step>
+struct SpanOut16Avx2 {
+  static constexpr bool R = Step < 0;
+
+  // A copy: up to 32 pixels in two overlapping steps of sixteen.
+  AVX2_INLINE static void Copy(BYTE* d, const BYTE* s, int n) {
+    if (n >= 16) {
+      if (n <= 32) {
+        const __m256i a = Load16x16<R>(s), b = Load16x16<R>(s + 2 * (n - 16));
+        Store16x16(Lo16<Step>(d, 0, 16), a);
+        Store16x16(Lo16<Step>(d, n - 16, 16), b);
+        return;
+      }
+      for (int j = 0; j < n - 16; j += 16) Store16x16(Lo16<Step>(d, j, 16), Load16x16<R>(s + 2 * j));
+      Store16x16(Lo16<Step>(d, n - 16, 16), Load16x16<R>(s + 2 * (n - 16)));
+      return;
+    }
+    CopyLit16<Step>(d, s, n);
+  }
+  AVX2_INLINE static void Trans(BYTE* d, const BYTE* s, int n) { Span<R>(d, s, n); }
+  AVX2_INLINE static void Fill(BYTE* d, uint16_t v, int n) {
+    BYTE* lo = Lo16<Step>(d, 0, n);
+    if (n >= 16) {
+      const __m256i vv = _mm256_set1_epi16((short)v);
+      for (int j = 0; j < n - 16; j += 16) Store16x16(lo + 2 * j, vv);
+      Store16x16(lo + 2 * (n - 16), vv);
+      return;
+    }
+    Fill16Lo(lo, v, n);
+  }
+  AVX2_INLINE static void Mix(BYTE* d, uint16_t v, int n) { BlendRun16Lo(Lo16<Step>(d, 0, n), v, n); }
+};
+
+template <int Step>
+__attribute__((target("avx2"), noinline, flatten)) void TransSpans(const BYTE* bits, const uint32_t* rowStart,
+                                                                   const CodedSpan* spans, bool copies, int width,
+                                                                   int sy, int h, BYTE* d, ptrdiff_t pitch, int sx,
+                                                                   int w) {
+  SpanBlock<SpanOut16Avx2<Step>, Step>(bits, rowStart, spans, copies, width, sy, h, d, pitch, sx, w);
+}
+
 }  // namespace
 
 PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int entryBytes, int h, BYTE* d,
@@ -160,6 +226,14 @@ PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int e
     TransCoded<-1>(bits, entry, entryBytes, h, d, pitch, sx, w);
   else
     TransCoded<1>(bits, entry, entryBytes, h, d, pitch, sx, w);
+}
+
+PIXSPAN_AVX2_FN void TransSpans16Avx2(const BYTE* bits, const uint32_t* rowStart, const CodedSpan* spans, bool copies,
+                                      int width, int sy, int h, BYTE* d, ptrdiff_t pitch, int sx, int w, bool rev) {
+  if (rev)
+    TransSpans<-1>(bits, rowStart, spans, copies, width, sy, h, d, pitch, sx, w);
+  else
+    TransSpans<1>(bits, rowStart, spans, copies, width, sy, h, d, pitch, sx, w);
 }
 
 PIXSPAN_AVX2_FN void Trans16FwdAvx2(BYTE* d, const BYTE* s, int n) { Span<false>(d, s, n); }

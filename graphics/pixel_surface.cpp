@@ -37,6 +37,7 @@ CPixelSurface::~CPixelSurface() {
 
 void CPixelSurface::Destroy(CPixelSurface* surface) {
   if (!surface) return;
+  if (auto* coded = dynamic_cast<CRleSurface16*>(surface)) coded->ReleaseSpans();
   surface->~CPixelSurface();
   ::operator delete(surface);
 }

@@ -18,6 +18,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 // The blit modes (passed as an integer).
 enum DROP {
   DROP_TRANSPARENT = 0,  // 0 skipped; 16 onto 16: bit 15 clear mixes 50 % with the destination
@@ -166,6 +168,7 @@ class VT_API CRleSurface8 : public CPixelSurface {
 class VT_API CRleSurface16 : public CPixelSurface {
  public:
   CRleSurface16(UINT width, UINT height, BYTE* bits, BOOL ownsBits);
+  ~CRleSurface16();
   void Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch, int sx, int sy, int width, int height,
            int mode) override;
   void Fill(int x, int y, int w, int h, UINT value) override;
@@ -175,6 +178,15 @@ class VT_API CRleSurface16 : public CPixelSurface {
   void WriteRowCopy(const UINT* buf, int x, int y, int n, int step) override;
   void WriteRowTransparent(const UINT* buf, int x, int y, int n, int step) override;
   void SetPixel(int x, int y, UINT value) override;
+
+  // Frees the span lists of the transparent blits (made on the first one);
+  // Destroy calls it, since it destroys through the base.
+  void ReleaseSpans();
+  struct SpanList;
+
+ private:
+  const SpanList* Spans();
+  std::atomic<SpanList*> spanList{nullptr};
 };
 
 // The surface factory: a coded surface (CRleSurface16, CRleSurface8) with rle

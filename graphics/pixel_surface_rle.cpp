@@ -5,6 +5,9 @@
 // begins a code only while fewer than width pixels of its row have been
 // given, which is exactly the part of each row that CheckPixelData has found
 // inside the data.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <type_traits>
 
 #include "pixel_span.h"
@@ -156,10 +159,127 @@ void CRleSurface8::SetPixel(int, int, UINT) {}
 
 // ---- 16 bpp coded ----
 
+// The span lists of one image (see CodedSpan), in one block: rowStart has
+// height + 1 entries, the spans follow. It belongs to the data it was made
+// from; a surface whose data or row table changed walks its codes again.
+struct CRleSurface16::SpanList {
+  const BYTE* bits;
+  UINT width, height;
+  BYTE rowTable32;
+  bool copies;  // every span is a copy
+  uint32_t* rowStart;
+  CodedSpan* spans;
+};
+
+namespace {
+
+// Stands in for a list that could not be made: the blits walk the codes.
+CRleSurface16::SpanList* const kNoSpans = reinterpret_cast<CRleSurface16::SpanList*>(alignof(std::max_align_t));
+
+// Walks the codes of row r as the blits do (up to width pixels) and gives
+// each span to add; answers FALSE as soon as add does.
+template <class Add>
+bool EachSpan(const CPixelSurface* s, int r, Add add) {
+  const BYTE* p = s->bits + RowOffset(s, r);
+  for (int covered = 0; covered < s->width;) {
+    const UINT c = *p++;
+    if (c == 0) break;
+    const int left = s->width - covered;
+    if (c < 128) {
+      const uint16_t v = Ld16(p);
+      if (v && !add(CodedSpan{(uint16_t)covered, (uint16_t)((v & 0x8000 ? kSpanFill : kSpanMix) | ((int)c < left ? c : left)), v}))
+        return false;
+      p += 2;
+      covered += (int)c;
+    } else {
+      const int n = (int)c - 128, k = n < left ? n : left;
+      if (k > 0) {
+        bool opaque = true;
+        for (int j = 0; j < k && opaque; ++j) opaque = (Ld16(p + 2 * j) & 0x8000) != 0;
+        const ptrdiff_t at = p - s->bits;
+        if (at > (ptrdiff_t)UINT32_MAX) return false;
+        if (!add(CodedSpan{(uint16_t)covered, (uint16_t)((opaque ? kSpanCopy : kSpanTrans) | k), (uint32_t)at}))
+          return false;
+      }
+      p += 2 * n;
+      covered += n;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 CRleSurface16::CRleSurface16(UINT w, UINT h, BYTE* data, BOOL owns) : CPixelSurface(w, h, 16, data, owns) {}
+
+CRleSurface16::~CRleSurface16() { ReleaseSpans(); }
+
+void CRleSurface16::ReleaseSpans() {
+  SpanList* list = spanList.exchange(nullptr);
+  if (list != kNoSpans) std::free(list);
+}
+
+// The lists, made on first use. Two threads making them at once each make
+// their own; one keeps its list, the other frees its own.
+const CRleSurface16::SpanList* CRleSurface16::Spans() {
+  SpanList* list = spanList.load(std::memory_order_acquire);
+  if (!list) {
+    size_t count = 0;
+    bool ok = true;
+    for (int r = 0; r < height && ok; ++r)
+      ok = EachSpan(this, r, [&count](const CodedSpan&) { return ++count <= UINT32_MAX; });
+    const size_t bytes = sizeof(SpanList) + sizeof(uint32_t) * ((size_t)height + 1) + sizeof(CodedSpan) * count;
+    SpanList* made = ok ? static_cast<SpanList*>(std::malloc(bytes)) : nullptr;
+    if (made) {
+      made->bits = bits;
+      made->width = width;
+      made->height = height;
+      made->rowTable32 = rowTable32;
+      made->rowStart = reinterpret_cast<uint32_t*>(made + 1);
+      made->spans = reinterpret_cast<CodedSpan*>(made->rowStart + height + 1);
+      uint32_t n = 0;
+      bool copies = true;
+      for (int r = 0; r < height; ++r) {
+        made->rowStart[r] = n;
+        EachSpan(this, r, [made, &n, &copies](const CodedSpan& sp) {
+          copies = copies && (sp.kindN & 0xFF00) == kSpanCopy;
+          made->spans[n++] = sp;
+          return true;
+        });
+      }
+      made->copies = copies;
+      made->rowStart[height] = n;
+    }
+    SpanList* keep = made ? made : kNoSpans;
+    if (spanList.compare_exchange_strong(list, keep, std::memory_order_acq_rel, std::memory_order_acquire))
+      list = keep;
+    else if (made)
+      std::free(made);
+  }
+  if (list == kNoSpans || list->bits != bits || list->width != width || list->height != height ||
+      list->rowTable32 != rowTable32)
+    return nullptr;
+  return list;
+}
 
 void CRleSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch, int sx, int sy, int w, int h,
                         int mode) {
+  if (dst->bpp == 16 && mode == DROP_TRANSPARENT && w > 0 && h > 0) {
+    if (const SpanList* list = Spans()) {
+      BYTE* d = dst->bits + (ptrdiff_t)dy * dst->stride + 2 * dx;
+#if defined(PIXSPAN_AVX2)
+      if (HasAvx2()) {
+        TransSpans16Avx2(bits, list->rowStart, list->spans, list->copies, width, sy, h, d, pitch, sx, w, step < 0);
+        return;
+      }
+#endif
+      if (step > 0)
+        SpanBlock<SpanOut<1>, 1>(bits, list->rowStart, list->spans, list->copies, width, sy, h, d, pitch, sx, w);
+      else
+        SpanBlock<SpanOut<-1>, -1>(bits, list->rowStart, list->spans, list->copies, width, sy, h, d, pitch, sx, w);
+      return;
+    }
+  }
   if (dst->bpp == 16 && BltCodedFast<2>(this, dst, dx, dy, step, pitch, sx, sy, w, h, mode)) return;
   GenericBlt(dst, dx, dy, step, pitch, sx, sy, w, h, mode);
 }

@@ -83,6 +83,8 @@ TEST(PixelSpan, KernelsMatchTheirPlainForms) {
   const Lit lits[] = {
       {"trans fwd", 1, TransLit16<1>, TransLit16Plain<1>}, {"trans rev", -1, TransLit16<-1>, TransLit16Plain<-1>},
       {"copy fwd", 1, CopyLit16<1>, CopyLit16Plain<1>},    {"copy rev", -1, CopyLit16<-1>, CopyLit16Plain<-1>},
+      // The plain rows' spans (256-bit from sixteen pixels where the processor has them).
+      {"span fwd", 1, Trans16Fwd, TransLit16Plain<1>},     {"span rev", -1, Trans16Rev, TransLit16Plain<-1>},
   };
   struct Run {
     const char* name;

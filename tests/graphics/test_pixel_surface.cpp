@@ -9,6 +9,7 @@
 
 #include "dib_model.h"
 #include "mem.h"
+#include "pixel_span.h"
 
 using namespace dibmodel;
 
@@ -18,6 +19,14 @@ struct BltCase {
   int bpp;
   bool coded;
   bool table32;
+};
+
+// Draws with the 128-bit kernels only (or with the widest the processor has)
+// while it lives.
+struct Kernels {
+  bool before;
+  explicit Kernels(bool wide) : before(pixspan::UseAvx2(wide)) {}
+  ~Kernels() { pixspan::UseAvx2(before); }
 };
 
 std::string Name(const BltCase& c, int mode, UINT flip) {
@@ -178,6 +187,7 @@ TEST(PixelSurface, EmptyCodedRowClearsOnlyInCopyMode) {
 // with 16- and 32-bit row tables, for random blocks, mirrors and modes.
 TEST(PixelSurface, CodedAndPlainBlitsAgree) {
   std::mt19937 rng(20240611);
+  for (bool wide : {false, true})
   for (int bpp : {8, 16})
     for (bool table32 : {false, true})
       for (int round = 0; round < 60; ++round) {
@@ -195,10 +205,74 @@ TEST(PixelSurface, CodedAndPlainBlitsAgree) {
         const int mode = any(rng) % 3;
         const Image back = RandomImage(rng, w + 3, h + 2, bpp);
         auto a = MakeTarget(back), b = MakeTarget(back);
+        const Kernels kernels(wide);
         coded.dib->DibBlt(a.get(), 2, 1, sx, sy, bw, bh, WORD(flip), DROP(mode));
         plain.dib->DibBlt(b.get(), 2, 1, sx, sy, bw, bh, WORD(flip), DROP(mode));
-        ASSERT_TRUE(Pixels(*a) == Pixels(*b)) << bpp << " table32 " << table32 << " round " << round;
+        ASSERT_TRUE(Pixels(*a) == Pixels(*b)) << bpp << " table32 " << table32 << " round " << round << " wide " << wide;
       }
+}
+
+// Sprites: an opaque disc (runs and literals, every pixel of them opaque,
+// some with a half-transparent rim) on transparent corners, the shape the
+// games draw most. Coded and plain, every clip and mirror, with the 128- and
+// 256-bit kernels: the model's pixels.
+TEST(PixelSurface, SpritesDrawAsTheModelClippedAndMirrored) {
+  std::mt19937 rng(7);
+  for (int size : {5, 16, 24, 32, 40})
+    for (bool rim : {false, true}) {
+      Image im(size, size, 16);
+      const int c2 = size - 1;
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+          const int dx = 2 * x - c2, dy = 2 * y - c2, d2 = dx * dx + dy * dy;
+          if (d2 > c2 * c2) continue;
+          uint32_t v = 0x8000 | ((x / 3) << 10) | ((y & 31) << 5) | 1;  // stretches of three: runs
+          if (rim && d2 > (c2 - 3) * (c2 - 3)) v &= 0x7FFF;             // half-transparent edge
+          im.at(x, y) = v;
+        }
+      TestDib coded = MakeDib(im, true), plain = MakeDib(im, false);
+      for (bool wide : {false, true})
+        for (UINT flip : {0u, 1u, 0x100u, 0x101u})
+          for (int round = 0; round < 12; ++round) {
+            const int sx = round < 2 ? 0 : int(rng() % size), sy = round < 2 ? 0 : int(rng() % size);
+            const int bw = round < 2 ? size : 1 + int(rng() % (size - sx));
+            const int bh = round < 2 ? size : 1 + int(rng() % (size - sy));
+            const Image back = RandomImage(rng, size + 4, size + 4, 16);
+            Image expect = back;
+            RefBlt(expect, im, 2, 1, sx, sy, bw, bh, flip, DROP_TRANSPARENT);
+            const Kernels kernels(wide);
+            for (TestDib* t : {&coded, &plain}) {
+              auto dst = MakeTarget(back);
+              t->dib->DibBlt(dst.get(), 2, 1, sx, sy, bw, bh, WORD(flip), DROP_TRANSPARENT);
+              ASSERT_TRUE(Pixels(*dst) == expect) << "size " << size << " rim " << rim << " wide " << wide << " flip "
+                                                   << flip << " block " << sx << "," << sy << " " << bw << "x" << bh
+                                                   << (t == &coded ? " coded" : " plain");
+            }
+          }
+    }
+}
+
+// A coded surface draws the data it has now: after its bits are replaced by
+// other data the next blit shows the new pixels, not those of the first.
+TEST(PixelSurface, CodedSurfaceFollowsReplacedData) {
+  std::mt19937 rng(3);
+  const Image first = Streaky(rng, RandomImage(rng, 20, 6, 16, 20));
+  const Image second = Streaky(rng, RandomImage(rng, 20, 6, 16, 20));
+  TestDib coded = MakeDib(first, true);
+  std::vector<BYTE> other = PackCoded(second, false);
+  const Image back = RandomImage(rng, 20, 6, 16);
+  auto a = MakeTarget(back);
+  coded.dib->DibBlt(a.get(), 0, 0, 0, 0, 20, 6, 0, DROP_TRANSPARENT);
+  Image expect = back;
+  RefBlt(expect, first, 0, 0, 0, 0, 20, 6, 0, DROP_TRANSPARENT);
+  ASSERT_TRUE(Pixels(*a) == expect);
+  coded.dib->surface->bits = other.data();
+  auto b = MakeTarget(back);
+  coded.dib->DibBlt(b.get(), 0, 0, 0, 0, 20, 6, 0, DROP_TRANSPARENT);
+  expect = back;
+  RefBlt(expect, second, 0, 0, 0, 0, 20, 6, 0, DROP_TRANSPARENT);
+  EXPECT_TRUE(Pixels(*b) == expect);
+  coded.dib->surface->bits = coded.data.data();
 }
 
 // Blits between depths go through the generic row path (and the 8-to-16
