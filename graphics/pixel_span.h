@@ -590,12 +590,17 @@ struct CodedSpan {
 
 // The rows of a mode 0 blit over the span lists: rowStart[r] ... rowStart[r
 // + 1] are the spans of memory row r; source row i is memory row sy - i and
-// goes to d - i * pitch; the block is columns sx ... sx + w - 1. Out draws a
-// literal copy (Copy), a literal in mode 0 (Trans), an opaque run (Fill) and
-// a half-transparent run (Mix), each from the destination of its first pixel
-// going by STEP. CLIP: the block is not the whole width; COPIES: every span
-// is a copy. The loop of each is kept as short as it can be: its branches
-// are what a row costs.
+// goes to d - i * pitch; the block is columns sx ... sx + w - 1, d the
+// destination of its first pixel. Out draws n pixels rightward from the
+// lowest address: a literal copy (Copy), a literal in mode 0 (Trans), an
+// opaque run (Fill) and a half-transparent run (Mix).
+//
+// STEP -1 mirrors: the block goes leftward from d, and bits then holds every
+// literal's pixels reversed in place (pixel j of a literal of n at pixel n -
+// 1 - j), so a mirrored span is drawn rightward as well, from the destination
+// of its last column. CLIP: the block is not the whole width; COPIES: every
+// span is a copy. The loop of each is kept as short as it can be: its
+// branches are what a row costs.
 template <class Out, int STEP, bool CLIP, bool COPIES>
 inline void SpanRows(const BYTE* bits, const uint32_t* rowStart, const CodedSpan* spans, int sy, int h, BYTE* d,
                      ptrdiff_t pitch, int sx, int w) {
@@ -604,26 +609,28 @@ inline void SpanRows(const BYTE* bits, const uint32_t* rowStart, const CodedSpan
     const int r = sy - i;
     const CodedSpan* const end = spans + rowStart[r + 1];
     for (const CodedSpan* sp = spans + rowStart[r]; sp < end; ++sp) {
-      int a = sp->x, n = sp->kindN & 0xFF, cut = 0;
+      const int k = sp->kindN & 0xFF;
+      int a = sp->x, b = a + k;
       if constexpr (CLIP) {
-        int b = a + n;
-        cut = a < sx ? sx - a : 0;
-        a += cut;
+        a = a > sx ? a : sx;
         b = b < ex ? b : ex;
-        n = b - a;
-        if (n <= 0) continue;
+        if (a >= b) continue;
       }
-      BYTE* q = d + STEP * 2 * (a - sx);
+      const int n = b - a;
+      // The lowest destination address, and how far into the (reversed)
+      // pixels the span's part begins.
+      BYTE* const q = STEP > 0 ? d + 2 * (a - sx) : d - 2 * (b - 1 - sx);
+      const int skip = STEP > 0 ? a - sp->x : sp->x + k - b;
       if constexpr (COPIES) {
-        Out::Copy(q, bits + sp->at + 2 * cut, n);
+        Out::Copy(q, bits + sp->at + 2 * skip, n);
         continue;
       }
       switch (sp->kindN & 0xFF00) {
         case kSpanCopy:
-          Out::Copy(q, bits + sp->at + 2 * cut, n);
+          Out::Copy(q, bits + sp->at + 2 * skip, n);
           break;
         case kSpanTrans:
-          Out::Trans(q, bits + sp->at + 2 * cut, n);
+          Out::Trans(q, bits + sp->at + 2 * skip, n);
           break;
         case kSpanFill:
           Out::Fill(q, (uint16_t)sp->at, n);
@@ -655,16 +662,15 @@ inline void SpanBlock(const BYTE* bits, const uint32_t* rowStart, const CodedSpa
 }
 
 // The output of SpanRows with the 128-bit kernels.
-template <int STEP>
 struct SpanOut {
-  static PIXSPAN_INLINE void Copy(BYTE* d, const BYTE* s, int n) { CopyLit16<STEP>(d, s, n); }
-  static PIXSPAN_INLINE void Trans(BYTE* d, const BYTE* s, int n) { (STEP > 0 ? Trans16Fwd : Trans16Rev)(d, s, n); }
-  static PIXSPAN_INLINE void Fill(BYTE* d, uint16_t v, int n) { Fill16<STEP>(d, v, n); }
-  static PIXSPAN_INLINE void Mix(BYTE* d, uint16_t v, int n) { BlendRun16Lo(Lo16<STEP>(d, 0, n), v, n); }
+  static PIXSPAN_INLINE void Copy(BYTE* lo, const BYTE* s, int n) { CopyLit16<1>(lo, s, n); }
+  static PIXSPAN_INLINE void Trans(BYTE* lo, const BYTE* s, int n) { Trans16Fwd(lo, s, n); }
+  static PIXSPAN_INLINE void Fill(BYTE* lo, uint16_t v, int n) { Fill16Lo(lo, v, n); }
+  static PIXSPAN_INLINE void Mix(BYTE* lo, uint16_t v, int n) { BlendRun16Lo(lo, v, n); }
 };
 
 #if defined(PIXSPAN_AVX2)
-// SpanRows with the 256-bit kernels.
+// SpanRows with the 256-bit kernels; rev: bits holds the reversed literals.
 PIXSPAN_AVX2_FN void TransSpans16Avx2(const BYTE* bits, const uint32_t* rowStart, const CodedSpan* spans, bool copies,
                                       int width, int sy, int h, BYTE* d, ptrdiff_t pitch, int sx, int w, bool rev);
 #endif

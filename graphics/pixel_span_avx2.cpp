@@ -24,11 +24,6 @@ bool UseAvx2(bool on) {
 
 namespace {
 
-__attribute__((target("avx2"))) inline __m256i Reverse16x16(__m256i v) {
-  const __m256i words = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10, 11,
-                                         8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
-  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, words), 0x4E);
-}
 
 // As Trans16x8, sixteen pixels; a plain choice where no pixel needs a mix.
 __attribute__((target("avx2"))) inline __m256i Trans16x16(__m256i s, __m256i d) {
@@ -43,10 +38,20 @@ __attribute__((target("avx2"))) inline __m256i Trans16x16(__m256i s, __m256i d) 
   return _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, s, opaque), d, isZero);
 }
 
+// Sixteen pixels from s, reversed: the halves are loaded into each other's
+// lanes and each lane reversed, which takes one shuffle instead of two.
+__attribute__((target("avx2"))) inline __m256i LoadReversed16x16(const BYTE* s) {
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+  const __m256i words = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10, 11,
+                                         8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+  return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(hi), lo, 1), words);
+}
+
 template <bool Rev>
 __attribute__((target("avx2"))) inline __m256i Source(const BYTE* s, int j) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * j));
-  return Rev ? Reverse16x16(v) : v;
+  if (Rev) return LoadReversed16x16(s + 2 * j);
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * j));
 }
 
 template <bool Rev>
@@ -95,8 +100,8 @@ __attribute__((target("avx2"))) inline void Span(BYTE* d, const BYTE* s, int n) 
 
 template <bool Rev>
 AVX2_INLINE __m256i Load16x16(const BYTE* s) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-  return Rev ? Reverse16x16(v) : v;
+  if (Rev) return LoadReversed16x16(s);
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
 }
 AVX2_INLINE void Store16x16(BYTE* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 AVX2_INLINE bool AllOpaque16x16(__m256i v) { return ((unsigned)_mm256_movemask_epi8(v) & 0xAAAAAAAAu) == 0xAAAAAAAAu; }
@@ -177,28 +182,24 @@ void TransCoded(const BYTE* bits, const BYTE* entry, int entryBytes, int h, BYTE
 
 // ---- span lists, mode 0 ----
 
-template <int Step>
 struct SpanOut16Avx2 {
-  static constexpr bool R = Step < 0;
-
   // A copy: up to 32 pixels in two overlapping steps of sixteen.
-  AVX2_INLINE static void Copy(BYTE* d, const BYTE* s, int n) {
+  AVX2_INLINE static void Copy(BYTE* lo, const BYTE* s, int n) {
     if (n >= 16) {
       if (n <= 32) {
-        const __m256i a = Load16x16<R>(s), b = Load16x16<R>(s + 2 * (n - 16));
-        Store16x16(Lo16<Step>(d, 0, 16), a);
-        Store16x16(Lo16<Step>(d, n - 16, 16), b);
+        const __m256i a = Load16x16<false>(s), b = Load16x16<false>(s + 2 * (n - 16));
+        Store16x16(lo, a);
+        Store16x16(lo + 2 * (n - 16), b);
         return;
       }
-      for (int j = 0; j < n - 16; j += 16) Store16x16(Lo16<Step>(d, j, 16), Load16x16<R>(s + 2 * j));
-      Store16x16(Lo16<Step>(d, n - 16, 16), Load16x16<R>(s + 2 * (n - 16)));
+      for (int j = 0; j < n - 16; j += 16) Store16x16(lo + 2 * j, Load16x16<false>(s + 2 * j));
+      Store16x16(lo + 2 * (n - 16), Load16x16<false>(s + 2 * (n - 16)));
       return;
     }
-    CopyLit16<Step>(d, s, n);
+    CopyLit16<1>(lo, s, n);
   }
-  AVX2_INLINE static void Trans(BYTE* d, const BYTE* s, int n) { Span<R>(d, s, n); }
-  AVX2_INLINE static void Fill(BYTE* d, uint16_t v, int n) {
-    BYTE* lo = Lo16<Step>(d, 0, n);
+  AVX2_INLINE static void Trans(BYTE* lo, const BYTE* s, int n) { Span<false>(lo, s, n); }
+  AVX2_INLINE static void Fill(BYTE* lo, uint16_t v, int n) {
     if (n >= 16) {
       const __m256i vv = _mm256_set1_epi16((short)v);
       for (int j = 0; j < n - 16; j += 16) Store16x16(lo + 2 * j, vv);
@@ -207,7 +208,7 @@ struct SpanOut16Avx2 {
     }
     Fill16Lo(lo, v, n);
   }
-  AVX2_INLINE static void Mix(BYTE* d, uint16_t v, int n) { BlendRun16Lo(Lo16<Step>(d, 0, n), v, n); }
+  AVX2_INLINE static void Mix(BYTE* lo, uint16_t v, int n) { BlendRun16Lo(lo, v, n); }
 };
 
 template <int Step>
@@ -215,7 +216,7 @@ __attribute__((target("avx2"), noinline, flatten)) void TransSpans(const BYTE* b
                                                                    const CodedSpan* spans, bool copies, int width,
                                                                    int sy, int h, BYTE* d, ptrdiff_t pitch, int sx,
                                                                    int w) {
-  SpanBlock<SpanOut16Avx2<Step>, Step>(bits, rowStart, spans, copies, width, sy, h, d, pitch, sx, w);
+  SpanBlock<SpanOut16Avx2, Step>(bits, rowStart, spans, copies, width, sy, h, d, pitch, sx, w);
 }
 
 }  // namespace

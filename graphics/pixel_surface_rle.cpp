@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "pixel_span.h"
@@ -169,6 +170,7 @@ struct CRleSurface16::SpanList {
   bool copies;  // every span is a copy
   uint32_t* rowStart;
   CodedSpan* spans;
+  BYTE* reversed;  // the data with each literal's pixels reversed in place, for mirrored blits
 };
 
 namespace {
@@ -224,12 +226,16 @@ void CRleSurface16::ReleaseSpans() {
 const CRleSurface16::SpanList* CRleSurface16::Spans() {
   SpanList* list = spanList.load(std::memory_order_acquire);
   if (!list) {
-    size_t count = 0;
+    size_t count = 0, extent = 0;
     bool ok = true;
     for (int r = 0; r < height && ok; ++r)
-      ok = EachSpan(this, r, [&count](const CodedSpan&) { return ++count <= UINT32_MAX; });
-    const size_t bytes = sizeof(SpanList) + sizeof(uint32_t) * ((size_t)height + 1) + sizeof(CodedSpan) * count;
-    SpanList* made = ok ? static_cast<SpanList*>(std::malloc(bytes)) : nullptr;
+      ok = EachSpan(this, r, [&count, &extent](const CodedSpan& sp) {
+        if ((sp.kindN & 0xFF00) <= kSpanTrans && sp.at + 2 * (size_t)(sp.kindN & 0xFF) > extent)
+          extent = sp.at + 2 * (size_t)(sp.kindN & 0xFF);
+        return ++count <= UINT32_MAX;
+      });
+    const size_t head = sizeof(SpanList) + sizeof(uint32_t) * ((size_t)height + 1) + sizeof(CodedSpan) * count;
+    SpanList* made = ok ? static_cast<SpanList*>(std::malloc(head + extent)) : nullptr;
     if (made) {
       made->bits = bits;
       made->width = width;
@@ -237,18 +243,23 @@ const CRleSurface16::SpanList* CRleSurface16::Spans() {
       made->rowTable32 = rowTable32;
       made->rowStart = reinterpret_cast<uint32_t*>(made + 1);
       made->spans = reinterpret_cast<CodedSpan*>(made->rowStart + height + 1);
+      made->reversed = reinterpret_cast<BYTE*>(made) + head;
       uint32_t n = 0;
       bool copies = true;
+      const BYTE* const data = bits;
       for (int r = 0; r < height; ++r) {
         made->rowStart[r] = n;
-        EachSpan(this, r, [made, &n, &copies](const CodedSpan& sp) {
-          copies = copies && (sp.kindN & 0xFF00) == kSpanCopy;
+        EachSpan(this, r, [made, data, &n, &copies](const CodedSpan& sp) {
+          const UINT kind = sp.kindN & 0xFF00, k = sp.kindN & 0xFF;
+          copies = copies && kind == kSpanCopy;
+          if (kind <= kSpanTrans)
+            for (UINT j = 0; j < k; ++j) std::memcpy(made->reversed + sp.at + 2 * (k - 1 - j), data + sp.at + 2 * j, 2);
           made->spans[n++] = sp;
           return true;
         });
       }
-      made->copies = copies;
       made->rowStart[height] = n;
+      made->copies = copies;
     }
     SpanList* keep = made ? made : kNoSpans;
     if (spanList.compare_exchange_strong(list, keep, std::memory_order_acq_rel, std::memory_order_acquire))
@@ -267,16 +278,17 @@ void CRleSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch,
   if (dst->bpp == 16 && mode == DROP_TRANSPARENT && w > 0 && h > 0) {
     if (const SpanList* list = Spans()) {
       BYTE* d = dst->bits + (ptrdiff_t)dy * dst->stride + 2 * dx;
+      const BYTE* from = step > 0 ? bits : list->reversed;
 #if defined(PIXSPAN_AVX2)
       if (HasAvx2()) {
-        TransSpans16Avx2(bits, list->rowStart, list->spans, list->copies, width, sy, h, d, pitch, sx, w, step < 0);
+        TransSpans16Avx2(from, list->rowStart, list->spans, list->copies, width, sy, h, d, pitch, sx, w, step < 0);
         return;
       }
 #endif
       if (step > 0)
-        SpanBlock<SpanOut<1>, 1>(bits, list->rowStart, list->spans, list->copies, width, sy, h, d, pitch, sx, w);
+        SpanBlock<SpanOut, 1>(from, list->rowStart, list->spans, list->copies, width, sy, h, d, pitch, sx, w);
       else
-        SpanBlock<SpanOut<-1>, -1>(bits, list->rowStart, list->spans, list->copies, width, sy, h, d, pitch, sx, w);
+        SpanBlock<SpanOut, -1>(from, list->rowStart, list->spans, list->copies, width, sy, h, d, pitch, sx, w);
       return;
     }
   }
