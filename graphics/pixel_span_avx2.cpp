@@ -211,13 +211,6 @@ struct SpanOut16Avx2 {
   AVX2_INLINE static void Mix(BYTE* lo, uint16_t v, int n) { BlendRun16Lo(lo, v, n); }
 };
 
-template <int Step>
-__attribute__((target("avx2"), noinline, flatten)) void TransSpans(const BYTE* bits, const uint32_t* rowStart,
-                                                                   const CodedSpan* spans, bool copies, int width,
-                                                                   int sy, int h, BYTE* d, ptrdiff_t pitch, int sx,
-                                                                   int w) {
-  SpanBlock<SpanOut16Avx2, Step>(bits, rowStart, spans, copies, width, sy, h, d, pitch, sx, w);
-}
 
 }  // namespace
 
@@ -229,12 +222,14 @@ PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int e
     TransCoded<1>(bits, entry, entryBytes, h, d, pitch, sx, w);
 }
 
-PIXSPAN_AVX2_FN void TransSpans16Avx2(const BYTE* bits, const uint32_t* rowStart, const CodedSpan* spans, bool copies,
-                                      int width, int sy, int h, BYTE* d, ptrdiff_t pitch, int sx, int w, bool rev) {
+__attribute__((flatten)) PIXSPAN_AVX2_FN void TransSpans16Avx2(const BYTE* bits, const uint32_t* rowStart,
+                                                                const CodedSpan* spans, bool copies, int width, int sy,
+                                                                int h, BYTE* d, ptrdiff_t pitch, int sx, int w,
+                                                                bool rev) {
   if (rev)
-    TransSpans<-1>(bits, rowStart, spans, copies, width, sy, h, d, pitch, sx, w);
+    SpanBlock<SpanOut16Avx2, -1>(bits, rowStart, spans, copies, width, sy, h, d, pitch, sx, w);
   else
-    TransSpans<1>(bits, rowStart, spans, copies, width, sy, h, d, pitch, sx, w);
+    SpanBlock<SpanOut16Avx2, 1>(bits, rowStart, spans, copies, width, sy, h, d, pitch, sx, w);
 }
 
 PIXSPAN_AVX2_FN void Trans16FwdAvx2(BYTE* d, const BYTE* s, int n) { Span<false>(d, s, n); }

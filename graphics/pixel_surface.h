@@ -186,6 +186,7 @@ class VT_API CRleSurface16 : public CPixelSurface {
 
  private:
   const SpanList* Spans();
+  SpanList* MakeSpans();
   std::atomic<SpanList*> spanList{nullptr};
 };
 

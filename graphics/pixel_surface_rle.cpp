@@ -221,52 +221,58 @@ void CRleSurface16::ReleaseSpans() {
   if (list != kNoSpans) std::free(list);
 }
 
-// The lists, made on first use. Two threads making them at once each make
-// their own; one keeps its list, the other frees its own.
-const CRleSurface16::SpanList* CRleSurface16::Spans() {
-  SpanList* list = spanList.load(std::memory_order_acquire);
-  if (!list) {
-    size_t count = 0, extent = 0;
-    bool ok = true;
-    for (int r = 0; r < height && ok; ++r)
-      ok = EachSpan(this, r, [&count, &extent](const CodedSpan& sp) {
-        if ((sp.kindN & 0xFF00) <= kSpanTrans && sp.at + 2 * (size_t)(sp.kindN & 0xFF) > extent)
-          extent = sp.at + 2 * (size_t)(sp.kindN & 0xFF);
-        return ++count <= UINT32_MAX;
+// Makes the lists and installs them, or the stand-in when they cannot be
+// made. Two threads making them at once each make their own; one keeps its
+// list, the other frees its own. Answers what is installed.
+__attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
+  SpanList* list = nullptr;
+  size_t count = 0, extent = 0;
+  bool ok = true;
+  for (int r = 0; r < height && ok; ++r)
+    ok = EachSpan(this, r, [&count, &extent](const CodedSpan& sp) {
+      if ((sp.kindN & 0xFF00) <= kSpanTrans && sp.at + 2 * (size_t)(sp.kindN & 0xFF) > extent)
+        extent = sp.at + 2 * (size_t)(sp.kindN & 0xFF);
+      return ++count <= UINT32_MAX;
+    });
+  const size_t head = sizeof(SpanList) + sizeof(uint32_t) * ((size_t)height + 1) + sizeof(CodedSpan) * count;
+  SpanList* made = ok ? static_cast<SpanList*>(std::malloc(head + extent)) : nullptr;
+  if (made) {
+    made->bits = bits;
+    made->width = width;
+    made->height = height;
+    made->rowTable32 = rowTable32;
+    made->rowStart = reinterpret_cast<uint32_t*>(made + 1);
+    made->spans = reinterpret_cast<CodedSpan*>(made->rowStart + height + 1);
+    made->reversed = reinterpret_cast<BYTE*>(made) + head;
+    uint32_t n = 0;
+    bool copies = true;
+    const BYTE* const data = bits;
+    for (int r = 0; r < height; ++r) {
+      made->rowStart[r] = n;
+      EachSpan(this, r, [made, data, &n, &copies](const CodedSpan& sp) {
+        const UINT kind = sp.kindN & 0xFF00, k = sp.kindN & 0xFF;
+        copies = copies && kind == kSpanCopy;
+        if (kind <= kSpanTrans)
+          for (UINT j = 0; j < k; ++j) std::memcpy(made->reversed + sp.at + 2 * (k - 1 - j), data + sp.at + 2 * j, 2);
+        made->spans[n++] = sp;
+        return true;
       });
-    const size_t head = sizeof(SpanList) + sizeof(uint32_t) * ((size_t)height + 1) + sizeof(CodedSpan) * count;
-    SpanList* made = ok ? static_cast<SpanList*>(std::malloc(head + extent)) : nullptr;
-    if (made) {
-      made->bits = bits;
-      made->width = width;
-      made->height = height;
-      made->rowTable32 = rowTable32;
-      made->rowStart = reinterpret_cast<uint32_t*>(made + 1);
-      made->spans = reinterpret_cast<CodedSpan*>(made->rowStart + height + 1);
-      made->reversed = reinterpret_cast<BYTE*>(made) + head;
-      uint32_t n = 0;
-      bool copies = true;
-      const BYTE* const data = bits;
-      for (int r = 0; r < height; ++r) {
-        made->rowStart[r] = n;
-        EachSpan(this, r, [made, data, &n, &copies](const CodedSpan& sp) {
-          const UINT kind = sp.kindN & 0xFF00, k = sp.kindN & 0xFF;
-          copies = copies && kind == kSpanCopy;
-          if (kind <= kSpanTrans)
-            for (UINT j = 0; j < k; ++j) std::memcpy(made->reversed + sp.at + 2 * (k - 1 - j), data + sp.at + 2 * j, 2);
-          made->spans[n++] = sp;
-          return true;
-        });
-      }
-      made->rowStart[height] = n;
-      made->copies = copies;
     }
-    SpanList* keep = made ? made : kNoSpans;
-    if (spanList.compare_exchange_strong(list, keep, std::memory_order_acq_rel, std::memory_order_acquire))
-      list = keep;
-    else if (made)
-      std::free(made);
+    made->rowStart[height] = n;
+    made->copies = copies;
   }
+  SpanList* keep = made ? made : kNoSpans;
+  if (spanList.compare_exchange_strong(list, keep, std::memory_order_acq_rel, std::memory_order_acquire))
+    list = keep;
+  else if (made)
+    std::free(made);
+  return list;
+}
+
+// The lists, made on first use; NULL when the blits walk the codes.
+inline const CRleSurface16::SpanList* CRleSurface16::Spans() {
+  SpanList* list = spanList.load(std::memory_order_acquire);
+  if (!list) list = MakeSpans();
   if (list == kNoSpans || list->bits != bits || list->width != width || list->height != height ||
       list->rowTable32 != rowTable32)
     return nullptr;
