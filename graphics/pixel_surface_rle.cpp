@@ -189,8 +189,8 @@ bool EachSpan(const CPixelSurface* s, int r, Add add) {
     const int left = s->width - covered;
     if (c < 128) {
       const uint16_t v = Ld16(p);
-      if (v && !add(CodedSpan{(uint16_t)covered, (uint16_t)((v & 0x8000 ? kSpanFill : kSpanMix) | ((int)c < left ? c : left)), v}))
-        return false;
+      const UINT k = (int)c < left ? c : (UINT)left;
+      if (v && !add(CodedSpan{(uint16_t)covered, (uint16_t)((v & 0x8000 ? kSpanFill : kSpanMix) | k), v})) return false;
       p += 2;
       covered += (int)c;
     } else {

@@ -188,28 +188,30 @@ TEST(PixelSurface, EmptyCodedRowClearsOnlyInCopyMode) {
 TEST(PixelSurface, CodedAndPlainBlitsAgree) {
   std::mt19937 rng(20240611);
   for (bool wide : {false, true})
-  for (int bpp : {8, 16})
-    for (bool table32 : {false, true})
-      for (int round = 0; round < 60; ++round) {
-        std::uniform_int_distribution<int> size(1, 40);
-        const int w = size(rng), h = 1 + size(rng) % 12;
-        const Image im = Streaky(rng, RandomImage(rng, w, h, bpp, 20 + round % 60));
-        TestDib coded = MakeDib(im, true, table32), plain = MakeDib(im, false, false);
-        ASSERT_NE(coded.dib->surface, nullptr);
-        for (int y = 0; y < h; ++y)
-          for (int x = 0; x < w; ++x) ASSERT_EQ(coded.dib->surface->GetPixel(x, y), plain.dib->surface->GetPixel(x, y));
-        std::uniform_int_distribution<int> any(0, 1 << 20);
-        const int bw = 1 + any(rng) % w, bh = 1 + any(rng) % h;
-        const int sx = any(rng) % (w - bw + 1), sy = any(rng) % (h - bh + 1);
-        const UINT flip = (any(rng) & 1) | ((any(rng) & 1) << 8);
-        const int mode = any(rng) % 3;
-        const Image back = RandomImage(rng, w + 3, h + 2, bpp);
-        auto a = MakeTarget(back), b = MakeTarget(back);
-        const Kernels kernels(wide);
-        coded.dib->DibBlt(a.get(), 2, 1, sx, sy, bw, bh, WORD(flip), DROP(mode));
-        plain.dib->DibBlt(b.get(), 2, 1, sx, sy, bw, bh, WORD(flip), DROP(mode));
-        ASSERT_TRUE(Pixels(*a) == Pixels(*b)) << bpp << " table32 " << table32 << " round " << round << " wide " << wide;
-      }
+    for (int bpp : {8, 16})
+      for (bool table32 : {false, true})
+        for (int round = 0; round < 60; ++round) {
+          std::uniform_int_distribution<int> size(1, 40);
+          const int w = size(rng), h = 1 + size(rng) % 12;
+          const Image im = Streaky(rng, RandomImage(rng, w, h, bpp, 20 + round % 60));
+          TestDib coded = MakeDib(im, true, table32), plain = MakeDib(im, false, false);
+          ASSERT_NE(coded.dib->surface, nullptr);
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+              ASSERT_EQ(coded.dib->surface->GetPixel(x, y), plain.dib->surface->GetPixel(x, y));
+          std::uniform_int_distribution<int> any(0, 1 << 20);
+          const int bw = 1 + any(rng) % w, bh = 1 + any(rng) % h;
+          const int sx = any(rng) % (w - bw + 1), sy = any(rng) % (h - bh + 1);
+          const UINT flip = (any(rng) & 1) | ((any(rng) & 1) << 8);
+          const int mode = any(rng) % 3;
+          const Image back = RandomImage(rng, w + 3, h + 2, bpp);
+          auto a = MakeTarget(back), b = MakeTarget(back);
+          const Kernels kernels(wide);
+          coded.dib->DibBlt(a.get(), 2, 1, sx, sy, bw, bh, WORD(flip), DROP(mode));
+          plain.dib->DibBlt(b.get(), 2, 1, sx, sy, bw, bh, WORD(flip), DROP(mode));
+          ASSERT_TRUE(Pixels(*a) == Pixels(*b))
+              << bpp << " table32 " << table32 << " round " << round << " wide " << wide;
+        }
 }
 
 // Sprites: an opaque disc (runs and literals, every pixel of them opaque,
