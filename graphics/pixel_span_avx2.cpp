@@ -24,7 +24,6 @@ bool UseAvx2(bool on) {
 
 namespace {
 
-
 // As Trans16x8, sixteen pixels; a plain choice where no pixel needs a mix.
 __attribute__((target("avx2"))) inline __m256i Trans16x16(__m256i s, __m256i d) {
   const __m256i isZero = _mm256_cmpeq_epi16(s, _mm256_setzero_si256());
@@ -105,6 +104,13 @@ AVX2_INLINE __m256i Load16x16(const BYTE* s) {
 }
 AVX2_INLINE void Store16x16(BYTE* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 AVX2_INLINE bool AllOpaque16x16(__m256i v) { return ((unsigned)_mm256_movemask_epi8(v) & 0xAAAAAAAAu) == 0xAAAAAAAAu; }
+// n >= 16 pixels of v from the lowest address lo, in steps of sixteen with
+// an overlapping last step.
+AVX2_INLINE void Fill16x16Lo(BYTE* lo, uint16_t v, int n) {
+  const __m256i vv = _mm256_set1_epi16((short)v);
+  for (int j = 0; j < n - 16; j += 16) Store16x16(lo + 2 * j, vv);
+  Store16x16(lo + 2 * (n - 16), vv);
+}
 
 template <int Step>
 struct TransOut16Avx2 {
@@ -148,11 +154,8 @@ struct TransOut16Avx2 {
 
   AVX2_INLINE static void Run(BYTE* d, UINT v, int n) {
     if (v == 0 || n <= 0) return;
-    BYTE* lo = Lo16<Step>(d, 0, n);
     if ((v & 0x8000) && n >= 16) {
-      const __m256i vv = _mm256_set1_epi16((short)v);
-      for (int j = 0; j < n - 16; j += 16) Store16x16(lo + 2 * j, vv);
-      Store16x16(lo + 2 * (n - 16), vv);
+      Fill16x16Lo(Lo16<Step>(d, 0, n), (uint16_t)v, n);
       return;
     }
     TransRun16<Step>(d, (uint16_t)v, n);
@@ -200,17 +203,13 @@ struct SpanOut16Avx2 {
   }
   AVX2_INLINE static void Trans(BYTE* lo, const BYTE* s, int n) { Span<false>(lo, s, n); }
   AVX2_INLINE static void Fill(BYTE* lo, uint16_t v, int n) {
-    if (n >= 16) {
-      const __m256i vv = _mm256_set1_epi16((short)v);
-      for (int j = 0; j < n - 16; j += 16) Store16x16(lo + 2 * j, vv);
-      Store16x16(lo + 2 * (n - 16), vv);
-      return;
-    }
-    Fill16Lo(lo, v, n);
+    if (n >= 16)
+      Fill16x16Lo(lo, v, n);
+    else
+      Fill16Lo(lo, v, n);
   }
   AVX2_INLINE static void Mix(BYTE* lo, uint16_t v, int n) { BlendRun16Lo(lo, v, n); }
 };
-
 
 }  // namespace
 
