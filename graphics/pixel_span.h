@@ -586,6 +586,7 @@ struct CodedSpan {
   uint16_t x;      // first column
   uint16_t kindN;  // kind | count (1 ... 255)
   uint32_t at;     // literal: offset of its first pixel in the data; run: its value
+  uint32_t row;    // memory row
 };
 
 // The rows of a mode 0 blit over the span lists: rowStart[r] ... rowStart[r
@@ -601,9 +602,44 @@ struct CodedSpan {
 // of its last column. CLIP: the block is not the whole width; COPIES: every
 // span is a copy. The loop of each is kept as short as it can be: its
 // branches are what a row costs.
+// Draws n pixels of span sp, skip pixels into it, from the lowest address q.
+template <class Out, bool COPIES>
+PIXSPAN_INLINE void DrawSpan(const BYTE* bits, const CodedSpan* sp, BYTE* q, int skip, int n) {
+  if constexpr (COPIES) {
+    Out::Copy(q, bits + sp->at + 2 * skip, n);
+    return;
+  }
+  switch (sp->kindN & 0xFF00) {
+    case kSpanCopy:
+      Out::Copy(q, bits + sp->at + 2 * skip, n);
+      break;
+    case kSpanTrans:
+      Out::Trans(q, bits + sp->at + 2 * skip, n);
+      break;
+    case kSpanFill:
+      Out::Fill(q, (uint16_t)sp->at, n);
+      break;
+    default:
+      Out::Mix(q, (uint16_t)sp->at, n);
+      break;
+  }
+}
+
 template <class Out, int STEP, bool CLIP, bool COPIES>
 inline void SpanRows(const BYTE* bits, const uint32_t* rowStart, const CodedSpan* spans, int sy, int h, BYTE* d,
                      ptrdiff_t pitch, int sx, int w) {
+  if constexpr (!CLIP) {
+    // Whole rows: the spans of memory rows sy - h + 1 ... sy lie one after
+    // the other and none of them is cut, so they are drawn in one loop, in
+    // memory order. Memory row r goes to d + (r - sy) * pitch.
+    const CodedSpan* const end = spans + rowStart[sy + 1];
+    for (const CodedSpan* sp = spans + rowStart[sy - h + 1]; sp < end; ++sp) {
+      const int k = sp->kindN & 0xFF;
+      BYTE* const row = d + ((ptrdiff_t)sp->row - sy) * pitch;
+      DrawSpan<Out, COPIES>(bits, sp, STEP > 0 ? row + 2 * sp->x : row - 2 * (sp->x + k - 1), 0, k);
+    }
+    return;
+  }
   const int ex = sx + w;
   for (int i = 0; i < h; ++i, d -= pitch) {
     const int r = sy - i;
@@ -621,24 +657,7 @@ inline void SpanRows(const BYTE* bits, const uint32_t* rowStart, const CodedSpan
       // pixels the span's part begins.
       BYTE* const q = STEP > 0 ? d + 2 * (a - sx) : d - 2 * (b - 1 - sx);
       const int skip = STEP > 0 ? a - sp->x : sp->x + k - b;
-      if constexpr (COPIES) {
-        Out::Copy(q, bits + sp->at + 2 * skip, n);
-        continue;
-      }
-      switch (sp->kindN & 0xFF00) {
-        case kSpanCopy:
-          Out::Copy(q, bits + sp->at + 2 * skip, n);
-          break;
-        case kSpanTrans:
-          Out::Trans(q, bits + sp->at + 2 * skip, n);
-          break;
-        case kSpanFill:
-          Out::Fill(q, (uint16_t)sp->at, n);
-          break;
-        default:
-          Out::Mix(q, (uint16_t)sp->at, n);
-          break;
-      }
+      DrawSpan<Out, COPIES>(bits, sp, q, skip, n);
     }
   }
 }

@@ -190,7 +190,7 @@ bool EachSpan(const CPixelSurface* s, int r, Add add) {
     if (c < 128) {
       const uint16_t v = Ld16(p);
       const UINT k = (int)c < left ? c : (UINT)left;
-      if (v && !add(CodedSpan{(uint16_t)covered, (uint16_t)((v & 0x8000 ? kSpanFill : kSpanMix) | k), v})) return false;
+      if (v && !add(CodedSpan{(uint16_t)covered, (uint16_t)((v & 0x8000 ? kSpanFill : kSpanMix) | k), v, (uint32_t)r})) return false;
       p += 2;
       covered += (int)c;
     } else {
@@ -200,7 +200,8 @@ bool EachSpan(const CPixelSurface* s, int r, Add add) {
         for (int j = 0; j < k && opaque; ++j) opaque = (Ld16(p + 2 * j) & 0x8000) != 0;
         const ptrdiff_t at = p - s->bits;
         if (at > (ptrdiff_t)UINT32_MAX) return false;
-        if (!add(CodedSpan{(uint16_t)covered, (uint16_t)((opaque ? kSpanCopy : kSpanTrans) | k), (uint32_t)at}))
+        if (!add(CodedSpan{(uint16_t)covered, (uint16_t)((opaque ? kSpanCopy : kSpanTrans) | k), (uint32_t)at,
+                       (uint32_t)r}))
           return false;
       }
       p += 2 * n;
