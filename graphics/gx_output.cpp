@@ -7,10 +7,6 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 namespace {
 
 // Clips the destination block (x, y, w, h) to the display and the source
@@ -60,46 +56,17 @@ void Row555To565(WORD* __restrict out, const WORD* __restrict in, int n) {
 __attribute__((target("avx2"))) void Row555To565Avx2(WORD* __restrict out, const WORD* __restrict in, int n) {
   for (int j = 0; j < n; ++j) out[j] = GxPixel555To565(in[j]);
 }
-
-// 32 pixels a step. A row of 32 or more ends with a whole step that overlaps
-// the one before (the pixels it repeats come out the same); a shorter row is
-// one step under a mask. The pixels are converted as GxPixel555To565 does.
-__attribute__((target("avx512f,avx512bw"))) inline __m512i Convert555To565x32(__m512i v) {
-  return _mm512_add_epi16(_mm512_and_si512(v, _mm512_set1_epi16(0x7FFF)),
-                          _mm512_and_si512(v, _mm512_set1_epi16(0x7FE0)));
-}
-__attribute__((target("avx512f,avx512bw"))) void Row555To565Avx512(WORD* __restrict out, const WORD* __restrict in,
-                                                                    int n) {
-  if (n < 32) {
-    const __mmask32 k = (__mmask32)((1ull << n) - 1);
-    _mm512_mask_storeu_epi16(out, k, Convert555To565x32(_mm512_maskz_loadu_epi16(k, in)));
-    return;
-  }
-  int j = 0;
-  for (; j + 32 <= n; j += 32) _mm512_storeu_si512(out + j, Convert555To565x32(_mm512_loadu_si512(in + j)));
-  if (j < n) _mm512_storeu_si512(out + n - 32, Convert555To565x32(_mm512_loadu_si512(in + n - 32)));
-}
 #endif
 using RowConverter = void (*)(WORD*, const WORD*, int);
-bool g_wideRows = true;
 RowConverter PickRowConverter() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
-  if (g_wideRows && __builtin_cpu_supports("avx512bw")) return Row555To565Avx512;
   if (__builtin_cpu_supports("avx2")) return Row555To565Avx2;
 #endif
   return Row555To565;
 }
-RowConverter g_row555To565 = PickRowConverter();
 
 }  // namespace
-
-BOOL GxUseWideRows(BOOL on) {
-  const BOOL before = g_wideRows;
-  g_wideRows = on != FALSE;
-  g_row555To565 = PickRowConverter();
-  return before;
-}
 
 BOOL GxDisplayUsable(const DRAWDISPLAY& d) {
   if (d.bpp == 8 && d.xPitch != 1) return FALSE;
@@ -142,6 +109,7 @@ BOOL GxWrite16(BYTE* frame, const DRAWDISPLAY& d, int x, int y, int w, int h, co
     *lookupValid = TRUE;
   }
   if (!ClipBlock(d, src, x, y, w, h, sx, sy)) return TRUE;
+  static const RowConverter row555To565 = PickRowConverter();
   const ptrdiff_t xs = d.xPitch / 2, ys = d.yPitch / 2;
   WORD* base = reinterpret_cast<WORD*>(frame);
   for (int i = 0; i < h; ++i) {
@@ -150,7 +118,7 @@ BOOL GxWrite16(BYTE* frame, const DRAWDISPLAY& d, int x, int y, int w, int h, co
     if (src.bpp == 16) {
       const WORD* p = reinterpret_cast<const WORD*>(s) + sx;
       if (xs == 1) {
-        g_row555To565(o, p, w);
+        row555To565(o, p, w);
       } else {
         for (int j = 0; j < w; ++j) o[j * xs] = GxPixel555To565(p[j]);
       }

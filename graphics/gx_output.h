@@ -53,12 +53,6 @@ VT_API BOOL GxWrite8(BYTE* frame, const DRAWDISPLAY& display, int x, int y, int 
 VT_API BOOL GxWrite16(BYTE* frame, const DRAWDISPLAY& display, int x, int y, int w, int h, const GXSOURCE& src, int sx,
                int sy, WORD* lookup, BOOL* lookupValid, const PALETTEENTRY* entries, UINT count);
 
-// Turns the 512-bit form of the 16-bit writer's row conversion off (FALSE)
-// or back on where the processor has it, and answers whether it was allowed:
-// the tests take every form on one machine. Not for use while another thread
-// presents.
-VT_API BOOL GxUseWideRows(BOOL on);
-
 // Moves the picture inside box (screen coordinates, clipped to the display)
 // by (dx, dy). FALSE when the display has neither 8 nor 16 bits per pixel;
 // TRUE (nothing moved) when the move leaves nothing of the box.
