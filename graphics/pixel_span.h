@@ -589,19 +589,6 @@ struct CodedSpan {
   uint32_t row;    // memory row
 };
 
-// The rows of a mode 0 blit over the span lists: rowStart[r] ... rowStart[r
-// + 1] are the spans of memory row r; source row i is memory row sy - i and
-// goes to d - i * pitch; the block is columns sx ... sx + w - 1, d the
-// destination of its first pixel. Out draws n pixels rightward from the
-// lowest address: a literal copy (Copy), a literal in mode 0 (Trans), an
-// opaque run (Fill) and a half-transparent run (Mix).
-//
-// STEP -1 mirrors: the block goes leftward from d, and bits then holds every
-// literal's pixels reversed in place (pixel j of a literal of n at pixel n -
-// 1 - j), so a mirrored span is drawn rightward as well, from the destination
-// of its last column. CLIP: the block is not the whole width; COPIES: every
-// span is a copy. The loop of each is kept as short as it can be: its
-// branches are what a row costs.
 // Draws n pixels of span sp, skip pixels into it, from the lowest address q.
 template <class Out, bool COPIES>
 PIXSPAN_INLINE void DrawSpan(const BYTE* bits, const CodedSpan* sp, BYTE* q, int skip, int n) {
@@ -625,6 +612,19 @@ PIXSPAN_INLINE void DrawSpan(const BYTE* bits, const CodedSpan* sp, BYTE* q, int
   }
 }
 
+// The rows of a mode 0 blit over the span lists: rowStart[r] ... rowStart[r
+// + 1] are the spans of memory row r; source row i is memory row sy - i and
+// goes to d - i * pitch; the block is columns sx ... sx + w - 1, d the
+// destination of its first pixel. Out draws n pixels rightward from the
+// lowest address: a literal copy (Copy), a literal in mode 0 (Trans), an
+// opaque run (Fill) and a half-transparent run (Mix).
+//
+// STEP -1 mirrors: the block goes leftward from d, and bits then holds every
+// literal's pixels reversed in place (pixel j of a literal of n at pixel n -
+// 1 - j), so a mirrored span is drawn rightward as well, from the destination
+// of its last column. CLIP: the block is not the whole width; COPIES: every
+// span is a copy. The loop of each is kept as short as it can be: its
+// branches are what a row costs.
 template <class Out, int STEP, bool CLIP, bool COPIES>
 inline void SpanRows(const BYTE* bits, const uint32_t* rowStart, const CodedSpan* spans, int sy, int h, BYTE* d,
                      ptrdiff_t pitch, int sx, int w) {
