@@ -190,7 +190,8 @@ bool EachSpan(const CPixelSurface* s, int r, Add add) {
     if (c < 128) {
       const uint16_t v = Ld16(p);
       const UINT k = (int)c < left ? c : (UINT)left;
-      if (v && !add(CodedSpan{(uint16_t)covered, (uint16_t)((v & 0x8000 ? kSpanFill : kSpanMix) | k), v, (uint32_t)r})) return false;
+      if (v && !add(CodedSpan{(uint16_t)covered, (uint16_t)((v & 0x8000 ? kSpanFill : kSpanMix) | k), v, (uint32_t)r}))
+        return false;
       p += 2;
       covered += (int)c;
     } else {
