@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "anim_dib.h"
-#include "anim_view.h"
-#include "dib_obj.h"
+#include <quarrin/anim_dib.h>
+#include <quarrin/anim_view.h>
+#include <quarrin/dib_obj.h>
 
 namespace {
 

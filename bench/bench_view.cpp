@@ -9,11 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "dib_obj.h"
-#include "draw_dib.h"
-#include "draw_view.h"
-#include "gx_output.h"
-#include "mem.h"
+#include <quarrin/dib_obj.h>
+#include <quarrin/draw_dib.h>
+#include <quarrin/draw_view.h>
+#include <quarrin/gx_output.h>
+#include <quarrin/mem.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "buffer.h"
+#include <telbor/buffer.h>
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "connector.h"
+#include <telbor/connector.h>
 
 // ---- CServerConnector ----
 

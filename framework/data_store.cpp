@@ -1,4 +1,4 @@
-#include "data_store.h"
+#include <telbor/data_store.h>
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "list.h"
+#include <telbor/list.h>
 
 // ---- CListEntry ----
 

@@ -1,6 +1,6 @@
-#include "ptr_array.h"
+#include <telbor/ptr_array.h>
 
-#include "mem.h"
+#include <quarrin/mem.h>
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "telbor_base.h"
+#include <telbor/telbor_base.h>
 
 #include <cstdlib>
 

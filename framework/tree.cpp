@@ -1,4 +1,4 @@
-#include "tree.h"
+#include <telbor/tree.h>
 
 // ---- CTree ----
 

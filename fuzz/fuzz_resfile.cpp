@@ -9,12 +9,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "audio_lib.h"
-#include "dib_obj.h"
-#include "dib_pal.h"
-#include "mem.h"
-#include "res_file.h"
-#include "res_mgr.h"
+#include <quarrin/audio_lib.h>
+#include <quarrin/dib_obj.h>
+#include <quarrin/dib_pal.h>
+#include <quarrin/mem.h>
+#include <quarrin/res_file.h>
+#include <quarrin/res_mgr.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "adpcm.h"
+#include <quarrin/adpcm.h>
 
 namespace {
 

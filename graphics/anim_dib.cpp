@@ -1,5 +1,5 @@
 // CAnimDib: frame ranges and the bitmap records of scripts.
-#include "anim_dib.h"
+#include <quarrin/anim_dib.h>
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 // CAnimGeom: wipes and the arc sweep.
-#include "anim_geom.h"
+#include <quarrin/anim_geom.h>
 
 #include <cstdlib>
 
-#include "trig.h"
+#include <quarrin/trig.h>
 
 CAnimGeom* CAnimView::CreateGeomObj(int level) {
   CAnimGeom* obj = new CAnimGeom(this, level);

@@ -7,7 +7,7 @@
 // next pass (an empty endless loop), and records that take no time chain into
 // the record after them at most kChainDepth deep (a long run of them, or an
 // endless loop of them, goes on at the next pass).
-#include "anim_view.h"
+#include <quarrin/anim_view.h>
 
 namespace {
 

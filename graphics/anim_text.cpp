@@ -1,5 +1,5 @@
 // CAnimText: construction and destruction.
-#include "anim_text.h"
+#include <quarrin/anim_text.h>
 
 CAnimText* CAnimView::CreateTextObj(int level) {
   CAnimText* obj = new CAnimText(this, level);

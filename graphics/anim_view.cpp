@@ -1,6 +1,6 @@
 // CAnimView: the running list, starting and stopping, the call guard and the
 // service pass. CAnimObj: construction, pause, speed and the state helpers.
-#include "anim_view.h"
+#include <quarrin/anim_view.h>
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "audio_lib.h"
+#include <quarrin/audio_lib.h>
 
-#include "adpcm.h"
-#include "file_io.h"
-#include "mem.h"
+#include <quarrin/adpcm.h>
+#include <quarrin/file_io.h>
+#include <quarrin/mem.h>
 
 #include <new>
 

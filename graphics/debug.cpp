@@ -1,4 +1,4 @@
-#include "debug.h"
+#include <quarrin/debug.h>
 
 namespace {
 constexpr int kDebugTextSize = 256;  // characters, line feed and terminator included

@@ -1,9 +1,9 @@
 // CDibList: members drawn in order, bounds the union of theirs.
-#include "dib_list.h"
+#include <quarrin/dib_list.h>
 
 #include <cstring>
 
-#include "mem.h"
+#include <quarrin/mem.h>
 
 namespace {
 inline UINT RoundUp4(UINT n) { return (n + 3) & ~3u; }

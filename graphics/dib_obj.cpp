@@ -1,12 +1,12 @@
 // CDibObj and CDibData: bounds, drawing, hit tests, fills, tiling, expansion
 // and bitmap files.
-#include "dib_obj.h"
+#include <quarrin/dib_obj.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "file_io.h"
-#include "mem.h"
+#include <quarrin/file_io.h>
+#include <quarrin/mem.h>
 
 namespace {
 

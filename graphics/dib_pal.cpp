@@ -1,5 +1,5 @@
 // CDibPal: the palette of a resource record, handed to the view.
-#include "dib_pal.h"
+#include <quarrin/dib_pal.h>
 
 #include <cstddef>
 #include <cstring>

@@ -1,10 +1,10 @@
 // CDibSect: the DIB section under the view.
-#include "dib_sect.h"
+#include <quarrin/dib_sect.h>
 
 #include <cstring>
 
-#include "dib_pal.h"
-#include "mem.h"
+#include <quarrin/dib_pal.h>
+#include <quarrin/mem.h>
 
 CDibSect::CDibSect()
     : dc(NULL),

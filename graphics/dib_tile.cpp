@@ -1,7 +1,7 @@
 // CDibTile: cells placed in a grid, drawn row by row, hit-tested by cell.
-#include "dib_tile.h"
+#include <quarrin/dib_tile.h>
 
-#include "mem.h"
+#include <quarrin/mem.h>
 
 namespace {
 

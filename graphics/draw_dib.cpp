@@ -1,13 +1,13 @@
 // CDrawDib: bitmaps by resource id, loaded and released through the view's
 // resource procedure.
-#include "draw_dib.h"
+#include <quarrin/draw_dib.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "dib_list.h"
-#include "dib_sect.h"
-#include "draw_view.h"
+#include <quarrin/dib_list.h>
+#include <quarrin/dib_sect.h>
+#include <quarrin/draw_view.h>
 
 CDrawDib::CDrawDib(CDrawView* view, int level)
     : CDrawObj(view, level), dib(static_cast<DRAWDIBREC*>(std::calloc(1, sizeof(DRAWDIBREC)))) {}

@@ -1,13 +1,13 @@
 // CDrawGeom and CDrawPen: shapes drawn with cached pens and brushes.
-#include "draw_geom.h"
+#include <quarrin/draw_geom.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "dib_sect.h"
-#include "gdi_cache.h"
-#include "mem.h"
-#include "trig.h"
+#include <quarrin/dib_sect.h>
+#include <quarrin/gdi_cache.h>
+#include <quarrin/mem.h>
+#include <quarrin/trig.h>
 
 // ---- CDrawPen ----
 

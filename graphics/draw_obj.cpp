@@ -1,10 +1,10 @@
 // CDrawObj: levels, positions, boxes, visibility, refresh and picking.
-#include "draw_obj.h"
+#include <quarrin/draw_obj.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "draw_view.h"
+#include <quarrin/draw_view.h>
 
 CDrawObj::CDrawObj(CDrawView* view, int level) : rec(static_cast<DRAWREC*>(std::calloc(1, sizeof(DRAWREC)))) {
   if (!rec) return;

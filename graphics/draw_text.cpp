@@ -1,12 +1,12 @@
 // CDrawText: plain and marked-up text drawn with cached fonts.
-#include "draw_text.h"
+#include <quarrin/draw_text.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "draw_view.h"
-#include "gdi_cache.h"
-#include "mem.h"
+#include <quarrin/draw_view.h>
+#include <quarrin/gdi_cache.h>
+#include <quarrin/mem.h>
 
 namespace {
 

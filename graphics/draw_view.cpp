@@ -1,10 +1,10 @@
 // CDrawView: composition, presentation, picking and scrolling; the DrawSys switches.
-#include "draw_view.h"
+#include <quarrin/draw_view.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "dib_pal.h"
+#include <quarrin/dib_pal.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "file_io.h"
+#include <quarrin/file_io.h>
 
 #include <climits>
 #include <cstdlib>
 
-#include "mem.h"
+#include <quarrin/mem.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // CObjCache and the GDI caches: most-recently-used lookup by raw key bytes.
-#include "gdi_cache.h"
+#include <quarrin/gdi_cache.h>
 
 #include <cstring>
 
-#include "mem.h"
+#include <quarrin/mem.h>
 
 static_assert(sizeof(LOGFONTW) == 92, "font keys are a whole LOGFONTW");
 static_assert(sizeof(LOGPEN) == 16, "pen keys are a whole LOGPEN");

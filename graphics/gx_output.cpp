@@ -1,6 +1,6 @@
 // Screen output through the game library's frame buffer: the view's
 // frame-buffer path and the pixel writers.
-#include "gx_output.h"
+#include <quarrin/gx_output.h>
 
 #include <gx.h>
 

@@ -1,4 +1,4 @@
-#include "mem.h"
+#include <quarrin/mem.h>
 
 #include <cstdlib>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Plain pixel surfaces, the generic row path, the factory and the data check.
-#include "pixel_surface.h"
+#include <quarrin/pixel_surface.h>
 
 #include <new>
 
-#include "mem.h"
+#include <quarrin/mem.h>
 #include "pixel_span.h"
 
 using namespace pixspan;

@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "pixel_span.h"
-#include "pixel_surface.h"
+#include <quarrin/pixel_surface.h>
 
 using namespace pixspan;
 

@@ -1,6 +1,6 @@
-#include "quarrin.h"
+#include <quarrin/quarrin.h>
 
-#include "mem.h"
+#include <quarrin/mem.h>
 
 namespace {
 

@@ -1,15 +1,15 @@
 // CResfile: header and directory checks, chunked reads and the typed objects
 // of the records.
-#include "res_file.h"
+#include <quarrin/res_file.h>
 
 #include <new>
 
-#include "audio_lib.h"
-#include "dib_obj.h"
-#include "dib_pal.h"
-#include "dib_rec.h"
-#include "file_io.h"
-#include "mem.h"
+#include <quarrin/audio_lib.h>
+#include <quarrin/dib_obj.h>
+#include <quarrin/dib_pal.h>
+#include <quarrin/dib_rec.h>
+#include <quarrin/file_io.h>
+#include <quarrin/mem.h>
 
 namespace {
 

@@ -1,14 +1,14 @@
 // CResMgr: the reference-counted cache of a resource file's objects and the
 // composite records built from their members.
-#include "res_mgr.h"
+#include <quarrin/res_mgr.h>
 
-#include "audio_lib.h"
-#include "dib_list.h"
-#include "dib_obj.h"
-#include "dib_pal.h"
-#include "dib_rec.h"
-#include "dib_tile.h"
-#include "mem.h"
+#include <quarrin/audio_lib.h>
+#include <quarrin/dib_list.h>
+#include <quarrin/dib_obj.h>
+#include <quarrin/dib_pal.h>
+#include <quarrin/dib_rec.h>
+#include <quarrin/dib_tile.h>
+#include <quarrin/mem.h>
 
 namespace {
 

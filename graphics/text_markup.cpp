@@ -1,10 +1,10 @@
 // The text markup parser and its item list.
-#include "text_markup.h"
+#include <quarrin/text_markup.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "mem.h"
+#include <quarrin/mem.h>
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Fixed-point trigonometry: two constant tables and the functions over them.
-#include "trig.h"
+#include <quarrin/trig.h>
 
 #include <cmath>
 #include <cstdint>

@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include "adpcm.h"
-#include "audio_lib.h"
-#include "file_io.h"
+#include <quarrin/adpcm.h>
+#include <quarrin/audio_lib.h>
+#include <quarrin/file_io.h>
 #include "kvd_adpcm.h"
 #include "kvd_writer.h"
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "buffer.h"
-#include "connector.h"
-#include "data_store.h"
-#include "list.h"
-#include "mem.h"
-#include "ptr_array.h"
-#include "tree.h"
+#include <telbor/buffer.h>
+#include <telbor/connector.h>
+#include <telbor/data_store.h>
+#include <telbor/list.h>
+#include <quarrin/mem.h>
+#include <telbor/ptr_array.h>
+#include <telbor/tree.h>
 
 #include <functional>
 #include <string>

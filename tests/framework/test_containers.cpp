@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "buffer.h"
-#include "list.h"
-#include "tree.h"
+#include <telbor/buffer.h>
+#include <telbor/list.h>
+#include <telbor/tree.h>
 
 #include <cstring>
 #include <string>

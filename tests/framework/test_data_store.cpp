@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data_store.h"
+#include <telbor/data_store.h>
 
 #include <unistd.h>
 

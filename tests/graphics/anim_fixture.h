@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "anim_dib.h"
+#include <quarrin/anim_dib.h>
 #include "view_probe.h"
-#include "anim_geom.h"
-#include "anim_text.h"
-#include "anim_view.h"
-#include "dib_obj.h"
+#include <quarrin/anim_geom.h>
+#include <quarrin/anim_text.h>
+#include <quarrin/anim_view.h>
+#include <quarrin/dib_obj.h>
 
 namespace animtest {
 

@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "dib_obj.h"
-#include "dib_rec.h"
-#include "pixel_surface.h"
+#include <quarrin/dib_obj.h>
+#include <quarrin/dib_rec.h>
+#include <quarrin/pixel_surface.h>
 
 namespace dibmodel {
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "../../platform/src/screen.h"
-#include "dib_obj.h"
-#include "draw_obj.h"
-#include "draw_view.h"
+#include <quarrin/dib_obj.h>
+#include <quarrin/draw_obj.h>
+#include <quarrin/draw_view.h>
 #include "view_probe.h"
-#include "gx_output.h"
+#include <quarrin/gx_output.h>
 
 namespace drawtest {
 

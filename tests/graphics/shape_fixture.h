@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "dib_pal.h"
-#include "draw_view.h"
-#include "gdi_cache.h"
+#include <quarrin/dib_pal.h>
+#include <quarrin/draw_view.h>
+#include <quarrin/gdi_cache.h>
 
 namespace shapetest {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "dib_list.h"
+#include <quarrin/dib_list.h>
 #include "dib_model.h"
-#include "dib_pal.h"
-#include "file_io.h"
-#include "mem.h"
+#include <quarrin/dib_pal.h>
+#include <quarrin/file_io.h>
+#include <quarrin/mem.h>
 
 using namespace dibmodel;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dib_model.h"
-#include "dib_pal.h"
-#include "dib_sect.h"
+#include <quarrin/dib_pal.h>
+#include <quarrin/dib_sect.h>
 
 using namespace dibmodel;
 

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "dib_model.h"
-#include "dib_tile.h"
+#include <quarrin/dib_tile.h>
 
 using namespace dibmodel;
 

@@ -1,8 +1,8 @@
 // Bitmap draw objects: references taken and released through a counting
 // resource procedure, the rectangles that changes of picture redraw, bitmap
 // lists, mirrored drawing, pixel picking and contact.
-#include "dib_list.h"
-#include "draw_dib.h"
+#include <quarrin/dib_list.h>
+#include <quarrin/draw_dib.h>
 #include "draw_fixture.h"
 
 using namespace drawtest;

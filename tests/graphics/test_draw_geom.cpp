@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "draw_geom.h"
+#include <quarrin/draw_geom.h>
 #include "shape_fixture.h"
-#include "trig.h"
+#include <quarrin/trig.h>
 
 using namespace shapetest;
 

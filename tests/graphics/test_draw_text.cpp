@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "draw_text.h"
+#include <quarrin/draw_text.h>
 #include "shape_fixture.h"
-#include "text_markup.h"
+#include <quarrin/text_markup.h>
 
 using namespace shapetest;
 

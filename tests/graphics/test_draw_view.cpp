@@ -1,6 +1,6 @@
 // The draw view: sizes and boxes, backgrounds, redraw switches, scrolling,
 // the two presentation paths, palettes, joining and the library switches.
-#include "dib_pal.h"
+#include <quarrin/dib_pal.h>
 #include "draw_fixture.h"
 
 #include <gx.h>

@@ -10,8 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "file_io.h"
-#include "mem.h"
+#include <quarrin/file_io.h>
+#include <quarrin/mem.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gx_output.h"
+#include <quarrin/gx_output.h>
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "debug.h"
-#include "mem.h"
-#include "quarrin.h"
+#include <quarrin/debug.h>
+#include <quarrin/mem.h>
+#include <quarrin/quarrin.h>
 
 namespace {
 

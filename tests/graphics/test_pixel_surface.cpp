@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dib_model.h"
-#include "mem.h"
+#include <quarrin/mem.h>
 #include "pixel_span.h"
 
 using namespace dibmodel;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "trig.h"
+#include <quarrin/trig.h>
 
 namespace {
 

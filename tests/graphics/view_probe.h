@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "draw_obj.h"
-#include "draw_view.h"
+#include <quarrin/draw_obj.h>
+#include <quarrin/draw_view.h>
 
 namespace viewprobe {
 

@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "anim_dib.h"
-#include "anim_view.h"
-#include "audio_lib.h"
-#include "res_mgr.h"
+#include <quarrin/anim_dib.h>
+#include <quarrin/anim_view.h>
+#include <quarrin/audio_lib.h>
+#include <quarrin/res_mgr.h>
 
 namespace e2e {
 

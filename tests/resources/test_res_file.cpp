@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "audio_lib.h"
-#include "dib_obj.h"
-#include "dib_pal.h"
-#include "mem.h"
-#include "res_file.h"
+#include <quarrin/audio_lib.h>
+#include <quarrin/dib_obj.h>
+#include <quarrin/dib_pal.h>
+#include <quarrin/mem.h>
+#include <quarrin/res_file.h>
 #include "res_fixture.h"
 
 namespace {

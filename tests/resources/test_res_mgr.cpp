@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "audio_lib.h"
-#include "dib_list.h"
-#include "dib_obj.h"
-#include "dib_tile.h"
-#include "gdi_cache.h"
-#include "res_mgr.h"
+#include <quarrin/audio_lib.h>
+#include <quarrin/dib_list.h>
+#include <quarrin/dib_obj.h>
+#include <quarrin/dib_tile.h>
+#include <quarrin/gdi_cache.h>
+#include <quarrin/res_mgr.h>
 #include "res_fixture.h"
 
 namespace {

@@ -1,0 +1,11 @@
+// Telbor: the title, scene and element framework. This header brings in the
+// library's building blocks.
+#pragma once
+
+#include <telbor/telbor_base.h>
+#include <telbor/ptr_array.h>
+#include <telbor/connector.h>
+#include <telbor/buffer.h>
+#include <telbor/list.h>
+#include <telbor/tree.h>
+#include <telbor/data_store.h>

@@ -1,0 +1,33 @@
+// CDibList: several bitmap objects drawn and hit-tested as one.
+#pragma once
+
+#include <windows.h>
+#include <quarrin/api.h>
+
+#include <quarrin/dib_obj.h>
+
+class QUARRIN_API CDibList : public CDibObj {
+ public:
+  CDibObj** members;  // drawn in order; not owned by the list
+  WORD count;         // members in use
+  WORD capacity;      // room in the array, a multiple of 4
+
+  // An empty list with empty bounds; room for capacity members when non-zero.
+  explicit CDibList(UINT capacity = 0);
+  // Same bounds and anchor, an array of its own holding the same members.
+  CDibList(const CDibList& other);
+  ~CDibList() override;  // frees the array only
+  CDibList& operator=(const CDibList&) = delete;
+
+  // Appends dib; the first member's bounds become the list's, later ones widen
+  // them. FALSE for NULL or when the array cannot grow.
+  BOOL AddDib(CDibObj* dib);
+  // Member i, NULL when i is not below count.
+  CDibObj* GetDib(UINT i) const;
+
+  void DibBlt(CDibData* dst, int x, int y, const tagRECT& part, WORD flip, DROP mode) const override;
+  BOOL GetPixel(int x, int y, UINT flip) const override;
+
+ private:
+  BOOL Grow(UINT n);
+};

@@ -1,7 +1,0 @@
-// Quarrin: the library entry.
-#pragma once
-
-#include <windows.h>
-
-VT_API BOOL QuarrinInitLibrary();
-VT_API void QuarrinFreeLibrary();
