@@ -56,8 +56,6 @@ class CPropertyArray : public CPropertyArrayBase {
   // -1: each property, answering 0; outside the array 0.
   virtual int Mark(int index);
 
-  int GetCountInt() const { return int(GetCount()); }
-
  private:
   using CQuickPtrArray::Add;
   using CQuickPtrArray::GetAt;
