@@ -12,8 +12,12 @@ namespace vtcontent {
 constexpr uint32_t Rgb(int r, int g, int b) {
   return 0x8000u | uint32_t((r >> 3) & 31) << 10 | uint32_t((g >> 3) & 31) << 5 | uint32_t((b >> 3) & 31);
 }
-// The same colour half mixed with what lies below (bit 15 clear).
-constexpr uint32_t Glaze(int r, int g, int b) { return Rgb(r, g, b) & 0x7FFFu ? Rgb(r, g, b) & 0x7FFFu : 1u; }
+// The same colour half mixed with what lies below (bit 15 clear); black
+// becomes the darkest blue, since 0 is transparent.
+constexpr uint32_t Glaze(int r, int g, int b) {
+  const uint32_t c = Rgb(r, g, b) & 0x7FFFu;
+  return c ? c : 1u;
+}
 // Black that still draws (0 is transparent).
 constexpr uint32_t kInk = Rgb(8, 8, 16);
 
