@@ -66,6 +66,10 @@ function(vt_add_game name)
     set(generator ${name}_content_generator)
     add_executable(${generator} ${generator_sources})
     target_link_libraries(${generator} PRIVATE kvdwriter)
+    if(TARGET vtcontent)
+      # the framework's records for the game's own files
+      target_link_libraries(${generator} PRIVATE vtcontent)
+    endif()
     # A build tool, not a program of the pack: kept out of the bin folder.
     set_target_properties(${generator} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
     set(products)
