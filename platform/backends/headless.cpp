@@ -6,9 +6,9 @@
 #include <png.h>
 #include <vt/headless.h>
 
-#include "screen.h"
-#include "trace.h"
-#include "window_state.h"
+#include "gdi/screen.h"
+#include "kernel/trace.h"
+#include "user/window_state.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,13 +7,13 @@
 #include "sdl.h"
 
 #include "backend.h"
-#include "cursor.h"
-#include "instance.h"
-#include "screen.h"
+#include "user/cursor.h"
+#include "user/instance.h"
+#include "gdi/screen.h"
 #include "sdl_keys.h"
 #include "sdl_view.h"
-#include "trace.h"
-#include "window_state.h"
+#include "kernel/trace.h"
+#include "user/window_state.h"
 
 #include <SDL.h>
 

@@ -5,8 +5,8 @@
 #include <windows.h>
 #include <aygshell.h>
 
-#include "cursor.h"
-#include "trace.h"
+#include "user/cursor.h"
+#include "kernel/trace.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "../../platform/src/trace.h"
+#include "../../platform/src/kernel/trace.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

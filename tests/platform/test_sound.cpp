@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "../../platform/src/trace.h"
+#include "../../platform/src/kernel/trace.h"
 
 #include <string>
 #include <vector>

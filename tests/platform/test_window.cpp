@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "../../platform/src/cursor.h"
-#include "../../platform/src/wininternal.h"
+#include "../../platform/src/user/cursor.h"
+#include "../../platform/src/user/wininternal.h"
 
 using namespace vttest;
 
