@@ -13,6 +13,7 @@
 #include "sdl_keys.h"
 #include "sdl_view.h"
 #include "kernel/trace.h"
+#include "text/unicode.h"
 #include "user/window_state.h"
 
 #include <SDL.h>
@@ -204,7 +205,7 @@ class SdlBackend final : public Backend {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
       while (scale > 1 && (s.width * scale > usable.w || s.height * scale > usable.h)) --scale;
     }
-    std::string title = Utf8(WindowText(frame_).c_str());
+    std::string title = ToUtf8(WindowText(frame_));
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width * scale,
                                s.height * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
@@ -250,7 +251,7 @@ class SdlBackend final : public Backend {
       }
     }
     if (frame_) {
-      std::string title = Utf8(WindowText(frame_).c_str());
+      std::string title = ToUtf8(WindowText(frame_));
       if (title != title_) {
         title_ = title;
         SDL_SetWindowTitle(window_, title.c_str());

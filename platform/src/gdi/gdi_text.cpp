@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "gdi/gdi_internal.h"
+#include "text/unicode.h"
 
 namespace vt::gdi {
 
@@ -51,33 +52,6 @@ FT_Library Library() {
     return l;
   }();
   return lib;
-}
-
-std::string ToUtf8(const char16_t* s, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n && s[i]; ++i) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 std::u16string FromAscii(const char* s) {
@@ -242,7 +216,8 @@ FontFace* OpenFace(const Match& m, const LOGFONTW& lf, bool wantBold, bool wantI
 FontFace* CachedFace(const LOGFONTW& lf) {
   static auto* faces = new std::map<std::string, FontFace*>;
   bool bold = lf.lfWeight >= FW_SEMIBOLD, italic = lf.lfItalic != 0;
-  std::string requested = ToUtf8(lf.lfFaceName, LF_FACESIZE);
+  const WCHAR* faceEnd = std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0');
+  std::string requested = ToUtf8(std::u16string_view(lf.lfFaceName, faceEnd - lf.lfFaceName));
   std::string family = MapFamily(requested);
   Match m;
   bool found = FindFont(family, bold, italic, &m);

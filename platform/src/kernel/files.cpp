@@ -15,97 +15,6 @@
 
 namespace vt {
 
-// ---- UTF-8 ----
-
-std::string ToUtf8(const WCHAR* s, size_t len) {
-  std::string out;
-  out.reserve(len);
-  for (size_t i = 0; i < len; ++i) {
-    uint32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < len && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;  // a lone surrogate
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// Decodes one UTF-8 sequence at s[i] (of n bytes); -1 for a malformed one,
-// which then covers just its first byte.
-long DecodeUtf8(const unsigned char* s, size_t n, size_t& i) {
-  unsigned char b = s[i];
-  if (b < 0x80) {
-    ++i;
-    return b;
-  }
-  int extra;
-  uint32_t c;
-  uint32_t least;
-  if ((b & 0xE0) == 0xC0) {
-    extra = 1, c = b & 0x1F, least = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    extra = 2, c = b & 0x0F, least = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    extra = 3, c = b & 0x07, least = 0x10000;
-  } else {
-    ++i;
-    return -1;
-  }
-  if (i + extra >= n) {
-    ++i;
-    return -1;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    if ((s[i + k] & 0xC0) != 0x80) {
-      ++i;
-      return -1;
-    }
-    c = (c << 6) | (s[i + k] & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++i;
-    return -1;
-  }
-  i += extra + 1;
-  return static_cast<long>(c);
-}
-
-std::u16string FromUtf8(const char* s, size_t n) {
-  std::u16string out;
-  out.reserve(n);
-  const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
-  size_t i = 0;
-  while (i < n) {
-    long c = DecodeUtf8(u, n, i);
-    if (c < 0) c = 0xFFFD;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
-}
-
 // ---- errors ----
 
 DWORD ErrorFromErrno(int e) {
@@ -137,13 +46,6 @@ DWORD ErrorFromErrno(int e) {
 
 namespace {
 
-bool SameFolded(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && towlower16(a[i]) != towlower16(b[i])) return false;
-  return true;
-}
-
 std::string Join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   if (folder.back() == '/') return folder + name;
@@ -155,12 +57,12 @@ std::string Join(const std::string& folder, const std::string& name) {
 std::string FindFolded(const std::string& folder, const std::string& name) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return {};
-  std::u16string want = FromUtf8(name.data(), name.size());
+  std::u16string want = FromUtf8(name);
   std::string best;
   while (dirent* e = readdir(dir)) {
     size_t len = std::strlen(e->d_name);
     if (len < want.size() || len > want.size() * 3) continue;  // cannot fold to the same text
-    if (SameFolded(FromUtf8(e->d_name, len), want) && (best.empty() || best > e->d_name)) best = e->d_name;
+    if (SameFolded(FromUtf8(std::string_view(e->d_name, len)), want) && (best.empty() || best > e->d_name)) best = e->d_name;
   }
   closedir(dir);
   return best;
@@ -176,7 +78,7 @@ bool IsFolder(const std::string& path) {
 ResolvedPath ResolvePath(LPCWSTR path) {
   ResolvedPath r;
   if (!path) return r;
-  std::string text = ToUtf8(path, std::char_traits<char16_t>::length(path));
+  std::string text = ToUtf8(path);
   std::replace(text.begin(), text.end(), '\\', '/');
   std::vector<std::string> parts;
   size_t at = 0;
@@ -767,7 +669,7 @@ bool Matches(const char16_t* pat, const char16_t* name) {
     if (*pat == u'*') {
       star = pat++;
       resume = name;
-    } else if (*pat == u'?' || (*pat && towlower16(*pat) == towlower16(*name))) {
+    } else if (*pat == u'?' || (*pat && FoldCase(*pat) == FoldCase(*name))) {
       ++pat, ++name;
     } else if (star) {
       pat = star + 1;
@@ -807,7 +709,7 @@ void FillFindData(const struct stat& st, const std::string& name, WIN32_FIND_DAT
   uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
   d->nFileSizeHigh = static_cast<DWORD>(size >> 32);
   d->nFileSizeLow = static_cast<DWORD>(size);
-  std::u16string wide = FromUtf8(name.data(), name.size());
+  std::u16string wide = FromUtf8(name);
   size_t n = std::min<size_t>(wide.size(), MAX_PATH - 1);
   std::memcpy(d->cFileName, wide.data(), n * sizeof(WCHAR));
   d->cFileName[n] = 0;
@@ -847,7 +749,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
   std::vector<std::string> names;
   while (dirent* e = readdir(dir)) {
     if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
-    if (vt::MatchesPattern(name, vt::FromUtf8(e->d_name, std::strlen(e->d_name)))) names.emplace_back(e->d_name);
+    if (vt::MatchesPattern(name, vt::FromUtf8(e->d_name))) names.emplace_back(e->d_name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
@@ -900,7 +802,7 @@ BOOL VtHandheldPath(const char* hostPath, LPWSTR buf, DWORD n) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::u16string wide = vt::FromUtf8(hostPath, std::strlen(hostPath));
+  std::u16string wide = vt::FromUtf8(hostPath);
   std::replace(wide.begin(), wide.end(), u'/', u'\\');
   if (wide.size() + 1 > n) {
     if (n) buf[0] = 0;
@@ -914,10 +816,10 @@ BOOL VtHandheldPath(const char* hostPath, LPWSTR buf, DWORD n) {
 std::string VtToUtf8(LPCWSTR s, int len) {
   if (!s) return {};
   size_t n = len < 0 ? std::char_traits<char16_t>::length(s) : static_cast<size_t>(len);
-  return vt::ToUtf8(s, n);
+  return vt::ToUtf8(std::u16string_view(s, n));
 }
 
 std::u16string VtFromUtf8(const char* s) {
   if (!s) return {};
-  return vt::FromUtf8(s, std::strlen(s));
+  return vt::FromUtf8(s);
 }

@@ -1,8 +1,10 @@
-// What the file functions share with the rest of the layer: path resolution,
-// UTF-8 conversion and the mapping of host errors.
+// What the file functions share with the rest of the layer: path resolution
+// and the mapping of host errors.
 #pragma once
 
 #include <windows.h>
+
+#include "text/unicode.h"
 
 #include <string>
 
@@ -25,11 +27,6 @@ struct ResolvedPath {
 
 ResolvedPath ResolvePath(LPCWSTR path);
 
-std::string ToUtf8(const WCHAR* s, size_t len);
-std::u16string FromUtf8(const char* s, size_t len);
-// Decodes the UTF-8 sequence at s[i] (of n bytes) and steps i past it; -1 for
-// a malformed sequence, of which just the first byte is stepped over.
-long DecodeUtf8(const unsigned char* s, size_t n, size_t& i);
 
 // The system's error code for a host errno.
 DWORD ErrorFromErrno(int e);

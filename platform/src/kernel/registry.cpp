@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "kernel/registry_format.h"
+#include "text/unicode.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -35,26 +36,6 @@ constexpr int kRoots = 4;
 const char* const kRootNames[kRoots] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
                                         "HKEY_USERS"};
 
-char16_t FoldChar(char16_t c) {
-  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
-  if (c == 0xFF) return 0x178;
-  return c;
-}
-
-std::u16string Fold(const std::u16string& s) {
-  std::u16string out = s;
-  for (char16_t& c : out) c = FoldChar(c);
-  return out;
-}
-
-bool SameName(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
-  return true;
-}
-
 // No control characters (they would break the file's lines) and no unpaired
 // surrogates (they have no UTF-8 form).
 bool ValidName(const std::u16string& s, size_t maxLen) {
@@ -79,12 +60,12 @@ struct Key {
   bool deleted = false;
 
   std::shared_ptr<Key> Child(const std::u16string& n) const {
-    auto it = children.find(Fold(n));
+    auto it = children.find(vt::FoldCase(n));
     return it == children.end() ? nullptr : it->second;
   }
   int FindValue(const std::u16string& n) const {
     for (size_t i = 0; i < values.size(); ++i)
-      if (SameName(values[i].name, n)) return static_cast<int>(i);
+      if (vt::SameFolded(values[i].name, n)) return static_cast<int>(i);
     return -1;
   }
 };
@@ -227,7 +208,7 @@ bool BuildTree(Registry& r, std::vector<Section>& sections, std::string* error) 
       if (!child) {
         child = std::make_shared<Key>();
         child->name = name;
-        key->children[Fold(name)] = child;
+        key->children[vt::FoldCase(name)] = child;
       }
       key = child;
     }
@@ -465,7 +446,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
     if (!child) {
       child = std::make_shared<Key>();
       child->name = part;
-      node->children[Fold(part)] = child;
+      node->children[vt::FoldCase(part)] = child;
       if (!firstParent) {
         firstParent = node;
         firstName = part;
@@ -474,7 +455,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
     node = child;
   }
   if (firstParent && !Save(r)) {
-    firstParent->children.erase(Fold(firstName));
+    firstParent->children.erase(vt::FoldCase(firstName));
     return ERROR_CANTWRITE;
   }
   if (disposition) *disposition = firstParent ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -591,7 +572,7 @@ LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     parent = parent->Child(parts[i]);
     if (!parent) return ERROR_FILE_NOT_FOUND;
   }
-  std::u16string folded = Fold(parts.back());
+  std::u16string folded = vt::FoldCase(parts.back());
   auto it = parent->children.find(folded);
   if (it == parent->children.end()) return ERROR_FILE_NOT_FOUND;
   std::shared_ptr<Key> victim = it->second;

@@ -1,5 +1,7 @@
 #include "kernel/registry_format.h"
 
+#include "text/unicode.h"
+
 #include <cstdio>
 
 namespace vt::reg {
@@ -54,7 +56,7 @@ std::string FormatValue(const Value& v) {
     name = "@";
   } else {
     std::string utf8;
-    Utf16ToUtf8(v.name, &utf8);  // names are checked when they are set
+    ToUtf8Strict(v.name, &utf8);  // names are checked when they are set
     name = QuoteName(utf8);
   }
   std::string out;
@@ -170,7 +172,7 @@ bool ParseValueLine(Parser& p, const std::string& line, Section* section) {
   } else {
     std::string name;
     if (!ParseQuoted(p, line, &pos, &name)) return false;
-    if (!Utf8ToUtf16(name, &v.name)) return p.Fail("value name is not UTF-8");
+    if (!FromUtf8Strict(name, &v.name)) return p.Fail("value name is not UTF-8");
     if (v.name.empty()) return p.Fail("empty value name (the default value is @)");
   }
   SkipBlanks(line, &pos);
@@ -185,7 +187,7 @@ bool ParseValueLine(Parser& p, const std::string& line, Section* section) {
     SkipBlanks(rest, &at);
     if (at != rest.size()) return p.Fail("text after the string");
     std::u16string wide;
-    if (!Utf8ToUtf16(text, &wide)) return p.Fail("string is not UTF-8");
+    if (!FromUtf8Strict(text, &wide)) return p.Fail("string is not UTF-8");
     v.type = REG_SZ;
     for (char16_t ch : wide) {
       v.data.push_back(static_cast<BYTE>(ch & 0xFF));
@@ -242,86 +244,13 @@ bool ParseSectionLine(Parser& p, std::string line, Section* section) {
     std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (name.empty()) return p.Fail("empty key name in the path");
     std::u16string wide;
-    if (!Utf8ToUtf16(name, &wide)) return p.Fail("key name is not UTF-8");
+    if (!FromUtf8Strict(name, &wide)) return p.Fail("key name is not UTF-8");
     section->path.push_back(std::move(wide));
   }
   return true;
 }
 
 }  // namespace
-
-bool Utf16ToUtf8(const std::u16string& in, std::string* out) {
-  out->clear();
-  for (size_t i = 0; i < in.size(); ++i) {
-    uint32_t c = in[i];
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 >= in.size() || in[i + 1] < 0xDC00 || in[i + 1] > 0xDFFF) return false;
-      c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      return false;
-    }
-    if (c < 0x80) {
-      out->push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return true;
-}
-
-bool Utf8ToUtf16(const std::string& in, std::u16string* out) {
-  out->clear();
-  size_t i = 0;
-  while (i < in.size()) {
-    unsigned char b = static_cast<unsigned char>(in[i]);
-    uint32_t c;
-    size_t extra;
-    if (b < 0x80) {
-      c = b;
-      extra = 0;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      c = b & 0x1F;
-      extra = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      c = b & 0x0F;
-      extra = 2;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      c = b & 0x07;
-      extra = 3;
-    } else {
-      return false;
-    }
-    if (extra > 0 && i + extra >= in.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      unsigned char t = static_cast<unsigned char>(in[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      c = (c << 6) | (t & 0x3F);
-    }
-    if ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
-        (c >= 0xD800 && c <= 0xDFFF))
-      return false;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out->push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out->push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out->push_back(static_cast<char16_t>(c));
-    }
-    i += extra + 1;
-  }
-  return true;
-}
 
 std::string FormatRegistry(const std::vector<Section>& sections) {
   std::string out = "REGEDIT4\n";
@@ -330,7 +259,7 @@ std::string FormatRegistry(const std::vector<Section>& sections) {
     out += s.root;
     for (const std::u16string& name : s.path) {
       std::string utf8;
-      Utf16ToUtf8(name, &utf8);  // names are checked when keys are made
+      ToUtf8Strict(name, &utf8);  // names are checked when keys are made
       out += '\\';
       out += utf8;
     }

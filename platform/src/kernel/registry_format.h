@@ -46,8 +46,4 @@ std::string FormatRegistry(const std::vector<Section>& sections);
 // well-formed registry file.
 bool ParseRegistry(const std::string& text, std::vector<Section>* sections, std::string* error);
 
-// UTF-16 <-> UTF-8 of names; FALSE for unpaired surrogates or invalid UTF-8.
-bool Utf16ToUtf8(const std::u16string& in, std::string* out);
-bool Utf8ToUtf16(const std::string& in, std::u16string* out);
-
 }  // namespace vt::reg

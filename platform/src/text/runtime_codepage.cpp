@@ -1,6 +1,6 @@
 // Code page conversion: Windows-1252 (the ANSI code page) and UTF-8.
 #include "text/runtime_internal.h"
-#include "kernel/files_internal.h"
+#include "text/unicode.h"
 
 #include <string>
 
@@ -83,12 +83,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWS
         }
         c = 0xFFFD;
       }
-      if (c >= 0x10000) {
-        out.Put(static_cast<WCHAR>(0xD800 + ((c - 0x10000) >> 10)));
-        out.Put(static_cast<WCHAR>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-      } else {
-        out.Put(static_cast<WCHAR>(c));
-      }
+      std::u16string units;
+      vt::AppendUtf16(&units, static_cast<char32_t>(c));
+      for (char16_t u : units) out.Put(u);
     }
   }
   if (out.overflow) {
@@ -129,19 +126,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPS
       c = 0xFFFD;
     }
     char bytes[4];
-    int len;
-    if (c < 0x80) {
-      bytes[0] = static_cast<char>(c), len = 1;
-    } else if (c < 0x800) {
-      bytes[0] = static_cast<char>(0xC0 | (c >> 6)), bytes[1] = static_cast<char>(0x80 | (c & 0x3F)), len = 2;
-    } else if (c < 0x10000) {
-      bytes[0] = static_cast<char>(0xE0 | (c >> 12)), bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      bytes[2] = static_cast<char>(0x80 | (c & 0x3F)), len = 3;
-    } else {
-      bytes[0] = static_cast<char>(0xF0 | (c >> 18)), bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F)), bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
-      len = 4;
-    }
+    int len = vt::EncodeUtf8(c, bytes);
     // A character's bytes go out whole or not at all.
     if (out.cap && out.count + len > out.cap) {
       out.overflow = true;

@@ -5,6 +5,7 @@
 
 #include "sdl.h"
 #include "kernel/trace.h"
+#include "text/unicode.h"
 #include "user/window_state.h"
 
 #include <fcntl.h>
@@ -34,12 +35,6 @@ namespace {
 constexpr const char kRaise[] = "raise\n";
 constexpr const char kOk[] = "ok\n";
 constexpr int kTimeoutMs = 1000;
-
-std::u16string LowerKey(const WCHAR* s) {
-  std::u16string r;
-  for (; s && *s; ++s) r.push_back((*s >= u'A' && *s <= u'Z') ? WCHAR(*s + 32) : *s);
-  return r;
-}
 
 // The folder of the locks and sockets: VANTOREL_INSTANCE_DIR; else, with a
 // host window, the user's runtime folder or a private folder in /tmp made for
@@ -286,8 +281,8 @@ std::u16string ClassOf(HWND hwnd) {
 std::string InstanceBasePath(const std::u16string& className) {
   const std::string& folder = Folder();
   if (folder.empty()) return "";
-  std::u16string key = LowerKey(className.c_str());
-  std::string utf8 = Utf8(key.c_str());
+  std::u16string key = LowerCase(className);
+  std::string utf8 = ToUtf8(key);
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(utf8)));
   std::string readable;
@@ -306,7 +301,7 @@ void InstanceWindowCreated(HWND hwnd) {
   if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) return;
   std::u16string cls = ClassOf(hwnd);
   if (cls.empty()) return;
-  std::u16string key = LowerKey(cls.c_str());
+  std::u16string key = LowerCase(cls);
   InstanceState& s = Inst();
   {
     std::lock_guard<std::mutex> g(s.lock);
@@ -323,7 +318,7 @@ void InstanceWindowCreated(HWND hwnd) {
   if (lockFd < 0) return;  // another instance holds the class: it stays the one that is found
   auto h = std::make_unique<Held>();
   h->key = key;
-  h->name = Utf8(cls.c_str());
+  h->name = ToUtf8(cls);
   h->base = base;
   h->lockFd = lockFd;
   h->windows.push_back(hwnd);
@@ -361,7 +356,7 @@ void InstanceWindowDestroyed(HWND hwnd) {
 
 HWND InstanceFindRemote(LPCWSTR className) {
   if (!className || IS_INTRESOURCE(className) || !*className) return nullptr;
-  std::u16string key = LowerKey(className);
+  std::u16string key = LowerCase(className);
   InstanceState& s = Inst();
   {
     std::lock_guard<std::mutex> g(s.lock);

@@ -18,7 +18,7 @@ namespace vt {
 struct WndClass {
   ATOM atom = 0;
   std::u16string name;
-  std::u16string key;  // the name in lower case, for lookups
+  std::u16string key;  // the name case-folded, for lookups
   UINT style = 0;
   WNDPROC proc = nullptr;
   int cbWndExtra = 0;
@@ -98,7 +98,7 @@ struct DoubleClick {
 struct WindowState {
   std::recursive_mutex lock;
   std::condition_variable_any sentDone;
-  std::map<std::u16string, std::shared_ptr<WndClass>> classes;  // by lower-case name
+  std::map<std::u16string, std::shared_ptr<WndClass>> classes;  // by folded name
   ATOM nextAtom = 0xC000;
   std::map<HWND, std::shared_ptr<Window>> windows;
   std::vector<HWND> topLevel;  // front is the top of the z-order
@@ -163,8 +163,23 @@ void OnInputRetrieved(Queue& q, const MSG& msg);
 // The built-in edit field class "EDIT".
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// UTF-16 to UTF-8 for the host (message boxes, the trace).
-std::string Utf8(const WCHAR* s);
+// The height of a caption (WS_CAPTION) above the client area.
+constexpr int kCaptionHeight = 26;
+
+// The z-order list a window lies in: its parent's children or the top-level
+// windows (lock held).
+std::vector<HWND>& Siblings(WindowState& s, Window& w);
+
+// Update areas (lock held): adds rc (client coordinates; NULL the whole
+// client area) to a window's update area; the same for a window and its
+// visible children; and marks what a window covered on the screen on the
+// top-level windows below it, after it moved away or vanished.
+void InvalidateLocked(Window& w, const RECT* rc, bool erase);
+void InvalidateTree(Window& w, bool erase);
+void ExposeBehind(WindowState& s, const RECT& screenRect);
+
+// Sends a message when hwnd is not NULL; FALSE when it is.
+bool SendOrDrop(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 inline bool RectEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 inline RECT RectIntersect(const RECT& a, const RECT& b) {
