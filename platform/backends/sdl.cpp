@@ -4,8 +4,6 @@
 // in SDL instead of spinning: blocking waits for an event or a wake, polling
 // an empty queue waits for the next millisecond tick, and the picture is shown
 // at most once per display refresh.
-#include "sdl.h"
-
 #include "backend.h"
 #include "user/cursor.h"
 #include "user/instance.h"
@@ -53,9 +51,6 @@ SDL_SystemCursor SystemCursor(WORD id) {
     default: return SDL_SYSTEM_CURSOR_ARROW;  // arrow, up arrow, help
   }
 }
-
-class SdlBackend;
-SdlBackend* g_sdl = nullptr;
 
 class SdlBackend final : public Backend {
  public:
@@ -190,7 +185,7 @@ class SdlBackend final : public Backend {
     SDL_WarpMouseInWindow(window_, static_cast<int>(fx), static_cast<int>(fy));
   }
 
-  void Raise() {
+  void RaiseWindow(HWND) override {
     if (!window_) return;
     SDL_ShowWindow(window_);
     SDL_RestoreWindow(window_);
@@ -476,18 +471,13 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
-Backend* CreateHostBackend() {
+Backend* CreateHostBackend(std::string* why) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the program as usual
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "vantorel: SDL video cannot start: %s\n", SDL_GetError());
+    *why = std::string("SDL video cannot start: ") + SDL_GetError();
     return nullptr;
   }
-  g_sdl = new SdlBackend;
-  return g_sdl;
-}
-
-void SdlRaiseWindow(HWND) {
-  if (g_sdl && &GetBackend() == static_cast<Backend*>(g_sdl)) g_sdl->Raise();
+  return new SdlBackend;
 }
 
 }  // namespace vt

@@ -1,8 +1,10 @@
 // Wave playback through SDL audio: one device opened on first use, one sound
 // converted to the device's format and mixed by the device's callback.
-#include "audio/wave.h"
+#include "backend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace vt {
 
@@ -49,25 +52,59 @@ void SDLCALL Mix(void* user, Uint8* stream, int len) {
   if (done < want) std::memset(stream + done, p->obtained.silence, want - done);
 }
 
+// Standard error is sent to /dev/null while it lives: the host's sound
+// libraries print their own complaints (a missing sound card, a sound server
+// that does not run) while SDL tries one after the other; the layer reports
+// the outcome in one line of its own.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 // Opens the device the first time; FALSE (after one warning) when there is none.
 bool OpenDevice(Player& p) {
   if (p.tried) return p.device != 0;
   p.tried = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "vantorel: no audio (%s); sounds are silent\n", SDL_GetError());
-    return false;
+  std::string failure;
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      failure = std::string("no audio (") + SDL_GetError() + ")";
+    } else {
+      SDL_AudioSpec want = {};
+      want.freq = 44100;
+      want.format = AUDIO_S16SYS;
+      want.channels = 2;
+      want.samples = 1024;
+      want.callback = Mix;
+      want.userdata = &p;
+      p.device = SDL_OpenAudioDevice(nullptr, 0, &want, &p.obtained, 0);
+      if (p.device == 0) {
+        failure = std::string("no audio device (") + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
+    }
   }
-  SDL_AudioSpec want = {};
-  want.freq = 44100;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = Mix;
-  want.userdata = &p;
-  p.device = SDL_OpenAudioDevice(nullptr, 0, &want, &p.obtained, 0);
-  if (p.device == 0) {
-    std::fprintf(stderr, "vantorel: no audio device (%s); sounds are silent\n", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "vantorel: %s; sounds are silent\n", failure.c_str());
     return false;
   }
   SDL_PauseAudioDevice(p.device, 0);
@@ -129,22 +166,31 @@ Uint8* Convert(const Player& p, const WaveSamples& wave, size_t* length) {
   return out;
 }
 
-}  // namespace
-
-void SdlSoundPlay(const WaveSamples& wave, bool loop) {
-  Player& p = GetPlayer();
-  std::lock_guard<std::mutex> guard(p.lock);
-  if (!OpenDevice(p)) return;
-  size_t length = 0;
-  Uint8* samples = Convert(p, wave, &length);
-  Replace(p, samples, length, loop);
-}
-
-void SdlSoundStop() {
-  Player& p = GetPlayer();
+void Stop(Player& p) {
   std::lock_guard<std::mutex> guard(p.lock);
   if (p.device == 0 || !p.samples) return;
   Replace(p, nullptr, 0, false);
 }
+
+// Converts a copy of the samples to the audio device's format and starts it in
+// place of whatever plays. Without an audio device (one warning is printed the
+// first time) sounds are dropped silently.
+class SdlAudio final : public AudioOutput {
+ public:
+  void Play(const WaveSamples& wave, bool loop) override {
+    Player& p = GetPlayer();
+    std::lock_guard<std::mutex> guard(p.lock);
+    if (!OpenDevice(p)) return;
+    size_t length = 0;
+    Uint8* samples = Convert(p, wave, &length);
+    Replace(p, samples, length, loop);
+  }
+  void Stop() override { vt::Stop(GetPlayer()); }
+  void Refuse(const char*) override { vt::Stop(GetPlayer()); }
+};
+
+}  // namespace
+
+AudioOutput* CreateHostAudio() { return new SdlAudio; }
 
 }  // namespace vt

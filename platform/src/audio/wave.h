@@ -1,5 +1,5 @@
-// The SDL half of wave playback: sound.cpp checks the wave image and hands the
-// PCM samples here when the SDL backend runs.
+// Wave images: the check of a RIFF WAVE image in memory and the PCM samples
+// it holds, which sndPlaySoundW hands to the run's audio output.
 #pragma once
 
 #include <windows.h>
@@ -15,11 +15,8 @@ struct WaveSamples {
   WORD channels = 0;  // 1 or 2
 };
 
-// Converts a copy of the samples to the audio device's format and starts it in
-// place of whatever plays; returns at once. Without an audio device (one
-// warning is printed the first time) the sound is dropped silently.
-void SdlSoundPlay(const WaveSamples& wave, bool loop);
-// Silences the device; nothing when nothing plays.
-void SdlSoundStop();
+// Checks a RIFF WAVE image against the size its own header gives and finds its
+// format and samples. Answers the reason of a refusal, or NULL.
+const char* ParseWave(const BYTE* image, WaveSamples* out);
 
 }  // namespace vt

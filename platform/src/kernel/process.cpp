@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include "kernel/handles.h"
+#include "backend.h"
 #include "kernel/trace.h"
+#include "text/unicode.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -128,8 +130,8 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
 
   auto ended = std::make_shared<Exit>();
   pid_t pid = 0;
-  if (vt::HeadlessBackend()) {
-    vt::Trace("help %s", VtToUtf8(file.c_str()).c_str());
+  if (!vt::SharesDesktop()) {
+    vt::Trace("help %s", vt::ToUtf8(file).c_str());
     ended->done = true;
   } else {
     if (!StartOpener(VtHostPath(file.c_str()), &pid)) {

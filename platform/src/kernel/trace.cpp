@@ -26,17 +26,6 @@ TraceState& State() {
 
 }  // namespace
 
-bool HeadlessBackend() {
-  static const bool headless = [] {
-    const char* b = std::getenv("VANTOREL_BACKEND");
-    if (b && *b) return std::strcmp(b, "sdl") != 0;
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return !((x && *x) || (w && *w));
-  }();
-  return headless;
-}
-
 void Trace(const char* format, ...) {
   char text[1024];
   va_list args;

@@ -1,14 +1,10 @@
-// The run's trace and the choice of backend, shared by every part of the layer.
+// The run's trace, shared by every part of the layer.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace vt {
-
-// TRUE when the headless backend runs: VANTOREL_BACKEND=headless, or no
-// VANTOREL_BACKEND and no display (DISPLAY, WAYLAND_DISPLAY) present.
-bool HeadlessBackend();
 
 // One line of the trace ("sound play 1234 bytes loop", "msgbox ..."): written to
 // the file VANTOREL_TRACE names (if any) and kept in memory for the test API.

@@ -3,7 +3,7 @@
 // per class; one listener thread per process answers "raise" requests.
 #include "user/instance.h"
 
-#include "sdl.h"
+#include "backend.h"
 #include "kernel/trace.h"
 #include "text/unicode.h"
 #include "user/window_state.h"
@@ -53,7 +53,7 @@ const std::string& Folder() {
       std::fprintf(stderr, "vantorel: VANTOREL_INSTANCE_DIR=\"%s\" is not a private folder of this user\n", dir);
       return new std::string;
     }
-    if (HeadlessBackend()) return new std::string;
+    if (!SharesDesktop()) return new std::string;
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && run[0] == '/' && usable(run))
       return new std::string(run);
     std::string tmp = "/tmp/vantorel-" + std::to_string(uid);
@@ -425,7 +425,7 @@ void InstanceService() {
   for (const Due& d : due) {
     Trace("raise %s", d.name.c_str());
     SetForegroundWindow(d.hwnd);
-    SdlRaiseWindow(d.hwnd);
+    GetBackend().RaiseWindow(d.hwnd);
   }
 }
 
