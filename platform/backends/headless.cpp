@@ -3,14 +3,14 @@
 #include "backend.h"
 
 #include <gx.h>
+#include <vt/ext.h>
 #include <png.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vt/headless.h>
 
-#include "gdi/screen.h"
-#include "kernel/trace.h"
+#include <vt/testing.h>
 #include "user/window_state.h"
 
 #include <algorithm>

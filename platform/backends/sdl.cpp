@@ -7,10 +7,7 @@
 #include "backend.h"
 #include "user/cursor.h"
 #include "user/instance.h"
-#include "gdi/screen.h"
-#include "sdl_keys.h"
-#include "sdl_view.h"
-#include "kernel/trace.h"
+#include <vt/testing.h>
 #include "text/unicode.h"
 #include "user/window_state.h"
 

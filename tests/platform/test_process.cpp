@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <vt/ext.h>
 
-#include "../../platform/src/kernel/trace.h"
+#include <vt/testing.h>
 
 #include <spawn.h>
 #include <sys/wait.h>

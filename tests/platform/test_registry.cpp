@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <vt/ext.h>
 
 #include <signal.h>
 #include <sys/wait.h>

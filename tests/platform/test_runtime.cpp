@@ -1,6 +1,7 @@
 // Strings, formatting, code pages, random numbers and synchronisation of the
 // platform layer.
 #include <windows.h>
+#include <vt/ext.h>
 
 #include <gtest/gtest.h>
 

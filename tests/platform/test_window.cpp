@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "../../platform/src/user/cursor.h"
-#include "../../platform/src/user/wininternal.h"
+#include <vt/testing.h>
 
 using namespace vttest;
 

@@ -92,9 +92,3 @@ VT_API LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LP
                                 LPDWORD maxValueNameLen, LPDWORD maxValueLen, LPDWORD securityDescriptor,
                                 LPFILETIME lastWriteTime);
 
-// ---- platform extension ----
-// Forgets the tree and every open handle (the predefined roots stay usable);
-// the next registry call reads the environment and the file again. For tests.
-VT_API void VtRegistryReload();
-// The host path of the registry file in use (after reading the environment).
-VT_API std::string VtRegistryFile();

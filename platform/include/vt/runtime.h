@@ -179,15 +179,9 @@ VT_API DWORD GetCurrentProcessId();
 
 // ---- time ----
 // Milliseconds since the platform started. The real clock by default; the
-// headless backend installs a virtual one with VtSetTickSource.
+// headless backend installs a virtual one (VtSetTickSource, vt/ext.h).
 VT_API DWORD GetTickCount();
 VT_API void Sleep(DWORD milliseconds);
-typedef DWORD (*VTTICKSOURCE)();
-// Installs a tick source; NULL restores the real clock. Answers the previous
-// source, the real clock as a function of its own when none was installed.
-VT_API VTTICKSOURCE VtSetTickSource(VTTICKSOURCE source);
-// Sleep calls the hook in place of sleeping when one is set; NULL restores the real sleep.
-VT_API void VtSetSleepHook(void (*hook)(DWORD milliseconds));
 
 typedef struct _SYSTEMTIME {
   WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;

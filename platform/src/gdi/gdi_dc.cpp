@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "gdi/gdi_internal.h"
-#include "gdi/screen.h"
-#include "user/wininternal.h"
+#include <vt/testing.h>
 
 namespace vt::gdi {
 

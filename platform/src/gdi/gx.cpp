@@ -1,7 +1,7 @@
 // The game library on the screen memory.
 #include <gx.h>
 
-#include "gdi/screen.h"
+#include <vt/testing.h>
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "gdi/screen.h"
+#include <vt/testing.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 // Files, attributes, searches and the mapping between handheld and host paths.
 #include "kernel/files_internal.h"
+#include <vt/ext.h>
 #include "kernel/handles.h"
 
 #include <dirent.h>

@@ -3,6 +3,7 @@
 // the shell library is built in and has a handle of its own.
 
 #include <windows.h>
+#include <vt/ext.h>
 
 #include "kernel/module_internal.h"
 #include "user/shell.h"

@@ -1,5 +1,6 @@
 // The program's and the libraries' own paths, in the handheld's form.
 #include "kernel/files_internal.h"
+#include <vt/ext.h>
 
 #include <dlfcn.h>
 #include <link.h>

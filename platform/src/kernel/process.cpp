@@ -1,10 +1,11 @@
 // Processes: the help viewer is the desktop's opener showing the help file.
 
 #include <windows.h>
+#include <vt/ext.h>
 
 #include "kernel/handles.h"
 #include "backend.h"
-#include "kernel/trace.h"
+#include <vt/testing.h>
 #include "text/unicode.h"
 
 #include <spawn.h>

@@ -3,6 +3,7 @@
 // undone and reported, so the tree in memory always matches the file.
 
 #include <windows.h>
+#include <vt/ext.h>
 
 #include "kernel/registry_format.h"
 #include "text/unicode.h"

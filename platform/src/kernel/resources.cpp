@@ -4,6 +4,7 @@
 // handle, a handle from LoadLibraryW, an address inside the module).
 
 #include <windows.h>
+#include <vt/ext.h>
 
 #include "user/cursor.h"
 #include "kernel/module_internal.h"

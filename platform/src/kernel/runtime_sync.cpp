@@ -1,6 +1,7 @@
 // Random numbers, interlocked counters, mutexes, events, critical sections,
 // the tick count, sleeping, the last error, debug output and the time of day.
 #include "kernel/files_internal.h"
+#include <vt/ext.h>
 #include "kernel/handles.h"
 
 #include <sys/syscall.h>

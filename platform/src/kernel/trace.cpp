@@ -1,4 +1,4 @@
-#include "kernel/trace.h"
+#include <vt/testing.h>
 
 #include <windows.h>
 

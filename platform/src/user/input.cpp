@@ -4,7 +4,7 @@
 #include "user/window_state.h"
 
 #include "backend.h"
-#include "gdi/screen.h"
+#include <vt/testing.h>
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 #include "user/instance.h"
 
 #include "backend.h"
-#include "kernel/trace.h"
+#include <vt/testing.h>
 #include "text/unicode.h"
 #include "user/window_state.h"
 

@@ -3,7 +3,7 @@
 #include <aygshell.h>
 
 #include "user/shell.h"
-#include "kernel/trace.h"
+#include <vt/testing.h>
 
 #include <atomic>
 #include <cstring>

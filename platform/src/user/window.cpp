@@ -3,7 +3,7 @@
 #include "user/window_state.h"
 
 #include "backend.h"
-#include "gdi/screen.h"
+#include <vt/testing.h>
 #include "user/instance.h"
 
 #include <algorithm>

@@ -2,8 +2,7 @@
 // stacking windows, and the mapping between client and screen coordinates.
 #include "user/window_state.h"
 
-#include "gdi/screen.h"
-#include "user/wininternal.h"
+#include <vt/testing.h>
 
 #include <algorithm>
 
