@@ -164,9 +164,9 @@ class FileObject : public HandleObject {
     listed_ = true;
   }
 
-  int fd() const { return fd_; }
-  DWORD access() const { return access_; }
-  DWORD share() const { return share_; }
+  int Fd() const { return fd_; }
+  DWORD Access() const { return access_; }
+  DWORD Share() const { return share_; }
   bool Is(dev_t dev, ino_t ino) const { return dev_ == dev && ino_ == ino; }
 
  private:
@@ -193,11 +193,11 @@ constexpr DWORD kDataAccess = GENERIC_READ | GENERIC_WRITE;
 bool SharingClash(dev_t dev, ino_t ino, DWORD access, DWORD share) {
   if (!(access & kDataAccess)) return false;
   for (const FileObject* f : Opened().files) {
-    if (!f->Is(dev, ino) || !(f->access() & kDataAccess)) continue;
-    if ((access & GENERIC_READ) && !(f->share() & FILE_SHARE_READ)) return true;
-    if ((access & GENERIC_WRITE) && !(f->share() & FILE_SHARE_WRITE)) return true;
-    if ((f->access() & GENERIC_READ) && !(share & FILE_SHARE_READ)) return true;
-    if ((f->access() & GENERIC_WRITE) && !(share & FILE_SHARE_WRITE)) return true;
+    if (!f->Is(dev, ino) || !(f->Access() & kDataAccess)) continue;
+    if ((access & GENERIC_READ) && !(f->Share() & FILE_SHARE_READ)) return true;
+    if ((access & GENERIC_WRITE) && !(f->Share() & FILE_SHARE_WRITE)) return true;
+    if ((f->Access() & GENERIC_READ) && !(share & FILE_SHARE_READ)) return true;
+    if ((f->Access() & GENERIC_WRITE) && !(share & FILE_SHARE_WRITE)) return true;
   }
   return false;
 }
@@ -334,14 +334,14 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLA
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!(f->access() & GENERIC_READ)) {
+  if (!(f->Access() & GENERIC_READ)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   DWORD done = 0;
   BYTE* p = static_cast<BYTE*>(buffer);
   while (done < toRead) {
-    ssize_t n = ::read(f->fd(), p + done, toRead - done);
+    ssize_t n = ::read(f->Fd(), p + done, toRead - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (read) *read = done;
@@ -363,14 +363,14 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written, LP
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!(f->access() & GENERIC_WRITE)) {
+  if (!(f->Access() & GENERIC_WRITE)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   DWORD done = 0;
   const BYTE* p = static_cast<const BYTE*>(buffer);
   while (done < toWrite) {
-    ssize_t n = ::write(f->fd(), p + done, toWrite - done);
+    ssize_t n = ::write(f->Fd(), p + done, toWrite - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (written) *written = done;
@@ -396,10 +396,10 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD met
                               : static_cast<int64_t>(distance);
   int64_t base = 0;
   if (whence == SEEK_CUR) {
-    base = ::lseek(f->fd(), 0, SEEK_CUR);
+    base = ::lseek(f->Fd(), 0, SEEK_CUR);
   } else if (whence == SEEK_END) {
     struct stat st;
-    base = fstat(f->fd(), &st) == 0 ? st.st_size : -1;
+    base = fstat(f->Fd(), &st) == 0 ? st.st_size : -1;
   }
   if (base < 0) {
     SetLastError(vt::ErrorFromErrno(errno));
@@ -414,7 +414,7 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD met
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
   }
-  if (::lseek(f->fd(), target, SEEK_SET) < 0) {
+  if (::lseek(f->Fd(), target, SEEK_SET) < 0) {
     SetLastError(vt::ErrorFromErrno(errno));
     return INVALID_SET_FILE_POINTER;
   }
@@ -427,7 +427,7 @@ DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
   auto f = vt::FileOf(handle);
   if (!f) return INVALID_FILE_SIZE;
   struct stat st;
-  if (fstat(f->fd(), &st) != 0) {
+  if (fstat(f->Fd(), &st) != 0) {
     SetLastError(vt::ErrorFromErrno(errno));
     return INVALID_FILE_SIZE;
   }
@@ -440,12 +440,12 @@ DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
 BOOL SetEndOfFile(HANDLE handle) {
   auto f = vt::FileOf(handle);
   if (!f) return FALSE;
-  if (!(f->access() & GENERIC_WRITE)) {
+  if (!(f->Access() & GENERIC_WRITE)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  off_t at = ::lseek(f->fd(), 0, SEEK_CUR);
-  if (at < 0 || ::ftruncate(f->fd(), at) != 0) {
+  off_t at = ::lseek(f->Fd(), 0, SEEK_CUR);
+  if (at < 0 || ::ftruncate(f->Fd(), at) != 0) {
     SetLastError(vt::ErrorFromErrno(errno));
     return FALSE;
   }
@@ -455,11 +455,11 @@ BOOL SetEndOfFile(HANDLE handle) {
 BOOL FlushFileBuffers(HANDLE handle) {
   auto f = vt::FileOf(handle);
   if (!f) return FALSE;
-  if (!(f->access() & GENERIC_WRITE)) {
+  if (!(f->Access() & GENERIC_WRITE)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (::fsync(f->fd()) != 0) {
+  if (::fsync(f->Fd()) != 0) {
     SetLastError(vt::ErrorFromErrno(errno));
     return FALSE;
   }
@@ -534,17 +534,17 @@ BOOL MoveFileW(LPCWSTR from, LPCWSTR to) {
 }
 
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
-  HANDLE in = CreateFileW(from, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  HANDLE in = CreateFileW(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (in == INVALID_HANDLE_VALUE) return FALSE;
   auto src = vt::FileOf(in);
   struct stat st;
-  if (!src || fstat(src->fd(), &st) != 0) {
+  if (!src || fstat(src->Fd(), &st) != 0) {
     CloseHandle(in);
     SetLastError(ERROR_GEN_FAILURE);
     return FALSE;
   }
-  HANDLE out = CreateFileW(to, GENERIC_WRITE, 0, NULL, failIfExists ? CREATE_NEW : CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
+  HANDLE out = CreateFileW(to, GENERIC_WRITE, 0, nullptr, failIfExists ? CREATE_NEW : CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     CloseHandle(in);
@@ -558,18 +558,18 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
   std::vector<BYTE> buf(kChunk);
   for (;;) {
     DWORD got = 0, put = 0;
-    if (!ReadFile(in, buf.data(), kChunk, &got, NULL)) {
+    if (!ReadFile(in, buf.data(), kChunk, &got, nullptr)) {
       ok = FALSE, error = GetLastError();
       break;
     }
     if (got == 0) break;
-    if (!WriteFile(out, buf.data(), got, &put, NULL) || put != got) {
+    if (!WriteFile(out, buf.data(), got, &put, nullptr) || put != got) {
       ok = FALSE, error = GetLastError();
       break;
     }
   }
   // The copy takes the source's attributes (a read-only source gives a read-only copy).
-  if (ok && dst) fchmod(dst->fd(), st.st_mode & 07777);
+  if (ok && dst) fchmod(dst->Fd(), st.st_mode & 07777);
   CloseHandle(out);
   CloseHandle(in);
   SetLastError(error);

@@ -32,7 +32,7 @@ DWORD HandleObject::Wait(DWORD) {
 HANDLE AddHandle(std::shared_ptr<HandleObject> obj) {
   if (!obj) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return NULL;
+    return nullptr;
   }
   HandleTable& t = Table();
   std::lock_guard<std::mutex> guard(t.lock);

@@ -209,12 +209,12 @@ HANDLE HeapCreate(DWORD options, SIZE_T initialSize, SIZE_T maximumSize) {
   (void)initialSize;
   if (maximumSize != 0 && initialSize > maximumSize) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return NULL;
+    return nullptr;
   }
   Heap* heap = new (std::nothrow) Heap;
   if (!heap) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return NULL;
+    return nullptr;
   }
   heap->options = options & (HEAP_NO_SERIALIZE | HEAP_GENERATE_EXCEPTIONS);
   heap->maximum = maximumSize;
@@ -241,12 +241,12 @@ BOOL HeapDestroy(HANDLE handle) {
 
 LPVOID HeapAlloc(HANDLE handle, DWORD flags, SIZE_T bytes) {
   Heap* heap = ToHeap(handle);
-  if (!heap || bytes > (SIZE_T)-1 / 2) return NULL;
+  if (!heap || bytes > (SIZE_T)-1 / 2) return nullptr;
   HeapGuard guard(heap, flags);
-  if (!WithinMaximum(heap, 0, bytes)) return NULL;
+  if (!WithinMaximum(heap, 0, bytes)) return nullptr;
   void* raw = (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, sizeof(BlockHeader) + bytes)
                                          : std::malloc(sizeof(BlockHeader) + bytes);
-  if (!raw) return NULL;
+  if (!raw) return nullptr;
   BlockHeader* block = static_cast<BlockHeader*>(raw);
   block->size = bytes;
   Link(heap, block);
@@ -256,24 +256,24 @@ LPVOID HeapAlloc(HANDLE handle, DWORD flags, SIZE_T bytes) {
 
 LPVOID HeapReAlloc(HANDLE handle, DWORD flags, LPVOID mem, SIZE_T bytes) {
   Heap* heap = ToHeap(handle);
-  if (!heap || bytes > (SIZE_T)-1 / 2) return NULL;
+  if (!heap || bytes > (SIZE_T)-1 / 2) return nullptr;
   HeapGuard guard(heap, flags);
   BlockHeader* block = ToBlock(heap, mem);
   if (!block) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return NULL;
+    return nullptr;
   }
   SIZE_T old = block->size;
   if (!WithinMaximum(heap, old, bytes)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return NULL;
+    return nullptr;
   }
   if (flags & HEAP_REALLOC_IN_PLACE_ONLY) {
     // A block can always shrink in place; it grows in place only into room
     // the allocator already gave it.
     if (bytes > old) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return NULL;
+      return nullptr;
     }
     block->size = bytes;
     heap->used = heap->used - old + bytes;
@@ -289,7 +289,7 @@ LPVOID HeapReAlloc(HANDLE handle, DWORD flags, LPVOID mem, SIZE_T bytes) {
     prev->next->prev = block;
     prev->next = block;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return NULL;
+    return nullptr;
   }
   block = static_cast<BlockHeader*>(raw);
   block->size = bytes;
@@ -352,7 +352,7 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD type, DWORD protect) {
       (type & ~(MEM_COMMIT | MEM_RESERVE | MEM_TOP_DOWN)) || !ValidProtect(protect) ||
       size > (SIZE_T)-1 / 4) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return NULL;
+    return nullptr;
   }
   RegionTable& t = Regions();
   std::lock_guard<std::mutex> guard(t.lock);
@@ -366,12 +366,12 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD type, DWORD protect) {
     SIZE_T span = RoundUp(addr + size - base, kGranularity);
     if (addr && FindReservation(t, base) != t.reservations.end()) {
       SetLastError(ERROR_INVALID_ADDRESS);
-      return NULL;
+      return nullptr;
     }
     uintptr_t got = MapReservation(base, span);
     if (!got) {
       SetLastError(address ? ERROR_INVALID_ADDRESS : ERROR_NOT_ENOUGH_MEMORY);
-      return NULL;
+      return nullptr;
     }
     Reservation r;
     r.size = span;
@@ -383,7 +383,7 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD type, DWORD protect) {
     if ((type & MEM_COMMIT) && !CommitPages(got, r, first, count, protect)) {
       munmap(reinterpret_cast<void*>(got), span);
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return NULL;
+      return nullptr;
     }
     t.reservations.emplace(got, std::move(r));
     // A reservation answers its granule's base; a commit-only call its first page.
@@ -396,11 +396,11 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD type, DWORD protect) {
   uintptr_t end = RoundUp(addr + size, page);
   if (it == t.reservations.end() || end > it->first + it->second.size) {
     SetLastError(ERROR_INVALID_ADDRESS);
-    return NULL;
+    return nullptr;
   }
   if (!CommitPages(it->first, it->second, (start - it->first) / page, (end - start) / page, protect)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return NULL;
+    return nullptr;
   }
   return reinterpret_cast<LPVOID>(start);
 }
@@ -495,7 +495,7 @@ SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T leng
 HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
   if (flags & ~(LMEM_MOVEABLE | LMEM_ZEROINIT)) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return NULL;
+    return nullptr;
   }
   LPVOID p = HeapAlloc(GetProcessHeap(), (flags & LMEM_ZEROINIT) ? HEAP_ZERO_MEMORY : 0, bytes);
   if (!p) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -505,7 +505,7 @@ HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
 HLOCAL LocalReAlloc(HLOCAL mem, SIZE_T bytes, UINT flags) {
   if (!mem || (flags & ~(LMEM_MOVEABLE | LMEM_ZEROINIT))) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return NULL;
+    return nullptr;
   }
   DWORD heapFlags = (flags & LMEM_ZEROINIT) ? HEAP_ZERO_MEMORY : 0;
   // Without LMEM_MOVEABLE a fixed block must keep its address.
@@ -516,12 +516,12 @@ HLOCAL LocalReAlloc(HLOCAL mem, SIZE_T bytes, UINT flags) {
 }
 
 HLOCAL LocalFree(HLOCAL mem) {
-  if (!mem) return NULL;
+  if (!mem) return nullptr;
   if (!HeapFree(GetProcessHeap(), 0, mem)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return mem;
   }
-  return NULL;
+  return nullptr;
 }
 
 SIZE_T LocalSize(HLOCAL mem) {

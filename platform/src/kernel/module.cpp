@@ -163,7 +163,7 @@ const void* ModuleIdentity(HMODULE module) {
 HMODULE LoadLibraryW(LPCWSTR fileName) {
   if (!fileName || !*fileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return NULL;
+    return nullptr;
   }
   std::u16string wide(fileName);
   size_t cut = wide.find_last_of(u"\\/");
@@ -190,7 +190,7 @@ HMODULE LoadLibraryW(LPCWSTR fileName) {
   }
   if (!h) {
     SetLastError(ERROR_MOD_NOT_FOUND);
-    return NULL;
+    return nullptr;
   }
   Loaded& s = State();
   std::lock_guard<std::mutex> guard(s.lock);

@@ -105,5 +105,5 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
     }
   }
   SetLastError(ERROR_MOD_NOT_FOUND);
-  return NULL;
+  return nullptr;
 }

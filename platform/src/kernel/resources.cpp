@@ -132,7 +132,7 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
   if (!instance || !IS_INTRESOURCE(name)) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);  // no system icons, no named resources
-    return NULL;
+    return nullptr;
   }
   UINT id = LOWORD(reinterpret_cast<ULONG_PTR>(name));
   Resources& r = Res();
@@ -165,12 +165,12 @@ namespace vt {
 HCURSOR LoadModuleCursor(HINSTANCE instance, LPCWSTR name) {
   if (!IS_INTRESOURCE(name)) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return NULL;
+    return nullptr;
   }
   UINT id = LOWORD(reinterpret_cast<ULONG_PTR>(name));
   Resources& r = Res();
   std::lock_guard<std::mutex> guard(r.lock);
-  HCURSOR found = NULL;
+  HCURSOR found = nullptr;
   ForEachTable(r, vt::ModuleIdentity(instance), [&](const VTMODULERESOURCES& res) {
     for (UINT i = 0; i < res.cursorCount; ++i) {
       const VTCURSORRESOURCE& rec = res.cursors[i];
@@ -179,7 +179,7 @@ HCURSOR LoadModuleCursor(HINSTANCE instance, LPCWSTR name) {
       if (!cursor || !GetCursorData(cursor))  // made once; again only if someone destroyed it
         cursor = MakeCursor(rec.width, rec.height, rec.hotX, rec.hotY, rec.andMask, rec.xorMask);
       found = cursor;
-      return found != NULL;
+      return found != nullptr;
     }
     return false;
   });

@@ -183,7 +183,7 @@ HANDLE CreateNamed(LPCWSTR name, Make make) {
   if (existing) {
     if (!std::dynamic_pointer_cast<T>(existing)) {
       SetLastError(ERROR_INVALID_HANDLE);
-      return NULL;
+      return nullptr;
     }
     HANDLE h = vt::AddHandle(existing);
     SetLastError(ERROR_ALREADY_EXISTS);

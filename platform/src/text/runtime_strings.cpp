@@ -77,12 +77,12 @@ bool IsSingleChar(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 16)
 int lstrlenW(LPCWSTR s) { return s ? static_cast<int>(wcslen(s)) : 0; }
 
 LPWSTR lstrcpyW(LPWSTR dst, LPCWSTR src) {
-  if (!dst || !src) return NULL;
+  if (!dst || !src) return nullptr;
   return wcscpy(dst, src);
 }
 
 LPWSTR lstrcpynW(LPWSTR dst, LPCWSTR src, int n) {
-  if (!dst || !src || n < 1) return NULL;
+  if (!dst || !src || n < 1) return nullptr;
   int i = 0;
   for (; i < n - 1 && src[i]; ++i) dst[i] = src[i];
   dst[i] = 0;
@@ -90,7 +90,7 @@ LPWSTR lstrcpynW(LPWSTR dst, LPCWSTR src, int n) {
 }
 
 LPWSTR lstrcatW(LPWSTR dst, LPCWSTR src) {
-  if (!dst || !src) return NULL;
+  if (!dst || !src) return nullptr;
   return wcscat(dst, src);
 }
 
