@@ -8,8 +8,10 @@
 #include "kernel/registry_format.h"
 #include "text/unicode.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,9 +32,11 @@ namespace {
 using vt::reg::Section;
 using vt::reg::Value;
 
+using vt::reg::kMaxKeyDepth;
+using vt::reg::kMaxKeyName;
+using vt::reg::kMaxValueName;
+
 constexpr size_t kMaxFileSize = 64u << 20;  // larger files are not registry files of ours
-constexpr size_t kMaxKeyName = 255;
-constexpr size_t kMaxValueName = 16383;
 constexpr int kRoots = 4;
 const char* const kRootNames[kRoots] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
                                         "HKEY_USERS"};
@@ -56,6 +60,7 @@ bool ValidName(const std::u16string& s, size_t maxLen) {
 
 struct Key {
   std::u16string name;
+  size_t depth = 0;  // levels below its root (a root is 0)
   std::map<std::u16string, std::shared_ptr<Key>> children;  // by folded name: alphabetical
   std::vector<Value> values;                                // in the order first set
   bool deleted = false;
@@ -76,12 +81,29 @@ struct OpenKey {
   std::shared_ptr<Key> key;
 };
 
+// What the registry file was when this process last read or wrote it: a
+// change made by another process since shows as a different stamp.
+struct FileStamp {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  struct timespec mtime = {0, 0};
+
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && (!exists || (dev == o.dev && ino == o.ino && size == o.size &&
+                                              mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec));
+  }
+};
+
 struct Registry {
   std::mutex lock;
   bool loaded = false;
   bool canSave = true;
   bool warnedWrite = false;
-  std::string file;
+  std::string file;    // as named (VANTOREL_REGISTRY or the default)
+  std::string target;  // where it is written: the file a symbolic link leads to
+  FileStamp stamp;
   std::shared_ptr<Key> roots[kRoots];
   std::unordered_set<OpenKey*> open;
 };
@@ -126,17 +148,97 @@ bool MakeDirs(const std::string& dir) {
   return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// The file that path names once symbolic links are followed (the link's
+// target, even one that does not exist yet), so that a save replaces the
+// target and keeps the link.
+std::string FollowLinks(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+    ssize_t n = readlink(at.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return at;
+    link.resize(static_cast<size_t>(n));
+    at = link[0] == '/' ? link : DirOf(at) + "/" + link;
+  }
+  return at;
+}
+
+std::string BaseOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+FileStamp StampOf(const std::string& path) {
+  FileStamp f;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return f;
+  f.exists = true;
+  f.dev = st.st_dev;
+  f.ino = st.st_ino;
+  f.size = st.st_size;
+  f.mtime = st.st_mtim;
+  return f;
+}
+
+// The advisory lock that every process holds while it reads the file for a
+// change, changes it and writes it: a lock file beside the file (the file
+// itself is replaced on every save, so it cannot carry the lock). Opened anew
+// each time: a lock shared with a forked child would not keep it out.
+class FileLock {
+ public:
+  // makeFolder: the file's folder is made when it is missing.
+  FileLock(const std::string& target, bool makeFolder) {
+    if (makeFolder) MakeDirs(DirOf(target));
+    fd_ = open((target + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) close(fd_);  // releases the lock
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// A writer killed during a save leaves its temporary file behind. Called with
+// the lock held: no live writer has a temporary file then.
+void RemoveStaleTemporaries(const Registry& r) {
+  std::string dir = DirOf(r.target), prefix = BaseOf(r.target) + ".tmp-";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string path = dir + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+  }
+  closedir(d);
+}
+
 void MoveAside(Registry& r, const std::string& reason) {
   char stamp[32];
   time_t now = std::time(nullptr);
   struct tm tm;
   localtime_r(&now, &tm);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string aside = r.file + ".bad-" + stamp;
+  std::string aside = r.target + ".bad-" + stamp;
   struct stat st;
   for (int n = 1; lstat(aside.c_str(), &st) == 0; ++n)
-    aside = r.file + ".bad-" + stamp + "-" + std::to_string(n);
-  if (rename(r.file.c_str(), aside.c_str()) == 0) {
+    aside = r.target + ".bad-" + stamp + "-" + std::to_string(n);
+  if (rename(r.target.c_str(), aside.c_str()) == 0) {
     std::fprintf(stderr, "vantorel: the registry file %s is damaged (%s); moved it to %s and started an empty registry\n",
                  r.file.c_str(), reason.c_str(), aside.c_str());
   } else {
@@ -148,19 +250,42 @@ void MoveAside(Registry& r, const std::string& reason) {
   }
 }
 
-bool ReadWhole(int fd, std::string* text, std::string* error) {
+// A file that cannot be read is left as it is: nothing of it is lost, and
+// nothing is written over it.
+void RefuseUnreadable(Registry& r, const std::string& reason) {
+  r.canSave = false;
+  std::fprintf(stderr,
+               "vantorel: the registry file %s cannot be read (%s); the registry starts empty and settings are "
+               "not saved\n",
+               r.file.c_str(), reason.c_str());
+}
+
+enum class ReadResult { Ok, Missing, Unreadable, Damaged };
+
+// Reads the whole file without blocking on anything that is not a regular
+// file (a FIFO, a device).
+ReadResult ReadWhole(const std::string& path, std::string* text, std::string* error) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;  // no registry yet
+    *error = std::strerror(errno);
+    return ReadResult::Unreadable;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0) {
     *error = std::strerror(errno);
-    return false;
+    close(fd);
+    return ReadResult::Unreadable;
   }
   if (!S_ISREG(st.st_mode)) {
     *error = "not a regular file";
-    return false;
+    close(fd);
+    return ReadResult::Unreadable;
   }
   if (static_cast<unsigned long long>(st.st_size) > kMaxFileSize) {
     *error = "larger than 64 MiB";
-    return false;
+    close(fd);
+    return ReadResult::Damaged;
   }
   text->clear();
   char buf[65536];
@@ -169,15 +294,19 @@ bool ReadWhole(int fd, std::string* text, std::string* error) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *error = std::strerror(errno);
-      return false;
+      close(fd);
+      return ReadResult::Unreadable;
     }
-    if (n == 0) return true;
+    if (n == 0) break;
     text->append(buf, static_cast<size_t>(n));
     if (text->size() > kMaxFileSize) {
       *error = "larger than 64 MiB";
-      return false;
+      close(fd);
+      return ReadResult::Damaged;
     }
   }
+  close(fd);
+  return ReadResult::Ok;
 }
 
 void SetValueIn(Key& key, Value v) {
@@ -190,7 +319,7 @@ void SetValueIn(Key& key, Value v) {
   }
 }
 
-bool BuildTree(Registry& r, std::vector<Section>& sections, std::string* error) {
+bool BuildTree(std::shared_ptr<Key> (&roots)[kRoots], std::vector<Section>& sections, std::string* error) {
   for (Section& s : sections) {
     int root = -1;
     for (int i = 0; i < kRoots; ++i)
@@ -199,7 +328,11 @@ bool BuildTree(Registry& r, std::vector<Section>& sections, std::string* error) 
       *error = "unknown root key " + s.root;
       return false;
     }
-    std::shared_ptr<Key> key = r.roots[root];
+    if (s.path.size() > kMaxKeyDepth) {
+      *error = "key deeper than 512 levels";
+      return false;
+    }
+    std::shared_ptr<Key> key = roots[root];
     for (std::u16string& name : s.path) {
       if (!ValidName(name, kMaxKeyName)) {
         *error = "bad key name";
@@ -209,6 +342,7 @@ bool BuildTree(Registry& r, std::vector<Section>& sections, std::string* error) 
       if (!child) {
         child = std::make_shared<Key>();
         child->name = name;
+        child->depth = key->depth + 1;
         key->children[vt::FoldCase(name)] = child;
       }
       key = child;
@@ -224,28 +358,81 @@ bool BuildTree(Registry& r, std::vector<Section>& sections, std::string* error) 
   return true;
 }
 
+// Reads the file into fresh trees. Missing: empty trees.
+ReadResult ReadTree(const Registry& r, std::shared_ptr<Key> (&roots)[kRoots], std::string* error) {
+  for (int i = 0; i < kRoots; ++i) roots[i] = std::make_shared<Key>();
+  std::string text;
+  ReadResult got = ReadWhole(r.file, &text, error);
+  if (got != ReadResult::Ok) return got;
+  std::vector<Section> sections;
+  if (!vt::reg::ParseRegistry(text, &sections, error) || !BuildTree(roots, sections, error)) {
+    for (int i = 0; i < kRoots; ++i) roots[i] = std::make_shared<Key>();
+    return ReadResult::Damaged;
+  }
+  return ReadResult::Ok;
+}
+
+void MarkDeleted(Key& key) {
+  key.deleted = true;
+  for (auto& [folded, child] : key.children) MarkDeleted(*child);
+  key.children.clear();
+  key.values.clear();
+}
+
+// Makes the tree in memory what the file holds, keeping the key objects that
+// open handles point to: a key that is gone is marked deleted, a new one is
+// taken over.
+void Merge(Key& mine, Key& fresh) {
+  mine.values = std::move(fresh.values);
+  for (auto it = mine.children.begin(); it != mine.children.end();) {
+    auto there = fresh.children.find(it->first);
+    if (there == fresh.children.end()) {
+      MarkDeleted(*it->second);
+      it = mine.children.erase(it);
+    } else {
+      it->second->name = there->second->name;
+      Merge(*it->second, *there->second);
+      fresh.children.erase(there);
+      ++it;
+    }
+  }
+  for (auto& [folded, child] : fresh.children) mine.children[folded] = child;
+}
+
 void Load(Registry& r) {
   r.loaded = true;
   r.canSave = true;
   r.warnedWrite = false;
   r.file = ChooseFile();
-  for (int i = 0; i < kRoots; ++i) r.roots[i] = std::make_shared<Key>();
-  int fd = open(r.file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return;  // no registry yet
-    MoveAside(r, std::strerror(errno));
-    return;
+  r.target = FollowLinks(r.file);
+  FileLock lock(r.target, false);  // where the folder is there and may be written
+  if (lock.Held()) RemoveStaleTemporaries(r);
+  r.stamp = StampOf(r.target);
+  std::string error;
+  switch (ReadTree(r, r.roots, &error)) {
+    case ReadResult::Ok:
+    case ReadResult::Missing: break;
+    case ReadResult::Unreadable: RefuseUnreadable(r, error); break;
+    case ReadResult::Damaged: MoveAside(r, error); break;
   }
-  std::string text, error;
-  bool ok = ReadWhole(fd, &text, &error);
-  close(fd);
-  std::vector<Section> sections;
-  if (ok) ok = vt::reg::ParseRegistry(text, &sections, &error);
-  if (ok) ok = BuildTree(r, sections, &error);
-  if (!ok) {
-    for (int i = 0; i < kRoots; ++i) r.roots[i] = std::make_shared<Key>();
-    MoveAside(r, error);
+}
+
+// Before a change: the lock, and the file read again if another process
+// changed it since this one last read or wrote it.
+void Refresh(Registry& r) {
+  FileStamp now = StampOf(r.target);
+  if (now == r.stamp) return;
+  std::shared_ptr<Key> fresh[kRoots];
+  std::string error;
+  ReadResult got = ReadTree(r, fresh, &error);
+  if (got == ReadResult::Ok || got == ReadResult::Missing) {
+    for (int i = 0; i < kRoots; ++i) Merge(*r.roots[i], *fresh[i]);
+  } else if (got == ReadResult::Damaged) {
+    MoveAside(r, error);  // what this process holds is written in its place
+  } else {
+    RefuseUnreadable(r, error);
   }
+  r.stamp = StampOf(r.target);
 }
 
 void Flatten(const Key& key, const char* root, std::vector<std::u16string>& path, bool isRoot,
@@ -277,18 +464,25 @@ bool WriteAll(int fd, const std::string& text) {
 
 // Writes the whole tree: a temporary file in the same folder, flushed to disk,
 // renamed over the old file, then the folder flushed, so that the file is
-// always either the old one or the new one, whole.
-bool Save(Registry& r) {
-  if (!r.canSave) return false;
+// always either the old one or the new one, whole. ERROR_SUCCESS,
+// ERROR_CANTWRITE, or ERROR_NOT_ENOUGH_QUOTA for a tree whose file would be
+// larger than the loader reads.
+LSTATUS Save(Registry& r) {
+  if (!r.canSave) return ERROR_CANTWRITE;
   std::vector<Section> sections;
   std::vector<std::u16string> path;
   for (int i = 0; i < kRoots; ++i) Flatten(*r.roots[i], kRootNames[i], path, true, &sections);
   std::string text = vt::reg::FormatRegistry(sections);
+  if (text.size() > kMaxFileSize) {
+    std::fprintf(stderr, "vantorel: a registry change would make the file %s larger than 64 MiB; it is refused\n",
+                 r.file.c_str());
+    return ERROR_NOT_ENOUGH_QUOTA;
+  }
 
-  std::string dir = DirOf(r.file);
+  std::string dir = DirOf(r.target);
   const char* failed = nullptr;
   int err = 0;
-  std::string tmp = r.file + ".tmp-XXXXXX";
+  std::string tmp = r.target + ".tmp-XXXXXX";
   int fd = -1;
   if (!MakeDirs(dir)) {
     failed = "cannot create its folder";
@@ -305,7 +499,7 @@ bool Save(Registry& r) {
     }
     if (!ok) {
       failed = "cannot write a temporary file";
-    } else if (rename(tmp.c_str(), r.file.c_str()) != 0) {
+    } else if (rename(tmp.c_str(), r.target.c_str()) != 0) {
       failed = "cannot replace the file";
       err = errno;
     }
@@ -317,15 +511,16 @@ bool Save(Registry& r) {
       std::fprintf(stderr, "vantorel: the registry file %s %s (%s); registry changes fail until it can be written\n",
                    r.file.c_str(), failed, std::strerror(err));
     }
-    return false;
+    return ERROR_CANTWRITE;
   }
   int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     fsync(dfd);  // the rename itself is made durable; a failure here loses nothing already on disk
     close(dfd);
   }
+  r.stamp = StampOf(r.target);
   r.warnedWrite = false;
-  return true;
+  return ERROR_SUCCESS;
 }
 
 // ---- handles and paths ----
@@ -333,6 +528,22 @@ bool Save(Registry& r) {
 void EnsureLoaded(Registry& r) {
   if (!r.loaded) Load(r);
 }
+
+// A change: the lock on the file, the file's changes by other processes
+// taken in, then (by the caller) the change and the save. The lock is
+// released when the change goes out of scope.
+class Change {
+ public:
+  explicit Change(Registry& r) {
+    EnsureLoaded(r);
+    if (!r.canSave) return;
+    lock_ = std::make_unique<FileLock>(r.target, true);
+    Refresh(r);
+  }
+
+ private:
+  std::unique_ptr<FileLock> lock_;
+};
 
 int RootIndex(HKEY key) {
   uintptr_t v = reinterpret_cast<uintptr_t>(key);
@@ -380,16 +591,10 @@ bool SplitPath(LPCWSTR path, std::vector<std::u16string>* parts) {
     }
   }
   if (!cur.empty()) parts->push_back(std::move(cur));
+  if (parts->size() > kMaxKeyDepth) return false;
   for (const std::u16string& part : *parts)
     if (!ValidName(part, kMaxKeyName)) return false;
   return true;
-}
-
-void MarkDeleted(Key& key) {
-  key.deleted = true;
-  for (auto& [folded, child] : key.children) MarkDeleted(*child);
-  key.children.clear();
-  key.values.clear();
 }
 
 // Copies a name into a caller's buffer of *size characters (terminator
@@ -434,12 +639,12 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
   *result = nullptr;
   Registry& r = Reg();
   std::lock_guard<std::mutex> guard(r.lock);
-  EnsureLoaded(r);
+  Change change(r);
   std::shared_ptr<Key> node;
   LSTATUS st = Resolve(r, key, &node);
   if (st != ERROR_SUCCESS) return st;
   std::vector<std::u16string> parts;
-  if (!SplitPath(subKey, &parts)) return ERROR_INVALID_PARAMETER;
+  if (!SplitPath(subKey, &parts) || node->depth + parts.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
   std::shared_ptr<Key> firstParent;  // where the first new key went, to undo a failed write
   std::u16string firstName;
   for (const std::u16string& part : parts) {
@@ -447,6 +652,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
     if (!child) {
       child = std::make_shared<Key>();
       child->name = part;
+      child->depth = node->depth + 1;
       node->children[vt::FoldCase(part)] = child;
       if (!firstParent) {
         firstParent = node;
@@ -455,9 +661,11 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
     }
     node = child;
   }
-  if (firstParent && !Save(r)) {
-    firstParent->children.erase(vt::FoldCase(firstName));
-    return ERROR_CANTWRITE;
+  if (firstParent) {
+    if (LSTATUS saved = Save(r); saved != ERROR_SUCCESS) {
+      firstParent->children.erase(vt::FoldCase(firstName));
+      return saved;
+    }
   }
   if (disposition) *disposition = firstParent ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *result = NewHandle(r, node);
@@ -516,7 +724,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* da
   if (size) v.data.assign(data, data + size);
   Registry& r = Reg();
   std::lock_guard<std::mutex> guard(r.lock);
-  EnsureLoaded(r);
+  Change change(r);
   std::shared_ptr<Key> node;
   LSTATUS st = Resolve(r, key, &node);
   if (st != ERROR_SUCCESS) return st;
@@ -525,16 +733,16 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* da
     Value& old = node->values[static_cast<size_t>(i)];
     std::swap(old.type, v.type);
     std::swap(old.data, v.data);
-    if (!Save(r)) {
+    if (LSTATUS saved = Save(r); saved != ERROR_SUCCESS) {
       std::swap(old.type, v.type);
       std::swap(old.data, v.data);
-      return ERROR_CANTWRITE;
+      return saved;
     }
   } else {
     node->values.push_back(std::move(v));
-    if (!Save(r)) {
+    if (LSTATUS saved = Save(r); saved != ERROR_SUCCESS) {
       node->values.pop_back();
-      return ERROR_CANTWRITE;
+      return saved;
     }
   }
   return ERROR_SUCCESS;
@@ -543,7 +751,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* da
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name) {
   Registry& r = Reg();
   std::lock_guard<std::mutex> guard(r.lock);
-  EnsureLoaded(r);
+  Change change(r);
   std::shared_ptr<Key> node;
   LSTATUS st = Resolve(r, key, &node);
   if (st != ERROR_SUCCESS) return st;
@@ -552,9 +760,9 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name) {
   auto at = node->values.begin() + i;
   Value removed = std::move(*at);
   node->values.erase(at);
-  if (!Save(r)) {
+  if (LSTATUS saved = Save(r); saved != ERROR_SUCCESS) {
     node->values.insert(node->values.begin() + i, std::move(removed));
-    return ERROR_CANTWRITE;
+    return saved;
   }
   return ERROR_SUCCESS;
 }
@@ -562,7 +770,7 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name) {
 LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
   Registry& r = Reg();
   std::lock_guard<std::mutex> guard(r.lock);
-  EnsureLoaded(r);
+  Change change(r);
   std::shared_ptr<Key> parent;
   LSTATUS st = Resolve(r, key, &parent);
   if (st != ERROR_SUCCESS) return st;
@@ -578,9 +786,9 @@ LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
   if (it == parent->children.end()) return ERROR_FILE_NOT_FOUND;
   std::shared_ptr<Key> victim = it->second;
   parent->children.erase(it);
-  if (!Save(r)) {
+  if (LSTATUS saved = Save(r); saved != ERROR_SUCCESS) {
     parent->children[folded] = victim;
-    return ERROR_CANTWRITE;
+    return saved;
   }
   MarkDeleted(*victim);
   return ERROR_SUCCESS;

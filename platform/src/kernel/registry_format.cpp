@@ -198,7 +198,7 @@ bool ParseValueLine(Parser& p, const std::string& line, Section* section) {
   } else if (rest.compare(0, 6, "dword:") == 0) {
     std::string digits = rest.substr(6);
     while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.pop_back();
-    if (digits.empty() || digits.size() > 8) return p.Fail("bad dword");
+    if (digits.size() != 8) return p.Fail("bad dword (not eight hex digits)");
     unsigned d = 0;
     for (char c : digits) {
       int h = HexValue(c);
@@ -245,6 +245,8 @@ bool ParseSectionLine(Parser& p, std::string line, Section* section) {
     if (name.empty()) return p.Fail("empty key name in the path");
     std::u16string wide;
     if (!FromUtf8Strict(name, &wide)) return p.Fail("key name is not UTF-8");
+    if (wide.size() > kMaxKeyName) return p.Fail("key name longer than 255 characters");
+    if (section->path.size() == kMaxKeyDepth) return p.Fail("key deeper than 512 levels");
     section->path.push_back(std::move(wide));
   }
   return true;

@@ -24,6 +24,13 @@
 
 namespace vt::reg {
 
+// The handheld's keys lie a few levels deep with short names; a file or a
+// call that goes beyond these limits is refused (a deeper tree would make
+// every walk over it a risk to the stack and every save quadratic).
+constexpr size_t kMaxKeyDepth = 512;  // levels below a root key
+constexpr size_t kMaxKeyName = 255;   // characters of a key name
+constexpr size_t kMaxValueName = 16383;
+
 struct Value {
   std::u16string name;  // empty: the default value
   DWORD type = REG_NONE;
