@@ -3,6 +3,9 @@
 #pragma once
 
 #include "vt/types.h"
+// The host's declarations first: the random numbers below take the names
+// rand, srand and RAND_MAX over from them for the code that includes this.
+#include <stdlib.h>
 #include <cstdlib>
 #include <cwchar>
 
@@ -132,15 +135,26 @@ VT_API int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcL
                                LPCSTR defaultChar, LPBOOL usedDefault);
 
 // ---- random numbers ----
-// rand and srand are the handheld runtime's generator (state * 214013 + 2531011,
-// result (state >> 16) & 0x7FFF), so seeded runs repeat. They replace the host's.
-#ifndef RAND_MAX
-#define RAND_MAX 0x7FFF
-#endif
+// The system's code draws from the handheld runtime's generator (state *
+// 214013 + 2531011, result (state >> 16) & 0x7FFF, RAND_MAX 32767), so seeded
+// runs repeat: rand() and srand() name VtRand and VtSrand in the code that
+// includes this header. The host's C library keeps its own rand for itself and
+// for the host's libraries (SDL, fontconfig, FreeType), which thus never move
+// the system's sequence.
 extern "C" {
-VT_API int rand(void) noexcept;
-VT_API void srand(unsigned int seed) noexcept;
+VT_API int VtRand(void) noexcept;
+VT_API void VtSrand(unsigned int seed) noexcept;
 }
+// std::rand() (the standard library's own headers call it too, in
+// std::random_shuffle) names the same generator.
+namespace std {
+using ::VtRand;
+using ::VtSrand;
+}  // namespace std
+#undef RAND_MAX
+#define RAND_MAX 0x7FFF
+#define rand() VtRand()
+#define srand(seed) VtSrand(seed)
 
 // ---- interlocked counters ----
 VT_API LONG InterlockedIncrement(LONG volatile* p);

@@ -28,7 +28,8 @@ DWORD GetLastError() { return lastError; }
 void SetLastError(DWORD error) { lastError = error; }
 
 // ---- random numbers ----
-// One generator for the whole process, as the handheld's runtime had.
+// One generator for the system's code in the whole process, as the
+// handheld's runtime had; the host's rand is left alone.
 
 namespace {
 std::atomic<uint32_t> randState{1};
@@ -36,7 +37,7 @@ std::atomic<uint32_t> randState{1};
 
 extern "C" {
 
-int rand(void) noexcept {
+int VtRand(void) noexcept {
   uint32_t old = randState.load(std::memory_order_relaxed);
   uint32_t next;
   do {
@@ -45,7 +46,7 @@ int rand(void) noexcept {
   return static_cast<int>((next >> 16) & 0x7FFF);
 }
 
-void srand(unsigned int seed) noexcept { randState.store(seed, std::memory_order_relaxed); }
+void VtSrand(unsigned int seed) noexcept { randState.store(seed, std::memory_order_relaxed); }
 
 }  // extern "C"
 
