@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "audio/wave.h"
+
 #include <string>
 
 namespace vt {
@@ -38,18 +40,49 @@ class Backend {
   virtual void SetCursor(HCURSOR cursor) = 0;
   // SetCursorPos moved the pointer to (x, y) on the screen.
   virtual void MoveCursor(int x, int y) = 0;
+  // Brings the host's picture of the top-level window hwnd to the front
+  // (another instance of the program asked for it).
+  virtual void RaiseWindow(HWND hwnd) = 0;
 };
 
-// The backend of this run: headless when trace.h's HeadlessBackend() says so
-// or when no host backend is built in. Made on first use, safe before main.
+// Where sndPlaySoundW's sounds go: the trace or the host's audio device. It
+// works without the backend's window (a program may play before it has one).
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  // Plays the checked samples in place of whatever plays; returns at once.
+  virtual void Play(const WaveSamples& wave, bool loop) = 0;
+  // NULL was passed: stops what plays.
+  virtual void Stop() = 0;
+  // An image that cannot be played: why. What played is stopped.
+  virtual void Refuse(const char* why) = 0;
+};
+
+// ---- the choice of backend (select.cpp) ----
+// VANTOREL_BACKEND=headless or sdl; without it the host backend when a display
+// (DISPLAY, WAYLAND_DISPLAY) is present, else headless. Another value ends the
+// program with a message. Decided on first use, safe before main.
+enum class BackendKind { Headless, Host };
+BackendKind SelectedBackend();
+
+// The backend of this run, made on first use (safe before main). A host
+// backend that was asked for by name and cannot start (no display, no video)
+// ends the program with a message; chosen by default, it gives way to the
+// headless backend.
 Backend& GetBackend();
+// The sound output of this run (made without the backend's window).
+AudioOutput& GetAudio();
+// FALSE for runs that share nothing with the user's desktop (the headless
+// backend: tests, CI): they look for no other instance of a program and
+// start no desktop program (help requests go into the trace).
+bool SharesDesktop();
 
-// A host backend, when one is built into the layer (defined by its source);
-// NULL when it cannot start, and the headless backend is used instead.
-Backend* CreateHostBackend() __attribute__((weak));
-
-// The headless backend (backends/headless.cpp).
+// The backends, defined by their sources. The host backend (weak: absent when
+// not built in) answers NULL with *why set when it cannot start.
+Backend* CreateHostBackend(std::string* why) __attribute__((weak));
+AudioOutput* CreateHostAudio() __attribute__((weak));
 Backend* CreateHeadlessBackend();
+AudioOutput* CreateHeadlessAudio();
 
 // ---- input from a backend ----
 // Stylus (mouse button 1) and pointer moves, in screen pixels.

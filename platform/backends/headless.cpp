@@ -3,21 +3,24 @@
 #include "backend.h"
 
 #include <gx.h>
+#include <vt/ext.h>
 #include <png.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vt/headless.h>
 
-#include "screen.h"
-#include "trace.h"
-#include "window_state.h"
+#include <vt/testing.h>
+#include "user/window_state.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
@@ -80,20 +83,53 @@ bool ParseInt(const std::string& s, long* v) {
   return true;
 }
 
+// The whole script file; FALSE with the reason when it cannot be read.
+bool ReadScript(const char* path, std::string* text, std::string* why) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = "not a regular file";
+    close(fd);
+    return false;
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *why = std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    text->append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
 class Headless final : public Backend {
  public:
   Headless() {
     VtSetTickSource(&VirtualTick);
     VtSetSleepHook(&VirtualSleep);
     if (const char* path = std::getenv("VANTOREL_SCRIPT"); path && *path) {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) {
-        std::fprintf(stderr, "vantorel: cannot read the script %s\n", path);
-      } else {
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!Load(text.str(), &error)) std::fprintf(stderr, "vantorel: script %s: %s\n", path, error.c_str());
+      std::string text, why;
+      if (!ReadScript(path, &text, &why)) {
+        // A run without its script would be a different run: stop at once.
+        std::fprintf(stderr, "vantorel: cannot read the script %s: %s\n", path, why.c_str());
+        std::fflush(nullptr);
+        std::_Exit(2);
+      }
+      std::string errors;
+      if (!Load(text, &errors)) {
+        std::istringstream lines(errors);
+        for (std::string line; std::getline(lines, line);)
+          std::fprintf(stderr, "vantorel: script %s: %s\n", path, line.c_str());
       }
     }
   }
@@ -193,11 +229,14 @@ class Headless final : public Backend {
   void SetCursor(HCURSOR) override {}
   void MoveCursor(int, int) override {}
 
+  void RaiseWindow(HWND) override {}
+
   bool Load(const std::string& text, std::string* error) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
     bool ok = true;
+    if (error) error->clear();
     std::vector<Event> parsed;
     while (std::getline(in, line)) {
       ++number;
@@ -209,7 +248,10 @@ class Headless final : public Backend {
       Event e;
       std::string why = ParseLine(w, &e);
       if (!why.empty()) {
-        if (ok && error) *error = "line " + std::to_string(number) + ": " + why;
+        if (error) {
+          if (!ok) *error += "\n";
+          *error += "line " + std::to_string(number) + ": " + why;
+        }
         ok = false;
         continue;
       }
@@ -346,10 +388,21 @@ class Headless final : public Backend {
 
 Headless* g_headless = nullptr;
 
+// Sounds go into the trace.
+class TraceAudio final : public AudioOutput {
+ public:
+  void Play(const WaveSamples& wave, bool loop) override {
+    Trace("sound play %u bytes %u Hz %u bit %u ch%s", unsigned(wave.bytes), unsigned(wave.rate), unsigned(wave.bits),
+          unsigned(wave.channels), loop ? " loop" : "");
+  }
+  void Stop() override { Trace("sound stop"); }
+  void Refuse(const char* why) override { Trace("sound refused: %s", why); }
+};
+
 // The virtual clock runs from the start, before any static constructor of a
 // program asks for the time.
 const bool g_early = [] {
-  if (HeadlessBackend()) GetBackend();
+  if (SelectedBackend() == BackendKind::Headless) GetBackend();
   return true;
 }();
 
@@ -360,17 +413,7 @@ Backend* CreateHeadlessBackend() {
   return g_headless;
 }
 
-Backend& GetBackend() {
-  static Backend* backend = [] {
-    Backend* b = nullptr;
-    if (!HeadlessBackend()) {
-      if (CreateHostBackend) b = CreateHostBackend();
-      if (!b) std::fprintf(stderr, "vantorel: no display backend could start; running headless\n");
-    }
-    return b ? b : CreateHeadlessBackend();
-  }();
-  return *backend;
-}
+AudioOutput* CreateHeadlessAudio() { return new TraceAudio; }
 
 }  // namespace vt
 

@@ -4,16 +4,12 @@
 // in SDL instead of spinning: blocking waits for an event or a wake, polling
 // an empty queue waits for the next millisecond tick, and the picture is shown
 // at most once per display refresh.
-#include "sdl.h"
-
 #include "backend.h"
-#include "cursor.h"
-#include "instance.h"
-#include "screen.h"
-#include "sdl_keys.h"
-#include "sdl_view.h"
-#include "trace.h"
-#include "window_state.h"
+#include "user/cursor.h"
+#include "user/instance.h"
+#include <vt/testing.h>
+#include "text/unicode.h"
+#include "user/window_state.h"
 
 #include <SDL.h>
 
@@ -52,9 +48,6 @@ SDL_SystemCursor SystemCursor(WORD id) {
     default: return SDL_SYSTEM_CURSOR_ARROW;  // arrow, up arrow, help
   }
 }
-
-class SdlBackend;
-SdlBackend* g_sdl = nullptr;
 
 class SdlBackend final : public Backend {
  public:
@@ -189,7 +182,7 @@ class SdlBackend final : public Backend {
     SDL_WarpMouseInWindow(window_, static_cast<int>(fx), static_cast<int>(fy));
   }
 
-  void Raise() {
+  void RaiseWindow(HWND) override {
     if (!window_) return;
     SDL_ShowWindow(window_);
     SDL_RestoreWindow(window_);
@@ -204,7 +197,7 @@ class SdlBackend final : public Backend {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
       while (scale > 1 && (s.width * scale > usable.w || s.height * scale > usable.h)) --scale;
     }
-    std::string title = Utf8(WindowText(frame_).c_str());
+    std::string title = ToUtf8(WindowText(frame_));
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width * scale,
                                s.height * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
@@ -250,7 +243,7 @@ class SdlBackend final : public Backend {
       }
     }
     if (frame_) {
-      std::string title = Utf8(WindowText(frame_).c_str());
+      std::string title = ToUtf8(WindowText(frame_));
       if (title != title_) {
         title_ = title;
         SDL_SetWindowTitle(window_, title.c_str());
@@ -475,18 +468,13 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
-Backend* CreateHostBackend() {
+Backend* CreateHostBackend(std::string* why) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the program as usual
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "vantorel: SDL video cannot start: %s\n", SDL_GetError());
+    *why = std::string("SDL video cannot start: ") + SDL_GetError();
     return nullptr;
   }
-  g_sdl = new SdlBackend;
-  return g_sdl;
-}
-
-void SdlRaiseWindow(HWND) {
-  if (g_sdl && &GetBackend() == static_cast<Backend*>(g_sdl)) g_sdl->Raise();
+  return new SdlBackend;
 }
 
 }  // namespace vt

@@ -1,4 +1,4 @@
-#include "sdl_keys.h"
+#include <vt/testing.h>
 
 #include <SDL.h>
 #include <gx.h>

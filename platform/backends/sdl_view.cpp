@@ -1,4 +1,4 @@
-#include "sdl_view.h"
+#include <vt/testing.h>
 
 #include <cstdio>
 #include <cstdlib>

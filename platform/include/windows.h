@@ -11,3 +11,6 @@
 #include "vt/module.h"
 #include "vt/process.h"
 #include "vt/sound.h"
+// The platform's own extensions, for the code that was written against them
+// through this header; new code includes <vt/ext.h> where it uses them.
+#include "vt/ext.h"

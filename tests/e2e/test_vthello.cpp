@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,7 +47,10 @@ class VtHello : public ::testing::Test {
     if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
   }
 
-  Outcome Start(const std::string& script, const char* display = nullptr) {
+  // Settings of the run beyond the script and the trace: a NULL value unsets.
+  using Settings = std::vector<std::pair<std::string, const char*>>;
+
+  Outcome Start(const std::string& script, const char* display = nullptr, const Settings& settings = {}) {
     Outcome run;
     std::string program = BinFolder() + "/vthello";
     std::string scriptPath = dir_ + "/script.txt", tracePath = dir_ + "/trace.txt";
@@ -58,6 +62,11 @@ class VtHello : public ::testing::Test {
       setenv("VANTOREL_TRACE", tracePath.c_str(), 1);
       if (display) setenv("VANTOREL_DISPLAY", display, 1);
       else unsetenv("VANTOREL_DISPLAY");
+      for (const auto& [name, value] : settings) {
+        if (value) setenv(name.c_str(), value, 1);
+        else unsetenv(name.c_str());
+      }
+      if (FILE* err = std::fopen((dir_ + "/stderr.txt").c_str(), "w")) dup2(fileno(err), 2);
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -110,6 +119,14 @@ class VtHello : public ::testing::Test {
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
     return rgb;
+  }
+
+  // What the run wrote to standard error, a line each.
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> lines;
+    std::ifstream in(dir_ + "/stderr.txt");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
   }
 
   static bool Has(const Outcome& r, const std::string& line) {
@@ -175,4 +192,50 @@ TEST_F(VtHello, AnEightBitScreenIsShotThroughItsPalette) {
   EXPECT_EQ(px[10 * w + 10], kNavy);
 }
 
+// What a new user meets when a setting is wrong: a clear line and a failed
+// run at once, never a run that is not the one asked for.
+TEST_F(VtHello, AnUnknownBackendEndsTheRunWithItsName) {
+  Outcome r = Start("5000 quit\n", nullptr, {{"VANTOREL_BACKEND", "sld"}});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.trace.empty());
+  std::vector<std::string> errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("VANTOREL_BACKEND=\"sld\""), std::string::npos) << errors[0];
+}
+
+TEST_F(VtHello, TheWindowBackendWithoutADisplayEndsTheRunAtOnce) {
+  auto start = std::chrono::steady_clock::now();
+  Outcome r = Start("5000 quit\n", nullptr,
+                    {{"VANTOREL_BACKEND", "sdl"}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr},
+                     {"SDL_VIDEODRIVER", nullptr}});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  std::vector<std::string> errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("DISPLAY"), std::string::npos) << errors[0];
+}
+
+TEST_F(VtHello, EveryBadScriptLineIsReportedWithItsNumber) {
+  Outcome r = Start("100 tap 1\n# a comment\n200 jump\n300 key press NOSUCHKEY\n5000 quit\n");
+  EXPECT_EQ(r.status, 0);  // the good lines still run
+  std::vector<std::string> errors = Errors();
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].find("line 1: tap needs X and Y"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("line 3: unknown action jump"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[2].find("line 4: unknown key name NOSUCHKEY"), std::string::npos) << errors[2];
+}
+
+TEST_F(VtHello, AMissingOrUnreadableScriptEndsTheRun) {
+  std::string missing = dir_ + "/no-such-script.txt";
+  for (const std::string& path : {missing, dir_}) {  // a file that is not there, a folder
+    Outcome r = Start("", nullptr, {{"VANTOREL_SCRIPT", path.c_str()}});
+    EXPECT_EQ(r.status, 2) << path;
+    EXPECT_TRUE(r.trace.empty()) << path;
+    std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u) << path;
+    EXPECT_NE(errors[0].find("cannot read the script " + path), std::string::npos) << errors[0];
+  }
+}
+
 }  // namespace
+

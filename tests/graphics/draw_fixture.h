@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/src/screen.h"
+#include <vt/testing.h>
 #include <quarrin/dib_obj.h>
 #include <quarrin/draw_obj.h>
 #include <quarrin/draw_view.h>

@@ -8,7 +8,7 @@
 #include <quarrin/audio_lib.h>
 #include <quarrin/file_io.h>
 
-#include "../../platform/src/trace.h"
+#include <vt/testing.h>
 
 #include <cstdio>
 #include <cstdlib>

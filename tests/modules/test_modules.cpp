@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <vt/ext.h>
 #include <aygshell.h>
 
-#include "cursor.h"
-#include "trace.h"
+#include <vt/testing.h>
 
 #include <unistd.h>
 

@@ -1,6 +1,7 @@
 // The test library: one exported function and a string table, a cursor and
 // an icon of its own.
 #include <windows.h>
+#include <vt/ext.h>
 
 extern "C" __attribute__((visibility("default"))) int VtTestModAdd(int a, int b) { return a + b; }
 

@@ -1,5 +1,6 @@
 // Files, searches, path mapping and module paths of the platform layer.
 #include <windows.h>
+#include <vt/ext.h>
 
 #include <gtest/gtest.h>
 

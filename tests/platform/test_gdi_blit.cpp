@@ -1,7 +1,7 @@
 // BitBlt between formats, clipping, saved states, ScrollDC and window DCs.
 #include <gtest/gtest.h>
 
-#include "../../platform/src/screen.h"
+#include <vt/testing.h>
 #include "test_gdi_support.h"
 
 using gditest::Depth;

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "../../platform/src/screen.h"
+#include <vt/testing.h>
 #include "test_gdi_support.h"
 
 using gditest::Depth;

@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "../../platform/src/screen.h"
+#include <vt/testing.h>
 
 namespace {
 

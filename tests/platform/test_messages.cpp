@@ -175,7 +175,7 @@ TEST_F(MessagesTest, AUsedUpScriptAsksTheFrameWindowToClose) {
 TEST_F(MessagesTest, BadScriptLinesAreReportedAndSkipped) {
   std::string error;
   EXPECT_FALSE(vt::headless::LoadScript("100 tap 1\n200 key press NOSUCHKEY\n300 msgbox retry\n", &error));
-  EXPECT_EQ(error, "line 1: tap needs X and Y");
+  EXPECT_EQ(error, "line 1: tap needs X and Y\nline 2: unknown key name NOSUCHKEY");  // every bad line
   EXPECT_EQ(MessageBoxW(nullptr, u"t", u"c", MB_RETRYCANCEL), IDRETRY);  // the good line stayed
 }
 

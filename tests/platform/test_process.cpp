@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <vt/ext.h>
 
-#include "../../platform/src/trace.h"
+#include <vt/testing.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,19 +80,28 @@ TEST(Process, OtherProgramsAreNotFound) {
   EXPECT_TRUE(vt::TraceLines().empty());
 }
 
-// Run in a child process of the next test, with a desktop backend and a fake
-// opener on the PATH: asks for help on the file the parent names.
-TEST(ProcessOpenerChild, AsksForHelp) {
-  const char* file = std::getenv("VT_TEST_HELP_FILE");
-  if (!file) GTEST_SKIP() << "only run by Process.TheDesktopOpenerGetsTheFileAsOneArgument";
+// Run in a child process of the next test (this program started again with
+// VT_TEST_HELP_FILE set), with a desktop backend and a fake opener on the
+// PATH: asks for help on the file the parent names and ends before any test
+// runs, with 0 when the request went out and the opener ended.
+int AskForHelp(const char* file) {
   WCHAR handheld[MAX_PATH];
-  ASSERT_TRUE(VtHandheldPath(file, handheld, MAX_PATH));
+  if (!VtHandheldPath(file, handheld, MAX_PATH)) return 10;
   PROCESS_INFORMATION info;
-  ASSERT_TRUE(CreateProcessW(u"PegHelp.exe", handheld, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
-  EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
-  EXPECT_TRUE(CloseHandle(info.hProcess));
-  EXPECT_TRUE(CloseHandle(info.hThread));
+  if (!CreateProcessW(u"PegHelp.exe", handheld, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info))
+    return 11;
+  int code = WaitForSingleObject(info.hProcess, INFINITE) == WAIT_OBJECT_0 ? 0 : 12;
+  if (!CloseHandle(info.hProcess) || !CloseHandle(info.hThread)) code = 13;
+  return code;
 }
+
+const bool g_helpChild = [] {
+  const char* file = std::getenv("VT_TEST_HELP_FILE");
+  if (!file) return false;
+  int code = AskForHelp(file);
+  std::fflush(nullptr);
+  _exit(code);
+}();
 
 TEST(Process, TheDesktopOpenerGetsTheFileAsOneArgument) {
   char tmpl[] = "/tmp/vt-process-XXXXXX";
@@ -120,8 +131,7 @@ TEST(Process, TheDesktopOpenerGetsTheFileAsOneArgument) {
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
   std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=ProcessOpenerChild.AsksForHelp";
-  char* argv[] = {self.data(), filter.data(), nullptr};
+  char* argv[] = {self.data(), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
   int status = 0;

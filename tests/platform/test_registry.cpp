@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <vt/ext.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -329,7 +334,7 @@ TEST_F(Registry, AHandWrittenFileIsRead) {
             "[HKEY_LOCAL_MACHINE\\Software\\Quenlow]\r\n"
             "\"Random\"=hex:2a,00,\\\r\n"
             "  00,00\r\n"
-            "\"Level\"=dword:1F\r\n"
+            "\"Level\"=dword:0000001F\r\n"
             "\"Text\"=\"caf\xC3\xA9\"\r\n");
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quenlow", 0, 0, &key), ERROR_SUCCESS);
@@ -362,6 +367,7 @@ TEST_F(Registry, ADamagedFileIsMovedAsideAndAnEmptyRegistryStarts) {
       "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:0g\n",             // bad hex byte
       "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:01,\\\n",          // continuation missing
       "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=dword:123456789\n",    // dword too long
+      "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=dword:1234567\n",      // dword cut short
       "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x=hex:01\n",               // unterminated name
       "REGEDIT4\n[HKEY_CURRENT_USER\\A\n",                            // unterminated section
       "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"\xFF\"=hex:01\n",          // name not UTF-8
@@ -492,4 +498,262 @@ TEST_F(Registry, ThreadsWritingAtOnceLoseNothing) {
   RegCloseKey(key);
 }
 
+// ---- hostile and careless files, other writers ----
+
+// The path of a key n levels deep, every level named name.
+std::u16string DeepPath(size_t n, const std::u16string& name = u"a") {
+  std::u16string path;
+  for (size_t i = 0; i < n; ++i) path += (i ? u"\\" : u"") + name;
+  return path;
+}
+
+std::string DeepSection(size_t n, const std::string& name = "a") {
+  std::string path = "[HKEY_CURRENT_USER";
+  for (size_t i = 0; i < n; ++i) path += "\\" + name;
+  return path + "]\n";
+}
+
+TEST_F(Registry, KeysTooDeepOrWithTooLongNamesMakeTheFileDamaged) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool damaged;
+  } cases[] = {
+      {"512 levels", "REGEDIT4\n" + DeepSection(512) + "\"v\"=hex:01\n", false},
+      {"513 levels", "REGEDIT4\n" + DeepSection(513) + "\"v\"=hex:01\n", true},
+      {"300000 levels in 600 KB", "REGEDIT4\n" + DeepSection(300000), true},
+      {"a name of 255 characters", "REGEDIT4\n" + DeepSection(1, std::string(255, 'n')), false},
+      {"a name of 256 characters", "REGEDIT4\n" + DeepSection(1, std::string(256, 'n')), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const fs::path& p : BadFiles()) fs::remove(p);
+    WriteFile(file_, c.text);
+    Reload();
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    LSTATUS opened = RegOpenKeyExW(HKEY_CURRENT_USER, u"a", 0, 0, &key);
+    std::string warning = testing::internal::GetCapturedStderr();
+    if (c.damaged) {
+      EXPECT_EQ(opened, ERROR_FILE_NOT_FOUND);
+      EXPECT_NE(warning.find("damaged"), std::string::npos) << warning;
+      EXPECT_EQ(BadFiles().size(), 1u);
+    } else {
+      EXPECT_EQ(warning, "");
+      EXPECT_TRUE(BadFiles().empty());
+    }
+    if (opened == ERROR_SUCCESS) RegCloseKey(key);
+  }
+}
+
+TEST_F(Registry, KeysAreMadeAtMost512LevelsDeep) {
+  HKEY deep = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, DeepPath(500).c_str(), 0, nullptr, 0, 0, nullptr, &deep, nullptr),
+            ERROR_SUCCESS);
+  std::string before = ReadFile(file_);
+  HKEY key = nullptr;
+  // Counted from the root, whether the path starts there or at an open key.
+  EXPECT_EQ(RegCreateKeyExW(deep, DeepPath(13).c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, DeepPath(513, u"b").c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, DeepPath(40000, u"c").c_str(), 0, nullptr, 0, 0, nullptr, &key,
+                            nullptr),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, std::u16string(256, u'n').c_str(), 0, nullptr, 0, 0, nullptr, &key,
+                            nullptr),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(ReadFile(file_), before);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"b", 0, 0, &key), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(RegCreateKeyExW(deep, DeepPath(12).c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_SUCCESS);
+  RegCloseKey(key);
+  RegCloseKey(deep);
+  Reload();
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, DeepPath(512).c_str(), 0, 0, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_TRUE(BadFiles().empty());
+}
+
+TEST_F(Registry, AChangeThatWouldMakeTheFileTooLargeFailsAndChangesNothing) {
+  const BYTE small = 7;
+  ASSERT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"small", 0, REG_BINARY, &small, 1), ERROR_SUCCESS);
+  std::string before = ReadFile(file_);
+  std::vector<BYTE> big(25u << 20, 0xAB);  // three text bytes a byte: beyond the 64 MiB the loader reads
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"big", 0, REG_BINARY, big.data(), static_cast<DWORD>(big.size())),
+            ERROR_NOT_ENOUGH_QUOTA);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("larger than 64 MiB"), std::string::npos);
+  EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"big", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ReadFile(file_), before);
+  // A too-large value in place of a small one leaves the small one.
+  EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"small", 0, REG_BINARY, big.data(), static_cast<DWORD>(big.size())),
+            ERROR_NOT_ENOUGH_QUOTA);
+  BYTE got = 0;
+  DWORD size = 1;
+  EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"small", nullptr, nullptr, &got, &size), ERROR_SUCCESS);
+  EXPECT_EQ(got, small);
+  EXPECT_EQ(ReadFile(file_), before);
+  Reload();
+  EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"small", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_TRUE(BadFiles().empty());
+}
+
+// Processes that each hold their own tree: every change is made on the file
+// as the last writer left it, so none erases another's.
+TEST_F(Registry, ProcessesWritingAtOnceLoseNothing) {
+  const BYTE mine = 1;
+  ASSERT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"parent-before", 0, REG_BINARY, &mine, 1), ERROR_SUCCESS);
+  HKEY held = Create(HKEY_CURRENT_USER, u"Held");  // an open handle across the other writers' changes
+  constexpr int kWriters = 6, kEach = 15;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0; i < kEach; ++i) {
+        std::u16string name = u"w" + std::u16string(1, static_cast<char16_t>(u'0' + w)) + u"-" +
+                              std::u16string(1, static_cast<char16_t>(u'a' + i));
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Procs", 0, nullptr, 0, 0, nullptr, &key, nullptr) != ERROR_SUCCESS)
+          _exit(1);
+        DWORD v = static_cast<DWORD>(w * 100 + i);
+        if (RegSetValueExW(key, name.c_str(), 0, REG_BINARY, reinterpret_cast<BYTE*>(&v), 4) != ERROR_SUCCESS)
+          _exit(2);
+        RegCloseKey(key);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  // This process's tree is from before the children wrote; its change keeps theirs.
+  ASSERT_EQ(RegSetValueExW(held, u"parent-after", 0, REG_BINARY, &mine, 1), ERROR_SUCCESS);
+  RegCloseKey(held);
+  Reload();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Procs", 0, 0, &key), ERROR_SUCCESS);
+  DWORD values = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(values, static_cast<DWORD>(kWriters * kEach));
+  RegCloseKey(key);
+  EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"parent-before", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Held", 0, 0, &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(key, u"parent-after", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, AKeyDeletedByAnotherProcessIsGoneForOpenHandles) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Shared");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    VtRegistryReload();
+    _exit(RegDeleteKeyW(HKEY_CURRENT_USER, u"Shared") == ERROR_SUCCESS ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const BYTE v = 1;
+  EXPECT_EQ(RegSetValueExW(key, u"v", 0, REG_BINARY, &v, 1), ERROR_KEY_DELETED);
+  RegCloseKey(key);
+  Reload();
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Shared", 0, 0, &key), ERROR_FILE_NOT_FOUND);
+}
+
+// Runs the first registry call of a fresh registry state in a child process;
+// FALSE when it did not come back within five seconds.
+bool FirstCallReturns() {
+  pid_t pid = fork();
+  if (pid == 0) {
+    VtRegistryReload();
+    HKEY key = nullptr;
+    RegOpenKeyExW(HKEY_CURRENT_USER, u"A", 0, 0, &key);
+    _exit(0);
+  }
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// A file that is not a regular one, or cannot be read, is reported and left
+// where it is; the registry then starts empty and keeps nothing.
+TEST_F(Registry, AnUnreadableFileIsReportedAndLeftInPlace) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  std::vector<Case> cases = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0); }},
+      {"a folder", [&] { fs::create_directory(file_); }},
+  };
+  if (geteuid() != 0) {  // the superuser reads any file
+    cases.push_back({"a file without read permission", [&] {
+                       WriteFile(file_, "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n");
+                       fs::permissions(file_, fs::perms::none);
+                     }});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove_all(file_, ec);
+    c.make();
+    fs::file_status before = fs::symlink_status(file_);
+    EXPECT_TRUE(FirstCallReturns()) << "the first call blocked";
+    Reload();
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"A", 0, 0, &key), ERROR_FILE_NOT_FOUND);
+    std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find("cannot be read"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("not saved"), std::string::npos) << warning;
+    const BYTE v = 1;
+    EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"v", 0, REG_BINARY, &v, 1), ERROR_CANTWRITE);
+    EXPECT_EQ(fs::symlink_status(file_).type(), before.type()) << "left as it was";
+    EXPECT_TRUE(BadFiles().empty());
+    fs::permissions(file_, fs::perms::owner_all, ec);
+  }
+}
+
+TEST_F(Registry, StaleTemporaryFilesOfThisRegistryAreRemovedAtLoad) {
+  const BYTE v = 1;
+  ASSERT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"v", 0, REG_BINARY, &v, 1), ERROR_SUCCESS);
+  WriteFile(dir_ / "registry.reg.tmp-Ab12Cd", "REGEDIT4\n[HKEY_CURRENT_USER\\Half");  // a killed writer's
+  WriteFile(dir_ / "registry.reg.tmp-notmine", "x");                                 // not of that form
+  WriteFile(dir_ / "other.reg.tmp-Ab12Cd", "x");                                     // another file's
+  Reload();
+  EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"v", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_FALSE(fs::exists(dir_ / "registry.reg.tmp-Ab12Cd"));
+  EXPECT_TRUE(fs::exists(dir_ / "registry.reg.tmp-notmine"));
+  EXPECT_TRUE(fs::exists(dir_ / "other.reg.tmp-Ab12Cd"));
+}
+
+TEST_F(Registry, ASymbolicLinkIsWrittenThroughToItsTarget) {
+  fs::create_directory(dir_ / "real");
+  fs::path target = dir_ / "real" / "settings.reg";
+  fs::create_symlink("real/settings.reg", file_);  // relative, and the target does not exist yet
+  const BYTE v = 5;
+  ASSERT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"first", 0, REG_BINARY, &v, 1), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"second", 0, REG_BINARY, &v, 1), ERROR_SUCCESS);
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_NE(ReadFile(target).find("\"second\"=hex:05"), std::string::npos);
+  Reload();
+  EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"first", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_TRUE(fs::is_symlink(file_));
+}
+
 }  // namespace
+

@@ -1,8 +1,11 @@
 // Strings, formatting, code pages, random numbers and synchronisation of the
 // platform layer.
 #include <windows.h>
+#include <vt/ext.h>
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <algorithm>
 
 #include <atomic>
 #include <string>
@@ -169,6 +172,32 @@ TEST(Random, HandheldGeneratorSequences) {
       ASSERT_EQ(rand(), static_cast<int>((state >> 16) & 0x7FFF)) << seed << " #" << i;
     }
   }
+}
+
+// A host library (SDL, fontconfig, FreeType) that calls rand gets the host C
+// library's generator, and the system's sequence goes on as if it had not.
+TEST(Random, HostLibrariesKeepTheirOwnGenerator) {
+  EXPECT_EQ(RAND_MAX, 32767);
+  using HostRand = int (*)();
+  using HostSrand = void (*)(unsigned);
+  // The names as a host library's call finds them.
+  auto hostRand = reinterpret_cast<HostRand>(dlsym(RTLD_DEFAULT, "rand"));
+  auto hostSrand = reinterpret_cast<HostSrand>(dlsym(RTLD_DEFAULT, "srand"));
+  ASSERT_NE(hostRand, nullptr);
+  ASSERT_NE(hostSrand, nullptr);
+  srand(7);
+  std::vector<int> alone;
+  for (int i = 0; i < 20; ++i) alone.push_back(rand());
+  srand(7);
+  std::vector<int> mixed;
+  int hostMax = 0;
+  for (int i = 0; i < 20; ++i) {
+    mixed.push_back(rand());
+    hostSrand(static_cast<unsigned>(i));
+    for (int k = 0; k < 50; ++k) hostMax = std::max(hostMax, hostRand());
+  }
+  EXPECT_EQ(mixed, alone);
+  EXPECT_GT(hostMax, 32767) << "the host's generator answers beyond the handheld's range";
 }
 
 // Runs body on another thread and waits for it.

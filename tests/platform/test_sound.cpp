@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "../../platform/src/trace.h"
+#include <vt/testing.h>
 
 #include <string>
 #include <vector>

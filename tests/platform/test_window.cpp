@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "../../platform/src/cursor.h"
-#include "../../platform/src/wininternal.h"
+#include <vt/testing.h>
 
 using namespace vttest;
 

@@ -8,7 +8,7 @@
 
 #include "anim_scene.h"
 #include "sdl_fixture.h"
-#include "sdl_view.h"
+#include <vt/testing.h>
 
 namespace {
 

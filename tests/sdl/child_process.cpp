@@ -63,7 +63,7 @@ void SuppressHostLeaks(const std::string& dir) {
   // down); leaks of the layer's own stay reported.
   std::string suppressions = dir + "/lsan.supp";
   if (FILE* f = std::fopen(suppressions.c_str(), "w")) {
-    std::fputs("leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libGLX\nleak:libGL.so\nleak:_dri.so\n", f);
+    std::fputs("leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libGLX\nleak:libGL.so\nleak:_dri.so\nleak:libasound.so\n", f);
     std::fclose(f);
   }
   std::string lsan = "suppressions=" + suppressions + ":print_suppressions=0";

@@ -5,7 +5,7 @@
 #include <gx.h>
 #include <windows.h>
 
-#include "sdl_keys.h"
+#include <vt/testing.h>
 
 namespace {
 

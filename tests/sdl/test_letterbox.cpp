@@ -2,7 +2,7 @@
 // positions mapped back to screen pixels.
 #include <gtest/gtest.h>
 
-#include "sdl_view.h"
+#include <vt/testing.h>
 
 #include <cstdlib>
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,7 +158,7 @@ class SdlAudio : public ::testing::Test {
       for (int fd : {in[0], in[1], back[0], back[1], log})
         if (fd > 2) close(fd);
       setenv("VANTOREL_BACKEND", "sdl", 1);
-      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_AUDIODRIVER", driver_.c_str(), 1);
       setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
       unsetenv("VANTOREL_TRACE");
       vttest::SuppressHostLeaks(dir_);
@@ -250,6 +251,7 @@ class SdlAudio : public ::testing::Test {
     return runs;
   }
 
+  std::string driver_ = "disk";  // SDL's audio driver for the player
   std::string dir_, out_;
   pid_t player_ = -1;
   int to_ = -1, from_ = -1;
@@ -345,4 +347,26 @@ TEST_F(SdlAudio, LoopRepeatsUntilStoppedOrReplacedByAnUnplayableImage) {
   EXPECT_EQ(Command("stop"), 1);
 }
 
+// On a machine without a sound card the host's audio library has its own
+// complaints; the player's standard error holds at most the layer's one line.
+class SdlAudioWithoutDevice : public SdlAudio {
+ protected:
+  SdlAudioWithoutDevice() { driver_ = "alsa"; }
+};
+
+TEST_F(SdlAudioWithoutDevice, OnlyTheLayersOwnLineIsPrinted) {
+  std::string file = Save("click.wav", MakeWave({8, 1, 11025}, {{331, 64, 0}}));
+  ASSERT_EQ(Command("play " + file), 1);  // silent or played, the call succeeds
+  ASSERT_EQ(Command("play " + file), 1);
+  Send("quit");
+  EXPECT_EQ(WaitChild(player_, 10), 0);
+  player_ = -1;
+  std::ifstream log(dir_ + "/vtsoundplay.log");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  EXPECT_LE(lines.size(), 1u);
+  for (const std::string& line : lines) EXPECT_EQ(line.rfind("vantorel: no audio", 0), 0u) << line;
+}
+
 }  // namespace
+

@@ -6,7 +6,7 @@
 // animating game does instead of blocking in GetMessageW.
 #include <windows.h>
 
-#include "trace.h"
+#include <vt/testing.h>
 
 #include <cstring>
 

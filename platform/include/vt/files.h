@@ -75,12 +75,3 @@ VT_API BOOL FindClose(HANDLE find);
 VT_API DWORD GetModuleFileNameW(HMODULE module, LPWSTR name, DWORD size);
 VT_API HMODULE GetModuleHandleW(LPCWSTR name);
 
-// ---- host path mapping (platform extension) ----
-// The host path for a handheld path, each missing component resolved without
-// regard to case. Relative paths stay relative to the working folder.
-VT_API std::string VtHostPath(LPCWSTR path);
-// The handheld form of a host path ("/a/b" -> "\a\b"), into buf of n characters.
-VT_API BOOL VtHandheldPath(const char* hostPath, LPWSTR buf, DWORD n);
-// UTF-16 <-> UTF-8 for host interfaces (file names, fontconfig, SDL).
-VT_API std::string VtToUtf8(LPCWSTR s, int len = -1);
-VT_API std::u16string VtFromUtf8(const char* s);

@@ -41,8 +41,9 @@ VT_API DWORD Now();
 // Moves the clock on by ms and carries out the script lines that fall due.
 VT_API void Advance(DWORD ms);
 
-// Adds script lines (the format above). FALSE, with the first error in
-// *error, when a line is wrong; the good lines are kept.
+// Adds script lines (the format above). FALSE when a line is wrong, with
+// every wrong line in *error ("line 3: unknown action jump", one a line);
+// the good lines are kept.
 VT_API bool LoadScript(const char* text, std::string* error = nullptr);
 // Forgets the script lines not yet carried out and the queued answers.
 VT_API void ClearScript();

@@ -57,7 +57,13 @@ typedef DWORD ACCESS_MASK;
 // stored), ERROR_NO_MORE_ITEMS (enumeration done), ERROR_INVALID_HANDLE,
 // ERROR_INVALID_PARAMETER, ERROR_KEY_DELETED (the key of an open handle was
 // deleted), ERROR_CANTWRITE (the registry file could not be written; the
-// change was not made).
+// change was not made), ERROR_NOT_ENOUGH_QUOTA (the change would make the
+// registry file larger than 64 MiB; it was not made).
+//
+// Keys lie at most 512 levels below their root and their names have at most
+// 255 characters (ERROR_INVALID_PARAMETER beyond). Several processes may
+// change the registry at once: each change is made under a lock on the file,
+// on the file as the last writer left it.
 
 // Opens (creating every missing level of) subKey below key. A NULL or empty
 // subKey opens key itself again.
@@ -92,9 +98,3 @@ VT_API LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LP
                                 LPDWORD maxValueNameLen, LPDWORD maxValueLen, LPDWORD securityDescriptor,
                                 LPFILETIME lastWriteTime);
 
-// ---- platform extension ----
-// Forgets the tree and every open handle (the predefined roots stay usable);
-// the next registry call reads the environment and the file again. For tests.
-VT_API void VtRegistryReload();
-// The host path of the registry file in use (after reading the environment).
-VT_API std::string VtRegistryFile();

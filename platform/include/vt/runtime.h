@@ -3,6 +3,9 @@
 #pragma once
 
 #include "vt/types.h"
+// The host's declarations first: the random numbers below take the names
+// rand, srand and RAND_MAX over from them for the code that includes this.
+#include <stdlib.h>
 #include <cstdlib>
 #include <cwchar>
 
@@ -49,6 +52,7 @@
 #define ERROR_CANTREAD 1012L
 #define ERROR_CANTWRITE 1013L
 #define ERROR_KEY_DELETED 1018L
+#define ERROR_NOT_ENOUGH_QUOTA 1816L
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
@@ -131,15 +135,26 @@ VT_API int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcL
                                LPCSTR defaultChar, LPBOOL usedDefault);
 
 // ---- random numbers ----
-// rand and srand are the handheld runtime's generator (state * 214013 + 2531011,
-// result (state >> 16) & 0x7FFF), so seeded runs repeat. They replace the host's.
-#ifndef RAND_MAX
-#define RAND_MAX 0x7FFF
-#endif
+// The system's code draws from the handheld runtime's generator (state *
+// 214013 + 2531011, result (state >> 16) & 0x7FFF, RAND_MAX 32767), so seeded
+// runs repeat: rand() and srand() name VtRand and VtSrand in the code that
+// includes this header. The host's C library keeps its own rand for itself and
+// for the host's libraries (SDL, fontconfig, FreeType), which thus never move
+// the system's sequence.
 extern "C" {
-VT_API int rand(void) noexcept;
-VT_API void srand(unsigned int seed) noexcept;
+VT_API int VtRand(void) noexcept;
+VT_API void VtSrand(unsigned int seed) noexcept;
 }
+// std::rand() (the standard library's own headers call it too, in
+// std::random_shuffle) names the same generator.
+namespace std {
+using ::VtRand;
+using ::VtSrand;
+}  // namespace std
+#undef RAND_MAX
+#define RAND_MAX 0x7FFF
+#define rand() VtRand()
+#define srand(seed) VtSrand(seed)
 
 // ---- interlocked counters ----
 VT_API LONG InterlockedIncrement(LONG volatile* p);
@@ -179,15 +194,9 @@ VT_API DWORD GetCurrentProcessId();
 
 // ---- time ----
 // Milliseconds since the platform started. The real clock by default; the
-// headless backend installs a virtual one with VtSetTickSource.
+// headless backend installs a virtual one (VtSetTickSource, vt/ext.h).
 VT_API DWORD GetTickCount();
 VT_API void Sleep(DWORD milliseconds);
-typedef DWORD (*VTTICKSOURCE)();
-// Installs a tick source; NULL restores the real clock. Answers the previous
-// source, the real clock as a function of its own when none was installed.
-VT_API VTTICKSOURCE VtSetTickSource(VTTICKSOURCE source);
-// Sleep calls the hook in place of sleeping when one is set; NULL restores the real sleep.
-VT_API void VtSetSleepHook(void (*hook)(DWORD milliseconds));
 
 typedef struct _SYSTEMTIME {
   WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;

@@ -1,0 +1,85 @@
+// The choice of backend: made once, from VANTOREL_BACKEND and the display.
+#include "backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace vt {
+
+namespace {
+
+bool HaveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+// Ends the program before it does anything: the run it would make is not the
+// one that was asked for.
+[[noreturn]] void Refuse(const std::string& message) {
+  std::fprintf(stderr, "vantorel: %s\n", message.c_str());
+  std::fflush(nullptr);
+  std::_Exit(2);
+}
+
+struct Choice {
+  BackendKind kind = BackendKind::Headless;
+  bool named = false;  // VANTOREL_BACKEND asked for it
+};
+
+const Choice& GetChoice() {
+  static const Choice choice = [] {
+    Choice c;
+    const char* b = std::getenv("VANTOREL_BACKEND");
+    if (b && *b) {
+      c.named = true;
+      if (std::strcmp(b, "headless") == 0) c.kind = BackendKind::Headless;
+      else if (std::strcmp(b, "sdl") == 0) c.kind = BackendKind::Host;
+      else Refuse(std::string("VANTOREL_BACKEND=\"") + b + "\" is no backend; use \"headless\" or \"sdl\"");
+    } else {
+      c.kind = HaveDisplay() ? BackendKind::Host : BackendKind::Headless;
+    }
+    return c;
+  }();
+  return choice;
+}
+
+Backend* MakeBackend() {
+  const Choice& c = GetChoice();
+  if (c.kind == BackendKind::Headless) return CreateHeadlessBackend();
+  // SDL would fall back on its invisible off-screen driver and run without a
+  // word: a window was asked for, and there is nowhere to show it.
+  if (c.named && !HaveDisplay() && !std::getenv("SDL_VIDEODRIVER"))
+    Refuse("VANTOREL_BACKEND=sdl needs a display, but neither DISPLAY nor WAYLAND_DISPLAY is set "
+           "(start it in a desktop session, or use VANTOREL_BACKEND=headless)");
+  std::string why = "the host window backend is not built in";
+  Backend* b = CreateHostBackend ? CreateHostBackend(&why) : nullptr;
+  if (b) return b;
+  if (c.named) Refuse("VANTOREL_BACKEND=sdl cannot start: " + why);
+  std::fprintf(stderr, "vantorel: no display backend could start (%s); running headless\n", why.c_str());
+  return CreateHeadlessBackend();
+}
+
+}  // namespace
+
+BackendKind SelectedBackend() { return GetChoice().kind; }
+
+Backend& GetBackend() {
+  static Backend* backend = MakeBackend();
+  return *backend;
+}
+
+AudioOutput& GetAudio() {
+  static AudioOutput* audio = [] {
+    AudioOutput* a = nullptr;
+    if (SelectedBackend() == BackendKind::Host && CreateHostAudio) a = CreateHostAudio();
+    return a ? a : CreateHeadlessAudio();
+  }();
+  return *audio;
+}
+
+bool SharesDesktop() { return SelectedBackend() == BackendKind::Host; }
+
+}  // namespace vt
