@@ -40,7 +40,7 @@ std::vector<BYTE> CodeRows(const std::vector<uint16_t>& px) {
   std::vector<BYTE> out(2 * kSprite, 0);
   for (int r = 0; r < kSprite; ++r) {
     const uint16_t* row = px.data() + (kSprite - 1 - r) * kSprite;
-    DibWriteU16(out.data() + 2 * r, WORD(out.size()));
+    kvd::Wr16(out.data() + 2 * r, WORD(out.size()));
     int end = kSprite;
     while (end > 0 && row[end - 1] == 0) --end;
     int x = 0;

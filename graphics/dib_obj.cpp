@@ -249,15 +249,15 @@ BOOL CDibData::Read(CFileIO* file) {
   if (!file) return FALSE;
   BYTE fh[kFileHeaderSize], ih[kInfoHeaderSize];
   if (!file->Read(fh, sizeof fh) || !file->Read(ih, sizeof ih)) return FALSE;
-  const DWORD offBits = DibReadU32(fh + 10);
+  const DWORD offBits = kvd::Rd32(fh + 10);
   // A seek that fails answers all bits set; only the wanted position will do.
   if (offBits > 0x7FFFFFFF || file->Seek((LONG)offBits, 0) != offBits) return FALSE;
-  const WORD type = DibReadU16(fh);
-  const LONG width = (LONG)DibReadU32(ih + 4);
-  const LONG height = (LONG)DibReadU32(ih + 8);
-  const WORD planes = DibReadU16(ih + 12);
-  const WORD bitCount = DibReadU16(ih + 14);
-  const DWORD compression = DibReadU32(ih + 16);
+  const WORD type = kvd::Rd16(fh);
+  const LONG width = (LONG)kvd::Rd32(ih + 4);
+  const LONG height = (LONG)kvd::Rd32(ih + 8);
+  const WORD planes = kvd::Rd16(ih + 12);
+  const WORD bitCount = kvd::Rd16(ih + 14);
+  const DWORD compression = kvd::Rd32(ih + 16);
   if (type != kBitmapType || planes != 1 || compression != BI_RGB || (bitCount != 8 && bitCount != 4)) return FALSE;
   // Zero sizes, top-down rows (negative height) and sizes beyond a surface are refused,
   // and so are bits that the file cannot hold.
@@ -290,19 +290,19 @@ BOOL CDibData::Write(CFileIO* file) {
   if (imageSize > kMaxPixelBytes) return FALSE;
   BYTE ih[kInfoHeaderSize];
   std::memset(ih, 0, sizeof ih);
-  DibWriteU32(ih, kInfoHeaderSize);
-  DibWriteU32(ih + 4, surface->width);
-  DibWriteU32(ih + 8, surface->height);
-  DibWriteU16(ih + 12, 1);
-  DibWriteU16(ih + 14, surface->bpp);
-  DibWriteU32(ih + 16, BI_RGB);
-  DibWriteU32(ih + 20, (DWORD)imageSize);
+  kvd::Wr32(ih, kInfoHeaderSize);
+  kvd::Wr32(ih + 4, surface->width);
+  kvd::Wr32(ih + 8, surface->height);
+  kvd::Wr16(ih + 12, 1);
+  kvd::Wr16(ih + 14, surface->bpp);
+  kvd::Wr32(ih + 16, BI_RGB);
+  kvd::Wr32(ih + 20, (DWORD)imageSize);
   BYTE fh[kFileHeaderSize];
   std::memset(fh, 0, sizeof fh);
   const DWORD offBits = kFileHeaderSize + kInfoHeaderSize + 4 * n;
-  DibWriteU16(fh, kBitmapType);
-  DibWriteU32(fh + 2, offBits + (DWORD)imageSize);
-  DibWriteU32(fh + 10, offBits);
+  kvd::Wr16(fh, kBitmapType);
+  kvd::Wr32(fh + 2, offBits + (DWORD)imageSize);
+  kvd::Wr32(fh + 10, offBits);
   if (!file->Write(fh, sizeof fh) || !file->Write(ih, sizeof ih)) return FALSE;
   if (n && !file->Write(table, 4 * n)) return FALSE;
   return file->Write(surface->bits, (UINT)imageSize);

@@ -78,7 +78,7 @@ void CDibSect::SetPalette(CDibPal* pal) {
   if (paletteDevice) {
     colorUsage = DIB_PAL_COLORS;
     BYTE* table = reinterpret_cast<BYTE*>(bitmapInfo->bmiColors);
-    for (UINT i = 0; i < pal->palNumEntries; ++i) DibWriteU16(table + 2 * i, (WORD)i);
+    for (UINT i = 0; i < pal->palNumEntries; ++i) kvd::Wr16(table + 2 * i, (WORD)i);
     palette = CreatePalette(pal->GetLogPalette());
   }
   if (!palette) {
@@ -107,9 +107,9 @@ BOOL CDibSect::Build() {
     h.biClrUsed = 3;
     h.biSizeImage = (DWORD)(((width * 2 + 3) & ~3u) * height);
     BYTE* masks = reinterpret_cast<BYTE*>(bitmapInfo->bmiColors);
-    DibWriteU32(masks, 0x7C00);
-    DibWriteU32(masks + 4, 0x03E0);
-    DibWriteU32(masks + 8, 0x001F);
+    kvd::Wr32(masks, 0x7C00);
+    kvd::Wr32(masks + 4, 0x03E0);
+    kvd::Wr32(masks + 8, 0x001F);
   }
   if (palette) SelectPalette(dc, palette, FALSE);
   void* bits = NULL;

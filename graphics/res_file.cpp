@@ -13,28 +13,8 @@
 
 namespace {
 
-constexpr UINT kHeaderHead = 12;  // magic, version and the word after them
-constexpr UINT kSoundRecSize = sizeof(SOUNDREC);
-
-inline WORD Ld16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-inline DWORD Ld32(const BYTE* p) {
-  return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
-
-// Offset of the member ids of a group, list or tile record; 0 for other types.
-UINT MemberBase(UINT type) {
-  switch (type) {
-    case RESTYPE_GROUP:
-    case RESTYPE_DIBLIST:
-      return 4;
-    case RESTYPE_DIBTILE:
-      return 4 + kDibTileHdrSize;
-    case RESTYPE_GROUPEX:
-      return 8;
-    default:
-      return 0;
-  }
-}
+using kvd::Rd16;
+using kvd::Rd32;
 
 inline bool Inside(ULONGLONG offset, ULONGLONG size, ULONGLONG limit) {
   return offset <= limit && size <= limit - offset;
@@ -65,25 +45,18 @@ BOOL CResfile::OpenFile(const WCHAR* path, UINT) {
     return FALSE;
   }
   fileSize = file->GetSize();
-  BYTE h[sizeof(RESFILEHDR)];
-  if (fileSize == 0xFFFFFFFFu || fileSize < sizeof(RESFILEHDR) || !ReadAt(0, h, kHeaderHead, FALSE)) {
+  BYTE h[kvd::kHeaderSize];
+  if (fileSize == 0xFFFFFFFFu || fileSize < kvd::kHeaderSize || !ReadAt(0, h, kvd::kHeaderHead, FALSE)) {
     CloseFile();
     return FALSE;
   }
-  header.magic = Ld32(h);
-  header.version = Ld32(h + 4);
-  header.reserved = Ld32(h + 8);
-  if (header.magic != RESFILE_MAGIC || header.version != RESFILE_VERSION ||
-      !file->Read(h + kHeaderHead, sizeof(RESFILEHDR) - kHeaderHead)) {
+  // The magic and the version are checked before the rest is read.
+  if (Rd32(h) != RESFILE_MAGIC || Rd32(h + 4) != RESFILE_VERSION ||
+      !file->Read(h + kvd::kHeaderHead, kvd::kHeaderSize - kvd::kHeaderHead)) {
     CloseFile();
     return FALSE;
   }
-  header.bitDepth = Ld16(h + 12);
-  header.reserved2 = Ld16(h + 14);
-  for (UINT k = 0; k < RESKEY_COUNT; ++k) {
-    header.keys[k].offset = Ld32(h + 16 + 8 * k);
-    header.keys[k].size = Ld32(h + 20 + 8 * k);
-  }
+  header = kvd::ReadFileHeader(h);
 
   UINT dirBytes = 0;
   BYTE* raw = static_cast<BYTE*>(LoadKeyResource(RESKEY_DIRECTORY, &dirBytes));
@@ -91,7 +64,7 @@ BOOL CResfile::OpenFile(const WCHAR* path, UINT) {
     CloseFile();
     return FALSE;
   }
-  const UINT n = dirBytes / sizeof(RESDIRREC);
+  const UINT n = dirBytes / kvd::kDirEntrySize;
   CMem* heap = QuarrinHeap();
   directory = n ? static_cast<RESDIRREC*>(heap->Alloc(n * (UINT)sizeof(RESDIRREC), FALSE)) : NULL;
   if (n && !directory) {
@@ -99,13 +72,7 @@ BOOL CResfile::OpenFile(const WCHAR* path, UINT) {
     CloseFile();
     return FALSE;
   }
-  for (UINT i = 0; i < n; ++i) {
-    const BYTE* e = raw + i * sizeof(RESDIRREC);
-    directory[i].offset = Ld32(e);
-    directory[i].size = Ld32(e + 4);
-    directory[i].type = Ld16(e + 8);
-    directory[i].reserved = Ld16(e + 10);
-  }
+  for (UINT i = 0; i < n; ++i) directory[i] = kvd::ReadDirEntry(raw + i * kvd::kDirEntrySize);
   heap->Free(raw);
   count = n;
 
@@ -171,18 +138,18 @@ BOOL CResfile::CheckRecord(const RESDIRREC& r) const {
     case RESTYPE_PALETTE:
       return Inside(r.offset, r.size, fileSize);
     case RESTYPE_SOUND:
-      return r.size >= kSoundRecSize && Inside(r.offset, r.size, fileSize);
+      return r.size >= kvd::kSoundRecSize && Inside(r.offset, r.size, fileSize);
     case RESTYPE_GROUP:
     case RESTYPE_DIBLIST:
     case RESTYPE_DIBTILE:
     case RESTYPE_GROUPEX: {
-      const UINT base = MemberBase(r.type);
+      const UINT base = kvd::MemberBase(r.type);
       if (r.size < base || !Inside(r.offset, r.size, dataSize)) return FALSE;
-      const ULONGLONG members = Ld16(data + r.offset);
+      const ULONGLONG members = Rd16(data + r.offset);
       return base + 4 * members <= r.size;
     }
     case RESTYPE_DIBREF:
-      return r.size >= 8 && Inside(r.offset, r.size, dataSize);
+      return r.size >= kvd::kDibRefSize && Inside(r.offset, r.size, dataSize);
     case RESTYPE_BLOB:
       return Inside(r.offset, r.size, dataSize);
     case RESTYPE_STRING: {
@@ -190,7 +157,7 @@ BOOL CResfile::CheckRecord(const RESDIRREC& r) const {
       if (r.size == 0 || !Inside(2ull * r.offset, 2ull * r.size, dataSize)) return FALSE;
       const BYTE* s = data + 2ull * r.offset;
       for (UINT c = 0; c < r.size; ++c)
-        if (Ld16(s + 2 * c) == 0) return TRUE;
+        if (Rd16(s + 2 * c) == 0) return TRUE;
       return FALSE;
     }
     default:
@@ -303,7 +270,8 @@ void* CResfile::LoadResource(UINT id, UINT* size) {
       BYTE* block = static_cast<BYTE*>(heap->Alloc(r.size, FALSE));
       if (!block) return NULL;
       CDibPal* pal = NULL;
-      if (ReadAt(r.offset, block, r.size, TRUE)) pal = new (std::nothrow) CDibPal(block, r.size / 4);
+      if (ReadAt(r.offset, block, r.size, TRUE))
+        pal = new (std::nothrow) CDibPal(block, r.size / kvd::kPaletteEntrySize);
       heap->Free(block);
       return pal;
     }
@@ -330,12 +298,12 @@ UINT CResfile::LoadStringW(UINT id, WCHAR* buf, UINT n) {
 }
 
 BOOL CResfile::GetIndexedResId(UINT* out, UINT id, UINT i) {
-  const UINT base = MemberBase(GetRecType(id));
+  const UINT base = kvd::MemberBase(GetRecType(id));
   if (!base) return FALSE;
   UINT size = 0;
   const BYTE* p = static_cast<const BYTE*>(LoadResource(id, &size));
-  if (!p || i >= Ld16(p) || base + 4ull * (i + 1) > size) return FALSE;
-  if (out) *out = Ld32(p + base + 4 * i);
+  if (!p || i >= Rd16(p) || base + 4ull * (i + 1) > size) return FALSE;
+  if (out) *out = Rd32(p + base + 4 * i);
   return TRUE;
 }
 
@@ -350,4 +318,24 @@ LOADPROC CResfile::SetLoadProc(LOADPROC proc, void* d) {
   loadProc = proc;
   loadData = d;
   return old;
+}
+
+void FreeResObject(RESTYPE type, void* object, CAudioLib* audio) {
+  if (!object) return;
+  switch (type) {
+    case RESTYPE_DIB:
+      delete static_cast<CDibObj*>(object);
+      break;
+    case RESTYPE_DATA:
+      QuarrinHeap()->Free(object);
+      break;
+    case RESTYPE_PALETTE:
+      delete static_cast<CDibPal*>(object);
+      break;
+    case RESTYPE_SOUND:
+      if (audio) audio->SoundDelete(static_cast<CAudioSnd*>(object));
+      break;
+    default:
+      break;  // pointers into the data block
+  }
 }

@@ -12,12 +12,8 @@
 
 namespace {
 
-inline WORD Ld16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-inline DWORD Ld32(const BYTE* p) {
-  return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
-
-constexpr UINT kTileIds = 4 + kDibTileHdrSize;  // the cell ids follow the count and the grid header
+using kvd::Rd16;
+using kvd::Rd32;
 
 // Types whose objects are bitmap objects (CDibObj), drawable in a list.
 inline bool Drawable(RESTYPE t) {
@@ -41,6 +37,7 @@ BOOL CResMgr::Open(const WCHAR* path) {
   }
   table = t;
   tableSize = n;
+  for (UINT i = 0; i < n; ++i) table[i].type = file.GetRecType(i);
   return TRUE;
 }
 
@@ -56,7 +53,7 @@ BOOL CResMgr::Close() {
 BOOL CResMgr::Resolve(UINT& id, UINT& index) {
   index = id & 0xFFFF;
   if (index >= tableSize) return FALSE;
-  if (file.GetRecType(id) == RESTYPE_ALIAS) {
+  if (table[index].type == RESTYPE_ALIAS) {
     id = file.GetRecOffset(id);
     index = id & 0xFFFF;
     if (index >= tableSize) return FALSE;
@@ -67,7 +64,7 @@ BOOL CResMgr::Resolve(UINT& id, UINT& index) {
 RESTYPE CResMgr::TargetType(UINT id) {
   UINT index;
   if (!Resolve(id, index)) return RESTYPE_NONE;
-  return file.GetRecType(id);
+  return table[index].type;
 }
 
 void* CResMgr::Load(UINT id, void* ctx) {
@@ -84,7 +81,7 @@ void* CResMgr::Load(UINT id, void* ctx) {
     if (!object) return NULL;
     // A sound made through an alias answers to the alias's id, under which
     // its user will free it again.
-    if (asked != id && audio && file.GetRecType(id) == RESTYPE_SOUND)
+    if (asked != id && audio && table[index].type == RESTYPE_SOUND)
       audio->SoundSetId(static_cast<CAudioSnd*>(object), asked);
     table[index].object = object;
   }
@@ -115,7 +112,7 @@ BOOL CResMgr::IsLoaded(UINT id) {
 
 RESTYPE CResMgr::GetResType(UINT id) {
   if ((id & 0xFFFF) >= tableSize) return RESTYPE_NONE;
-  return file.GetRecType(id);
+  return table[id & 0xFFFF].type;
 }
 
 BOOL CResMgr::LoadList(const UINT* ids, UINT n, void* ctx) {
@@ -135,7 +132,7 @@ BOOL CResMgr::FreeList(const UINT* ids, UINT n, void* ctx) {
 
 BOOL CResMgr::LoadIds(const BYTE* ids, UINT n, void* ctx) {
   for (UINT i = 0; i < n; ++i) {
-    if (!Load(Ld32(ids + 4 * i), ctx)) {
+    if (!Load(Rd32(ids + 4 * i), ctx)) {
       FreeIds(ids, i, ctx);
       return FALSE;
     }
@@ -144,7 +141,7 @@ BOOL CResMgr::LoadIds(const BYTE* ids, UINT n, void* ctx) {
 }
 
 void CResMgr::FreeIds(const BYTE* ids, UINT n, void* ctx) {
-  for (UINT i = 0; i < n; ++i) Free(Ld32(ids + 4 * i), ctx);
+  for (UINT i = 0; i < n; ++i) Free(Rd32(ids + 4 * i), ctx);
 }
 
 BOOL CResMgr::LoadAll(void* ctx) {
@@ -164,7 +161,8 @@ void CResMgr::FreeAll(void* ctx) {
 // ---- building ----
 
 void* CResMgr::Build(UINT id, void* ctx) {
-  const RESTYPE type = file.GetRecType(id);
+  ENTRY& e = table[id & 0xFFFF];
+  const RESTYPE type = e.type;
   switch (type) {
     case RESTYPE_DIB:
     case RESTYPE_DATA:
@@ -172,34 +170,43 @@ void* CResMgr::Build(UINT id, void* ctx) {
     case RESTYPE_SOUND:
     case RESTYPE_BLOB:
     case RESTYPE_STRING:
-      return file.LoadResource(id, NULL);
+      return file.LoadResource(id, nullptr);
     case RESTYPE_GROUP:
-    case RESTYPE_GROUPEX: {
-      // The reader has checked that the count's ids lie inside the record.
-      BYTE* rec = static_cast<BYTE*>(file.LoadResource(id, NULL));
-      if (!rec) return NULL;
-      const UINT base = type == RESTYPE_GROUP ? 4 : 8;
-      return LoadIds(rec + base, Ld16(rec), ctx) ? rec : NULL;
-    }
+    case RESTYPE_GROUPEX:
     case RESTYPE_DIBREF:
     case RESTYPE_DIBLIST:
     case RESTYPE_DIBTILE: {
-      const BYTE* rec = static_cast<const BYTE*>(file.LoadResource(id, NULL));
-      if (!rec) return NULL;
-      if (type == RESTYPE_DIBREF) return BuildDibRef(id, rec, ctx);
-      if (type == RESTYPE_DIBLIST) return BuildDibList(id, rec, ctx);
-      return BuildDibTile(id, rec, ctx);
+      // The reader has checked that the count's ids lie inside the record.
+      BYTE* rec = static_cast<BYTE*>(file.LoadResource(id, nullptr));
+      if (!rec) return nullptr;
+      const BYTE* ids = type == RESTYPE_DIBREF ? rec : rec + kvd::MemberBase(type);
+      const UINT n = type == RESTYPE_DIBREF ? 1 : Rd16(rec);
+      void* object = nullptr;
+      if (type == RESTYPE_DIBREF)
+        object = BuildDibRef(rec, ctx);
+      else if (type == RESTYPE_DIBLIST)
+        object = BuildDibList(ids, n, ctx);
+      else if (type == RESTYPE_DIBTILE)
+        object = BuildDibTile(rec, ids, n, ctx);
+      else
+        object = LoadIds(ids, n, ctx) ? rec : nullptr;
+      // The members that the object holds references on, freed with it.
+      if (object) {
+        table[id & 0xFFFF].ids = ids;
+        table[id & 0xFFFF].idCount = n;
+      }
+      return object;
     }
     default:
-      return NULL;
+      return nullptr;
   }
 }
 
 // A bitmap placed with its anchor at the record's (x, y): a copy sharing the
 // surface of the referenced bitmap.
-void* CResMgr::BuildDibRef(UINT, const BYTE* rec, void* ctx) {
-  const UINT ref = Ld32(rec);
-  const int x = (SHORT)Ld16(rec + 4), y = (SHORT)Ld16(rec + 6);
+void* CResMgr::BuildDibRef(const BYTE* rec, void* ctx) {
+  const UINT ref = Rd32(rec);
+  const int x = (SHORT)Rd16(rec + 4), y = (SHORT)Rd16(rec + 6);
   if (TargetType(ref) != RESTYPE_DIB) return NULL;
   CDibData* dib = static_cast<CDibData*>(Load(ref, ctx));
   if (!dib) return NULL;
@@ -214,15 +221,13 @@ void* CResMgr::BuildDibRef(UINT, const BYTE* rec, void* ctx) {
 
 // Bitmaps drawn together: the list holds each member's object as its load
 // returned it.
-void* CResMgr::BuildDibList(UINT, const BYTE* rec, void* ctx) {
-  const UINT n = Ld16(rec);
-  const BYTE* ids = rec + 4;
+void* CResMgr::BuildDibList(const BYTE* ids, UINT n, void* ctx) {
   for (UINT i = 0; i < n; ++i)
-    if (!Drawable(TargetType(Ld32(ids + 4 * i)))) return NULL;
+    if (!Drawable(TargetType(Rd32(ids + 4 * i)))) return NULL;
   CDibList* list = new CDibList(n);
   if (!list) return NULL;
   for (UINT i = 0; i < n; ++i) {
-    const UINT member = Ld32(ids + 4 * i);
+    const UINT member = Rd32(ids + 4 * i);
     CDibObj* dib = static_cast<CDibObj*>(Load(member, ctx));
     if (!dib || !list->AddDib(dib)) {
       FreeIds(ids, dib ? i + 1 : i, ctx);
@@ -235,10 +240,8 @@ void* CResMgr::BuildDibList(UINT, const BYTE* rec, void* ctx) {
 
 // A grid of bitmaps: every cell id is loaded (0 included, which loads record
 // 0) and each non-zero one must name a single bitmap of this file directly.
-void* CResMgr::BuildDibTile(UINT, const BYTE* rec, void* ctx) {
-  const UINT n = Ld16(rec);
+void* CResMgr::BuildDibTile(const BYTE* rec, const BYTE* ids, UINT n, void* ctx) {
   const DIBTILEHDR h = ReadDibTileHdr(rec + 4);
-  const BYTE* ids = rec + kTileIds;
   // A grid of more cells than any record can name is broken (and would take
   // a cell array of up to gigabytes).
   if ((ULONGLONG)h.cols * h.rows > 0xFFFF) return NULL;
@@ -249,9 +252,9 @@ void* CResMgr::BuildDibTile(UINT, const BYTE* rec, void* ctx) {
     return NULL;
   }
   for (UINT k = 0; k < n; ++k) {
-    const UINT member = Ld32(ids + 4 * k);
+    const UINT member = Rd32(ids + 4 * k);
     void* object = Load(member, ctx);
-    const BOOL ok = object && (member == 0 || (file.GetRecType(member) == RESTYPE_DIB &&
+    const BOOL ok = object && (member == 0 || (GetResType(member) == RESTYPE_DIB &&
                                                tile->SetDib(static_cast<CDibData*>(object), k)));
     if (!ok) {
       delete tile;
@@ -265,46 +268,20 @@ void* CResMgr::BuildDibTile(UINT, const BYTE* rec, void* ctx) {
 // ---- destroying ----
 
 void CResMgr::Destroy(UINT index, void* ctx) {
-  void* object = table[index].object;
-  table[index].object = NULL;
+  ENTRY& e = table[index];
+  void* object = e.object;
+  const BYTE* ids = e.ids;
+  const UINT n = e.idCount;
+  e.object = nullptr;
+  e.ids = nullptr;
+  e.idCount = 0;
   if (!object) return;
-  const RESTYPE type = file.GetRecType(index);
-  switch (type) {
-    case RESTYPE_DIB:
-      delete static_cast<CDibObj*>(object);
-      break;
-    case RESTYPE_DATA:
-      QuarrinHeap()->Free(object);
-      break;
-    case RESTYPE_PALETTE:
-      delete static_cast<CDibPal*>(object);
-      break;
-    case RESTYPE_SOUND:
-      if (audio) audio->SoundDelete(static_cast<CAudioSnd*>(object));
-      break;
-    case RESTYPE_GROUP:
-    case RESTYPE_GROUPEX: {
-      const BYTE* rec = static_cast<const BYTE*>(object);
-      FreeIds(rec + (type == RESTYPE_GROUP ? 4 : 8), Ld16(rec), ctx);
-      break;
-    }
-    case RESTYPE_DIBREF:
-    case RESTYPE_DIBLIST:
-    case RESTYPE_DIBTILE: {
-      // The members go first; the composite only borrows their surfaces.
-      const BYTE* rec = static_cast<const BYTE*>(file.LoadResource(index, NULL));
-      if (rec) {
-        if (type == RESTYPE_DIBREF)
-          Free(Ld32(rec), ctx);
-        else
-          FreeIds(rec + (type == RESTYPE_DIBLIST ? 4 : kTileIds), Ld16(rec), ctx);
-      }
-      delete static_cast<CDibObj*>(object);
-      break;
-    }
-    default:
-      break;
-  }
+  // The members go first; a composite only borrows their surfaces.
+  if (ids) FreeIds(ids, n, ctx);
+  if (e.type == RESTYPE_DIBREF || e.type == RESTYPE_DIBLIST || e.type == RESTYPE_DIBTILE)
+    delete static_cast<CDibObj*>(object);  // the copy, list or tile built here
+  else
+    FreeResObject(e.type, object, audio);  // a sound without audio is only forgotten
 }
 
 // ---- the reader's operations ----

@@ -261,15 +261,15 @@ std::vector<BYTE> BitmapFile(int32_t width, int32_t height, uint16_t bitCount, u
                              uint32_t colours = 0, uint32_t imageBytes = 0, uint32_t offBits = 0) {
   std::vector<BYTE> f(54 + 4 * colours + imageBytes, 0);
   if (!offBits) offBits = 54 + 4 * colours;
-  DibWriteU16(f.data(), 0x4D42);
-  DibWriteU32(f.data() + 2, uint32_t(f.size()));
-  DibWriteU32(f.data() + 10, offBits);
-  DibWriteU32(f.data() + 14, 40);
-  DibWriteU32(f.data() + 18, uint32_t(width));
-  DibWriteU32(f.data() + 22, uint32_t(height));
-  DibWriteU16(f.data() + 26, 1);
-  DibWriteU16(f.data() + 28, bitCount);
-  DibWriteU32(f.data() + 30, compression);
+  kvd::Wr16(f.data(), 0x4D42);
+  kvd::Wr32(f.data() + 2, uint32_t(f.size()));
+  kvd::Wr32(f.data() + 10, offBits);
+  kvd::Wr32(f.data() + 14, 40);
+  kvd::Wr32(f.data() + 18, uint32_t(width));
+  kvd::Wr32(f.data() + 22, uint32_t(height));
+  kvd::Wr16(f.data() + 26, 1);
+  kvd::Wr16(f.data() + 28, bitCount);
+  kvd::Wr32(f.data() + 30, compression);
   return f;
 }
 
@@ -299,11 +299,11 @@ TEST_F(DibFile, RoundTripOfFourAndEightBitBitmaps) {
     const uint32_t colours = c.bpp == 8 ? 256 : 16;
     const uint32_t image = Stride(7, c.bpp) * 5;
     ASSERT_EQ(bytes.size(), 54 + 4 * colours + image);
-    EXPECT_EQ(DibReadU16(bytes.data()), 0x4D42);
-    EXPECT_EQ(DibReadU32(bytes.data() + 2), bytes.size());
-    EXPECT_EQ(DibReadU32(bytes.data() + 10), 54 + 4 * colours);
-    EXPECT_EQ(DibReadU16(bytes.data() + 28), c.bpp);
-    EXPECT_EQ(DibReadU32(bytes.data() + 34), image);
+    EXPECT_EQ(kvd::Rd16(bytes.data()), 0x4D42);
+    EXPECT_EQ(kvd::Rd32(bytes.data() + 2), bytes.size());
+    EXPECT_EQ(kvd::Rd32(bytes.data() + 10), 54 + 4 * colours);
+    EXPECT_EQ(kvd::Rd16(bytes.data() + 28), c.bpp);
+    EXPECT_EQ(kvd::Rd32(bytes.data() + 34), image);
 
     CDibData back;
     ASSERT_TRUE(ReadFile(host, back)) << c.bpp;
