@@ -64,11 +64,11 @@ void CDibObj::operator delete(void* p) noexcept { std::free(p); }
 
 CDibData::CDibData() : surface(NULL), opaque(0), noImage(0), ownsSurface(0), rle(0) {}
 
-CDibData::CDibData(UINT width, UINT height, UINT bpp, BYTE* bits, BOOL ownsBits) : CDibData() {
+CDibData::CDibData(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits) : CDibData() {
   CreateSurface(width, height, bpp, bits, ownsBits, FALSE, FALSE, PixelStride(width, bpp) * height);
 }
 
-CDibData::CDibData(const DIBREC& rec, BYTE* bits, BOOL ownsBits, UINT size) : CDibData() {
+CDibData::CDibData(const DIBREC& rec, BYTE* bits, Ownership ownsBits, UINT size) : CDibData() {
   CreateSurface(rec.width, rec.height, rec.bpp, bits, ownsBits, (rec.flags & DIBREC_RLE) != 0,
                 (rec.flags & DIBREC_RLE32) != 0, size);
   // The record's size and anchor count even when its pixels could not be used
@@ -88,30 +88,30 @@ CDibData::CDibData(const CDibData& other)
       rle(other.rle) {}
 
 CDibData::~CDibData() {
-  if (ownsSurface) CPixelSurface::Destroy(surface);
+  if (ownsSurface) delete surface;
 }
 
-BOOL CDibData::CreateSurface(UINT width, UINT height, UINT bpp, BYTE* bits, BOOL ownsBits, BOOL coded,
+BOOL CDibData::CreateSurface(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits, BOOL coded,
                              BOOL rowTable32, ULONGLONG size) {
   if (!bits) {
     const ULONGLONG n = PixelStride(width, bpp) * height;
     if (!coded && width <= 0xFFFF && height <= 0xFFFF && n <= kMaxPixelBytes)
       bits = static_cast<BYTE*>(QuarrinHeap()->Alloc((UINT)n, TRUE));
     if (!bits) {
-      if (ownsSurface) CPixelSurface::Destroy(surface);
+      if (ownsSurface) delete surface;
       surface = NULL;
       return FALSE;
     }
-    ownsBits = TRUE;
+    ownsBits = Ownership::Owned;
     size = n;
   }
   const BOOL fits = CheckPixelData(width, height, bpp, coded, rowTable32, bits, size);
-  if (ownsSurface) CPixelSurface::Destroy(surface);
+  if (ownsSurface) delete surface;
   surface = fits ? CreatePixelSurface(width, height, bpp, bits, ownsBits, coded) : NULL;
   if (surface) {
     surface->rowTable32 = (coded && rowTable32) ? 1 : 0;
     SetSize((int)width, (int)height);
-  } else if (ownsBits) {
+  } else if (ownsBits == Ownership::Owned) {
     QuarrinHeap()->Free(bits);
   }
   rle = coded ? 1 : 0;
@@ -230,13 +230,13 @@ BOOL CDibData::Expand() {
   if (n > kMaxPixelBytes) return FALSE;
   BYTE* block = static_cast<BYTE*>(QuarrinHeap()->Alloc((UINT)n, TRUE));
   if (!block) return FALSE;
-  CPixelSurface* plain = CreatePixelSurface(w, h, depth, block, TRUE, FALSE);
+  CPixelSurface* plain = CreatePixelSurface(w, h, depth, block, Ownership::Owned, FALSE);
   if (!plain) {
     QuarrinHeap()->Free(block);
     return FALSE;
   }
   if (w && h) surface->Blt(plain, 0, (int)h - 1, 1, plain->stride, 0, (int)h - 1, (int)w, (int)h, DROP_COPY);
-  if (ownsSurface) CPixelSurface::Destroy(surface);
+  if (ownsSurface) delete surface;
   surface = plain;
   ownsSurface = 1;
   rle = 0;
@@ -271,7 +271,7 @@ BOOL CDibData::Read(CFileIO* file) {
     QuarrinHeap()->Free(block);
     return FALSE;
   }
-  return CreateSurface((UINT)width, (UINT)height, bitCount, block, TRUE, FALSE, FALSE, n);
+  return CreateSurface((UINT)width, (UINT)height, bitCount, block, Ownership::Owned, FALSE, FALSE, n);
 }
 
 BOOL CDibData::Write(CFileIO* file) {

@@ -39,7 +39,7 @@ void CDibSect::DeleteSection() {
     DeleteObject(section);
     section = NULL;
   }
-  if (ownsSurface) CPixelSurface::Destroy(surface);
+  if (ownsSurface) delete surface;
   surface = NULL;
 }
 
@@ -121,7 +121,7 @@ BOOL CDibSect::Build() {
   }
   oldBitmap = static_cast<HBITMAP>(SelectObject(dc, section));
   // The section owns the bits; the surface is drawn over them.
-  if (CreateSurface(width, height, bpp, static_cast<BYTE*>(bits), FALSE, FALSE, FALSE,
+  if (CreateSurface(width, height, bpp, static_cast<BYTE*>(bits), Ownership::Borrowed, FALSE, FALSE,
                     PixelStride(width, bpp) * height))
     DibSet(NULL, 0);
   else

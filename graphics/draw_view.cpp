@@ -153,7 +153,8 @@ void CDrawView::SetBackground(CDibData* bitmap, int useBox, int tile) {
   if (bitmap == rec->background) return;
   rec->background = bitmap;
   if (RealBackground(bitmap)) {
-    bitmap->Expand();
+    // Expanded once for speed; one that cannot be expanded is drawn coded.
+    (void)bitmap->Expand();
     if (useBox) rec->backgroundBox = bitmap->bounds;
   }
 }

@@ -11,6 +11,8 @@
 
 #include <quarrin/pixel_surface.h>
 
+#include "cpu_features.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -145,23 +147,18 @@ inline void Span16(BYTE* d, const BYTE* s, int n) {
 #if defined(__x86_64__) && defined(__GNUC__)
 #define PIXSPAN_AVX2 1
 // Mode 0 with sixteen pixels a step, for processors that have the 256-bit
-// integer instructions (chosen at run time; see HasAvx2).
+// integer instructions (chosen at run time; see cpu_features.h).
 #define PIXSPAN_AVX2_FN __attribute__((target("avx2"))) __attribute__((noinline))
-QUARRIN_API PIXSPAN_AVX2_FN void Trans16FwdAvx2(BYTE* d, const BYTE* s, int n);
-QUARRIN_API PIXSPAN_AVX2_FN void Trans16RevAvx2(BYTE* d, const BYTE* s, int n);
+PIXSPAN_AVX2_FN void Trans16FwdAvx2(BYTE* d, const BYTE* s, int n);
+PIXSPAN_AVX2_FN void Trans16RevAvx2(BYTE* d, const BYTE* s, int n);
 // Whole blocks of rows (source rows down by sp bytes, destination rows by pitch).
 PIXSPAN_AVX2_FN void TransRows16Avx2(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev);
 // Mode 0 blit of a 16-bit coded image (see CodedRows): entryBytes is 2 or 4,
 // rev mirrors (the destination of each row goes leftward).
-QUARRIN_API PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int entryBytes, int h, BYTE* d,
+PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int entryBytes, int h, BYTE* d,
                                       ptrdiff_t pitch, int sx, int w, bool rev);
-// Whether the processor has them, found once when the library loads.
-extern QUARRIN_API bool g_hasAvx2;
-inline bool HasAvx2() { return g_hasAvx2; }
-// Turns the 256-bit kernels off (FALSE) or back on where the processor has
-// them, and answers whether they were on: the tests take both kinds of
-// kernels on one machine. Not for use while other threads draw.
-QUARRIN_API bool UseAvx2(bool on);
+// Whether the processor has them (see cpu_features.h).
+using cpufeat::HasAvx2;
 #endif
 
 inline void Trans16Fwd(BYTE* d, const BYTE* s, int n) {

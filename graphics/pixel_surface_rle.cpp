@@ -141,7 +141,7 @@ void CodedReadRow(const CPixelSurface* s, UINT* buf, int x, int y, int n) {
 
 // ---- 8 bpp coded ----
 
-CRleSurface8::CRleSurface8(UINT w, UINT h, BYTE* data, BOOL owns) : CPixelSurface(w, h, 8, data, owns) {}
+CRleSurface8::CRleSurface8(UINT w, UINT h, BYTE* data, Ownership owns) : CPixelSurface(w, h, 8, data, owns) {}
 
 void CRleSurface8::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch, int sx, int sy, int w, int h,
                        int mode) {
@@ -214,7 +214,7 @@ bool EachSpan(const CPixelSurface* s, int r, Add add) {
 
 }  // namespace
 
-CRleSurface16::CRleSurface16(UINT w, UINT h, BYTE* data, BOOL owns) : CPixelSurface(w, h, 16, data, owns) {}
+CRleSurface16::CRleSurface16(UINT w, UINT h, BYTE* data, Ownership owns) : CPixelSurface(w, h, 16, data, owns) {}
 
 CRleSurface16::~CRleSurface16() { ReleaseSpans(); }
 

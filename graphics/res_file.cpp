@@ -211,7 +211,7 @@ void* CResfile::LoadDib(const RESDIRREC& r) {
     // An image that draws nothing may come without pixels: it gets a blank
     // plain surface of its size, so that every loaded bitmap has one.
     rec.flags &= (BYTE)~(DIBREC_RLE | DIBREC_RLE32);
-    dib = new CDibData(rec, NULL, TRUE, 0);
+    dib = new CDibData(rec, nullptr, Ownership::Owned, 0);
   } else {
     CMem* heap = QuarrinHeap();
     BYTE* bits = static_cast<BYTE*>(heap->Alloc(n, FALSE));
@@ -220,7 +220,7 @@ void* CResfile::LoadDib(const RESDIRREC& r) {
       heap->Free(bits);
       return NULL;
     }
-    dib = new CDibData(rec, bits, TRUE, n);  // takes the bits in every case
+    dib = new CDibData(rec, bits, Ownership::Owned, n);  // takes the bits in every case
     if (!dib) {
       heap->Free(bits);
       return NULL;

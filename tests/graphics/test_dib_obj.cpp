@@ -82,7 +82,7 @@ TEST(DibObj, HitTestsFollowMirrorsAndFlags) {
 // A record of that kind may come with no pixel data at all.
 TEST(DibObj, NoImageDrawsNothingAnywhere) {
   BYTE none[1] = {0};
-  CDibData empty(DIBREC{6, 4, 0, 0, 8, DIBREC_NOIMAGE}, none, FALSE, 0);
+  CDibData empty(DIBREC{6, 4, 0, 0, 8, DIBREC_NOIMAGE}, none, Ownership::Borrowed, 0);
   EXPECT_EQ(empty.surface, nullptr);
   EXPECT_TRUE(SameRect(empty.bounds, -3, -2, 3, 2));
   TestDib full = MakeDib(Image(6, 4, 8, 9), false, false, 0, 0, DIBREC_NOIMAGE);
@@ -368,7 +368,7 @@ TEST_F(DibFile, FailedReadLeavesNoDanglingSurface) {
   CMem::MEMINFO before, after;
   CMem::GetMemInfo(before);
   {
-    CDibData d(4, 4, 8, nullptr, FALSE);
+    CDibData d(4, 4, 8, nullptr, Ownership::Borrowed);
     ASSERT_NE(d.surface, nullptr);
     EXPECT_FALSE(ReadFile(host, d));
     EXPECT_EQ(d.surface, nullptr);

@@ -21,7 +21,7 @@ class QUARRIN_API CDibList : public CDibObj {
 
   // Appends dib; the first member's bounds become the list's, later ones widen
   // them. FALSE for NULL or when the array cannot grow.
-  BOOL AddDib(CDibObj* dib);
+  [[nodiscard]] BOOL AddDib(CDibObj* dib);
   // Member i, NULL when i is not below count.
   CDibObj* GetDib(UINT i) const;
 

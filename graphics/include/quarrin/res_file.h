@@ -71,11 +71,11 @@ class QUARRIN_API CResfile {
   RESTYPE GetRecType(UINT id);
   // Key block k read whole into a new block of the library heap (the caller
   // frees it); NULL when closed, k > 4, the block is empty or cannot be read.
-  void* LoadKeyResource(RESKEY k, UINT* size);
+  [[nodiscard]] void* LoadKeyResource(RESKEY k, UINT* size);
   // The object of a record: a pointer into the data block (types 6-12, valid
   // while the file is open), a CDibData (2), a block of the library heap (3),
   // a CDibPal (4) or a CAudioSnd (5). NULL when it cannot be had.
-  void* LoadResource(UINT id, UINT* size);
+  [[nodiscard]] void* LoadResource(UINT id, UINT* size);
   // Copies string record id into buf (at most n - 1 characters and a
   // terminator); answers min(n, the record's size), 0 for no string record.
   UINT LoadStringW(UINT id, WCHAR* buf, UINT n);
