@@ -138,15 +138,16 @@ BOOL CDrawDib::LoadIds(const UINT* ids, UINT n, BOOL merge) {
     }
     // Keep what the list shows now, in case the new members cannot be added.
     CDibObj* oldMembers[DRAWDIB_MAX_IDS];
-    const WORD oldCount = list->count <= DRAWDIB_MAX_IDS ? list->count : 0;
+    const UINT oldCount = list->members.Size() <= DRAWDIB_MAX_IDS ? list->members.Size() : 0;
     const tagRECT oldBounds = list->bounds;
-    if (oldCount) std::memcpy(oldMembers, list->members, oldCount * sizeof(CDibObj*));
-    list->count = 0;
+    if (oldCount) std::memcpy(oldMembers, list->members.Data(), oldCount * sizeof(CDibObj*));
+    list->members.Truncate(0);
     list->bounds = tagRECT{0, 0, 0, 0};
     for (UINT i = 0; i < n; ++i) {
       if (slots[i] && !list->AddDib(slots[i])) {
-        if (oldCount) std::memcpy(list->members, oldMembers, oldCount * sizeof(CDibObj*));
-        list->count = oldCount;
+        // The room for the old members is still there: this cannot fail.
+        list->members.Truncate(0);
+        (void)list->members.Append(oldMembers, oldCount, oldCount);
         list->bounds = oldBounds;
         releaseNew(n);
         return FALSE;

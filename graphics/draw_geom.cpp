@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include <quarrin/dib_sect.h>
 #include <quarrin/gdi_cache.h>
@@ -26,12 +27,13 @@ HGDIOBJ CDrawPen::select_brush(HDC dc) {
 // ---- CDrawGeom ----
 
 CDrawGeom::CDrawGeom(CDrawView* view, int level) : CDrawObj(view, level), CDrawPen() {
-  shape = static_cast<GEOMSHAPE*>(QuarrinHeap()->Alloc(sizeof(GEOMSHAPE), TRUE));
+  // The record starts zeroed (an empty point list included).
+  if (void* block = QuarrinHeap()->Alloc(sizeof(GEOMSHAPE), TRUE)) shape = new (block) GEOMSHAPE();
 }
 
 CDrawGeom::~CDrawGeom() {
   if (shape) {
-    FreePoints();
+    shape->~GEOMSHAPE();
     QuarrinHeap()->Free(shape);
     shape = NULL;
   }
@@ -40,10 +42,7 @@ CDrawGeom::~CDrawGeom() {
 BOOL CDrawGeom::Init() { return shape && CDrawObj::Init(); }
 
 void CDrawGeom::FreePoints() {
-  if (shape->points) QuarrinHeap()->Free(shape->points);
-  shape->points = NULL;
-  shape->count = 0;
-  shape->capacity = 0;
+  shape->points.Clear();
   shape->pointBox = tagRECT{0, 0, 0, 0};
 }
 
@@ -66,20 +65,15 @@ void CDrawGeom::Clear() {
 
 BOOL CDrawGeom::AppendPoints(const tagPOINT* points, UINT n) {
   if (!points || n == 0) return FALSE;
-  const uint64_t need = uint64_t(shape->count) + n;
-  if (need > shape->capacity) {
-    const uint64_t room = (need / 16 + 1) * 16;
-    // The list's size must fit the heap's 32-bit request.
-    if (room * sizeof(tagPOINT) > 0xFFFFFFFFu) return FALSE;
-    void* grown = QuarrinHeap()->Realloc(shape->points, UINT(room * sizeof(tagPOINT)), FALSE);
-    if (!grown) return FALSE;
-    shape->points = static_cast<tagPOINT*>(grown);
-    shape->capacity = UINT(room);
-  }
+  CMemArray<tagPOINT>& list = shape->points;
+  const uint64_t need = uint64_t(list.Size()) + n;
+  const uint64_t room = (need / 16 + 1) * 16;
+  // The list's size must fit the heap's 32-bit request.
+  if (room * sizeof(tagPOINT) > 0xFFFFFFFFu || !list.Reserve(UINT(need), UINT(room), FALSE)) return FALSE;
   for (UINT i = 0; i < n; ++i) {
     const tagPOINT& p = points[i];
-    if (shape->count) {
-      const tagPOINT& last = shape->points[shape->count - 1];
+    if (list.Size()) {
+      const tagPOINT& last = list[list.Size() - 1];
       if (last.x == p.x && last.y == p.y) continue;
       tagRECT& b = shape->pointBox;
       if (p.x < b.left) b.left = p.x;
@@ -89,7 +83,7 @@ BOOL CDrawGeom::AppendPoints(const tagPOINT* points, UINT n) {
     } else {
       shape->pointBox = tagRECT{p.x, p.y, p.x + 1, p.y + 1};
     }
-    shape->points[shape->count++] = p;
+    (void)list.Append(&p, 1, UINT(room));  // the room is there
   }
   return TRUE;
 }
@@ -273,11 +267,11 @@ void CDrawGeom::Compose(CDibSect* surface, tagRECT& rect) {
 
   switch (shape->kind) {
     case GEOM_POINTS:
-      if (shape->count) {
-        if (shape->closed && shape->count >= 2)
-          ::Polygon(dc, shape->points, int(shape->count));
+      if (shape->points.Size()) {
+        if (shape->closed && shape->points.Size() >= 2)
+          ::Polygon(dc, shape->points.Data(), int(shape->points.Size()));
         else
-          ::Polyline(dc, shape->points, int(shape->count));
+          ::Polyline(dc, shape->points.Data(), int(shape->points.Size()));
       }
       break;
     case GEOM_ELLIPSE:

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include <quarrin/draw_view.h>
 #include <quarrin/gdi_cache.h>
@@ -62,17 +63,25 @@ void Apply(const MARKUPITEM& item, PASS& pass, HDC colourDC) {
 
 }  // namespace
 
+namespace {
+// Characters of a plain string (the buffer holds it with its terminator).
+int PlainLength(const MARKUPBUFFER& b) { return b.bytes.Size() >= 2 ? int(b.bytes.Size() / 2 - 1) : 0; }
+// The layout record starts zeroed (an empty buffer included).
+TEXTLAYOUT* NewLayout() {
+  void* block = QuarrinHeap()->Alloc(sizeof(TEXTLAYOUT), TRUE);
+  return block ? new (block) TEXTLAYOUT() : nullptr;
+}
+}  // namespace
+
 CDrawText::CDrawText(CDrawView* view, int level) : CDrawObj(view, level), fontCache(NULL), font{} {
-  layout = static_cast<TEXTLAYOUT*>(QuarrinHeap()->Alloc(sizeof(TEXTLAYOUT), TRUE));
+  layout = NewLayout();
 }
 
-CDrawText::CDrawText(const CDrawText& other) : CDrawObj(other), fontCache(NULL), font{} {
-  layout = static_cast<TEXTLAYOUT*>(QuarrinHeap()->Alloc(sizeof(TEXTLAYOUT), TRUE));
-}
+CDrawText::CDrawText(const CDrawText& other) : CDrawObj(other), fontCache(NULL), font{} { layout = NewLayout(); }
 
 CDrawText::~CDrawText() {
   if (layout) {
-    MarkupFree(layout->buffer);
+    layout->~TEXTLAYOUT();
     QuarrinHeap()->Free(layout);
     layout = NULL;
   }
@@ -110,15 +119,8 @@ BOOL CDrawText::SetString(const WCHAR* text, int markup) {
       size_t n = 0;
       while (text[n]) ++n;
       const uint64_t bytes = (uint64_t(n) + 1) * sizeof(WCHAR);
-      if (bytes + 100 <= 0xFFFFFFFFu) {
-        const UINT room = UINT(bytes + 100);
-        void* data = QuarrinHeap()->Alloc(room, FALSE);
-        if (data) {
-          std::memcpy(data, text, size_t(bytes));
-          layout->buffer = MARKUPBUFFER{static_cast<BYTE*>(data), UINT(n), room};
-          ok = TRUE;
-        }
-      }
+      if (bytes + 100 <= 0xFFFFFFFFu)
+        ok = layout->buffer.bytes.Append(reinterpret_cast<const BYTE*>(text), UINT(bytes), UINT(bytes + 100));
     }
     if (!ok) ClearLayout();
   }
@@ -161,10 +163,10 @@ HGDIOBJ CDrawText::select_font(HDC dc) {
 
 void CDrawText::Measure(HDC dc) {
   tagRECT box = {0, 0, 0, 0};
-  if (dc && layout->buffer.data) {
+  if (dc && layout->buffer.bytes.Data()) {
     if (!layout->markup) {
       HGDIOBJ old = select_font(dc);
-      DrawTextW(dc, reinterpret_cast<const WCHAR*>(layout->buffer.data), int(layout->buffer.used), &box,
+      DrawTextW(dc, reinterpret_cast<const WCHAR*>(layout->buffer.bytes.Data()), PlainLength(layout->buffer), &box,
                 layout->format | DT_CALCRECT | DT_EXPANDTABS);
       if (old) SelectObject(dc, old);
     } else {
@@ -219,7 +221,7 @@ void CDrawText::get_bounds(tagRECT& box, UINT) {
 }
 
 void CDrawText::Compose(CDibSect* surface, tagRECT& rect) {
-  if (!layout || !rec || !surface || !surface->dc || !layout->buffer.data) return;
+  if (!layout || !rec || !surface || !surface->dc || !layout->buffer.bytes.Data()) return;
   HDC dc = surface->dc;
   const int saved = SaveDC(dc);
   // View coordinates become logical ones, clipped to rect itself (right and
@@ -234,8 +236,8 @@ void CDrawText::Compose(CDibSect* surface, tagRECT& rect) {
     HGDIOBJ old = select_font(dc);
     tagRECT box = rec->bounds;
     // Tabs are expanded as they were when the text was measured.
-    if (layout->buffer.used)
-      DrawTextW(dc, reinterpret_cast<const WCHAR*>(layout->buffer.data), int(layout->buffer.used), &box,
+    if (PlainLength(layout->buffer))
+      DrawTextW(dc, reinterpret_cast<const WCHAR*>(layout->buffer.bytes.Data()), PlainLength(layout->buffer), &box,
                 layout->format | DT_EXPANDTABS);
     if (old) SelectObject(dc, old);
   } else {

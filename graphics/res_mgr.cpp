@@ -22,41 +22,36 @@ inline bool Drawable(RESTYPE t) {
 
 }  // namespace
 
-CResMgr::CResMgr(CAudioLib* a) : table(NULL), tableSize(0), audio(a) { file.SetAudio(a); }
+CResMgr::CResMgr(CAudioLib* a) : audio(a) { file.SetAudio(a); }
 
 CResMgr::~CResMgr() { Close(); }
 
 BOOL CResMgr::Open(const WCHAR* path) {
-  if (table) return FALSE;
+  if (file.IsOpen()) return FALSE;
   if (!file.OpenFile(path, 0)) return FALSE;
   const UINT n = file.GetNumResources();
-  ENTRY* t = static_cast<ENTRY*>(QuarrinHeap()->Realloc(table, n * (UINT)sizeof(ENTRY), TRUE));
-  if (!t) {
+  if (!table.Resize(n)) {
     file.CloseFile();
     return FALSE;
   }
-  table = t;
-  tableSize = n;
   for (UINT i = 0; i < n; ++i) table[i].type = file.GetRecType(i);
   return TRUE;
 }
 
 BOOL CResMgr::Close() {
-  FreeAll(NULL);
-  if (table) QuarrinHeap()->Free(table);
-  table = NULL;
-  tableSize = 0;
+  FreeAll(nullptr);
+  table.Clear();
   // The audio pointer is kept: a manager opened again deletes its sounds too.
   return file.CloseFile();
 }
 
 BOOL CResMgr::Resolve(UINT& id, UINT& index) {
   index = id & 0xFFFF;
-  if (index >= tableSize) return FALSE;
+  if (index >= table.Size()) return FALSE;
   if (table[index].type == RESTYPE_ALIAS) {
     id = file.GetRecOffset(id);
     index = id & 0xFFFF;
-    if (index >= tableSize) return FALSE;
+    if (index >= table.Size()) return FALSE;
   }
   return TRUE;
 }
@@ -100,7 +95,7 @@ void* CResMgr::Free(UINT id, void* ctx) {
 
 void* CResMgr::GetObj(UINT id, void* ctx) {
   const UINT index = id & 0xFFFF;
-  if (index >= tableSize) return NULL;
+  if (index >= table.Size()) return NULL;
   if (table[index].object) return table[index].object;
   return Load(id, ctx);
 }
@@ -111,7 +106,7 @@ BOOL CResMgr::IsLoaded(UINT id) {
 }
 
 RESTYPE CResMgr::GetResType(UINT id) {
-  if ((id & 0xFFFF) >= tableSize) return RESTYPE_NONE;
+  if ((id & 0xFFFF) >= table.Size()) return RESTYPE_NONE;
   return table[id & 0xFFFF].type;
 }
 
@@ -145,13 +140,13 @@ void CResMgr::FreeIds(const BYTE* ids, UINT n, void* ctx) {
 }
 
 BOOL CResMgr::LoadAll(void* ctx) {
-  for (UINT i = 0; i < tableSize; ++i)
+  for (UINT i = 0; i < table.Size(); ++i)
     if (!Load(i, ctx)) return FALSE;
   return TRUE;
 }
 
 void CResMgr::FreeAll(void* ctx) {
-  for (UINT i = 0; i < tableSize; ++i) {
+  for (UINT i = 0; i < table.Size(); ++i) {
     if (table[i].references == 0) continue;
     table[i].references = 0;
     Destroy(i, ctx);

@@ -151,14 +151,14 @@ TEST(DibObj, ListDrawsMembersInOrderWithinTheUnionOfTheirBounds) {
   CDibList list;
   EXPECT_FALSE(list.AddDib(nullptr));
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(list.AddDib(i % 2 ? b.dib.get() : a.dib.get()));
-  EXPECT_EQ(list.count, 6);
-  EXPECT_EQ(list.capacity, 8);
+  EXPECT_EQ(list.members.Size(), 6u);
+  EXPECT_EQ(list.members.Capacity(), 8u);
   EXPECT_EQ(list.GetDib(0), a.dib.get());
   EXPECT_EQ(list.GetDib(5), b.dib.get());
   EXPECT_EQ(list.GetDib(6), nullptr);
   EXPECT_TRUE(SameRect(list.bounds, -3, -2, 3, 3));
   CDibList copy(list);
-  EXPECT_EQ(copy.count, 6);
+  EXPECT_EQ(copy.members.Size(), 6u);
   EXPECT_EQ(copy.GetDib(3), b.dib.get());
 
   auto dst = MakeTarget(Image(8, 8, 8, 0));  // bounds (-4, -4, 4, 4)

@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <quarrin/api.h>
 
+#include <quarrin/mem_array.h>
 #include <quarrin/res_file.h>
 
 class CAudioLib;
@@ -67,8 +68,7 @@ class QUARRIN_API CResMgr {
   };
 
   CResfile file;
-  ENTRY* table;      // library heap
-  UINT tableSize;    // entries: the record count while open, 0 when closed
+  CMemArray<ENTRY> table;  // one entry per record while open, empty when closed
   CAudioLib* audio;  // the sound maker, also given to the reader
 
  private:
