@@ -62,7 +62,7 @@ void CDibObj::operator delete(void* p) noexcept { std::free(p); }
 
 // ---- CDibData: construction ----
 
-CDibData::CDibData() : surface(NULL), opaque(0), noImage(0), ownsSurface(0), rle(0) {}
+CDibData::CDibData() : surface(nullptr), opaque(0), noImage(0), ownsSurface(0), rle(0) {}
 
 CDibData::CDibData(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits) : CDibData() {
   CreateSurface(width, height, bpp, bits, ownsBits, FALSE, FALSE, PixelStride(width, bpp) * height);
@@ -99,7 +99,7 @@ BOOL CDibData::CreateSurface(UINT width, UINT height, UINT bpp, BYTE* bits, Owne
       bits = static_cast<BYTE*>(QuarrinHeap()->Alloc((UINT)n, TRUE));
     if (!bits) {
       if (ownsSurface) delete surface;
-      surface = NULL;
+      surface = nullptr;
       return FALSE;
     }
     ownsBits = Ownership::Owned;
@@ -107,7 +107,7 @@ BOOL CDibData::CreateSurface(UINT width, UINT height, UINT bpp, BYTE* bits, Owne
   }
   const BOOL fits = CheckPixelData(width, height, bpp, coded, rowTable32, bits, size);
   if (ownsSurface) delete surface;
-  surface = fits ? CreatePixelSurface(width, height, bpp, bits, ownsBits, coded) : NULL;
+  surface = fits ? CreatePixelSurface(width, height, bpp, bits, ownsBits, coded) : nullptr;
   if (surface) {
     surface->rowTable32 = (coded && rowTable32) ? 1 : 0;
     SetSize((int)width, (int)height);
@@ -116,7 +116,7 @@ BOOL CDibData::CreateSurface(UINT width, UINT height, UINT bpp, BYTE* bits, Owne
   }
   rle = coded ? 1 : 0;
   ownsSurface = 1;
-  return surface != NULL;
+  return surface != nullptr;
 }
 
 // ---- CDibData: drawing ----
@@ -314,4 +314,4 @@ UINT CDibData::GetHeight() const { return surface ? surface->height : 0; }
 
 UINT CDibData::GetStride() const { return surface ? surface->stride : 0; }
 
-BYTE* CDibData::GetRow(UINT r) const { return surface ? surface->bits + (size_t)r * surface->stride : NULL; }
+BYTE* CDibData::GetRow(UINT r) const { return surface ? surface->bits + (size_t)r * surface->stride : nullptr; }

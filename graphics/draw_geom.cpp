@@ -12,16 +12,16 @@
 
 // ---- CDrawPen ----
 
-CDrawPen::CDrawPen() : penCache(NULL), pen{}, brushCache(NULL), brush{} {}
+CDrawPen::CDrawPen() : penCache(nullptr), pen{}, brushCache(nullptr), brush{} {}
 
 void CDrawPen::SetEdgeWidth(int width) { pen.lopnWidth.x = width; }
 
 HGDIOBJ CDrawPen::select_pen(HDC dc) {
-  return penCache ? static_cast<HGDIOBJ>(penCache->Select(dc, &pen)) : NULL;
+  return penCache ? static_cast<HGDIOBJ>(penCache->Select(dc, &pen)) : nullptr;
 }
 
 HGDIOBJ CDrawPen::select_brush(HDC dc) {
-  return brushCache ? static_cast<HGDIOBJ>(brushCache->Select(dc, &brush)) : NULL;
+  return brushCache ? static_cast<HGDIOBJ>(brushCache->Select(dc, &brush)) : nullptr;
 }
 
 // ---- CDrawGeom ----
@@ -35,7 +35,7 @@ CDrawGeom::~CDrawGeom() {
   if (shape) {
     shape->~GEOMSHAPE();
     QuarrinHeap()->Free(shape);
-    shape = NULL;
+    shape = nullptr;
   }
 }
 
@@ -248,14 +248,14 @@ void CDrawGeom::Compose(CDibSect* surface, tagRECT& rect) {
   // View coordinates become the device context's logical coordinates. The
   // clip is rect itself (right and bottom exclusive): the view hands in the
   // part of the object inside its clip box, and nothing outside it is painted.
-  SetViewportOrgEx(dc, -surface->origin.x, -surface->origin.y, NULL);
+  SetViewportOrgEx(dc, -surface->origin.x, -surface->origin.y, nullptr);
   IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
-  HGDIOBJ oldPen = penCache ? select_pen(dc) : NULL;
-  HGDIOBJ oldBrush = brushCache ? select_brush(dc) : NULL;
+  HGDIOBJ oldPen = penCache ? select_pen(dc) : nullptr;
+  HGDIOBJ oldBrush = brushCache ? select_brush(dc) : nullptr;
 
   // Shape coordinates from here on.
   const tagPOINT pos = rec->position;
-  OffsetViewportOrgEx(dc, pos.x, pos.y, NULL);
+  OffsetViewportOrgEx(dc, pos.x, pos.y, nullptr);
   int wipeSaved = 0;
   if (shape->wipeOn) {
     // The wipe rectangle is in shape coordinates, as the logical ones now are;
@@ -302,7 +302,7 @@ void CDrawGeom::Compose(CDibSect* surface, tagRECT& rect) {
   }
 
   if (wipeSaved) RestoreDC(dc, wipeSaved);
-  OffsetViewportOrgEx(dc, -pos.x, -pos.y, NULL);
+  OffsetViewportOrgEx(dc, -pos.x, -pos.y, nullptr);
   if (oldPen) SelectObject(dc, oldPen);
   if (oldBrush) SelectObject(dc, oldBrush);
   RestoreDC(dc, saved);

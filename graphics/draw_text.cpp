@@ -73,17 +73,17 @@ TEXTLAYOUT* NewLayout() {
 }
 }  // namespace
 
-CDrawText::CDrawText(CDrawView* view, int level) : CDrawObj(view, level), fontCache(NULL), font{} {
+CDrawText::CDrawText(CDrawView* view, int level) : CDrawObj(view, level), fontCache(nullptr), font{} {
   layout = NewLayout();
 }
 
-CDrawText::CDrawText(const CDrawText& other) : CDrawObj(other), fontCache(NULL), font{} { layout = NewLayout(); }
+CDrawText::CDrawText(const CDrawText& other) : CDrawObj(other), fontCache(nullptr), font{} { layout = NewLayout(); }
 
 CDrawText::~CDrawText() {
   if (layout) {
     layout->~TEXTLAYOUT();
     QuarrinHeap()->Free(layout);
-    layout = NULL;
+    layout = nullptr;
   }
 }
 
@@ -103,7 +103,7 @@ void CDrawText::ClearLayout() {
 
 HDC CDrawText::MeasureDC() const {
   CDrawView* view = GetView();
-  return view ? view->dc : NULL;
+  return view ? view->dc : nullptr;
 }
 
 BOOL CDrawText::SetString(const WCHAR* text, int markup) {
@@ -158,7 +158,7 @@ void CDrawText::SetOpaque(int on) {
 BOOL CDrawText::IsOpaque() const { return layout ? layout->opaque : FALSE; }
 
 HGDIOBJ CDrawText::select_font(HDC dc) {
-  return fontCache ? static_cast<HGDIOBJ>(fontCache->Select(dc, &font)) : NULL;
+  return fontCache ? static_cast<HGDIOBJ>(fontCache->Select(dc, &font)) : nullptr;
 }
 
 void CDrawText::Measure(HDC dc) {
@@ -175,12 +175,12 @@ void CDrawText::Measure(HDC dc) {
       bool first = true;
       for (MARKUPITEM* item = MarkupFirst(layout->buffer); item; item = MarkupNext(layout->buffer, item)) {
         if (item->kind != MARKUP_RUN) {
-          Apply(*item, pass, NULL);
+          Apply(*item, pass, nullptr);
           continue;
         }
         // Each run is selected and put back on its own, so that a font the
         // cache evicts is never one the device context still holds.
-        HGDIOBJ old = fontCache ? static_cast<HGDIOBJ>(fontCache->Select(dc, &pass.font)) : NULL;
+        HGDIOBJ old = fontCache ? static_cast<HGDIOBJ>(fontCache->Select(dc, &pass.font)) : nullptr;
         DrawTextW(dc, item->Text(), int(item->length), &r, pass.format | DT_CALCRECT | DT_EXPANDTABS);
         if (old) SelectObject(dc, old);
         item->box = r;
@@ -226,7 +226,7 @@ void CDrawText::Compose(CDibSect* surface, tagRECT& rect) {
   const int saved = SaveDC(dc);
   // View coordinates become logical ones, clipped to rect itself (right and
   // bottom exclusive), so nothing is painted outside the part handed in.
-  SetViewportOrgEx(dc, -surface->origin.x, -surface->origin.y, NULL);
+  SetViewportOrgEx(dc, -surface->origin.x, -surface->origin.y, nullptr);
   IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
   ::SetBkColor(dc, layout->backColour);
   SetBkMode(dc, layout->opaque ? OPAQUE : TRANSPARENT);
@@ -250,7 +250,7 @@ void CDrawText::Compose(CDibSect* surface, tagRECT& rect) {
       tagRECT box = item->box;
       BoxOffset(box, rec->bounds.left, rec->bounds.top);
       if (!BoxMeets(box, rect)) continue;
-      HGDIOBJ old = fontCache ? static_cast<HGDIOBJ>(fontCache->Select(dc, &pass.font)) : NULL;
+      HGDIOBJ old = fontCache ? static_cast<HGDIOBJ>(fontCache->Select(dc, &pass.font)) : nullptr;
       DrawTextW(dc, item->Text(), int(item->length), &box, pass.format | DT_EXPANDTABS);
       if (old) SelectObject(dc, old);
     }

@@ -25,7 +25,7 @@ CPixelSurface::CPixelSurface(UINT w, UINT h, UINT depth, BYTE* data, Ownership o
     : bits(data),
       width((WORD)w),
       height((WORD)h),
-      palette(NULL),
+      palette(nullptr),
       stride((WORD)PixelStride(w, depth)),
       bpp((BYTE)depth),
       rowTable32(0),
@@ -354,11 +354,11 @@ void CPixelSurface16::SetPixel(int x, int y, UINT value) { St16(bits + (ptrdiff_
 // ---- the factory ----
 
 CPixelSurface* CreatePixelSurface(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits, BOOL rle) {
-  if (!bits || width > 0xFFFF || height > 0xFFFF || PixelStride(width, bpp) > 0xFFFF) return NULL;
+  if (!bits || width > 0xFFFF || height > 0xFFFF || PixelStride(width, bpp) > 0xFFFF) return nullptr;
   if (rle) {
     if (bpp == 16) return new (std::nothrow) CRleSurface16(width, height, bits, ownsBits);
     if (bpp == 8) return new (std::nothrow) CRleSurface8(width, height, bits, ownsBits);
-    return NULL;
+    return nullptr;
   }
   switch (bpp) {
     case 16:
@@ -370,7 +370,7 @@ CPixelSurface* CreatePixelSurface(UINT width, UINT height, UINT bpp, BYTE* bits,
     case 1:
       return new (std::nothrow) CPixelSurface1(width, height, bits, ownsBits);
     default:
-      return NULL;
+      return nullptr;
   }
 }
 

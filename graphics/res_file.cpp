@@ -23,14 +23,14 @@ inline bool Inside(ULONGLONG offset, ULONGLONG size, ULONGLONG limit) {
 }  // namespace
 
 CResfile::CResfile()
-    : file(NULL),
-      data(NULL),
-      directory(NULL),
-      audio(NULL),
+    : file(nullptr),
+      data(nullptr),
+      directory(nullptr),
+      audio(nullptr),
       count(0),
       header{},
-      loadProc(NULL),
-      loadData(NULL),
+      loadProc(nullptr),
+      loadData(nullptr),
       loadSize(RESFILE_LOADSIZE),
       fileSize(0),
       dataSize(0) {}
@@ -66,7 +66,7 @@ BOOL CResfile::OpenFile(const WCHAR* path, UINT) {
   }
   const UINT n = dirBytes / kvd::kDirEntrySize;
   CMem* heap = QuarrinHeap();
-  directory = n ? static_cast<RESDIRREC*>(heap->Alloc(n * (UINT)sizeof(RESDIRREC), FALSE)) : NULL;
+  directory = n ? static_cast<RESDIRREC*>(heap->Alloc(n * (UINT)sizeof(RESDIRREC), FALSE)) : nullptr;
   if (n && !directory) {
     heap->Free(raw);
     CloseFile();
@@ -96,17 +96,17 @@ BOOL CResfile::CloseFile() {
   CMem* heap = QuarrinHeap();
   if (directory) heap->Free(directory);
   if (data) heap->Free(data);
-  directory = NULL;
-  data = NULL;
+  directory = nullptr;
+  data = nullptr;
   delete file;
-  file = NULL;
+  file = nullptr;
   count = 0;
   fileSize = 0;
   dataSize = 0;
   return FALSE;
 }
 
-BOOL CResfile::IsOpen() { return file != NULL; }
+BOOL CResfile::IsOpen() { return file != nullptr; }
 
 WORD CResfile::GetHdrBitDepth() { return header.bitDepth; }
 
@@ -167,15 +167,15 @@ BOOL CResfile::CheckRecord(const RESDIRREC& r) const {
 
 void* CResfile::LoadKeyResource(RESKEY k, UINT* size) {
   if (size) *size = 0;
-  if (!file || (UINT)k >= RESKEY_COUNT) return NULL;
+  if (!file || (UINT)k >= RESKEY_COUNT) return nullptr;
   const RESKEYREC& key = header.keys[k];
-  if (key.size == 0 || !Inside(key.offset, key.size, fileSize)) return NULL;
+  if (key.size == 0 || !Inside(key.offset, key.size, fileSize)) return nullptr;
   CMem* heap = QuarrinHeap();
   BYTE* block = static_cast<BYTE*>(heap->Alloc(key.size, FALSE));
-  if (!block) return NULL;
+  if (!block) return nullptr;
   if (!ReadAt(key.offset, block, key.size, FALSE)) {
     heap->Free(block);
-    return NULL;
+    return nullptr;
   }
   if (size) *size = key.size;
   return block;
@@ -203,7 +203,7 @@ BOOL CResfile::ReadAt(UINT offset, void* buf, UINT n, BOOL chunked) {
 
 void* CResfile::LoadDib(const RESDIRREC& r) {
   BYTE head[kDibRecSize];
-  if (!ReadAt(r.offset, head, kDibRecSize, TRUE)) return NULL;
+  if (!ReadAt(r.offset, head, kDibRecSize, TRUE)) return nullptr;
   DIBREC rec = ReadDibRec(head);
   const UINT n = r.size - kDibRecSize;
   CDibData* dib;
@@ -215,36 +215,36 @@ void* CResfile::LoadDib(const RESDIRREC& r) {
   } else {
     CMem* heap = QuarrinHeap();
     BYTE* bits = static_cast<BYTE*>(heap->Alloc(n, FALSE));
-    if (!bits) return NULL;
+    if (!bits) return nullptr;
     if (!ReadAt(r.offset + kDibRecSize, bits, n, TRUE)) {
       heap->Free(bits);
-      return NULL;
+      return nullptr;
     }
     dib = new CDibData(rec, bits, Ownership::Owned, n);  // takes the bits in every case
     if (!dib) {
       heap->Free(bits);
-      return NULL;
+      return nullptr;
     }
   }
   if (dib && !dib->surface) {
     delete dib;
-    dib = NULL;
+    dib = nullptr;
   }
   return dib;
 }
 
 void* CResfile::LoadResource(UINT id, UINT* size) {
   UINT index = id & 0xFFFF;
-  if (index >= count) return NULL;
+  if (index >= count) return nullptr;
   const UINT asked = id;
   if (directory[index].type == RESTYPE_ALIAS) {
     id = directory[index].offset;
     index = id & 0xFFFF;
-    if (index >= count) return NULL;
+    if (index >= count) return nullptr;
   }
   const RESDIRREC& r = directory[index];
   if (size) *size = r.size;
-  if (r.type == RESTYPE_ALIAS || !CheckRecord(r)) return NULL;
+  if (r.type == RESTYPE_ALIAS || !CheckRecord(r)) return nullptr;
 
   switch (r.type) {
     case RESTYPE_GROUP:
@@ -253,10 +253,10 @@ void* CResfile::LoadResource(UINT id, UINT* size) {
     case RESTYPE_DIBTILE:
     case RESTYPE_BLOB:
     case RESTYPE_GROUPEX:
-      return data ? data + r.offset : NULL;
+      return data ? data + r.offset : nullptr;
     case RESTYPE_STRING:
       // The text itself: its offset counts wide characters.
-      return data ? data + 2ull * r.offset : NULL;
+      return data ? data + 2ull * r.offset : nullptr;
     case RESTYPE_DIB:
       return LoadDib(r);
     case RESTYPE_DATA: {
@@ -268,22 +268,22 @@ void* CResfile::LoadResource(UINT id, UINT* size) {
     case RESTYPE_PALETTE: {
       CMem* heap = QuarrinHeap();
       BYTE* block = static_cast<BYTE*>(heap->Alloc(r.size, FALSE));
-      if (!block) return NULL;
-      CDibPal* pal = NULL;
+      if (!block) return nullptr;
+      CDibPal* pal = nullptr;
       if (ReadAt(r.offset, block, r.size, TRUE))
         pal = new (std::nothrow) CDibPal(block, r.size / kvd::kPaletteEntrySize);
       heap->Free(block);
       return pal;
     }
     case RESTYPE_SOUND: {
-      if (!audio || !file) return NULL;
+      if (!audio || !file) return nullptr;
       CAudioSnd* sound = audio->SoundCreate(file, r.offset, r.size);
       // The sound answers to the id it was asked for, an alias's own id included.
       if (sound) audio->SoundSetId(sound, asked);
       return sound;
     }
     default:
-      return NULL;
+      return nullptr;
   }
 }
 

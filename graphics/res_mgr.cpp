@@ -65,15 +65,15 @@ RESTYPE CResMgr::TargetType(UINT id) {
 void* CResMgr::Load(UINT id, void* ctx) {
   const UINT asked = id;
   UINT index;
-  if (!Resolve(id, index)) return NULL;
+  if (!Resolve(id, index)) return nullptr;
   ENTRY& e = table[index];
   if (!e.object) {
     // A record met again while its own object is being built refers to itself.
-    if (e.building) return NULL;
+    if (e.building) return nullptr;
     e.building = 1;
     void* object = Build(id, ctx);
     table[index].building = 0;
-    if (!object) return NULL;
+    if (!object) return nullptr;
     // A sound made through an alias answers to the alias's id, under which
     // its user will free it again.
     if (asked != id && audio && table[index].type == RESTYPE_SOUND)
@@ -86,23 +86,23 @@ void* CResMgr::Load(UINT id, void* ctx) {
 
 void* CResMgr::Free(UINT id, void* ctx) {
   UINT index;
-  if (!Resolve(id, index)) return NULL;
+  if (!Resolve(id, index)) return nullptr;
   ENTRY& e = table[index];
-  if (e.references == 0) return NULL;
+  if (e.references == 0) return nullptr;
   if (--e.references == 0) Destroy(index, ctx);
-  return NULL;
+  return nullptr;
 }
 
 void* CResMgr::GetObj(UINT id, void* ctx) {
   const UINT index = id & 0xFFFF;
-  if (index >= table.Size()) return NULL;
+  if (index >= table.Size()) return nullptr;
   if (table[index].object) return table[index].object;
   return Load(id, ctx);
 }
 
 BOOL CResMgr::IsLoaded(UINT id) {
   UINT index;
-  return Resolve(id, index) && table[index].object != NULL;
+  return Resolve(id, index) && table[index].object != nullptr;
 }
 
 RESTYPE CResMgr::GetResType(UINT id) {
@@ -202,13 +202,13 @@ void* CResMgr::Build(UINT id, void* ctx) {
 void* CResMgr::BuildDibRef(const BYTE* rec, void* ctx) {
   const UINT ref = Rd32(rec);
   const int x = (SHORT)Rd16(rec + 4), y = (SHORT)Rd16(rec + 6);
-  if (TargetType(ref) != RESTYPE_DIB) return NULL;
+  if (TargetType(ref) != RESTYPE_DIB) return nullptr;
   CDibData* dib = static_cast<CDibData*>(Load(ref, ctx));
-  if (!dib) return NULL;
+  if (!dib) return nullptr;
   CDibData* copy = new CDibData(*dib);
   if (!copy) {
     Free(ref, ctx);
-    return NULL;
+    return nullptr;
   }
   copy->OffsetPos(x - copy->anchor.x, y - copy->anchor.y);
   return static_cast<CDibObj*>(copy);
@@ -218,16 +218,16 @@ void* CResMgr::BuildDibRef(const BYTE* rec, void* ctx) {
 // returned it.
 void* CResMgr::BuildDibList(const BYTE* ids, UINT n, void* ctx) {
   for (UINT i = 0; i < n; ++i)
-    if (!Drawable(TargetType(Rd32(ids + 4 * i)))) return NULL;
+    if (!Drawable(TargetType(Rd32(ids + 4 * i)))) return nullptr;
   CDibList* list = new CDibList(n);
-  if (!list) return NULL;
+  if (!list) return nullptr;
   for (UINT i = 0; i < n; ++i) {
     const UINT member = Rd32(ids + 4 * i);
     CDibObj* dib = static_cast<CDibObj*>(Load(member, ctx));
     if (!dib || !list->AddDib(dib)) {
       FreeIds(ids, dib ? i + 1 : i, ctx);
       delete list;
-      return NULL;
+      return nullptr;
     }
   }
   return static_cast<CDibObj*>(list);
@@ -239,12 +239,12 @@ void* CResMgr::BuildDibTile(const BYTE* rec, const BYTE* ids, UINT n, void* ctx)
   const DIBTILEHDR h = ReadDibTileHdr(rec + 4);
   // A grid of more cells than any record can name is broken (and would take
   // a cell array of up to gigabytes).
-  if ((ULONGLONG)h.cols * h.rows > 0xFFFF) return NULL;
+  if ((ULONGLONG)h.cols * h.rows > 0xFFFF) return nullptr;
   CDibTile* tile = new CDibTile;
-  if (!tile) return NULL;
+  if (!tile) return nullptr;
   if (!tile->Init(&h)) {
     delete tile;
-    return NULL;
+    return nullptr;
   }
   for (UINT k = 0; k < n; ++k) {
     const UINT member = Rd32(ids + 4 * k);
@@ -254,7 +254,7 @@ void* CResMgr::BuildDibTile(const BYTE* rec, const BYTE* ids, UINT n, void* ctx)
     if (!ok) {
       delete tile;
       FreeIds(ids, object ? k + 1 : k, ctx);
-      return NULL;
+      return nullptr;
     }
   }
   return static_cast<CDibObj*>(tile);

@@ -102,7 +102,7 @@ BOOL MarkupParse(const WCHAR* text, MARKUPBUFFER& out) {
       ++i;
       continue;
     }
-    if (c == 0 || c == kCtrlZ) return Append(out, MARKUP_END, 0, NULL, 0);
+    if (c == 0 || c == kCtrlZ) return Append(out, MARKUP_END, 0, nullptr, 0);
 
     if (c == '"') {
       WCHAR run[kMarkupMaxRun];
@@ -156,7 +156,7 @@ BOOL MarkupParse(const WCHAR* text, MARKUPBUFFER& out) {
         ++i;
         if (!ReadNumber(text, i, value)) return FALSE;
       }
-      if (!Append(out, code, value, NULL, 0)) return FALSE;
+      if (!Append(out, code, value, nullptr, 0)) return FALSE;
       continue;
     }
 
@@ -174,7 +174,7 @@ MARKUPITEM* MarkupFirst(const MARKUPBUFFER& buffer) {
 }
 
 MARKUPITEM* MarkupNext(const MARKUPBUFFER& buffer, const MARKUPITEM* item) {
-  if (!item || item->kind == MARKUP_END) return NULL;
+  if (!item || item->kind == MARKUP_END) return nullptr;
   const size_t at = size_t(reinterpret_cast<const BYTE*>(item) - buffer.bytes.Data()) + ItemSize(item->length);
   if (at + sizeof(MARKUPITEM) > buffer.bytes.Size()) return nullptr;
   return reinterpret_cast<MARKUPITEM*>(buffer.bytes.Data() + at);
