@@ -574,19 +574,19 @@ inline void CodedRows(const BYTE* bits, const BYTE* entry, int h, BYTE* d, ptrdi
 // finds, cuts and draws the spans of a row without walking its codes. Coded
 // images are read-only, so the list is made once per image.
 enum class SpanKind : uint16_t {
-  Copy = 0,   // literal, every pixel opaque
-  Trans = 1,  // literal with zeros or half-transparent pixels
-  Fill = 2,   // run of an opaque value
-  Mix = 3,    // run of a half-transparent value
+  Copy = 0 << 8,   // literal, every pixel opaque
+  Trans = 1 << 8,  // literal with zeros or half-transparent pixels
+  Fill = 2 << 8,   // run of an opaque value
+  Mix = 3 << 8,    // run of a half-transparent value
 };
 struct CodedSpan {
   uint16_t x;      // first column
-  uint16_t kindN;  // kind << 8 | count (1 ... 255)
+  uint16_t kindN;  // kind | count (1 ... 255)
   uint32_t at;     // literal: offset of its first pixel in the data; run: its value
   uint32_t row;    // memory row
 
-  static constexpr uint16_t Pack(SpanKind kind, int n) { return uint16_t((uint16_t)kind << 8 | n); }
-  SpanKind Kind() const { return SpanKind(kindN >> 8); }
+  static constexpr uint16_t Pack(SpanKind kind, int n) { return uint16_t((uint16_t)kind | n); }
+  SpanKind Kind() const { return SpanKind(kindN & 0xFF00); }
   int Count() const { return kindN & 0xFF; }
   bool Literal() const { return Kind() <= SpanKind::Trans; }
 };
