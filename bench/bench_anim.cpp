@@ -27,7 +27,7 @@ struct Frames {
   std::vector<std::unique_ptr<CDibData>> dibs;
   Frames() {
     for (int i = 0; i < 4; ++i) {
-      dibs.emplace_back(new CDibData(16, 16, 16, NULL, TRUE));
+      dibs.emplace_back(new CDibData(16, 16, 16, NULL, Ownership::Owned));
       dibs.back()->DibSet(NULL, 0x8000u | (UINT)(i * 0x1234 & 0x7FFF));
       dibs.back()->OffsetPos(-8 - dibs.back()->bounds.left, -8 - dibs.back()->bounds.top);
     }

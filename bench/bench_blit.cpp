@@ -40,7 +40,7 @@ std::vector<BYTE> CodeRows(const std::vector<uint16_t>& px) {
   std::vector<BYTE> out(2 * kSprite, 0);
   for (int r = 0; r < kSprite; ++r) {
     const uint16_t* row = px.data() + (kSprite - 1 - r) * kSprite;
-    DibWriteU16(out.data() + 2 * r, WORD(out.size()));
+    kvd::Wr16(out.data() + 2 * r, WORD(out.size()));
     int end = kSprite;
     while (end > 0 && row[end - 1] == 0) --end;
     int x = 0;
@@ -84,7 +84,7 @@ struct OurSprite {
   OurSprite(const std::vector<uint16_t>& px, bool coded) {
     data = coded ? CodeRows(px) : PlainRows(px);
     DIBREC rec{kSprite, kSprite, 0, 0, 16, BYTE(coded ? DIBREC_RLE : 0)};
-    dib.reset(new CDibData(rec, data.data(), FALSE, UINT(data.size())));
+    dib.reset(new CDibData(rec, data.data(), Ownership::Borrowed, UINT(data.size())));
   }
 };
 
@@ -111,7 +111,7 @@ bool IsBlend(Case c) { return c == kBlend || c == kBlendCoded; }
 
 void BM_Quarrin(benchmark::State& state, Case c) {
   OurSprite sprite(SpritePixels(IsBlend(c)), IsCoded(c));
-  CDibData view(kViewW, kViewH, 16, nullptr, FALSE);
+  CDibData view(kViewW, kViewH, 16, nullptr, Ownership::Borrowed);
   view.DibSet(nullptr, 0x8123);
   const WORD flip = (c == kMirrored || c == kMirroredCoded) ? 1 : 0;
   // Clipped: half the sprite beyond the left edge.

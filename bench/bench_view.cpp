@@ -57,7 +57,7 @@ CDibData* MakeSprite(WORD colour) {
   }
   std::memcpy(bits + tableBytes, rows.data(), rows.size());
   DIBREC rec = {kSize, kSize, 0, 0, 16, DIBREC_RLE};
-  return new CDibData(rec, bits, TRUE, size);
+  return new CDibData(rec, bits, Ownership::Owned, size);
 }
 
 void* SpriteProc(void* data, CDrawObj*, int load, UINT* id) {
@@ -80,7 +80,7 @@ struct Scene {
     view->SetDCOrigin(tagPOINT{kWidth / 2, kHeight / 2});
     view->SetExclusiveMode(frameBuffer ? 1 : 0);
     if (!present) view->SetDC(NULL);
-    background = new CDibData(kWidth, kHeight, 16, NULL, TRUE);
+    background = new CDibData(kWidth, kHeight, 16, NULL, Ownership::Owned);
     for (int y = 0; y < kHeight; y += 16)
       for (int x = 0; x < kWidth; x += 16)
         background->DibSet((UINT)x, (UINT)y, 16, 16, (((x + y) / 16) & 1) ? 0x8C63u : 0x9CE7u);

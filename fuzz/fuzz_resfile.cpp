@@ -11,7 +11,6 @@
 
 #include <quarrin/audio_lib.h>
 #include <quarrin/dib_obj.h>
-#include <quarrin/dib_pal.h>
 #include <quarrin/mem.h>
 #include <quarrin/res_file.h>
 #include <quarrin/res_mgr.h>
@@ -42,25 +41,6 @@ int Progress(CResfile*, void* data) {
   return 0;
 }
 
-void FreeObject(CAudioLib& audio, RESTYPE type, void* p) {
-  switch (type) {
-    case RESTYPE_DIB:
-      delete static_cast<CDibObj*>(p);
-      break;
-    case RESTYPE_DATA:
-      QuarrinHeap()->Free(p);
-      break;
-    case RESTYPE_PALETTE:
-      delete static_cast<CDibPal*>(p);
-      break;
-    case RESTYPE_SOUND:
-      audio.SoundDelete(static_cast<CAudioSnd*>(p));
-      break;
-    default:
-      break;  // pointers into the data block
-  }
-}
-
 void ThroughReader(const WCHAR* path, CAudioLib& audio, bool chunked) {
   CResfile r;
   r.SetAudio(&audio);
@@ -87,7 +67,7 @@ void ThroughReader(const WCHAR* path, CAudioLib& audio, bool chunked) {
     if (r.GetRecType(i) == RESTYPE_ALIAS) index = r.GetRecOffset(i) & 0xFFFF;
     const RESTYPE type = r.GetRecType(index);
     if (type == RESTYPE_DIB && !static_cast<CDibData*>(p)->surface) std::abort();  // never a bitmap without pixels
-    FreeObject(audio, type, p);
+    FreeResObject(type, p, &audio);
   }
 }
 

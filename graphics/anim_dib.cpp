@@ -5,10 +5,10 @@
 
 CAnimDib* CAnimView::CreateDibObj(int level) {
   CAnimDib* obj = new CAnimDib(this, level);
-  if (!obj) return NULL;
+  if (!obj) return nullptr;
   if (!obj->Init()) {
     delete obj;
-    return NULL;
+    return nullptr;
   }
   return obj;
 }
@@ -25,9 +25,9 @@ CAnimDib::CAnimDib(const CAnimDib& other)
 
 CAnimDib::~CAnimDib() {
   CAnimObj::Stop(FALSE);  // touches the draw part
-  draw = NULL;
+  draw = nullptr;
   std::free(range);
-  range = NULL;
+  range = nullptr;
 }
 
 BOOL CAnimDib::Init() { return range && CAnimObj::Init() && CDrawDib::Init() ? TRUE : FALSE; }
@@ -114,14 +114,14 @@ BOOL CAnimDib::ProcessFrames(QUEUEMSG* m) {
   ANIMDIBREC& r = *range;
   if (Ahead(motionDeadline)) return FALSE;
   if (r.remaining == 0) return TRUE;
-  const QFRAMEPROC fn = m->opcode == QM_DIB_FRAMESCALLBACK ? m->dibFramesCallback.function : NULL;
+  const QFRAMEPROC fn = m->opcode == QM_DIB_FRAMESCALLBACK ? m->dibFramesCallback.function : nullptr;
   // The frame's callback runs under the call guard: while another one runs,
   // the whole frame waits for the next pass.
   if (fn && CallBusy()) return FALSE;
   if (m->dibFrames.ms != QM_KEEP_INTERVAL) motionInterval = m->dibFrames.ms;
   motionDeadline = NextDeadline(motionDeadline, motionInterval);
   SetDrawFlags(DRAWOBJ_VISIBLE | DRAWOBJ_ADVANCE, 0);
-  Refresh(NULL);
+  Refresh(nullptr);
   if (fn && !GuardedCall(fn)) return FALSE;  // this object is gone
   --r.remaining;
   return r.remaining == 0 && motionInterval == 0 ? TRUE : FALSE;
@@ -152,7 +152,7 @@ BOOL CAnimDib::ProcessJoin(QUEUEMSG* m) {
   motionDeadline = NextDeadline(motionDeadline, motionInterval);
   SetDrawFlags(DRAWOBJ_ADVANCE, 0);
   if (r.joinPending) {
-    void* found = NULL;
+    void* found = nullptr;
     if (!view->QGetObject(this, j.objectId, &found)) return FALSE;
     CAnimObj* other = static_cast<CAnimObj*>(found);
     if (other && other != this && other->GetDrawObj()) {

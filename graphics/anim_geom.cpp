@@ -7,10 +7,10 @@
 
 CAnimGeom* CAnimView::CreateGeomObj(int level) {
   CAnimGeom* obj = new CAnimGeom(this, level);
-  if (!obj) return NULL;
+  if (!obj) return nullptr;
   if (!obj->Init()) {
     delete obj;
-    return NULL;
+    return nullptr;
   }
   return obj;
 }
@@ -22,9 +22,9 @@ CAnimGeom::CAnimGeom(CAnimView* v, int level)
 
 CAnimGeom::~CAnimGeom() {
   CAnimObj::Stop(FALSE);  // touches the draw part
-  draw = NULL;
+  draw = nullptr;
   std::free(sweep);
-  sweep = NULL;
+  sweep = nullptr;
 }
 
 BOOL CAnimGeom::Init() { return sweep && CAnimObj::Init() && CDrawGeom::Init() ? TRUE : FALSE; }

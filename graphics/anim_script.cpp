@@ -41,7 +41,7 @@ void CAnimObj::OpenFrame(QUEUEMSG** messages, UINT index, UINT count, UINT loops
   frame = &frames[depth];
 }
 
-BOOL CAnimObj::next_message() {
+BOOL CAnimObj::NextMessage() {
   if (!frame) return FALSE;
   for (UINT steps = 0;; ++steps) {
     if (steps == kFetchSteps) {
@@ -111,17 +111,17 @@ BOOL CAnimObj::next_message() {
 }
 
 BOOL CAnimObj::ProcessFollowing() {
-  next_message();
-  return message ? process_message() : TRUE;
+  NextMessage();
+  return message ? ProcessMessage() : TRUE;
 }
 
 BOOL CAnimObj::FinishInstant() {
   // The change is owed a refresh unless the next record's fetch redrew the object.
-  next_message();
-  if ((DrawFlags() & DRAWOBJ_ANIMATED) && draw) draw->Refresh(NULL);
+  NextMessage();
+  if ((DrawFlags() & DRAWOBJ_ANIMATED) && draw) draw->Refresh(nullptr);
   if (!message) return TRUE;  // the script has ended
   motionDeadline = 0;
-  return process_message();
+  return ProcessMessage();
 }
 
 BOOL CAnimObj::Wait(UINT ms) {
@@ -160,7 +160,7 @@ BOOL CAnimObj::MoveStep() {
       SetDrawFlags(DRAWOBJ_ADVANCE, 0);
       motionDeadline = NextDeadline(motionDeadline, motionInterval);
       SetDrawFlags(DRAWOBJ_OVERLAP, 0);
-      if (draw) draw->Refresh(NULL);
+      if (draw) draw->Refresh(nullptr);
     }
     return FALSE;
   }
@@ -182,7 +182,7 @@ BOOL CAnimObj::MoveStep() {
   return moveStep >= moveSteps ? TRUE : FALSE;
 }
 
-BOOL CAnimObj::process_message() {
+BOOL CAnimObj::ProcessMessage() {
   QUEUEMSG* m = message;
   if (!m || m == ResumeMarker()) return TRUE;
   // A long chain of records that take no time goes on at the next pass.
@@ -277,7 +277,7 @@ BOOL CAnimObj::process_message() {
 
     case QM_START: {
       const QMSTART st = m->start;
-      void* found = NULL;
+      void* found = nullptr;
       if (!view->QGetObject(this, st.id, &found)) return FALSE;
       if (CAnimObj* o = static_cast<CAnimObj*>(found)) {
         const BOOL started = o->view ? o->view->QStart(o, st.messages, st.count) : FALSE;
@@ -289,7 +289,7 @@ BOOL CAnimObj::process_message() {
 
     case QM_STOP: {
       const QMSTOP sp = m->stop;
-      void* found = NULL;
+      void* found = nullptr;
       if (!view->QGetObject(this, sp.id, &found)) return FALSE;
       if (CAnimObj* o = static_cast<CAnimObj*>(found)) o->Stop(sp.hide);
       return TRUE;

@@ -3,10 +3,10 @@
 
 CAnimText* CAnimView::CreateTextObj(int level) {
   CAnimText* obj = new CAnimText(this, level);
-  if (!obj) return NULL;
-  if (!obj->Init(NULL)) {
+  if (!obj) return nullptr;
+  if (!obj->Init(nullptr)) {
     delete obj;
-    return NULL;
+    return nullptr;
   }
   return obj;
 }
@@ -17,7 +17,7 @@ CAnimText::CAnimText(CAnimView* v, int level) : CAnimObj(v), CDrawText(v, level)
 
 CAnimText::~CAnimText() {
   CAnimObj::Stop(FALSE);  // touches the draw part
-  draw = NULL;
+  draw = nullptr;
 }
 
 BOOL CAnimText::Init(const WCHAR* text) { return CAnimObj::Init() && CDrawText::Init(text) ? TRUE : FALSE; }

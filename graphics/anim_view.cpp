@@ -9,7 +9,7 @@ namespace {
 // Reaches the draw record of any draw object (the animation engine sets its
 // flag bits the way the draw classes do themselves).
 struct DrawRecAccess : CDrawObj {
-  static DRAWREC* Of(CDrawObj* obj) { return obj ? obj->*(&DrawRecAccess::rec) : NULL; }
+  static DRAWREC* Of(CDrawObj* obj) { return obj ? obj->*(&DrawRecAccess::rec) : nullptr; }
 };
 
 }  // namespace
@@ -23,7 +23,7 @@ void CAnimView::OnNotify(CAnimObj* obj, UINT a, UINT b, UINT c) {
 }
 
 void* CAnimView::OnGetObject(CAnimObj* asking, UINT id) {
-  return getObjectProc ? getObjectProc(getObjectData, asking, id) : NULL;
+  return getObjectProc ? getObjectProc(getObjectData, asking, id) : nullptr;
 }
 
 BOOL CAnimView::Init(HWND hwnd, HDC dc, UINT width, UINT height, UINT bitsPerPixel) {
@@ -50,7 +50,7 @@ void CAnimView::Pause(int on) {
 }
 
 void CAnimView::Append(CAnimObj* obj) {
-  obj->next = NULL;
+  obj->next = nullptr;
   obj->previous = last;
   if (last)
     last->next = obj;
@@ -71,8 +71,8 @@ void CAnimView::Remove(CAnimObj* obj) {
     obj->next->previous = obj->previous;
   else
     last = obj->previous;
-  if (cursor == obj) cursor = NULL;  // ends the pass that would visit it next
-  obj->next = obj->previous = NULL;
+  if (cursor == obj) cursor = nullptr;  // ends the pass that would visit it next
+  obj->next = obj->previous = nullptr;
   if (listCount) --listCount;
 }
 
@@ -95,7 +95,7 @@ BOOL CAnimView::QStart(CAnimObj* obj, QUEUEMSG** messages, UINT count) {
   obj->depth = 0;
   obj->frames[0] = ANIMFRAME{messages, 0, count, 0};
   obj->frame = &obj->frames[0];
-  obj->message = NULL;
+  obj->message = nullptr;
   obj->waitStarted = 0;
   obj->speedDeadline = 0;
   obj->motionDeadline = obj->sync ? CAnimObj::NextDeadline0() : 0;
@@ -103,7 +103,7 @@ BOOL CAnimView::QStart(CAnimObj* obj, QUEUEMSG** messages, UINT count) {
   // the callback returns.
   if (!obj->inCall) {
     obj->active = 1;
-    obj->next_message();
+    obj->NextMessage();
   }
   return TRUE;
 }
@@ -111,7 +111,7 @@ BOOL CAnimView::QStart(CAnimObj* obj, QUEUEMSG** messages, UINT count) {
 int CAnimView::QStop(CAnimObj* obj) {
   if (!obj || !obj->frame) return 0;
   obj->queue_stop();
-  obj->frame = NULL;
+  obj->frame = nullptr;
   Remove(obj);
   CountStop();
   return 0;
@@ -130,7 +130,7 @@ BOOL CAnimView::LeaveCall(CAnimObj* obj, CDrawObj* marker) {
   if (rec->callbackObject != marker) return FALSE;
   obj->active = 1;
   obj->inCall = 0;
-  rec->callbackObject = NULL;
+  rec->callbackObject = nullptr;
   return TRUE;
 }
 
@@ -151,7 +151,7 @@ BOOL CAnimView::QCall(CAnimObj* obj, QUEUEMSG* m) {
 }
 
 BOOL CAnimView::QGetObject(CAnimObj* asking, UINT id, void** found) {
-  if (found) *found = NULL;
+  if (found) *found = nullptr;
   if (!asking || !asking->draw) return TRUE;
   CDrawObj* marker = asking->draw;
   if (!EnterCall(asking)) return FALSE;
@@ -166,21 +166,21 @@ void CAnimView::Service() {
     cursor = obj->next;
     if (obj->message && obj->active && !obj->paused) {
       // FALSE may mean the object is gone: it is not touched then.
-      if (obj->process_message()) obj->next_message();
+      if (obj->ProcessMessage()) obj->NextMessage();
     }
   }
-  cursor = NULL;
+  cursor = nullptr;
 }
 
 // ============================ CAnimObj ============================
 
 CAnimObj::CAnimObj(CAnimView* v)
-    : frame(NULL),
-      message(NULL),
-      draw(NULL),
+    : frame(nullptr),
+      message(nullptr),
+      draw(nullptr),
       view(v),
-      next(NULL),
-      previous(NULL),
+      next(nullptr),
+      previous(nullptr),
       motionInterval(0),
       motionDeadline(0),
       speedDeadline(0),
@@ -201,12 +201,12 @@ CAnimObj::CAnimObj(CAnimView* v)
       sync(0) {}
 
 CAnimObj::CAnimObj(const CAnimObj& other)
-    : frame(NULL),
+    : frame(nullptr),
       message(other.message),
-      draw(NULL),
+      draw(nullptr),
       view(other.view),
-      next(NULL),
-      previous(NULL),
+      next(nullptr),
+      previous(nullptr),
       motionInterval(other.motionInterval),
       motionDeadline(other.motionDeadline),
       speedDeadline(other.speedDeadline),
@@ -253,8 +253,8 @@ void CAnimObj::next_message_hook(QUEUEMSG*) {}
 BOOL CAnimObj::process_message_hook(QUEUEMSG*) { return TRUE; }
 
 void CAnimObj::queue_stop() {
-  message = NULL;
-  frame = NULL;
+  message = nullptr;
+  frame = nullptr;
   depth = 0;
   speedInterval = 0;
   speedDeadline = 0;
@@ -274,7 +274,7 @@ int CAnimObj::Stop(int hide) {
   // A view destroyed before its objects has taken their draw parts out of
   // its list; the object then never touches that view again.
   const DRAWREC* r = DrawRec();
-  if (view && r && !r->view) view = NULL;
+  if (view && r && !r->view) view = nullptr;
   if (view) view->QStop(this);
   if (hide && draw) draw->Hide();
   return 0;

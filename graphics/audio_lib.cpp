@@ -19,18 +19,9 @@ struct AUDIOLIBIMPL {
 
 namespace {
 
-DWORD Le32(const BYTE* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
-WORD Le16(const BYTE* p) { return WORD(p[0] | p[1] << 8); }
-void Put32(BYTE* p, DWORD v) {
-  p[0] = BYTE(v);
-  p[1] = BYTE(v >> 8);
-  p[2] = BYTE(v >> 16);
-  p[3] = BYTE(v >> 24);
-}
-void Put16(BYTE* p, WORD v) {
-  p[0] = BYTE(v);
-  p[1] = BYTE(v >> 8);
-}
+using kvd::Rd32;
+using kvd::Wr16;
+using kvd::Wr32;
 void PutTag(BYTE* p, const char* tag) {
   for (int i = 0; i < 4; ++i) p[i] = BYTE(tag[i]);
 }
@@ -151,18 +142,18 @@ BOOL CAudioSnd::Load(CFileIO* file, UINT offset, UINT n, const SOUNDREC* rec) {
   }
   const PCMWAVEFORMAT& f = rec->format;
   PutTag(img, "RIFF");
-  Put32(img + 4, WAVEIMAGE_HEADER + m - 8);
+  Wr32(img + 4, WAVEIMAGE_HEADER + m - 8);
   PutTag(img + 8, "WAVE");
   PutTag(img + 12, "fmt ");
-  Put32(img + 16, 16);
-  Put16(img + 20, f.wFormatTag);
-  Put16(img + 22, f.nChannels);
-  Put32(img + 24, f.nSamplesPerSec);
-  Put32(img + 28, f.nAvgBytesPerSec);
-  Put16(img + 32, f.nBlockAlign);
-  Put16(img + 34, f.wBitsPerSample);
+  Wr32(img + 16, 16);
+  Wr16(img + 20, f.wFormatTag);
+  Wr16(img + 22, f.nChannels);
+  Wr32(img + 24, f.nSamplesPerSec);
+  Wr32(img + 28, f.nAvgBytesPerSec);
+  Wr16(img + 32, f.nBlockAlign);
+  Wr16(img + 34, f.wBitsPerSample);
   PutTag(img + 36, "data");
-  Put32(img + 40, m);
+  Wr32(img + 40, m);
   if (adpcm) {
     AdpcmDecode(data, n, f.nChannels, img + WAVEIMAGE_HEADER);
   } else {
@@ -194,8 +185,8 @@ CAudioSnd* CAudioLib::SoundCreate(CFileIO* file, UINT offset, UINT size) {
   BYTE head[sizeof(SOUNDREC)];
   if (!SeekTo(file, offset) || !file->Read(head, 8)) return nullptr;
   SOUNDREC rec = {};
-  rec.tag = Le32(head);
-  rec.userValue = Le32(head + 4);
+  rec.tag = Rd32(head);
+  rec.userValue = Rd32(head + 4);
   if (rec.tag != SOUNDREC_TAG) return nullptr;
   if (!impl->player) {
     impl->player = new (std::nothrow) CWavePlayer;
@@ -204,15 +195,16 @@ CAudioSnd* CAudioLib::SoundCreate(CFileIO* file, UINT offset, UINT size) {
     impl->player->SetSoundProc(impl->proc, impl->procData);
   }
   if (!file->Read(head + 8, sizeof(SOUNDREC) - 8)) return nullptr;
-  rec.format.wFormatTag = Le16(head + 8);
-  rec.format.nChannels = Le16(head + 10);
-  rec.format.nSamplesPerSec = Le32(head + 12);
-  rec.format.nAvgBytesPerSec = Le32(head + 16);
-  rec.format.nBlockAlign = Le16(head + 20);
-  rec.format.wBitsPerSample = Le16(head + 22);
-  rec.loadWhole = head[24];
-  rec.adpcm = head[25];
-  rec.reserved = Le16(head + 26);
+  const kvd::SOUNDHEAD h = kvd::ReadSoundHead(head);
+  rec.format.wFormatTag = h.format.formatTag;
+  rec.format.nChannels = h.format.channels;
+  rec.format.nSamplesPerSec = h.format.samplesPerSec;
+  rec.format.nAvgBytesPerSec = h.format.avgBytesPerSec;
+  rec.format.nBlockAlign = h.format.blockAlign;
+  rec.format.wBitsPerSample = h.format.bitsPerSample;
+  rec.loadWhole = h.loadWhole;
+  rec.adpcm = h.adpcm;
+  rec.reserved = h.reserved;
   CAudioSnd* sound = impl->player->CreateSound(file, offset + sizeof(SOUNDREC), size - sizeof(SOUNDREC), &rec);
   if (!sound) return nullptr;
   sound->userValue = rec.userValue;

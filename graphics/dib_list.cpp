@@ -7,41 +7,25 @@
 
 namespace {
 inline UINT RoundUp4(UINT n) { return (n + 3) & ~3u; }
+constexpr UINT kMaxMembers = 0xFFFC;  // counts are 16-bit; the room a multiple of 4
 }  // namespace
 
-CDibList::CDibList(UINT room) : members(NULL), count(0), capacity(0) {
-  if (room) Grow(room);
+CDibList::CDibList(UINT room) {
+  if (room && room <= kMaxMembers) (void)members.Reserve(room, RoundUp4(room));
 }
 
-CDibList::CDibList(const CDibList& other) : CDibObj(other), members(NULL), count(0), capacity(0) {
-  if (other.count && Grow(other.count)) {
-    std::memcpy(members, other.members, sizeof(CDibObj*) * other.count);
-    count = other.count;
-  }
+CDibList::CDibList(const CDibList& other) : CDibObj(other) {
+  const UINT n = other.members.Size();
+  if (n) (void)members.Append(other.members.Data(), n, RoundUp4(n));  // empty when out of memory
 }
 
-CDibList::~CDibList() {
-  if (members) QuarrinHeap()->Free(members);
-}
-
-// Room for count + n members: the array grows to count + n rounded up to a
-// multiple of 4 once count + n goes past the capacity.
-BOOL CDibList::Grow(UINT n) {
-  const UINT need = (UINT)count + n;
-  if (need <= capacity) return TRUE;
-  const UINT room = RoundUp4(need);
-  if (room > 0xFFFF) return FALSE;
-  void* p = QuarrinHeap()->Realloc(members, (UINT)(room * sizeof(CDibObj*)), TRUE);
-  if (!p) return FALSE;
-  members = static_cast<CDibObj**>(p);
-  capacity = (WORD)room;
-  return TRUE;
-}
+CDibList::~CDibList() = default;
 
 BOOL CDibList::AddDib(CDibObj* dib) {
-  if (!dib || !Grow(1)) return FALSE;
+  const UINT need = members.Size() + 1;
+  if (!dib || need > kMaxMembers || !members.Append(&dib, 1, RoundUp4(need))) return FALSE;
   const tagRECT& b = dib->bounds;
-  if (count == 0) {
+  if (members.Size() == 1) {
     bounds = b;
   } else {
     if (b.left < bounds.left) bounds.left = b.left;
@@ -49,14 +33,13 @@ BOOL CDibList::AddDib(CDibObj* dib) {
     if (b.right > bounds.right) bounds.right = b.right;
     if (b.bottom > bounds.bottom) bounds.bottom = b.bottom;
   }
-  members[count++] = dib;
   return TRUE;
 }
 
-CDibObj* CDibList::GetDib(UINT i) const { return i < count ? members[i] : NULL; }
+CDibObj* CDibList::GetDib(UINT i) const { return i < members.Size() ? members[i] : nullptr; }
 
 void CDibList::DibBlt(CDibData* dst, int x, int y, const tagRECT& part, WORD flip, DROP mode) const {
-  for (UINT i = 0; i < count; ++i) {
+  for (UINT i = 0; i < members.Size(); ++i) {
     tagRECT b;
     members[i]->GetBounds(b, flip);
     tagRECT j = {b.left > part.left ? b.left : part.left, b.top > part.top ? b.top : part.top,
@@ -67,7 +50,7 @@ void CDibList::DibBlt(CDibData* dst, int x, int y, const tagRECT& part, WORD fli
 }
 
 BOOL CDibList::GetPixel(int x, int y, UINT flip) const {
-  for (UINT i = 0; i < count; ++i)
+  for (UINT i = 0; i < members.Size(); ++i)
     if (members[i]->GetPixel(x, y, flip)) return TRUE;
   return FALSE;
 }

@@ -62,13 +62,13 @@ void CDibObj::operator delete(void* p) noexcept { std::free(p); }
 
 // ---- CDibData: construction ----
 
-CDibData::CDibData() : surface(NULL), opaque(0), noImage(0), ownsSurface(0), rle(0) {}
+CDibData::CDibData() : surface(nullptr), opaque(0), noImage(0), ownsSurface(0), rle(0) {}
 
-CDibData::CDibData(UINT width, UINT height, UINT bpp, BYTE* bits, BOOL ownsBits) : CDibData() {
+CDibData::CDibData(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits) : CDibData() {
   CreateSurface(width, height, bpp, bits, ownsBits, FALSE, FALSE, PixelStride(width, bpp) * height);
 }
 
-CDibData::CDibData(const DIBREC& rec, BYTE* bits, BOOL ownsBits, UINT size) : CDibData() {
+CDibData::CDibData(const DIBREC& rec, BYTE* bits, Ownership ownsBits, UINT size) : CDibData() {
   CreateSurface(rec.width, rec.height, rec.bpp, bits, ownsBits, (rec.flags & DIBREC_RLE) != 0,
                 (rec.flags & DIBREC_RLE32) != 0, size);
   // The record's size and anchor count even when its pixels could not be used
@@ -88,35 +88,35 @@ CDibData::CDibData(const CDibData& other)
       rle(other.rle) {}
 
 CDibData::~CDibData() {
-  if (ownsSurface) CPixelSurface::Destroy(surface);
+  if (ownsSurface) delete surface;
 }
 
-BOOL CDibData::CreateSurface(UINT width, UINT height, UINT bpp, BYTE* bits, BOOL ownsBits, BOOL coded,
+BOOL CDibData::CreateSurface(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits, BOOL coded,
                              BOOL rowTable32, ULONGLONG size) {
   if (!bits) {
     const ULONGLONG n = PixelStride(width, bpp) * height;
     if (!coded && width <= 0xFFFF && height <= 0xFFFF && n <= kMaxPixelBytes)
       bits = static_cast<BYTE*>(QuarrinHeap()->Alloc((UINT)n, TRUE));
     if (!bits) {
-      if (ownsSurface) CPixelSurface::Destroy(surface);
-      surface = NULL;
+      if (ownsSurface) delete surface;
+      surface = nullptr;
       return FALSE;
     }
-    ownsBits = TRUE;
+    ownsBits = Ownership::Owned;
     size = n;
   }
   const BOOL fits = CheckPixelData(width, height, bpp, coded, rowTable32, bits, size);
-  if (ownsSurface) CPixelSurface::Destroy(surface);
-  surface = fits ? CreatePixelSurface(width, height, bpp, bits, ownsBits, coded) : NULL;
+  if (ownsSurface) delete surface;
+  surface = fits ? CreatePixelSurface(width, height, bpp, bits, ownsBits, coded) : nullptr;
   if (surface) {
     surface->rowTable32 = (coded && rowTable32) ? 1 : 0;
     SetSize((int)width, (int)height);
-  } else if (ownsBits) {
+  } else if (ownsBits == Ownership::Owned) {
     QuarrinHeap()->Free(bits);
   }
   rle = coded ? 1 : 0;
   ownsSurface = 1;
-  return surface != NULL;
+  return surface != nullptr;
 }
 
 // ---- CDibData: drawing ----
@@ -230,13 +230,13 @@ BOOL CDibData::Expand() {
   if (n > kMaxPixelBytes) return FALSE;
   BYTE* block = static_cast<BYTE*>(QuarrinHeap()->Alloc((UINT)n, TRUE));
   if (!block) return FALSE;
-  CPixelSurface* plain = CreatePixelSurface(w, h, depth, block, TRUE, FALSE);
+  CPixelSurface* plain = CreatePixelSurface(w, h, depth, block, Ownership::Owned, FALSE);
   if (!plain) {
     QuarrinHeap()->Free(block);
     return FALSE;
   }
   if (w && h) surface->Blt(plain, 0, (int)h - 1, 1, plain->stride, 0, (int)h - 1, (int)w, (int)h, DROP_COPY);
-  if (ownsSurface) CPixelSurface::Destroy(surface);
+  if (ownsSurface) delete surface;
   surface = plain;
   ownsSurface = 1;
   rle = 0;
@@ -249,15 +249,15 @@ BOOL CDibData::Read(CFileIO* file) {
   if (!file) return FALSE;
   BYTE fh[kFileHeaderSize], ih[kInfoHeaderSize];
   if (!file->Read(fh, sizeof fh) || !file->Read(ih, sizeof ih)) return FALSE;
-  const DWORD offBits = DibReadU32(fh + 10);
+  const DWORD offBits = kvd::Rd32(fh + 10);
   // A seek that fails answers all bits set; only the wanted position will do.
   if (offBits > 0x7FFFFFFF || file->Seek((LONG)offBits, 0) != offBits) return FALSE;
-  const WORD type = DibReadU16(fh);
-  const LONG width = (LONG)DibReadU32(ih + 4);
-  const LONG height = (LONG)DibReadU32(ih + 8);
-  const WORD planes = DibReadU16(ih + 12);
-  const WORD bitCount = DibReadU16(ih + 14);
-  const DWORD compression = DibReadU32(ih + 16);
+  const WORD type = kvd::Rd16(fh);
+  const LONG width = (LONG)kvd::Rd32(ih + 4);
+  const LONG height = (LONG)kvd::Rd32(ih + 8);
+  const WORD planes = kvd::Rd16(ih + 12);
+  const WORD bitCount = kvd::Rd16(ih + 14);
+  const DWORD compression = kvd::Rd32(ih + 16);
   if (type != kBitmapType || planes != 1 || compression != BI_RGB || (bitCount != 8 && bitCount != 4)) return FALSE;
   // Zero sizes, top-down rows (negative height) and sizes beyond a surface are refused,
   // and so are bits that the file cannot hold.
@@ -271,7 +271,7 @@ BOOL CDibData::Read(CFileIO* file) {
     QuarrinHeap()->Free(block);
     return FALSE;
   }
-  return CreateSurface((UINT)width, (UINT)height, bitCount, block, TRUE, FALSE, FALSE, n);
+  return CreateSurface((UINT)width, (UINT)height, bitCount, block, Ownership::Owned, FALSE, FALSE, n);
 }
 
 BOOL CDibData::Write(CFileIO* file) {
@@ -290,19 +290,19 @@ BOOL CDibData::Write(CFileIO* file) {
   if (imageSize > kMaxPixelBytes) return FALSE;
   BYTE ih[kInfoHeaderSize];
   std::memset(ih, 0, sizeof ih);
-  DibWriteU32(ih, kInfoHeaderSize);
-  DibWriteU32(ih + 4, surface->width);
-  DibWriteU32(ih + 8, surface->height);
-  DibWriteU16(ih + 12, 1);
-  DibWriteU16(ih + 14, surface->bpp);
-  DibWriteU32(ih + 16, BI_RGB);
-  DibWriteU32(ih + 20, (DWORD)imageSize);
+  kvd::Wr32(ih, kInfoHeaderSize);
+  kvd::Wr32(ih + 4, surface->width);
+  kvd::Wr32(ih + 8, surface->height);
+  kvd::Wr16(ih + 12, 1);
+  kvd::Wr16(ih + 14, surface->bpp);
+  kvd::Wr32(ih + 16, BI_RGB);
+  kvd::Wr32(ih + 20, (DWORD)imageSize);
   BYTE fh[kFileHeaderSize];
   std::memset(fh, 0, sizeof fh);
   const DWORD offBits = kFileHeaderSize + kInfoHeaderSize + 4 * n;
-  DibWriteU16(fh, kBitmapType);
-  DibWriteU32(fh + 2, offBits + (DWORD)imageSize);
-  DibWriteU32(fh + 10, offBits);
+  kvd::Wr16(fh, kBitmapType);
+  kvd::Wr32(fh + 2, offBits + (DWORD)imageSize);
+  kvd::Wr32(fh + 10, offBits);
   if (!file->Write(fh, sizeof fh) || !file->Write(ih, sizeof ih)) return FALSE;
   if (n && !file->Write(table, 4 * n)) return FALSE;
   return file->Write(surface->bits, (UINT)imageSize);
@@ -314,4 +314,4 @@ UINT CDibData::GetHeight() const { return surface ? surface->height : 0; }
 
 UINT CDibData::GetStride() const { return surface ? surface->stride : 0; }
 
-BYTE* CDibData::GetRow(UINT r) const { return surface ? surface->bits + (size_t)r * surface->stride : NULL; }
+BYTE* CDibData::GetRow(UINT r) const { return surface ? surface->bits + (size_t)r * surface->stride : nullptr; }

@@ -7,16 +7,16 @@
 #include <quarrin/mem.h>
 
 CDibSect::CDibSect()
-    : dc(NULL),
+    : dc(nullptr),
       origin{0, 0},
       width(0),
       height(0),
       bpp(0),
-      section(NULL),
-      oldBitmap(NULL),
+      section(nullptr),
+      oldBitmap(nullptr),
       paletteDevice(0),
       colorUsage(DIB_RGB_COLORS),
-      palette(NULL),
+      palette(nullptr),
       bitmapInfo(static_cast<BITMAPINFO*>(QuarrinHeap()->Alloc(kBitmapInfoSize, TRUE))) {}
 
 CDibSect::~CDibSect() {
@@ -30,17 +30,17 @@ void CDibSect::DeletePalette() {
   if (!palette) return;
   if (dc) SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
   DeleteObject(palette);
-  palette = NULL;
+  palette = nullptr;
 }
 
 void CDibSect::DeleteSection() {
   if (section) {
     if (dc) SelectObject(dc, oldBitmap);
     DeleteObject(section);
-    section = NULL;
+    section = nullptr;
   }
-  if (ownsSurface) CPixelSurface::Destroy(surface);
-  surface = NULL;
+  if (ownsSurface) delete surface;
+  surface = nullptr;
 }
 
 BOOL CDibSect::Init(HDC target, UINT w, UINT h, UINT depth) {
@@ -78,7 +78,7 @@ void CDibSect::SetPalette(CDibPal* pal) {
   if (paletteDevice) {
     colorUsage = DIB_PAL_COLORS;
     BYTE* table = reinterpret_cast<BYTE*>(bitmapInfo->bmiColors);
-    for (UINT i = 0; i < pal->palNumEntries; ++i) DibWriteU16(table + 2 * i, (WORD)i);
+    for (UINT i = 0; i < pal->palNumEntries; ++i) kvd::Wr16(table + 2 * i, (WORD)i);
     palette = CreatePalette(pal->GetLogPalette());
   }
   if (!palette) {
@@ -107,26 +107,26 @@ BOOL CDibSect::Build() {
     h.biClrUsed = 3;
     h.biSizeImage = (DWORD)(((width * 2 + 3) & ~3u) * height);
     BYTE* masks = reinterpret_cast<BYTE*>(bitmapInfo->bmiColors);
-    DibWriteU32(masks, 0x7C00);
-    DibWriteU32(masks + 4, 0x03E0);
-    DibWriteU32(masks + 8, 0x001F);
+    kvd::Wr32(masks, 0x7C00);
+    kvd::Wr32(masks + 4, 0x03E0);
+    kvd::Wr32(masks + 8, 0x001F);
   }
   if (palette) SelectPalette(dc, palette, FALSE);
-  void* bits = NULL;
-  section = CreateDIBSection(dc, bitmapInfo, colorUsage, &bits, NULL, 0);
+  void* bits = nullptr;
+  section = CreateDIBSection(dc, bitmapInfo, colorUsage, &bits, nullptr, 0);
   if (!section || !bits) {
     if (section) DeleteObject(section);
-    section = NULL;
+    section = nullptr;
     return FALSE;
   }
   oldBitmap = static_cast<HBITMAP>(SelectObject(dc, section));
   // The section owns the bits; the surface is drawn over them.
-  if (CreateSurface(width, height, bpp, static_cast<BYTE*>(bits), FALSE, FALSE, FALSE,
+  if (CreateSurface(width, height, bpp, static_cast<BYTE*>(bits), Ownership::Borrowed, FALSE, FALSE,
                     PixelStride(width, bpp) * height))
-    DibSet(NULL, 0);
+    DibSet(nullptr, 0);
   else
     DeleteSection();
   origin.x = -(LONG)(width / 2);
   origin.y = -(LONG)(height / 2);
-  return surface != NULL;
+  return surface != nullptr;
 }

@@ -19,7 +19,7 @@ constexpr ULONGLONG kMaxGridSide = 0x3FFFFFFF;
 
 }  // namespace
 
-CDibTile::CDibTile() : cells(NULL), count(0), cols(0), rows(0), tileWidth(0), tileHeight(0) {}
+CDibTile::CDibTile() : cells(nullptr), count(0), cols(0), rows(0), tileWidth(0), tileHeight(0) {}
 
 CDibTile::~CDibTile() { DropCells(); }
 
@@ -28,7 +28,7 @@ void CDibTile::DropCells() {
     for (UINT i = 0; i < count; ++i) delete cells[i];
     QuarrinHeap()->Free(cells);
   }
-  cells = NULL;
+  cells = nullptr;
   count = 0;
 }
 
@@ -55,7 +55,7 @@ BOOL CDibTile::Init(const DIBTILEHDR* h) {
 BOOL CDibTile::SetDib(const CDibData* dib, UINT cell, tagRECT* changed) {
   if (cell >= count) return FALSE;
   CDibData* old = cells[cell];
-  CDibData* copy = NULL;
+  CDibData* copy = nullptr;
   if (dib) {
     copy = new CDibData(*dib);
     if (!copy) return FALSE;
@@ -81,14 +81,14 @@ BOOL CDibTile::SetDib(const CDibData* dib, UINT cell, tagRECT* changed) {
   return TRUE;
 }
 
-const CDibData* CDibTile::GetDib(UINT cell) const { return cell < count ? cells[cell] : NULL; }
+const CDibData* CDibTile::GetDib(UINT cell) const { return cell < count ? cells[cell] : nullptr; }
 
 const tagRECT* CDibTile::GetDibBox(UINT cell) const {
-  return cell < count && cells[cell] ? &cells[cell]->bounds : NULL;
+  return cell < count && cells[cell] ? &cells[cell]->bounds : nullptr;
 }
 
 const tagPOINT* CDibTile::GetDibPos(UINT cell) const {
-  return cell < count && cells[cell] ? &cells[cell]->anchor : NULL;
+  return cell < count && cells[cell] ? &cells[cell]->anchor : nullptr;
 }
 
 void CDibTile::DibBlt(CDibData* dst, int x, int y, const tagRECT& part, WORD flip, DROP mode) const {

@@ -16,16 +16,16 @@ CDrawDib::CDrawDib(const CDrawDib& other)
     : CDrawObj(other), dib(static_cast<DRAWDIBREC*>(std::calloc(1, sizeof(DRAWDIBREC)))) {
   UINT ids[DRAWDIB_MAX_IDS];
   const UINT n = const_cast<CDrawDib&>(other).GetIds(ids);
-  if (n) Animate(ids, n, NULL);
+  if (n) Animate(ids, n, nullptr);
 }
 
 CDrawDib::~CDrawDib() {
   if (dib) {
     ReleaseAll();
-    dib->current = NULL;
+    dib->current = nullptr;
     delete dib->list;
     std::free(dib);
-    dib = NULL;
+    dib = nullptr;
   }
 }
 
@@ -63,10 +63,10 @@ UINT CDrawDib::GetIds(UINT* out) {
 
 void CDrawDib::ReleaseAll() {
   // Only what was loaded is released: a placeholder was never asked for.
-  CDrawView* view = rec ? rec->view : NULL;
+  CDrawView* view = rec ? rec->view : nullptr;
   for (UINT i = 0; i < dib->count; ++i) {
     if (dib->objects[i] && view) view->CallResProc(this, 0, &dib->ids[i]);
-    dib->objects[i] = NULL;
+    dib->objects[i] = nullptr;
   }
   dib->count = 0;
 }
@@ -91,7 +91,7 @@ BOOL CDrawDib::LoadIds(const UINT* ids, UINT n, BOOL merge) {
   };
   for (UINT i = 0; i < n; ++i) {
     if (newIds[i] == DRAWDIB_PLACEHOLDER) continue;
-    slots[i] = view ? static_cast<CDibObj*>(view->CallResProc(this, 1, &newIds[i])) : NULL;
+    slots[i] = view ? static_cast<CDibObj*>(view->CallResProc(this, 1, &newIds[i])) : nullptr;
     if (!slots[i]) {
       releaseNew(i);
       return FALSE;
@@ -138,15 +138,16 @@ BOOL CDrawDib::LoadIds(const UINT* ids, UINT n, BOOL merge) {
     }
     // Keep what the list shows now, in case the new members cannot be added.
     CDibObj* oldMembers[DRAWDIB_MAX_IDS];
-    const WORD oldCount = list->count <= DRAWDIB_MAX_IDS ? list->count : 0;
+    const UINT oldCount = list->members.Size() <= DRAWDIB_MAX_IDS ? list->members.Size() : 0;
     const tagRECT oldBounds = list->bounds;
-    if (oldCount) std::memcpy(oldMembers, list->members, oldCount * sizeof(CDibObj*));
-    list->count = 0;
+    if (oldCount) std::memcpy(oldMembers, list->members.Data(), oldCount * sizeof(CDibObj*));
+    list->members.Truncate(0);
     list->bounds = tagRECT{0, 0, 0, 0};
     for (UINT i = 0; i < n; ++i) {
       if (slots[i] && !list->AddDib(slots[i])) {
-        if (oldCount) std::memcpy(list->members, oldMembers, oldCount * sizeof(CDibObj*));
-        list->count = oldCount;
+        // The room for the old members is still there: this cannot fail.
+        list->members.Truncate(0);
+        (void)list->members.Append(oldMembers, oldCount, oldCount);
         list->bounds = oldBounds;
         releaseNew(n);
         return FALSE;
@@ -171,7 +172,7 @@ BOOL CDrawDib::LoadIds(const UINT* ids, UINT n, BOOL merge) {
   }
   for (UINT i = n; i < DRAWDIB_MAX_IDS; ++i) {
     dib->ids[i] = 0;
-    dib->objects[i] = NULL;
+    dib->objects[i] = nullptr;
   }
   dib->count = n;
   return TRUE;
@@ -211,5 +212,5 @@ void CDrawDib::AnimateDib(CDibObj* bitmap) {
   RecalcBounds();
   rec->flags |= DRAWOBJ_VISIBLE;
   rec->flags &= ~(DRAWOBJ_ADVANCE | DRAWOBJ_CHANGED);
-  Refresh(NULL);
+  Refresh(nullptr);
 }

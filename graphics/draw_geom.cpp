@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include <quarrin/dib_sect.h>
 #include <quarrin/gdi_cache.h>
@@ -11,39 +12,37 @@
 
 // ---- CDrawPen ----
 
-CDrawPen::CDrawPen() : penCache(NULL), pen{}, brushCache(NULL), brush{} {}
+CDrawPen::CDrawPen() : penCache(nullptr), pen{}, brushCache(nullptr), brush{} {}
 
 void CDrawPen::SetEdgeWidth(int width) { pen.lopnWidth.x = width; }
 
 HGDIOBJ CDrawPen::select_pen(HDC dc) {
-  return penCache ? static_cast<HGDIOBJ>(penCache->Select(dc, &pen)) : NULL;
+  return penCache ? static_cast<HGDIOBJ>(penCache->Select(dc, &pen)) : nullptr;
 }
 
 HGDIOBJ CDrawPen::select_brush(HDC dc) {
-  return brushCache ? static_cast<HGDIOBJ>(brushCache->Select(dc, &brush)) : NULL;
+  return brushCache ? static_cast<HGDIOBJ>(brushCache->Select(dc, &brush)) : nullptr;
 }
 
 // ---- CDrawGeom ----
 
 CDrawGeom::CDrawGeom(CDrawView* view, int level) : CDrawObj(view, level), CDrawPen() {
-  shape = static_cast<GEOMSHAPE*>(QuarrinHeap()->Alloc(sizeof(GEOMSHAPE), TRUE));
+  // The record starts zeroed (an empty point list included).
+  if (void* block = QuarrinHeap()->Alloc(sizeof(GEOMSHAPE), TRUE)) shape = new (block) GEOMSHAPE();
 }
 
 CDrawGeom::~CDrawGeom() {
   if (shape) {
-    FreePoints();
+    shape->~GEOMSHAPE();
     QuarrinHeap()->Free(shape);
-    shape = NULL;
+    shape = nullptr;
   }
 }
 
 BOOL CDrawGeom::Init() { return shape && CDrawObj::Init(); }
 
 void CDrawGeom::FreePoints() {
-  if (shape->points) QuarrinHeap()->Free(shape->points);
-  shape->points = NULL;
-  shape->count = 0;
-  shape->capacity = 0;
+  shape->points.Clear();
   shape->pointBox = tagRECT{0, 0, 0, 0};
 }
 
@@ -66,20 +65,15 @@ void CDrawGeom::Clear() {
 
 BOOL CDrawGeom::AppendPoints(const tagPOINT* points, UINT n) {
   if (!points || n == 0) return FALSE;
-  const uint64_t need = uint64_t(shape->count) + n;
-  if (need > shape->capacity) {
-    const uint64_t room = (need / 16 + 1) * 16;
-    // The list's size must fit the heap's 32-bit request.
-    if (room * sizeof(tagPOINT) > 0xFFFFFFFFu) return FALSE;
-    void* grown = QuarrinHeap()->Realloc(shape->points, UINT(room * sizeof(tagPOINT)), FALSE);
-    if (!grown) return FALSE;
-    shape->points = static_cast<tagPOINT*>(grown);
-    shape->capacity = UINT(room);
-  }
+  CMemArray<tagPOINT>& list = shape->points;
+  const uint64_t need = uint64_t(list.Size()) + n;
+  const uint64_t room = (need / 16 + 1) * 16;
+  // The list's size must fit the heap's 32-bit request.
+  if (room * sizeof(tagPOINT) > 0xFFFFFFFFu || !list.Reserve(UINT(need), UINT(room), FALSE)) return FALSE;
   for (UINT i = 0; i < n; ++i) {
     const tagPOINT& p = points[i];
-    if (shape->count) {
-      const tagPOINT& last = shape->points[shape->count - 1];
+    if (list.Size()) {
+      const tagPOINT& last = list[list.Size() - 1];
       if (last.x == p.x && last.y == p.y) continue;
       tagRECT& b = shape->pointBox;
       if (p.x < b.left) b.left = p.x;
@@ -89,7 +83,7 @@ BOOL CDrawGeom::AppendPoints(const tagPOINT* points, UINT n) {
     } else {
       shape->pointBox = tagRECT{p.x, p.y, p.x + 1, p.y + 1};
     }
-    shape->points[shape->count++] = p;
+    (void)list.Append(&p, 1, UINT(room));  // the room is there
   }
   return TRUE;
 }
@@ -254,14 +248,14 @@ void CDrawGeom::Compose(CDibSect* surface, tagRECT& rect) {
   // View coordinates become the device context's logical coordinates. The
   // clip is rect itself (right and bottom exclusive): the view hands in the
   // part of the object inside its clip box, and nothing outside it is painted.
-  SetViewportOrgEx(dc, -surface->origin.x, -surface->origin.y, NULL);
+  SetViewportOrgEx(dc, -surface->origin.x, -surface->origin.y, nullptr);
   IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
-  HGDIOBJ oldPen = penCache ? select_pen(dc) : NULL;
-  HGDIOBJ oldBrush = brushCache ? select_brush(dc) : NULL;
+  HGDIOBJ oldPen = penCache ? select_pen(dc) : nullptr;
+  HGDIOBJ oldBrush = brushCache ? select_brush(dc) : nullptr;
 
   // Shape coordinates from here on.
   const tagPOINT pos = rec->position;
-  OffsetViewportOrgEx(dc, pos.x, pos.y, NULL);
+  OffsetViewportOrgEx(dc, pos.x, pos.y, nullptr);
   int wipeSaved = 0;
   if (shape->wipeOn) {
     // The wipe rectangle is in shape coordinates, as the logical ones now are;
@@ -273,11 +267,11 @@ void CDrawGeom::Compose(CDibSect* surface, tagRECT& rect) {
 
   switch (shape->kind) {
     case GEOM_POINTS:
-      if (shape->count) {
-        if (shape->closed && shape->count >= 2)
-          ::Polygon(dc, shape->points, int(shape->count));
+      if (shape->points.Size()) {
+        if (shape->closed && shape->points.Size() >= 2)
+          ::Polygon(dc, shape->points.Data(), int(shape->points.Size()));
         else
-          ::Polyline(dc, shape->points, int(shape->count));
+          ::Polyline(dc, shape->points.Data(), int(shape->points.Size()));
       }
       break;
     case GEOM_ELLIPSE:
@@ -308,7 +302,7 @@ void CDrawGeom::Compose(CDibSect* surface, tagRECT& rect) {
   }
 
   if (wipeSaved) RestoreDC(dc, wipeSaved);
-  OffsetViewportOrgEx(dc, -pos.x, -pos.y, NULL);
+  OffsetViewportOrgEx(dc, -pos.x, -pos.y, nullptr);
   if (oldPen) SelectObject(dc, oldPen);
   if (oldBrush) SelectObject(dc, oldBrush);
   RestoreDC(dc, saved);

@@ -22,8 +22,8 @@ CDrawObj::CDrawObj(const CDrawObj& other) : rec(static_cast<DRAWREC*>(std::mallo
     std::memset(rec, 0, sizeof(DRAWREC));
     rec->pickMode = PICK_NEVER;
   }
-  rec->previous = NULL;
-  rec->next = NULL;
+  rec->previous = nullptr;
+  rec->next = nullptr;
   if (rec->view) rec->view->LinkObject(this);
 }
 
@@ -32,7 +32,7 @@ CDrawObj::~CDrawObj() {
   Hide();
   if (rec->view) rec->view->UnlinkObject(this);
   std::free(rec);
-  rec = NULL;
+  rec = nullptr;
 }
 
 CDrawObj* CDrawObj::clone() { return new CDrawObj(*this); }
@@ -80,7 +80,7 @@ void CDrawObj::SetDisplayHook(int on) {
 void CDrawObj::Show() {
   if (!rec) return;
   rec->flags |= DRAWOBJ_VISIBLE;
-  Refresh(NULL);
+  Refresh(nullptr);
 }
 
 void CDrawObj::Hide() {
@@ -90,7 +90,7 @@ void CDrawObj::Hide() {
 }
 
 void CDrawObj::Update() {
-  if (rec) Refresh(NULL);
+  if (rec) Refresh(nullptr);
 }
 
 void CDrawObj::SetPosition(int x, int y, int relative) {
@@ -114,7 +114,7 @@ void CDrawObj::SetFlip(UINT horizontal, UINT vertical) {
   rec->flip = flip;
   RecalcBounds();
   rec->flags &= ~DRAWOBJ_CHANGED;
-  Refresh(NULL);
+  Refresh(nullptr);
 }
 
 // ---- changes without a redraw ----
@@ -213,7 +213,7 @@ void CDrawObj::MoveTo(int x, int y, int relative, BOOL refresh) {
     rec->flags |= DRAWOBJ_OVERLAP;
   else
     rec->flags &= ~DRAWOBJ_OVERLAP;
-  if (refresh) Refresh(NULL);
+  if (refresh) Refresh(nullptr);
 }
 
 void CDrawObj::Refresh(const tagRECT* limit) {
@@ -256,14 +256,14 @@ void CDrawObj::RefreshChangedArea() {
     const tagRECT area = rec->changedArea;
     Refresh(&area);
   } else {
-    Refresh(NULL);
+    Refresh(nullptr);
   }
 }
 
 void CDrawObj::Erase(BOOL exclude) {
   CDrawView* view = rec->view;
   if (!view) return;
-  HDC dc = exclude ? view->GetDC() : NULL;
+  HDC dc = exclude ? view->GetDC() : nullptr;
   int saved = 0;
   if (dc) {
     // The part of the old place that the object covers again is painted by the

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include <quarrin/draw_view.h>
 #include <quarrin/gdi_cache.h>
@@ -62,19 +63,27 @@ void Apply(const MARKUPITEM& item, PASS& pass, HDC colourDC) {
 
 }  // namespace
 
-CDrawText::CDrawText(CDrawView* view, int level) : CDrawObj(view, level), fontCache(NULL), font{} {
-  layout = static_cast<TEXTLAYOUT*>(QuarrinHeap()->Alloc(sizeof(TEXTLAYOUT), TRUE));
+namespace {
+// Characters of a plain string (the buffer holds it with its terminator).
+int PlainLength(const MARKUPBUFFER& b) { return b.bytes.Size() >= 2 ? int(b.bytes.Size() / 2 - 1) : 0; }
+// The layout record starts zeroed (an empty buffer included).
+TEXTLAYOUT* NewLayout() {
+  void* block = QuarrinHeap()->Alloc(sizeof(TEXTLAYOUT), TRUE);
+  return block ? new (block) TEXTLAYOUT() : nullptr;
+}
+}  // namespace
+
+CDrawText::CDrawText(CDrawView* view, int level) : CDrawObj(view, level), fontCache(nullptr), font{} {
+  layout = NewLayout();
 }
 
-CDrawText::CDrawText(const CDrawText& other) : CDrawObj(other), fontCache(NULL), font{} {
-  layout = static_cast<TEXTLAYOUT*>(QuarrinHeap()->Alloc(sizeof(TEXTLAYOUT), TRUE));
-}
+CDrawText::CDrawText(const CDrawText& other) : CDrawObj(other), fontCache(nullptr), font{} { layout = NewLayout(); }
 
 CDrawText::~CDrawText() {
   if (layout) {
-    MarkupFree(layout->buffer);
+    layout->~TEXTLAYOUT();
     QuarrinHeap()->Free(layout);
-    layout = NULL;
+    layout = nullptr;
   }
 }
 
@@ -94,7 +103,7 @@ void CDrawText::ClearLayout() {
 
 HDC CDrawText::MeasureDC() const {
   CDrawView* view = GetView();
-  return view ? view->dc : NULL;
+  return view ? view->dc : nullptr;
 }
 
 BOOL CDrawText::SetString(const WCHAR* text, int markup) {
@@ -110,15 +119,8 @@ BOOL CDrawText::SetString(const WCHAR* text, int markup) {
       size_t n = 0;
       while (text[n]) ++n;
       const uint64_t bytes = (uint64_t(n) + 1) * sizeof(WCHAR);
-      if (bytes + 100 <= 0xFFFFFFFFu) {
-        const UINT room = UINT(bytes + 100);
-        void* data = QuarrinHeap()->Alloc(room, FALSE);
-        if (data) {
-          std::memcpy(data, text, size_t(bytes));
-          layout->buffer = MARKUPBUFFER{static_cast<BYTE*>(data), UINT(n), room};
-          ok = TRUE;
-        }
-      }
+      if (bytes + 100 <= 0xFFFFFFFFu)
+        ok = layout->buffer.bytes.Append(reinterpret_cast<const BYTE*>(text), UINT(bytes), UINT(bytes + 100));
     }
     if (!ok) ClearLayout();
   }
@@ -156,15 +158,15 @@ void CDrawText::SetOpaque(int on) {
 BOOL CDrawText::IsOpaque() const { return layout ? layout->opaque : FALSE; }
 
 HGDIOBJ CDrawText::select_font(HDC dc) {
-  return fontCache ? static_cast<HGDIOBJ>(fontCache->Select(dc, &font)) : NULL;
+  return fontCache ? static_cast<HGDIOBJ>(fontCache->Select(dc, &font)) : nullptr;
 }
 
 void CDrawText::Measure(HDC dc) {
   tagRECT box = {0, 0, 0, 0};
-  if (dc && layout->buffer.data) {
+  if (dc && layout->buffer.bytes.Data()) {
     if (!layout->markup) {
       HGDIOBJ old = select_font(dc);
-      DrawTextW(dc, reinterpret_cast<const WCHAR*>(layout->buffer.data), int(layout->buffer.used), &box,
+      DrawTextW(dc, reinterpret_cast<const WCHAR*>(layout->buffer.bytes.Data()), PlainLength(layout->buffer), &box,
                 layout->format | DT_CALCRECT | DT_EXPANDTABS);
       if (old) SelectObject(dc, old);
     } else {
@@ -173,12 +175,12 @@ void CDrawText::Measure(HDC dc) {
       bool first = true;
       for (MARKUPITEM* item = MarkupFirst(layout->buffer); item; item = MarkupNext(layout->buffer, item)) {
         if (item->kind != MARKUP_RUN) {
-          Apply(*item, pass, NULL);
+          Apply(*item, pass, nullptr);
           continue;
         }
         // Each run is selected and put back on its own, so that a font the
         // cache evicts is never one the device context still holds.
-        HGDIOBJ old = fontCache ? static_cast<HGDIOBJ>(fontCache->Select(dc, &pass.font)) : NULL;
+        HGDIOBJ old = fontCache ? static_cast<HGDIOBJ>(fontCache->Select(dc, &pass.font)) : nullptr;
         DrawTextW(dc, item->Text(), int(item->length), &r, pass.format | DT_CALCRECT | DT_EXPANDTABS);
         if (old) SelectObject(dc, old);
         item->box = r;
@@ -219,12 +221,12 @@ void CDrawText::get_bounds(tagRECT& box, UINT) {
 }
 
 void CDrawText::Compose(CDibSect* surface, tagRECT& rect) {
-  if (!layout || !rec || !surface || !surface->dc || !layout->buffer.data) return;
+  if (!layout || !rec || !surface || !surface->dc || !layout->buffer.bytes.Data()) return;
   HDC dc = surface->dc;
   const int saved = SaveDC(dc);
   // View coordinates become logical ones, clipped to rect itself (right and
   // bottom exclusive), so nothing is painted outside the part handed in.
-  SetViewportOrgEx(dc, -surface->origin.x, -surface->origin.y, NULL);
+  SetViewportOrgEx(dc, -surface->origin.x, -surface->origin.y, nullptr);
   IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
   ::SetBkColor(dc, layout->backColour);
   SetBkMode(dc, layout->opaque ? OPAQUE : TRANSPARENT);
@@ -234,8 +236,8 @@ void CDrawText::Compose(CDibSect* surface, tagRECT& rect) {
     HGDIOBJ old = select_font(dc);
     tagRECT box = rec->bounds;
     // Tabs are expanded as they were when the text was measured.
-    if (layout->buffer.used)
-      DrawTextW(dc, reinterpret_cast<const WCHAR*>(layout->buffer.data), int(layout->buffer.used), &box,
+    if (PlainLength(layout->buffer))
+      DrawTextW(dc, reinterpret_cast<const WCHAR*>(layout->buffer.bytes.Data()), PlainLength(layout->buffer), &box,
                 layout->format | DT_EXPANDTABS);
     if (old) SelectObject(dc, old);
   } else {
@@ -248,7 +250,7 @@ void CDrawText::Compose(CDibSect* surface, tagRECT& rect) {
       tagRECT box = item->box;
       BoxOffset(box, rec->bounds.left, rec->bounds.top);
       if (!BoxMeets(box, rect)) continue;
-      HGDIOBJ old = fontCache ? static_cast<HGDIOBJ>(fontCache->Select(dc, &pass.font)) : NULL;
+      HGDIOBJ old = fontCache ? static_cast<HGDIOBJ>(fontCache->Select(dc, &pass.font)) : nullptr;
       DrawTextW(dc, item->Text(), int(item->length), &box, pass.format | DT_EXPANDTABS);
       if (old) SelectObject(dc, old);
     }

@@ -46,16 +46,16 @@ CDrawView::~CDrawView() {
   // pointing at it.
   for (CDrawObj* o = rec->head; o;) {
     CDrawObj* next = o->rec->next;
-    o->rec->previous = o->rec->next = NULL;
-    o->rec->view = NULL;
+    o->rec->previous = o->rec->next = nullptr;
+    o->rec->view = nullptr;
     o = next;
   }
-  rec->head = rec->tail = rec->callbackObject = NULL;
+  rec->head = rec->tail = rec->callbackObject = nullptr;
   rec->objectCount = 0;
   if (rec->ownDC) DeleteDC(rec->ownDC);
   CloseFrameBuffer();
   std::free(rec);
-  rec = NULL;
+  rec = nullptr;
 }
 
 void* CDrawView::operator new(size_t size) noexcept { return std::malloc(size); }
@@ -153,7 +153,8 @@ void CDrawView::SetBackground(CDibData* bitmap, int useBox, int tile) {
   if (bitmap == rec->background) return;
   rec->background = bitmap;
   if (RealBackground(bitmap)) {
-    bitmap->Expand();
+    // Expanded once for speed; one that cannot be expanded is drawn coded.
+    (void)bitmap->Expand();
     if (useBox) rec->backgroundBox = bitmap->bounds;
   }
 }
@@ -188,7 +189,7 @@ void CDrawView::SetResProc(RESPROC proc, void* data) {
 }
 
 void* CDrawView::CallResProc(CDrawObj* obj, int load, UINT* id) {
-  if (!rec || !rec->resProc) return NULL;
+  if (!rec || !rec->resProc) return nullptr;
   return rec->resProc(rec->resProcData, obj, load, id);
 }
 
@@ -268,7 +269,7 @@ void CDrawView::Paint(HDC target) {
   const HDC stored = rec->targetDC;
   HDC use = target ? target : stored;
   rec->targetDC = use;
-  HPALETTE old = NULL;
+  HPALETTE old = nullptr;
   const BOOL swap = use && use != stored && palette;
   if (swap) old = SelectPalette(use, palette, FALSE);
   Display(rec->displayRect);
@@ -295,8 +296,8 @@ void CDrawView::Scroll(int dx, int dy) {
   const BOOL moved = rec->redraw && rec->targetDC;
   if (moved) {
     if (!(rec->frameBufferOpen && ScrollFrameBuffer(box, dx, dy))) {
-      if (dx) ScrollDC(rec->targetDC, dx, 0, &box, &box, NULL, NULL);
-      if (dy) ScrollDC(rec->targetDC, 0, dy, &box, &box, NULL, NULL);
+      if (dx) ScrollDC(rec->targetDC, dx, 0, &box, &box, nullptr, nullptr);
+      if (dy) ScrollDC(rec->targetDC, 0, dy, &box, &box, nullptr, nullptr);
     }
   }
   for (CDrawObj* o = rec->tail; o; o = o->rec->previous)
@@ -361,7 +362,7 @@ void CDrawView::LinkObject(CDrawObj* obj) {
     at->rec->previous = obj;
   } else {
     r.previous = rec->tail;
-    r.next = NULL;
+    r.next = nullptr;
     if (rec->tail)
       rec->tail->rec->next = obj;
     else
@@ -383,9 +384,9 @@ void CDrawView::UnlinkObject(CDrawObj* obj) {
     r.next->rec->previous = r.previous;
   else
     rec->tail = r.previous;
-  r.previous = r.next = NULL;
+  r.previous = r.next = nullptr;
   if (rec->objectCount) --rec->objectCount;
-  if (rec->callbackObject == obj) rec->callbackObject = NULL;
+  if (rec->callbackObject == obj) rec->callbackObject = nullptr;
 }
 
 void CDrawView::SetLevel(CDrawObj* obj, int level) {
@@ -402,27 +403,27 @@ void CDrawView::SetLevel(CDrawObj* obj, int level) {
 }
 
 CDrawObj* CDrawView::IsPicked(int x, int y) {
-  if (!BoxHas(rec->displayRect, x, y)) return NULL;
+  if (!BoxHas(rec->displayRect, x, y)) return nullptr;
   const BOOL inScroll = BoxHas(rec->scrollRect, x, y);
   for (CDrawObj* o = rec->head; o; o = o->rec->next) {
     if ((o->rec->flags & DRAWOBJ_SCROLL) && !inScroll) continue;
     if (o->IsPicked(x, y)) return o;
   }
-  return NULL;
+  return nullptr;
 }
 
 CDrawObj* CDrawView::PtInObject(int x, int y) {
-  if (!BoxHas(rec->displayRect, x, y)) return NULL;
+  if (!BoxHas(rec->displayRect, x, y)) return nullptr;
   for (CDrawObj* o = rec->head; o; o = o->rec->next)
     if (o->PtInObject(x, y)) return o;
-  return NULL;
+  return nullptr;
 }
 
 CDrawObj* CDrawView::IsContacting(CDrawObj* obj) {
-  if (!obj) return NULL;
+  if (!obj) return nullptr;
   for (CDrawObj* o = rec->head; o; o = o->rec->next)
     if (o->IsContacting(obj)) return o;
-  return NULL;
+  return nullptr;
 }
 
 void CDrawView::Join(CDrawObj* taker, CDrawObj* given) {

@@ -13,8 +13,8 @@ constexpr int kLineSize = 512;        // characters, CR LF and terminator includ
 constexpr DWORD kFileFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS;
 
 HANDLE OpenHandle(const WCHAR* path, DWORD access, DWORD share, DWORD disposition) {
-  HANDLE h = CreateFileW(path, access, share, NULL, disposition, kFileFlags, NULL);
-  return h == INVALID_HANDLE_VALUE ? NULL : h;
+  HANDLE h = CreateFileW(path, access, share, nullptr, disposition, kFileFlags, nullptr);
+  return h == INVALID_HANDLE_VALUE ? nullptr : h;
 }
 
 bool IsHighSurrogate(WCHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -40,7 +40,7 @@ void CopyPath(WCHAR* dst, const WCHAR* src) {
 
 // ---- CFileIO ----
 
-CFileIO::CFileIO(const WCHAR* p) : file(NULL) {
+CFileIO::CFileIO(const WCHAR* p) : file(nullptr) {
   path[0] = 0;
   if (p) lstrcpyn(path, p, kPathSize);
 }
@@ -65,18 +65,18 @@ BOOL CFileIO::Open(UINT mode) {
   if (mode & modeRead) access |= GENERIC_READ;
   if (mode & modeWrite) access |= GENERIC_WRITE;
   file = OpenHandle(path, access, FILE_SHARE_READ, OPEN_EXISTING);
-  return file != NULL;
+  return file != nullptr;
 }
 
 BOOL CFileIO::Create() {
   if (file) return FALSE;
   file = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
-  return file != NULL;
+  return file != nullptr;
 }
 
 void CFileIO::Close() {
   if (file) CloseHandle(file);
-  file = NULL;
+  file = nullptr;
 }
 
 BOOL CFileIO::Delete() {
@@ -94,15 +94,15 @@ BOOL CFileIO::Exists() {
 
 UINT CFileIO::GetSize() {
   if (!file) return 0;
-  const DWORD pos = SetFilePointer(file, 0, NULL, FILE_CURRENT);
-  const DWORD size = SetFilePointer(file, 0, NULL, FILE_END);
-  SetFilePointer(file, (LONG)pos, NULL, FILE_BEGIN);
+  const DWORD pos = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
+  const DWORD size = SetFilePointer(file, 0, nullptr, FILE_END);
+  SetFilePointer(file, (LONG)pos, nullptr, FILE_BEGIN);
   return size;
 }
 
 UINT CFileIO::Seek(LONG offset, UINT origin) {
   if (!file) return INVALID_SET_FILE_POINTER;
-  return SetFilePointer(file, offset, NULL, origin);
+  return SetFilePointer(file, offset, nullptr, origin);
 }
 
 UINT CFileIO::Tell() { return Seek(0, FILE_CURRENT); }
@@ -110,26 +110,26 @@ UINT CFileIO::Tell() { return Seek(0, FILE_CURRENT); }
 BOOL CFileIO::Read(void* buf, UINT n) {
   if (!file) return FALSE;
   DWORD done = 0;
-  return ReadFile(file, buf, n, &done, NULL) && done == n;
+  return ReadFile(file, buf, n, &done, nullptr) && done == n;
 }
 
 UINT CFileIO::ReadSize(void* buf, UINT n) {
   if (!file) return 0;
   DWORD done = 0;
-  return ReadFile(file, buf, n, &done, NULL) ? done : 0;
+  return ReadFile(file, buf, n, &done, nullptr) ? done : 0;
 }
 
 BOOL CFileIO::Write(const void* buf, UINT n) {
   if (!file) return FALSE;
   if (!buf || n == 0) return TRUE;
   DWORD done = 0;
-  return WriteFile(file, buf, n, &done, NULL) && done == n;
+  return WriteFile(file, buf, n, &done, nullptr) && done == n;
 }
 
 UINT CFileIO::WriteSize(const void* buf, UINT n) {
   if (!file || !buf || n == 0) return 0;
   DWORD done = 0;
-  return WriteFile(file, buf, n, &done, NULL) ? done : 0;
+  return WriteFile(file, buf, n, &done, nullptr) ? done : 0;
 }
 
 UINT CFileIO::ReadString(WCHAR* buf, UINT n) {
@@ -141,7 +141,7 @@ UINT CFileIO::ReadString(WCHAR* buf, UINT n) {
   const UINT len = prefix[0] | (UINT)prefix[1] << 8;
   if (len == 0) return 0;
   CMem* heap = QuarrinHeap();
-  char* text = heap ? static_cast<char*>(heap->Alloc(len + 1, FALSE)) : NULL;
+  char* text = heap ? static_cast<char*>(heap->Alloc(len + 1, FALSE)) : nullptr;
   if (!text) return 0;
   if (!Read(text, len)) {
     heap->Free(text);
@@ -169,7 +169,7 @@ UINT CFileIO::WriteString(const WCHAR* s) {
   while (chars < INT_MAX && s[chars]) chars++;
   int len = 0;
   if (chars > 0) {
-    len = WideCharToMultiByte(CP_ACP, 0, s, chars, NULL, 0, NULL, NULL);
+    len = WideCharToMultiByte(CP_ACP, 0, s, chars, nullptr, 0, nullptr, nullptr);
     // A text that does not convert, or that the 16-bit prefix cannot count,
     // is refused before anything is written.
     if (len <= 0 || (UINT)len > kMaxStringBytes) return 0;
@@ -178,9 +178,9 @@ UINT CFileIO::WriteString(const WCHAR* s) {
   if (!Write(prefix, sizeof prefix)) return 0;
   if (len == 0) return 2;
   CMem* heap = QuarrinHeap();
-  char* text = heap ? static_cast<char*>(heap->Alloc((UINT)len, FALSE)) : NULL;
+  char* text = heap ? static_cast<char*>(heap->Alloc((UINT)len, FALSE)) : nullptr;
   if (!text) return 0;
-  const int converted = WideCharToMultiByte(CP_ACP, 0, s, chars, text, len, NULL, NULL);
+  const int converted = WideCharToMultiByte(CP_ACP, 0, s, chars, text, len, nullptr, nullptr);
   const BOOL ok = converted == len && Write(text, (UINT)len);
   heap->Free(text);
   return ok ? (UINT)len + 2 : 0;
@@ -210,19 +210,19 @@ BOOL CFileIO::WriteLine(const WCHAR* format, ...) {
 }
 
 BYTE* CFileIO::Load(CMem* heap, UINT* size) {
-  const bool wasOpen = file != NULL;
+  const bool wasOpen = file != nullptr;
   if (!wasOpen && !Open(modeRead)) {
     if (size) *size = 0;
-    return NULL;
+    return nullptr;
   }
   // The whole file, whatever the position; an open file gets its position back.
   const UINT pos = wasOpen ? Tell() : 0;
   const UINT len = GetSize();
   if (!heap) heap = QuarrinHeap();
-  BYTE* block = heap ? static_cast<BYTE*>(heap->Alloc(len, FALSE)) : NULL;
+  BYTE* block = heap ? static_cast<BYTE*>(heap->Alloc(len, FALSE)) : nullptr;
   if (block && (Seek(0, FILE_BEGIN) != 0 || !Read(block, len))) {
     heap->Free(block);  // a short read gives no block rather than a half-filled one
-    block = NULL;
+    block = nullptr;
   }
   if (wasOpen)
     Seek((LONG)pos, FILE_BEGIN);
@@ -239,7 +239,7 @@ BOOL CFileIO::Parse() { return FALSE; }
 // ---- path functions ----
 
 WCHAR* lstrcpyn(WCHAR* dst, const WCHAR* src, int n) {
-  if (n < 1 || !src || !dst) return NULL;
+  if (n < 1 || !src || !dst) return nullptr;
   int i = 0;
   for (; i < n - 1 && src[i]; i++) dst[i] = src[i];
   dst[i] = 0;
@@ -264,12 +264,12 @@ void _splitpath(const WCHAR* path, WCHAR* drive, WCHAR* folder, WCHAR* name, WCH
   if (drive) drive[0] = 0;
   // The extension is looked for in the file name only: a dot in a folder
   // name does not start one.
-  WCHAR* lastSlash = NULL;
-  WCHAR* lastDot = NULL;
+  WCHAR* lastSlash = nullptr;
+  WCHAR* lastDot = nullptr;
   for (WCHAR* c = copy; *c; c = CharNextW(c)) {
     if (*c == 0x5C) {
       lastSlash = c;
-      lastDot = NULL;
+      lastDot = nullptr;
     } else if (*c == 0x2E) {
       lastDot = c;
     }
@@ -313,7 +313,7 @@ WCHAR* MakeFilePath(WCHAR* path, const WCHAR* base) {
   WCHAR drive[kPathSize], folder[kPathSize], name[kPathSize], ext[kPathSize];
   WCHAR baseDrive[kPathSize], baseFolder[kPathSize];
   _splitpath(path, drive, folder, name, ext);
-  _splitpath(base, baseDrive, baseFolder, NULL, NULL);
+  _splitpath(base, baseDrive, baseFolder, nullptr, nullptr);
   if (drive[0]) return path;
   if (folder[0] == 0x5C) {  // absolute: only rebuilt from its own parts
     _makepath(path, drive, folder, name, ext);
@@ -331,8 +331,8 @@ void MakeFullPath(WCHAR* dst, const WCHAR* folderOf, const WCHAR* fileOf) {
   _fullpath(folderPath, folderOf, kPathSize);
   _fullpath(filePath, fileOf, kPathSize);
   WCHAR drive[kPathSize], folder[kPathSize], name[kPathSize], ext[kPathSize];
-  _splitpath(folderPath, drive, folder, NULL, NULL);
-  _splitpath(filePath, NULL, NULL, name, ext);
+  _splitpath(folderPath, drive, folder, nullptr, nullptr);
+  _splitpath(filePath, nullptr, nullptr, name, ext);
   _makepath(dst, drive, folder, name, ext);
 }
 

@@ -11,7 +11,7 @@ static_assert(sizeof(LOGPEN) == 16, "pen keys are a whole LOGPEN");
 // ---- CObjCache ----
 
 CObjCache::CObjCache(UINT cap, UINT size)
-    : count(0), capacity(cap ? cap : 1), keySize(size), objects(NULL), keys(NULL) {
+    : count(0), capacity(cap ? cap : 1), keySize(size), objects(nullptr), keys(nullptr) {
   CMem* heap = QuarrinHeap();
   objects = static_cast<void**>(heap->Alloc(capacity * (UINT)sizeof(void*), TRUE));
   keys = static_cast<BYTE**>(heap->Alloc(capacity * (UINT)sizeof(BYTE*), TRUE));
@@ -31,14 +31,14 @@ void CObjCache::Empty() {
   for (UINT i = 0; i < count; ++i) {
     delete_object(objects[i]);
     heap->Free(keys[i]);
-    objects[i] = NULL;
-    keys[i] = NULL;
+    objects[i] = nullptr;
+    keys[i] = nullptr;
   }
   count = 0;
 }
 
 void* CObjCache::Select(const void* key) {
-  if (!objects || !keys || !key) return NULL;
+  if (!objects || !keys || !key) return nullptr;
   // Newest first.
   for (UINT i = count; i-- > 0;) {
     if (std::memcmp(keys[i], key, keySize) != 0) continue;
@@ -54,7 +54,7 @@ void* CObjCache::Select(const void* key) {
   }
 
   void* object = create_object(key);
-  if (!object) return NULL;
+  if (!object) return nullptr;
   BYTE* copy;
   if (count == capacity) {
     delete_object(objects[0]);
@@ -67,7 +67,7 @@ void* CObjCache::Select(const void* key) {
     if (!copy) {
       // Nothing can be cached: the new object is dropped again.
       delete_object(object);
-      return NULL;
+      return nullptr;
     }
   }
   std::memcpy(copy, key, keySize);
@@ -108,7 +108,7 @@ void* CGdiBrushCache::create_object(const void* key) {
     case 1:
       return GetStockObject(NULL_BRUSH);
     default:
-      return NULL;
+      return nullptr;
   }
 }
 

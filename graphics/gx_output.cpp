@@ -4,6 +4,8 @@
 
 #include <gx.h>
 
+#include "cpu_features.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -60,8 +62,7 @@ __attribute__((target("avx2"))) void Row555To565Avx2(WORD* __restrict out, const
 using RowConverter = void (*)(WORD*, const WORD*, int);
 RowConverter PickRowConverter() {
 #if defined(__x86_64__) || defined(__i386__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return Row555To565Avx2;
+  if (cpufeat::HasAvx2()) return Row555To565Avx2;
 #endif
   return Row555To565;
 }
@@ -109,7 +110,7 @@ BOOL GxWrite16(BYTE* frame, const DRAWDISPLAY& d, int x, int y, int w, int h, co
     *lookupValid = TRUE;
   }
   if (!ClipBlock(d, src, x, y, w, h, sx, sy)) return TRUE;
-  static const RowConverter row555To565 = PickRowConverter();
+  const RowConverter row555To565 = PickRowConverter();
   const ptrdiff_t xs = d.xPitch / 2, ys = d.yPitch / 2;
   WORD* base = reinterpret_cast<WORD*>(frame);
   for (int i = 0; i < h; ++i) {

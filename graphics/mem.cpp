@@ -26,17 +26,17 @@ DWORD g_pageSize;  // read from the system by every constructor
 constexpr SIZE_T kNoSize = (SIZE_T)-1;
 
 HANDLE ResolveHeap(DWORD id) {
-  if (id == 0) return NULL;
+  if (id == 0) return nullptr;
   for (size_t i = 0; i < g_slotCount; i++)
     if (g_slots[i].id == id) return g_slots[i].heap;
-  return NULL;
+  return nullptr;
 }
 
 DWORD RegisterHeap(HANDLE heap) {
   DWORD id;
   do {
     id = g_nextHeapId++;
-  } while (id == 0 || ResolveHeap(id) != NULL);
+  } while (id == 0 || ResolveHeap(id) != nullptr);
   for (size_t i = 0; i < g_slotCount; i++) {
     if (g_slots[i].id == 0) {
       g_slots[i] = {id, heap};
@@ -47,7 +47,7 @@ DWORD RegisterHeap(HANDLE heap) {
   if (!grown) return 0;
   g_slots = grown;
   g_slots[g_slotCount] = {id, heap};
-  for (size_t i = g_slotCount + 1; i < g_slotCount + 8; i++) g_slots[i] = {0, NULL};
+  for (size_t i = g_slotCount + 1; i < g_slotCount + 8; i++) g_slots[i] = {0, nullptr};
   g_slotCount += 8;
   return id;
 }
@@ -56,12 +56,12 @@ void UnregisterHeap(DWORD id) {
   if (id == 0) return;
   bool any = false;
   for (size_t i = 0; i < g_slotCount; i++) {
-    if (g_slots[i].id == id) g_slots[i] = {0, NULL};
+    if (g_slots[i].id == id) g_slots[i] = {0, nullptr};
     if (g_slots[i].id != 0) any = true;
   }
   if (!any) {
     free(g_slots);
-    g_slots = NULL;
+    g_slots = nullptr;
     g_slotCount = 0;
   }
 }
@@ -111,19 +111,19 @@ CMem* g_libraryHeap;
 
 void DestroyLibraryHeap() {
   CMem* heap = g_libraryHeap;
-  g_libraryHeap = NULL;
+  g_libraryHeap = nullptr;
   delete heap;
 }
 
 }  // namespace
 
-CMem::CMem(UINT initial, BOOL serialize) : heap(NULL), heapId(0), heapBytes(0), pageBytes(0), blocks(0) {
+CMem::CMem(UINT initial, BOOL serialize) : heap(nullptr), heapId(0), heapBytes(0), pageBytes(0), blocks(0) {
   heap = HeapCreate(serialize ? 0 : HEAP_NO_SERIALIZE, initial ? initial : 4096, 0);
   if (heap) {
     heapId = RegisterHeap(heap);
     if (heapId == 0) {  // no room to name it: serve every block from pages
       HeapDestroy(heap);
-      heap = NULL;
+      heap = nullptr;
     }
   }
   g_info.heaps++;
@@ -144,7 +144,7 @@ CMem::~CMem() {
 }
 
 void* CMem::Alloc(UINT n, BOOL zero) {
-  if (PagedSize(n) == 0) return NULL;
+  if (PagedSize(n) == 0) return nullptr;
   const SIZE_T total = (SIZE_T)n + kHeaderSize;
   if (n <= kMaxHeapBlock && heap) {
     BYTE* base = static_cast<BYTE*>(HeapAlloc(heap, zero ? HEAP_ZERO_MEMORY : 0, total));
@@ -165,8 +165,8 @@ void* CMem::Alloc(UINT n, BOOL zero) {
 
 void* CMem::AllocPages(size_t total) {
   // Committed pages come zeroed from the system, so the zero flag needs no work.
-  BYTE* base = static_cast<BYTE*>(VirtualAlloc(NULL, total, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-  if (!base) return NULL;
+  BYTE* base = static_cast<BYTE*>(VirtualAlloc(nullptr, total, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (!base) return nullptr;
   WriteHeader(base, 0);
   SIZE_T size = CommittedSize(base);
   if (size) {
@@ -179,17 +179,17 @@ void* CMem::AllocPages(size_t total) {
 }
 
 void* CMem::Free(void* p) {
-  if (!p) return NULL;
+  if (!p) return nullptr;
   BYTE* base = BaseOf(p);
   if (HeaderOf(base)->heapId != 0) {
-    HANDLE blockHeap = NULL;
+    HANDLE blockHeap = nullptr;
     SIZE_T size = HeapBlockSize(base, &blockHeap);
-    if (size == kNoSize || !HeapFree(blockHeap, 0, base)) return NULL;
+    if (size == kNoSize || !HeapFree(blockHeap, 0, base)) return nullptr;
     heapBytes -= (DWORD)size;
     g_info.heapBytes -= (DWORD)size;
   } else {
     SIZE_T size = CommittedSize(base);
-    if (size == 0) return NULL;
+    if (size == 0) return nullptr;
     VirtualFree(base, size, MEM_DECOMMIT);
     VirtualFree(base, 0, MEM_RELEASE);
     pageBytes -= (DWORD)size;
@@ -197,18 +197,18 @@ void* CMem::Free(void* p) {
   }
   blocks--;
   g_info.blocks--;
-  return NULL;
+  return nullptr;
 }
 
 void* CMem::Realloc(void* p, UINT n, BOOL zero) {
   if (!p) return Alloc(n, zero);
-  if (PagedSize(n) == 0) return NULL;
+  if (PagedSize(n) == 0) return nullptr;
   BYTE* base = BaseOf(p);
   if (HeaderOf(base)->heapId == 0) return ReallocPages(base, n, zero);
 
-  HANDLE blockHeap = NULL;
+  HANDLE blockHeap = nullptr;
   const SIZE_T oldSize = HeapBlockSize(base, &blockHeap);
-  if (oldSize == kNoSize) return NULL;  // its heap is gone or does not know it: leave it alone
+  if (oldSize == kNoSize) return nullptr;  // its heap is gone or does not know it: leave it alone
   if (n <= kMaxHeapBlock) {
     BYTE* moved = static_cast<BYTE*>(
         HeapReAlloc(blockHeap, zero ? HEAP_ZERO_MEMORY : 0, base, (SIZE_T)n + kHeaderSize));
@@ -225,7 +225,7 @@ void* CMem::Realloc(void* p, UINT n, BOOL zero) {
 
 void* CMem::ReallocPages(BYTE* base, UINT n, BOOL zero) {
   const SIZE_T oldSize = CommittedSize(base);
-  if (oldSize == 0) return NULL;  // the system does not report the block: leave it alone
+  if (oldSize == 0) return nullptr;  // the system does not report the block: leave it alone
   const SIZE_T newSize = PagedSize(n);
   if (newSize <= oldSize) {
     if (newSize < oldSize && VirtualFree(base + newSize, oldSize - newSize, MEM_DECOMMIT)) {
@@ -244,7 +244,7 @@ void* CMem::ReallocPages(BYTE* base, UINT n, BOOL zero) {
   MEMORY_BASIC_INFORMATION mbi;
   if (VirtualQuery(base + oldSize, &mbi, sizeof mbi) != 0 && mbi.State == MEM_RESERVE &&
       mbi.AllocationBase == base && mbi.RegionSize >= newSize - oldSize &&
-      VirtualAlloc(base + oldSize, newSize - oldSize, MEM_COMMIT, PAGE_READWRITE) != NULL) {
+      VirtualAlloc(base + oldSize, newSize - oldSize, MEM_COMMIT, PAGE_READWRITE) != nullptr) {
     const SIZE_T grownSize = CommittedSize(base);
     if (grownSize > oldSize) {
       pageBytes += (DWORD)(grownSize - oldSize);
@@ -257,7 +257,7 @@ void* CMem::ReallocPages(BYTE* base, UINT n, BOOL zero) {
 
 void* CMem::Move(BYTE* base, size_t oldSize, UINT n, BOOL zero) {
   void* moved = Alloc(n, zero);
-  if (!moved) return NULL;
+  if (!moved) return nullptr;
   const size_t oldUsable = oldSize - kHeaderSize;
   memcpy(moved, base + kHeaderSize, n < oldUsable ? n : oldUsable);
   Free(base + kHeaderSize);
@@ -265,18 +265,18 @@ void* CMem::Move(BYTE* base, size_t oldSize, UINT n, BOOL zero) {
 }
 
 void* CMem::Copy(const void* p) {
-  if (!p) return NULL;
+  if (!p) return nullptr;
   BYTE* base = BaseOf(p);
   SIZE_T size;
   if (HeaderOf(base)->heapId != 0) {
-    size = HeapBlockSize(base, NULL);
-    if (size == kNoSize) return NULL;
+    size = HeapBlockSize(base, nullptr);
+    if (size == kNoSize) return nullptr;
   } else {
     size = CommittedSize(base);
-    if (size < kHeaderSize) return NULL;
+    if (size < kHeaderSize) return nullptr;
   }
   const SIZE_T usable = size - kHeaderSize;
-  if (usable > 0xFFFFFFFFu) return NULL;
+  if (usable > 0xFFFFFFFFu) return nullptr;
   void* copy = Alloc((UINT)usable, FALSE);
   if (copy) memcpy(copy, p, usable);
   return copy;

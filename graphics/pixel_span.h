@@ -11,6 +11,8 @@
 
 #include <quarrin/pixel_surface.h>
 
+#include "cpu_features.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -145,23 +147,18 @@ inline void Span16(BYTE* d, const BYTE* s, int n) {
 #if defined(__x86_64__) && defined(__GNUC__)
 #define PIXSPAN_AVX2 1
 // Mode 0 with sixteen pixels a step, for processors that have the 256-bit
-// integer instructions (chosen at run time; see HasAvx2).
+// integer instructions (chosen at run time; see cpu_features.h).
 #define PIXSPAN_AVX2_FN __attribute__((target("avx2"))) __attribute__((noinline))
-QUARRIN_API PIXSPAN_AVX2_FN void Trans16FwdAvx2(BYTE* d, const BYTE* s, int n);
-QUARRIN_API PIXSPAN_AVX2_FN void Trans16RevAvx2(BYTE* d, const BYTE* s, int n);
+PIXSPAN_AVX2_FN void Trans16FwdAvx2(BYTE* d, const BYTE* s, int n);
+PIXSPAN_AVX2_FN void Trans16RevAvx2(BYTE* d, const BYTE* s, int n);
 // Whole blocks of rows (source rows down by sp bytes, destination rows by pitch).
 PIXSPAN_AVX2_FN void TransRows16Avx2(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev);
 // Mode 0 blit of a 16-bit coded image (see CodedRows): entryBytes is 2 or 4,
 // rev mirrors (the destination of each row goes leftward).
-QUARRIN_API PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int entryBytes, int h, BYTE* d,
+PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int entryBytes, int h, BYTE* d,
                                       ptrdiff_t pitch, int sx, int w, bool rev);
-// Whether the processor has them, found once when the library loads.
-extern QUARRIN_API bool g_hasAvx2;
-inline bool HasAvx2() { return g_hasAvx2; }
-// Turns the 256-bit kernels off (FALSE) or back on where the processor has
-// them, and answers whether they were on: the tests take both kinds of
-// kernels on one machine. Not for use while other threads draw.
-QUARRIN_API bool UseAvx2(bool on);
+// Whether the processor has them (see cpu_features.h).
+using cpufeat::HasAvx2;
 #endif
 
 inline void Trans16Fwd(BYTE* d, const BYTE* s, int n) {
@@ -576,17 +573,22 @@ inline void CodedRows(const BYTE* bits, const BYTE* entry, int h, BYTE* d, ptrdi
 // once into copies (every pixel opaque) and the rest. A blit over the list
 // finds, cuts and draws the spans of a row without walking its codes. Coded
 // images are read-only, so the list is made once per image.
-enum : uint16_t {
-  kSpanCopy = 0 << 8,   // literal, every pixel opaque
-  kSpanTrans = 1 << 8,  // literal with zeros or half-transparent pixels
-  kSpanFill = 2 << 8,   // run of an opaque value
-  kSpanMix = 3 << 8,    // run of a half-transparent value
+enum class SpanKind : uint16_t {
+  Copy = 0 << 8,   // literal, every pixel opaque
+  Trans = 1 << 8,  // literal with zeros or half-transparent pixels
+  Fill = 2 << 8,   // run of an opaque value
+  Mix = 3 << 8,    // run of a half-transparent value
 };
 struct CodedSpan {
   uint16_t x;      // first column
   uint16_t kindN;  // kind | count (1 ... 255)
   uint32_t at;     // literal: offset of its first pixel in the data; run: its value
   uint32_t row;    // memory row
+
+  static constexpr uint16_t Pack(SpanKind kind, int n) { return uint16_t((uint16_t)kind | n); }
+  SpanKind Kind() const { return SpanKind(kindN & 0xFF00); }
+  int Count() const { return kindN & 0xFF; }
+  bool Literal() const { return Kind() <= SpanKind::Trans; }
 };
 
 // Draws n pixels of span sp, skip pixels into it, from the lowest address q.
@@ -596,14 +598,14 @@ PIXSPAN_INLINE void DrawSpan(const BYTE* bits, const CodedSpan* sp, BYTE* q, int
     Out::Copy(q, bits + sp->at + 2 * skip, n);
     return;
   }
-  switch (sp->kindN & 0xFF00) {
-    case kSpanCopy:
+  switch (sp->Kind()) {
+    case SpanKind::Copy:
       Out::Copy(q, bits + sp->at + 2 * skip, n);
       break;
-    case kSpanTrans:
+    case SpanKind::Trans:
       Out::Trans(q, bits + sp->at + 2 * skip, n);
       break;
-    case kSpanFill:
+    case SpanKind::Fill:
       Out::Fill(q, (uint16_t)sp->at, n);
       break;
     default:
@@ -634,7 +636,7 @@ inline void SpanRows(const BYTE* bits, const uint32_t* rowStart, const CodedSpan
     // memory order. Memory row r goes to d + (r - sy) * pitch.
     const CodedSpan* const end = spans + rowStart[sy + 1];
     for (const CodedSpan* sp = spans + rowStart[sy - h + 1]; sp < end; ++sp) {
-      const int k = sp->kindN & 0xFF;
+      const int k = sp->Count();
       BYTE* const row = d + ((ptrdiff_t)sp->row - sy) * pitch;
       DrawSpan<Out, COPIES>(bits, sp, STEP > 0 ? row + 2 * sp->x : row - 2 * (sp->x + k - 1), 0, k);
     }
@@ -645,7 +647,7 @@ inline void SpanRows(const BYTE* bits, const uint32_t* rowStart, const CodedSpan
     const int r = sy - i;
     const CodedSpan* const end = spans + rowStart[r + 1];
     for (const CodedSpan* sp = spans + rowStart[r]; sp < end; ++sp) {
-      const int k = sp->kindN & 0xFF;
+      const int k = sp->Count();
       int a = sp->x, b = a + k;
       if constexpr (CLIP) {
         a = a > sx ? a : sx;

@@ -8,21 +8,6 @@
 namespace pixspan {
 
 namespace {
-const bool g_foundAvx2 = [] {
-  __builtin_cpu_init();  // may run before the runtime's own start-up code
-  return __builtin_cpu_supports("avx2") != 0;
-}();
-}  // namespace
-
-bool g_hasAvx2 = g_foundAvx2;
-
-bool UseAvx2(bool on) {
-  const bool before = g_hasAvx2;
-  g_hasAvx2 = on && g_foundAvx2;
-  return before;
-}
-
-namespace {
 
 // As Trans16x8, sixteen pixels; a plain choice where no pixel needs a mix.
 __attribute__((target("avx2"))) inline __m256i Trans16x16(__m256i s, __m256i d) {

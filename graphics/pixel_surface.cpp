@@ -21,25 +21,18 @@ inline UINT PaletteRgb(const PALETTEENTRY& e) { return (UINT)e.peRed | ((UINT)e.
 
 // ---- the base ----
 
-CPixelSurface::CPixelSurface(UINT w, UINT h, UINT depth, BYTE* data, BOOL owns)
+CPixelSurface::CPixelSurface(UINT w, UINT h, UINT depth, BYTE* data, Ownership owns)
     : bits(data),
       width((WORD)w),
       height((WORD)h),
-      palette(NULL),
+      palette(nullptr),
       stride((WORD)PixelStride(w, depth)),
       bpp((BYTE)depth),
       rowTable32(0),
-      ownsBits(owns ? 1 : 0) {}
+      ownsBits(owns == Ownership::Owned ? 1 : 0) {}
 
 CPixelSurface::~CPixelSurface() {
   if (ownsBits && bits) QuarrinHeap()->Free(bits);
-}
-
-void CPixelSurface::Destroy(CPixelSurface* surface) {
-  if (!surface) return;
-  if (auto* coded = dynamic_cast<CRleSurface16*>(surface)) coded->ReleaseSpans();
-  surface->~CPixelSurface();
-  ::operator delete(surface);
 }
 
 void CPixelSurface::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch, int sx, int sy, int w, int h,
@@ -93,7 +86,7 @@ void CPixelSurface::GenericBlt(CPixelSurface* dst, int dx, int dy, int step, int
 
 // ---- 1 bpp ----
 
-CPixelSurface1::CPixelSurface1(UINT w, UINT h, BYTE* data, BOOL owns) : CPixelSurface(w, h, 1, data, owns) {}
+CPixelSurface1::CPixelSurface1(UINT w, UINT h, BYTE* data, Ownership owns) : CPixelSurface(w, h, 1, data, owns) {}
 
 namespace {
 inline void PutBit(BYTE* row, int x, UINT v) {
@@ -137,7 +130,7 @@ void CPixelSurface1::SetPixel(int x, int y, UINT value) { PutBit(bits + (ptrdiff
 
 // ---- 4 bpp ----
 
-CPixelSurface4::CPixelSurface4(UINT w, UINT h, BYTE* data, BOOL owns) : CPixelSurface(w, h, 4, data, owns) {}
+CPixelSurface4::CPixelSurface4(UINT w, UINT h, BYTE* data, Ownership owns) : CPixelSurface(w, h, 4, data, owns) {}
 
 namespace {
 inline void PutNibble(BYTE* row, int x, UINT v) {
@@ -195,7 +188,7 @@ void CPixelSurface4::SetPixel(int x, int y, UINT value) { PutNibble(bits + (ptrd
 
 // ---- 8 bpp ----
 
-CPixelSurface8::CPixelSurface8(UINT w, UINT h, BYTE* data, BOOL owns) : CPixelSurface(w, h, 8, data, owns) {}
+CPixelSurface8::CPixelSurface8(UINT w, UINT h, BYTE* data, Ownership owns) : CPixelSurface(w, h, 8, data, owns) {}
 
 void CPixelSurface8::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch, int sx, int sy, int w, int h,
                          int mode) {
@@ -278,7 +271,7 @@ void CPixelSurface8::ReadRowRgb(UINT* buf, int x, int y, int n) {
 
 // ---- 16 bpp ----
 
-CPixelSurface16::CPixelSurface16(UINT w, UINT h, BYTE* data, BOOL owns) : CPixelSurface(w, h, 16, data, owns) {}
+CPixelSurface16::CPixelSurface16(UINT w, UINT h, BYTE* data, Ownership owns) : CPixelSurface(w, h, 16, data, owns) {}
 
 void CPixelSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch, int sx, int sy, int w, int h,
                           int mode) {
@@ -360,12 +353,12 @@ void CPixelSurface16::SetPixel(int x, int y, UINT value) { St16(bits + (ptrdiff_
 
 // ---- the factory ----
 
-CPixelSurface* CreatePixelSurface(UINT width, UINT height, UINT bpp, BYTE* bits, BOOL ownsBits, BOOL rle) {
-  if (!bits || width > 0xFFFF || height > 0xFFFF || PixelStride(width, bpp) > 0xFFFF) return NULL;
+CPixelSurface* CreatePixelSurface(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits, BOOL rle) {
+  if (!bits || width > 0xFFFF || height > 0xFFFF || PixelStride(width, bpp) > 0xFFFF) return nullptr;
   if (rle) {
     if (bpp == 16) return new (std::nothrow) CRleSurface16(width, height, bits, ownsBits);
     if (bpp == 8) return new (std::nothrow) CRleSurface8(width, height, bits, ownsBits);
-    return NULL;
+    return nullptr;
   }
   switch (bpp) {
     case 16:
@@ -377,7 +370,7 @@ CPixelSurface* CreatePixelSurface(UINT width, UINT height, UINT bpp, BYTE* bits,
     case 1:
       return new (std::nothrow) CPixelSurface1(width, height, bits, ownsBits);
     default:
-      return NULL;
+      return nullptr;
   }
 }
 

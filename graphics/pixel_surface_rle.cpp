@@ -141,7 +141,7 @@ void CodedReadRow(const CPixelSurface* s, UINT* buf, int x, int y, int n) {
 
 // ---- 8 bpp coded ----
 
-CRleSurface8::CRleSurface8(UINT w, UINT h, BYTE* data, BOOL owns) : CPixelSurface(w, h, 8, data, owns) {}
+CRleSurface8::CRleSurface8(UINT w, UINT h, BYTE* data, Ownership owns) : CPixelSurface(w, h, 8, data, owns) {}
 
 void CRleSurface8::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch, int sx, int sy, int w, int h,
                        int mode) {
@@ -190,7 +190,7 @@ bool EachSpan(const CPixelSurface* s, int r, Add add) {
     if (c < 128) {
       const uint16_t v = Ld16(p);
       const UINT k = (int)c < left ? c : (UINT)left;
-      if (v && !add(CodedSpan{(uint16_t)covered, (uint16_t)((v & 0x8000 ? kSpanFill : kSpanMix) | k), v, (uint32_t)r}))
+      if (v && !add(CodedSpan{(uint16_t)covered, CodedSpan::Pack(v & 0x8000 ? SpanKind::Fill : SpanKind::Mix, k), v, (uint32_t)r}))
         return false;
       p += 2;
       covered += (int)c;
@@ -201,7 +201,7 @@ bool EachSpan(const CPixelSurface* s, int r, Add add) {
         for (int j = 0; j < k && opaque; ++j) opaque = (Ld16(p + 2 * j) & 0x8000) != 0;
         const ptrdiff_t at = p - s->bits;
         if (at > (ptrdiff_t)UINT32_MAX) return false;
-        if (!add(CodedSpan{(uint16_t)covered, (uint16_t)((opaque ? kSpanCopy : kSpanTrans) | k), (uint32_t)at,
+        if (!add(CodedSpan{(uint16_t)covered, CodedSpan::Pack(opaque ? SpanKind::Copy : SpanKind::Trans, k), (uint32_t)at,
                        (uint32_t)r}))
           return false;
       }
@@ -214,7 +214,7 @@ bool EachSpan(const CPixelSurface* s, int r, Add add) {
 
 }  // namespace
 
-CRleSurface16::CRleSurface16(UINT w, UINT h, BYTE* data, BOOL owns) : CPixelSurface(w, h, 16, data, owns) {}
+CRleSurface16::CRleSurface16(UINT w, UINT h, BYTE* data, Ownership owns) : CPixelSurface(w, h, 16, data, owns) {}
 
 CRleSurface16::~CRleSurface16() { ReleaseSpans(); }
 
@@ -232,8 +232,7 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
   bool ok = true;
   for (int r = 0; r < height && ok; ++r)
     ok = EachSpan(this, r, [&count, &extent](const CodedSpan& sp) {
-      if ((sp.kindN & 0xFF00) <= kSpanTrans && sp.at + 2 * (size_t)(sp.kindN & 0xFF) > extent)
-        extent = sp.at + 2 * (size_t)(sp.kindN & 0xFF);
+      if (sp.Literal() && sp.at + 2 * (size_t)sp.Count() > extent) extent = sp.at + 2 * (size_t)sp.Count();
       return ++count <= UINT32_MAX;
     });
   const size_t head = sizeof(SpanList) + sizeof(uint32_t) * ((size_t)height + 1) + sizeof(CodedSpan) * count;
@@ -252,9 +251,9 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
     for (int r = 0; r < height; ++r) {
       made->rowStart[r] = n;
       EachSpan(this, r, [made, data, &n, &copies](const CodedSpan& sp) {
-        const UINT kind = sp.kindN & 0xFF00, k = sp.kindN & 0xFF;
-        copies = copies && kind == kSpanCopy;
-        if (kind <= kSpanTrans)
+        const UINT k = (UINT)sp.Count();
+        copies = copies && sp.Kind() == SpanKind::Copy;
+        if (sp.Literal())
           for (UINT j = 0; j < k; ++j) std::memcpy(made->reversed + sp.at + 2 * (k - 1 - j), data + sp.at + 2 * j, 2);
         made->spans[n++] = sp;
         return true;

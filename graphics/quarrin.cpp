@@ -26,10 +26,10 @@ BOOL QuarrinEntry(HINSTANCE module, DWORD reason, LPVOID reserved) {
 // can run, then the entry point sees the process attach.
 __attribute__((constructor)) void QuarrinAttach() {
   QuarrinHeap();
-  QuarrinEntry(NULL, kProcessAttach, NULL);
+  QuarrinEntry(nullptr, kProcessAttach, nullptr);
 }
 
-__attribute__((destructor)) void QuarrinDetach() { QuarrinEntry(NULL, kProcessDetach, NULL); }
+__attribute__((destructor)) void QuarrinDetach() { QuarrinEntry(nullptr, kProcessDetach, nullptr); }
 
 }  // namespace
 

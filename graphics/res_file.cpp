@@ -13,28 +13,8 @@
 
 namespace {
 
-constexpr UINT kHeaderHead = 12;  // magic, version and the word after them
-constexpr UINT kSoundRecSize = sizeof(SOUNDREC);
-
-inline WORD Ld16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-inline DWORD Ld32(const BYTE* p) {
-  return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
-
-// Offset of the member ids of a group, list or tile record; 0 for other types.
-UINT MemberBase(UINT type) {
-  switch (type) {
-    case RESTYPE_GROUP:
-    case RESTYPE_DIBLIST:
-      return 4;
-    case RESTYPE_DIBTILE:
-      return 4 + kDibTileHdrSize;
-    case RESTYPE_GROUPEX:
-      return 8;
-    default:
-      return 0;
-  }
-}
+using kvd::Rd16;
+using kvd::Rd32;
 
 inline bool Inside(ULONGLONG offset, ULONGLONG size, ULONGLONG limit) {
   return offset <= limit && size <= limit - offset;
@@ -43,14 +23,14 @@ inline bool Inside(ULONGLONG offset, ULONGLONG size, ULONGLONG limit) {
 }  // namespace
 
 CResfile::CResfile()
-    : file(NULL),
-      data(NULL),
-      directory(NULL),
-      audio(NULL),
+    : file(nullptr),
+      data(nullptr),
+      directory(nullptr),
+      audio(nullptr),
       count(0),
       header{},
-      loadProc(NULL),
-      loadData(NULL),
+      loadProc(nullptr),
+      loadData(nullptr),
       loadSize(RESFILE_LOADSIZE),
       fileSize(0),
       dataSize(0) {}
@@ -65,25 +45,18 @@ BOOL CResfile::OpenFile(const WCHAR* path, UINT) {
     return FALSE;
   }
   fileSize = file->GetSize();
-  BYTE h[sizeof(RESFILEHDR)];
-  if (fileSize == 0xFFFFFFFFu || fileSize < sizeof(RESFILEHDR) || !ReadAt(0, h, kHeaderHead, FALSE)) {
+  BYTE h[kvd::kHeaderSize];
+  if (fileSize == 0xFFFFFFFFu || fileSize < kvd::kHeaderSize || !ReadAt(0, h, kvd::kHeaderHead, FALSE)) {
     CloseFile();
     return FALSE;
   }
-  header.magic = Ld32(h);
-  header.version = Ld32(h + 4);
-  header.reserved = Ld32(h + 8);
-  if (header.magic != RESFILE_MAGIC || header.version != RESFILE_VERSION ||
-      !file->Read(h + kHeaderHead, sizeof(RESFILEHDR) - kHeaderHead)) {
+  // The magic and the version are checked before the rest is read.
+  if (Rd32(h) != RESFILE_MAGIC || Rd32(h + 4) != RESFILE_VERSION ||
+      !file->Read(h + kvd::kHeaderHead, kvd::kHeaderSize - kvd::kHeaderHead)) {
     CloseFile();
     return FALSE;
   }
-  header.bitDepth = Ld16(h + 12);
-  header.reserved2 = Ld16(h + 14);
-  for (UINT k = 0; k < RESKEY_COUNT; ++k) {
-    header.keys[k].offset = Ld32(h + 16 + 8 * k);
-    header.keys[k].size = Ld32(h + 20 + 8 * k);
-  }
+  header = kvd::ReadFileHeader(h);
 
   UINT dirBytes = 0;
   BYTE* raw = static_cast<BYTE*>(LoadKeyResource(RESKEY_DIRECTORY, &dirBytes));
@@ -91,21 +64,15 @@ BOOL CResfile::OpenFile(const WCHAR* path, UINT) {
     CloseFile();
     return FALSE;
   }
-  const UINT n = dirBytes / sizeof(RESDIRREC);
+  const UINT n = dirBytes / kvd::kDirEntrySize;
   CMem* heap = QuarrinHeap();
-  directory = n ? static_cast<RESDIRREC*>(heap->Alloc(n * (UINT)sizeof(RESDIRREC), FALSE)) : NULL;
+  directory = n ? static_cast<RESDIRREC*>(heap->Alloc(n * (UINT)sizeof(RESDIRREC), FALSE)) : nullptr;
   if (n && !directory) {
     heap->Free(raw);
     CloseFile();
     return FALSE;
   }
-  for (UINT i = 0; i < n; ++i) {
-    const BYTE* e = raw + i * sizeof(RESDIRREC);
-    directory[i].offset = Ld32(e);
-    directory[i].size = Ld32(e + 4);
-    directory[i].type = Ld16(e + 8);
-    directory[i].reserved = Ld16(e + 10);
-  }
+  for (UINT i = 0; i < n; ++i) directory[i] = kvd::ReadDirEntry(raw + i * kvd::kDirEntrySize);
   heap->Free(raw);
   count = n;
 
@@ -129,17 +96,17 @@ BOOL CResfile::CloseFile() {
   CMem* heap = QuarrinHeap();
   if (directory) heap->Free(directory);
   if (data) heap->Free(data);
-  directory = NULL;
-  data = NULL;
+  directory = nullptr;
+  data = nullptr;
   delete file;
-  file = NULL;
+  file = nullptr;
   count = 0;
   fileSize = 0;
   dataSize = 0;
   return FALSE;
 }
 
-BOOL CResfile::IsOpen() { return file != NULL; }
+BOOL CResfile::IsOpen() { return file != nullptr; }
 
 WORD CResfile::GetHdrBitDepth() { return header.bitDepth; }
 
@@ -171,18 +138,18 @@ BOOL CResfile::CheckRecord(const RESDIRREC& r) const {
     case RESTYPE_PALETTE:
       return Inside(r.offset, r.size, fileSize);
     case RESTYPE_SOUND:
-      return r.size >= kSoundRecSize && Inside(r.offset, r.size, fileSize);
+      return r.size >= kvd::kSoundRecSize && Inside(r.offset, r.size, fileSize);
     case RESTYPE_GROUP:
     case RESTYPE_DIBLIST:
     case RESTYPE_DIBTILE:
     case RESTYPE_GROUPEX: {
-      const UINT base = MemberBase(r.type);
+      const UINT base = kvd::MemberBase(r.type);
       if (r.size < base || !Inside(r.offset, r.size, dataSize)) return FALSE;
-      const ULONGLONG members = Ld16(data + r.offset);
+      const ULONGLONG members = Rd16(data + r.offset);
       return base + 4 * members <= r.size;
     }
     case RESTYPE_DIBREF:
-      return r.size >= 8 && Inside(r.offset, r.size, dataSize);
+      return r.size >= kvd::kDibRefSize && Inside(r.offset, r.size, dataSize);
     case RESTYPE_BLOB:
       return Inside(r.offset, r.size, dataSize);
     case RESTYPE_STRING: {
@@ -190,7 +157,7 @@ BOOL CResfile::CheckRecord(const RESDIRREC& r) const {
       if (r.size == 0 || !Inside(2ull * r.offset, 2ull * r.size, dataSize)) return FALSE;
       const BYTE* s = data + 2ull * r.offset;
       for (UINT c = 0; c < r.size; ++c)
-        if (Ld16(s + 2 * c) == 0) return TRUE;
+        if (Rd16(s + 2 * c) == 0) return TRUE;
       return FALSE;
     }
     default:
@@ -200,15 +167,15 @@ BOOL CResfile::CheckRecord(const RESDIRREC& r) const {
 
 void* CResfile::LoadKeyResource(RESKEY k, UINT* size) {
   if (size) *size = 0;
-  if (!file || (UINT)k >= RESKEY_COUNT) return NULL;
+  if (!file || (UINT)k >= RESKEY_COUNT) return nullptr;
   const RESKEYREC& key = header.keys[k];
-  if (key.size == 0 || !Inside(key.offset, key.size, fileSize)) return NULL;
+  if (key.size == 0 || !Inside(key.offset, key.size, fileSize)) return nullptr;
   CMem* heap = QuarrinHeap();
   BYTE* block = static_cast<BYTE*>(heap->Alloc(key.size, FALSE));
-  if (!block) return NULL;
+  if (!block) return nullptr;
   if (!ReadAt(key.offset, block, key.size, FALSE)) {
     heap->Free(block);
-    return NULL;
+    return nullptr;
   }
   if (size) *size = key.size;
   return block;
@@ -236,7 +203,7 @@ BOOL CResfile::ReadAt(UINT offset, void* buf, UINT n, BOOL chunked) {
 
 void* CResfile::LoadDib(const RESDIRREC& r) {
   BYTE head[kDibRecSize];
-  if (!ReadAt(r.offset, head, kDibRecSize, TRUE)) return NULL;
+  if (!ReadAt(r.offset, head, kDibRecSize, TRUE)) return nullptr;
   DIBREC rec = ReadDibRec(head);
   const UINT n = r.size - kDibRecSize;
   CDibData* dib;
@@ -244,40 +211,40 @@ void* CResfile::LoadDib(const RESDIRREC& r) {
     // An image that draws nothing may come without pixels: it gets a blank
     // plain surface of its size, so that every loaded bitmap has one.
     rec.flags &= (BYTE)~(DIBREC_RLE | DIBREC_RLE32);
-    dib = new CDibData(rec, NULL, TRUE, 0);
+    dib = new CDibData(rec, nullptr, Ownership::Owned, 0);
   } else {
     CMem* heap = QuarrinHeap();
     BYTE* bits = static_cast<BYTE*>(heap->Alloc(n, FALSE));
-    if (!bits) return NULL;
+    if (!bits) return nullptr;
     if (!ReadAt(r.offset + kDibRecSize, bits, n, TRUE)) {
       heap->Free(bits);
-      return NULL;
+      return nullptr;
     }
-    dib = new CDibData(rec, bits, TRUE, n);  // takes the bits in every case
+    dib = new CDibData(rec, bits, Ownership::Owned, n);  // takes the bits in every case
     if (!dib) {
       heap->Free(bits);
-      return NULL;
+      return nullptr;
     }
   }
   if (dib && !dib->surface) {
     delete dib;
-    dib = NULL;
+    dib = nullptr;
   }
   return dib;
 }
 
 void* CResfile::LoadResource(UINT id, UINT* size) {
   UINT index = id & 0xFFFF;
-  if (index >= count) return NULL;
+  if (index >= count) return nullptr;
   const UINT asked = id;
   if (directory[index].type == RESTYPE_ALIAS) {
     id = directory[index].offset;
     index = id & 0xFFFF;
-    if (index >= count) return NULL;
+    if (index >= count) return nullptr;
   }
   const RESDIRREC& r = directory[index];
   if (size) *size = r.size;
-  if (r.type == RESTYPE_ALIAS || !CheckRecord(r)) return NULL;
+  if (r.type == RESTYPE_ALIAS || !CheckRecord(r)) return nullptr;
 
   switch (r.type) {
     case RESTYPE_GROUP:
@@ -286,10 +253,10 @@ void* CResfile::LoadResource(UINT id, UINT* size) {
     case RESTYPE_DIBTILE:
     case RESTYPE_BLOB:
     case RESTYPE_GROUPEX:
-      return data ? data + r.offset : NULL;
+      return data ? data + r.offset : nullptr;
     case RESTYPE_STRING:
       // The text itself: its offset counts wide characters.
-      return data ? data + 2ull * r.offset : NULL;
+      return data ? data + 2ull * r.offset : nullptr;
     case RESTYPE_DIB:
       return LoadDib(r);
     case RESTYPE_DATA: {
@@ -301,21 +268,22 @@ void* CResfile::LoadResource(UINT id, UINT* size) {
     case RESTYPE_PALETTE: {
       CMem* heap = QuarrinHeap();
       BYTE* block = static_cast<BYTE*>(heap->Alloc(r.size, FALSE));
-      if (!block) return NULL;
-      CDibPal* pal = NULL;
-      if (ReadAt(r.offset, block, r.size, TRUE)) pal = new (std::nothrow) CDibPal(block, r.size / 4);
+      if (!block) return nullptr;
+      CDibPal* pal = nullptr;
+      if (ReadAt(r.offset, block, r.size, TRUE))
+        pal = new (std::nothrow) CDibPal(block, r.size / kvd::kPaletteEntrySize);
       heap->Free(block);
       return pal;
     }
     case RESTYPE_SOUND: {
-      if (!audio || !file) return NULL;
+      if (!audio || !file) return nullptr;
       CAudioSnd* sound = audio->SoundCreate(file, r.offset, r.size);
       // The sound answers to the id it was asked for, an alias's own id included.
       if (sound) audio->SoundSetId(sound, asked);
       return sound;
     }
     default:
-      return NULL;
+      return nullptr;
   }
 }
 
@@ -330,12 +298,12 @@ UINT CResfile::LoadStringW(UINT id, WCHAR* buf, UINT n) {
 }
 
 BOOL CResfile::GetIndexedResId(UINT* out, UINT id, UINT i) {
-  const UINT base = MemberBase(GetRecType(id));
+  const UINT base = kvd::MemberBase(GetRecType(id));
   if (!base) return FALSE;
   UINT size = 0;
   const BYTE* p = static_cast<const BYTE*>(LoadResource(id, &size));
-  if (!p || i >= Ld16(p) || base + 4ull * (i + 1) > size) return FALSE;
-  if (out) *out = Ld32(p + base + 4 * i);
+  if (!p || i >= Rd16(p) || base + 4ull * (i + 1) > size) return FALSE;
+  if (out) *out = Rd32(p + base + 4 * i);
   return TRUE;
 }
 
@@ -350,4 +318,24 @@ LOADPROC CResfile::SetLoadProc(LOADPROC proc, void* d) {
   loadProc = proc;
   loadData = d;
   return old;
+}
+
+void FreeResObject(RESTYPE type, void* object, CAudioLib* audio) {
+  if (!object) return;
+  switch (type) {
+    case RESTYPE_DIB:
+      delete static_cast<CDibObj*>(object);
+      break;
+    case RESTYPE_DATA:
+      QuarrinHeap()->Free(object);
+      break;
+    case RESTYPE_PALETTE:
+      delete static_cast<CDibPal*>(object);
+      break;
+    case RESTYPE_SOUND:
+      if (audio) audio->SoundDelete(static_cast<CAudioSnd*>(object));
+      break;
+    default:
+      break;  // pointers into the data block
+  }
 }

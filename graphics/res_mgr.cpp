@@ -12,12 +12,8 @@
 
 namespace {
 
-inline WORD Ld16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-inline DWORD Ld32(const BYTE* p) {
-  return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
-
-constexpr UINT kTileIds = 4 + kDibTileHdrSize;  // the cell ids follow the count and the grid header
+using kvd::Rd16;
+using kvd::Rd32;
 
 // Types whose objects are bitmap objects (CDibObj), drawable in a list.
 inline bool Drawable(RESTYPE t) {
@@ -26,40 +22,36 @@ inline bool Drawable(RESTYPE t) {
 
 }  // namespace
 
-CResMgr::CResMgr(CAudioLib* a) : table(NULL), tableSize(0), audio(a) { file.SetAudio(a); }
+CResMgr::CResMgr(CAudioLib* a) : audio(a) { file.SetAudio(a); }
 
 CResMgr::~CResMgr() { Close(); }
 
 BOOL CResMgr::Open(const WCHAR* path) {
-  if (table) return FALSE;
+  if (file.IsOpen()) return FALSE;
   if (!file.OpenFile(path, 0)) return FALSE;
   const UINT n = file.GetNumResources();
-  ENTRY* t = static_cast<ENTRY*>(QuarrinHeap()->Realloc(table, n * (UINT)sizeof(ENTRY), TRUE));
-  if (!t) {
+  if (!table.Resize(n)) {
     file.CloseFile();
     return FALSE;
   }
-  table = t;
-  tableSize = n;
+  for (UINT i = 0; i < n; ++i) table[i].type = file.GetRecType(i);
   return TRUE;
 }
 
 BOOL CResMgr::Close() {
-  FreeAll(NULL);
-  if (table) QuarrinHeap()->Free(table);
-  table = NULL;
-  tableSize = 0;
+  FreeAll(nullptr);
+  table.Clear();
   // The audio pointer is kept: a manager opened again deletes its sounds too.
   return file.CloseFile();
 }
 
 BOOL CResMgr::Resolve(UINT& id, UINT& index) {
   index = id & 0xFFFF;
-  if (index >= tableSize) return FALSE;
-  if (file.GetRecType(id) == RESTYPE_ALIAS) {
+  if (index >= table.Size()) return FALSE;
+  if (table[index].type == RESTYPE_ALIAS) {
     id = file.GetRecOffset(id);
     index = id & 0xFFFF;
-    if (index >= tableSize) return FALSE;
+    if (index >= table.Size()) return FALSE;
   }
   return TRUE;
 }
@@ -67,24 +59,24 @@ BOOL CResMgr::Resolve(UINT& id, UINT& index) {
 RESTYPE CResMgr::TargetType(UINT id) {
   UINT index;
   if (!Resolve(id, index)) return RESTYPE_NONE;
-  return file.GetRecType(id);
+  return table[index].type;
 }
 
 void* CResMgr::Load(UINT id, void* ctx) {
   const UINT asked = id;
   UINT index;
-  if (!Resolve(id, index)) return NULL;
+  if (!Resolve(id, index)) return nullptr;
   ENTRY& e = table[index];
   if (!e.object) {
     // A record met again while its own object is being built refers to itself.
-    if (e.building) return NULL;
+    if (e.building) return nullptr;
     e.building = 1;
     void* object = Build(id, ctx);
     table[index].building = 0;
-    if (!object) return NULL;
+    if (!object) return nullptr;
     // A sound made through an alias answers to the alias's id, under which
     // its user will free it again.
-    if (asked != id && audio && file.GetRecType(id) == RESTYPE_SOUND)
+    if (asked != id && audio && table[index].type == RESTYPE_SOUND)
       audio->SoundSetId(static_cast<CAudioSnd*>(object), asked);
     table[index].object = object;
   }
@@ -94,28 +86,28 @@ void* CResMgr::Load(UINT id, void* ctx) {
 
 void* CResMgr::Free(UINT id, void* ctx) {
   UINT index;
-  if (!Resolve(id, index)) return NULL;
+  if (!Resolve(id, index)) return nullptr;
   ENTRY& e = table[index];
-  if (e.references == 0) return NULL;
+  if (e.references == 0) return nullptr;
   if (--e.references == 0) Destroy(index, ctx);
-  return NULL;
+  return nullptr;
 }
 
 void* CResMgr::GetObj(UINT id, void* ctx) {
   const UINT index = id & 0xFFFF;
-  if (index >= tableSize) return NULL;
+  if (index >= table.Size()) return nullptr;
   if (table[index].object) return table[index].object;
   return Load(id, ctx);
 }
 
 BOOL CResMgr::IsLoaded(UINT id) {
   UINT index;
-  return Resolve(id, index) && table[index].object != NULL;
+  return Resolve(id, index) && table[index].object != nullptr;
 }
 
 RESTYPE CResMgr::GetResType(UINT id) {
-  if ((id & 0xFFFF) >= tableSize) return RESTYPE_NONE;
-  return file.GetRecType(id);
+  if ((id & 0xFFFF) >= table.Size()) return RESTYPE_NONE;
+  return table[id & 0xFFFF].type;
 }
 
 BOOL CResMgr::LoadList(const UINT* ids, UINT n, void* ctx) {
@@ -135,7 +127,7 @@ BOOL CResMgr::FreeList(const UINT* ids, UINT n, void* ctx) {
 
 BOOL CResMgr::LoadIds(const BYTE* ids, UINT n, void* ctx) {
   for (UINT i = 0; i < n; ++i) {
-    if (!Load(Ld32(ids + 4 * i), ctx)) {
+    if (!Load(Rd32(ids + 4 * i), ctx)) {
       FreeIds(ids, i, ctx);
       return FALSE;
     }
@@ -144,17 +136,17 @@ BOOL CResMgr::LoadIds(const BYTE* ids, UINT n, void* ctx) {
 }
 
 void CResMgr::FreeIds(const BYTE* ids, UINT n, void* ctx) {
-  for (UINT i = 0; i < n; ++i) Free(Ld32(ids + 4 * i), ctx);
+  for (UINT i = 0; i < n; ++i) Free(Rd32(ids + 4 * i), ctx);
 }
 
 BOOL CResMgr::LoadAll(void* ctx) {
-  for (UINT i = 0; i < tableSize; ++i)
+  for (UINT i = 0; i < table.Size(); ++i)
     if (!Load(i, ctx)) return FALSE;
   return TRUE;
 }
 
 void CResMgr::FreeAll(void* ctx) {
-  for (UINT i = 0; i < tableSize; ++i) {
+  for (UINT i = 0; i < table.Size(); ++i) {
     if (table[i].references == 0) continue;
     table[i].references = 0;
     Destroy(i, ctx);
@@ -164,7 +156,8 @@ void CResMgr::FreeAll(void* ctx) {
 // ---- building ----
 
 void* CResMgr::Build(UINT id, void* ctx) {
-  const RESTYPE type = file.GetRecType(id);
+  ENTRY& e = table[id & 0xFFFF];
+  const RESTYPE type = e.type;
   switch (type) {
     case RESTYPE_DIB:
     case RESTYPE_DATA:
@@ -172,41 +165,50 @@ void* CResMgr::Build(UINT id, void* ctx) {
     case RESTYPE_SOUND:
     case RESTYPE_BLOB:
     case RESTYPE_STRING:
-      return file.LoadResource(id, NULL);
+      return file.LoadResource(id, nullptr);
     case RESTYPE_GROUP:
-    case RESTYPE_GROUPEX: {
-      // The reader has checked that the count's ids lie inside the record.
-      BYTE* rec = static_cast<BYTE*>(file.LoadResource(id, NULL));
-      if (!rec) return NULL;
-      const UINT base = type == RESTYPE_GROUP ? 4 : 8;
-      return LoadIds(rec + base, Ld16(rec), ctx) ? rec : NULL;
-    }
+    case RESTYPE_GROUPEX:
     case RESTYPE_DIBREF:
     case RESTYPE_DIBLIST:
     case RESTYPE_DIBTILE: {
-      const BYTE* rec = static_cast<const BYTE*>(file.LoadResource(id, NULL));
-      if (!rec) return NULL;
-      if (type == RESTYPE_DIBREF) return BuildDibRef(id, rec, ctx);
-      if (type == RESTYPE_DIBLIST) return BuildDibList(id, rec, ctx);
-      return BuildDibTile(id, rec, ctx);
+      // The reader has checked that the count's ids lie inside the record.
+      BYTE* rec = static_cast<BYTE*>(file.LoadResource(id, nullptr));
+      if (!rec) return nullptr;
+      const BYTE* ids = type == RESTYPE_DIBREF ? rec : rec + kvd::MemberBase(type);
+      const UINT n = type == RESTYPE_DIBREF ? 1 : Rd16(rec);
+      void* object = nullptr;
+      if (type == RESTYPE_DIBREF)
+        object = BuildDibRef(rec, ctx);
+      else if (type == RESTYPE_DIBLIST)
+        object = BuildDibList(ids, n, ctx);
+      else if (type == RESTYPE_DIBTILE)
+        object = BuildDibTile(rec, ids, n, ctx);
+      else
+        object = LoadIds(ids, n, ctx) ? rec : nullptr;
+      // The members that the object holds references on, freed with it.
+      if (object) {
+        table[id & 0xFFFF].ids = ids;
+        table[id & 0xFFFF].idCount = n;
+      }
+      return object;
     }
     default:
-      return NULL;
+      return nullptr;
   }
 }
 
 // A bitmap placed with its anchor at the record's (x, y): a copy sharing the
 // surface of the referenced bitmap.
-void* CResMgr::BuildDibRef(UINT, const BYTE* rec, void* ctx) {
-  const UINT ref = Ld32(rec);
-  const int x = (SHORT)Ld16(rec + 4), y = (SHORT)Ld16(rec + 6);
-  if (TargetType(ref) != RESTYPE_DIB) return NULL;
+void* CResMgr::BuildDibRef(const BYTE* rec, void* ctx) {
+  const UINT ref = Rd32(rec);
+  const int x = (SHORT)Rd16(rec + 4), y = (SHORT)Rd16(rec + 6);
+  if (TargetType(ref) != RESTYPE_DIB) return nullptr;
   CDibData* dib = static_cast<CDibData*>(Load(ref, ctx));
-  if (!dib) return NULL;
+  if (!dib) return nullptr;
   CDibData* copy = new CDibData(*dib);
   if (!copy) {
     Free(ref, ctx);
-    return NULL;
+    return nullptr;
   }
   copy->OffsetPos(x - copy->anchor.x, y - copy->anchor.y);
   return static_cast<CDibObj*>(copy);
@@ -214,20 +216,18 @@ void* CResMgr::BuildDibRef(UINT, const BYTE* rec, void* ctx) {
 
 // Bitmaps drawn together: the list holds each member's object as its load
 // returned it.
-void* CResMgr::BuildDibList(UINT, const BYTE* rec, void* ctx) {
-  const UINT n = Ld16(rec);
-  const BYTE* ids = rec + 4;
+void* CResMgr::BuildDibList(const BYTE* ids, UINT n, void* ctx) {
   for (UINT i = 0; i < n; ++i)
-    if (!Drawable(TargetType(Ld32(ids + 4 * i)))) return NULL;
+    if (!Drawable(TargetType(Rd32(ids + 4 * i)))) return nullptr;
   CDibList* list = new CDibList(n);
-  if (!list) return NULL;
+  if (!list) return nullptr;
   for (UINT i = 0; i < n; ++i) {
-    const UINT member = Ld32(ids + 4 * i);
+    const UINT member = Rd32(ids + 4 * i);
     CDibObj* dib = static_cast<CDibObj*>(Load(member, ctx));
     if (!dib || !list->AddDib(dib)) {
       FreeIds(ids, dib ? i + 1 : i, ctx);
       delete list;
-      return NULL;
+      return nullptr;
     }
   }
   return static_cast<CDibObj*>(list);
@@ -235,28 +235,26 @@ void* CResMgr::BuildDibList(UINT, const BYTE* rec, void* ctx) {
 
 // A grid of bitmaps: every cell id is loaded (0 included, which loads record
 // 0) and each non-zero one must name a single bitmap of this file directly.
-void* CResMgr::BuildDibTile(UINT, const BYTE* rec, void* ctx) {
-  const UINT n = Ld16(rec);
+void* CResMgr::BuildDibTile(const BYTE* rec, const BYTE* ids, UINT n, void* ctx) {
   const DIBTILEHDR h = ReadDibTileHdr(rec + 4);
-  const BYTE* ids = rec + kTileIds;
   // A grid of more cells than any record can name is broken (and would take
   // a cell array of up to gigabytes).
-  if ((ULONGLONG)h.cols * h.rows > 0xFFFF) return NULL;
+  if ((ULONGLONG)h.cols * h.rows > 0xFFFF) return nullptr;
   CDibTile* tile = new CDibTile;
-  if (!tile) return NULL;
+  if (!tile) return nullptr;
   if (!tile->Init(&h)) {
     delete tile;
-    return NULL;
+    return nullptr;
   }
   for (UINT k = 0; k < n; ++k) {
-    const UINT member = Ld32(ids + 4 * k);
+    const UINT member = Rd32(ids + 4 * k);
     void* object = Load(member, ctx);
-    const BOOL ok = object && (member == 0 || (file.GetRecType(member) == RESTYPE_DIB &&
+    const BOOL ok = object && (member == 0 || (GetResType(member) == RESTYPE_DIB &&
                                                tile->SetDib(static_cast<CDibData*>(object), k)));
     if (!ok) {
       delete tile;
       FreeIds(ids, object ? k + 1 : k, ctx);
-      return NULL;
+      return nullptr;
     }
   }
   return static_cast<CDibObj*>(tile);
@@ -265,46 +263,20 @@ void* CResMgr::BuildDibTile(UINT, const BYTE* rec, void* ctx) {
 // ---- destroying ----
 
 void CResMgr::Destroy(UINT index, void* ctx) {
-  void* object = table[index].object;
-  table[index].object = NULL;
+  ENTRY& e = table[index];
+  void* object = e.object;
+  const BYTE* ids = e.ids;
+  const UINT n = e.idCount;
+  e.object = nullptr;
+  e.ids = nullptr;
+  e.idCount = 0;
   if (!object) return;
-  const RESTYPE type = file.GetRecType(index);
-  switch (type) {
-    case RESTYPE_DIB:
-      delete static_cast<CDibObj*>(object);
-      break;
-    case RESTYPE_DATA:
-      QuarrinHeap()->Free(object);
-      break;
-    case RESTYPE_PALETTE:
-      delete static_cast<CDibPal*>(object);
-      break;
-    case RESTYPE_SOUND:
-      if (audio) audio->SoundDelete(static_cast<CAudioSnd*>(object));
-      break;
-    case RESTYPE_GROUP:
-    case RESTYPE_GROUPEX: {
-      const BYTE* rec = static_cast<const BYTE*>(object);
-      FreeIds(rec + (type == RESTYPE_GROUP ? 4 : 8), Ld16(rec), ctx);
-      break;
-    }
-    case RESTYPE_DIBREF:
-    case RESTYPE_DIBLIST:
-    case RESTYPE_DIBTILE: {
-      // The members go first; the composite only borrows their surfaces.
-      const BYTE* rec = static_cast<const BYTE*>(file.LoadResource(index, NULL));
-      if (rec) {
-        if (type == RESTYPE_DIBREF)
-          Free(Ld32(rec), ctx);
-        else
-          FreeIds(rec + (type == RESTYPE_DIBLIST ? 4 : kTileIds), Ld16(rec), ctx);
-      }
-      delete static_cast<CDibObj*>(object);
-      break;
-    }
-    default:
-      break;
-  }
+  // The members go first; a composite only borrows their surfaces.
+  if (ids) FreeIds(ids, n, ctx);
+  if (e.type == RESTYPE_DIBREF || e.type == RESTYPE_DIBLIST || e.type == RESTYPE_DIBTILE)
+    delete static_cast<CDibObj*>(object);  // the copy, list or tile built here
+  else
+    FreeResObject(e.type, object, audio);  // a sound without audio is only forgotten
 }
 
 // ---- the reader's operations ----

@@ -31,22 +31,14 @@ UINT ItemSize(UINT length) { return (UINT(sizeof(MARKUPITEM)) + length * UINT(si
 
 BOOL Append(MARKUPBUFFER& out, WORD kind, INT value, const WCHAR* text, UINT length) {
   const UINT size = ItemSize(length);
-  if (out.used + size > out.capacity) {
-    if (uint64_t(out.used) + size + 100 > 0xFFFFFFFFu) return FALSE;
-    const UINT room = out.used + size + 100;
-    void* grown = QuarrinHeap()->Realloc(out.data, room, FALSE);
-    if (!grown) return FALSE;
-    out.data = static_cast<BYTE*>(grown);
-    out.capacity = room;
-  }
-  BYTE* at = out.data + out.used;
-  std::memset(at, 0, size);
+  const uint64_t room = uint64_t(out.bytes.Size()) + size + 100;
+  BYTE* at = room <= 0xFFFFFFFFu ? out.bytes.AppendZeroed(size, UINT(room)) : nullptr;
+  if (!at) return FALSE;
   MARKUPITEM* item = reinterpret_cast<MARKUPITEM*>(at);
   item->kind = kind;
   item->length = WORD(length);
   item->value = value;
   if (length) std::memcpy(item + 1, text, length * sizeof(WCHAR));
-  out.used += size;
   return TRUE;
 }
 
@@ -110,7 +102,7 @@ BOOL MarkupParse(const WCHAR* text, MARKUPBUFFER& out) {
       ++i;
       continue;
     }
-    if (c == 0 || c == kCtrlZ) return Append(out, MARKUP_END, 0, NULL, 0);
+    if (c == 0 || c == kCtrlZ) return Append(out, MARKUP_END, 0, nullptr, 0);
 
     if (c == '"') {
       WCHAR run[kMarkupMaxRun];
@@ -164,7 +156,7 @@ BOOL MarkupParse(const WCHAR* text, MARKUPBUFFER& out) {
         ++i;
         if (!ReadNumber(text, i, value)) return FALSE;
       }
-      if (!Append(out, code, value, NULL, 0)) return FALSE;
+      if (!Append(out, code, value, nullptr, 0)) return FALSE;
       continue;
     }
 
@@ -173,18 +165,17 @@ BOOL MarkupParse(const WCHAR* text, MARKUPBUFFER& out) {
 }
 
 void MarkupFree(MARKUPBUFFER& buffer) {
-  if (buffer.data) QuarrinHeap()->Free(buffer.data);
-  buffer = MARKUPBUFFER{NULL, 0, 0};
+  buffer.bytes.Clear();
 }
 
 MARKUPITEM* MarkupFirst(const MARKUPBUFFER& buffer) {
-  if (!buffer.data || buffer.used < sizeof(MARKUPITEM)) return NULL;
-  return reinterpret_cast<MARKUPITEM*>(buffer.data);
+  if (buffer.bytes.Size() < sizeof(MARKUPITEM)) return nullptr;
+  return reinterpret_cast<MARKUPITEM*>(buffer.bytes.Data());
 }
 
 MARKUPITEM* MarkupNext(const MARKUPBUFFER& buffer, const MARKUPITEM* item) {
-  if (!item || item->kind == MARKUP_END) return NULL;
-  const size_t at = size_t(reinterpret_cast<const BYTE*>(item) - buffer.data) + ItemSize(item->length);
-  if (at + sizeof(MARKUPITEM) > buffer.used) return NULL;
-  return reinterpret_cast<MARKUPITEM*>(buffer.data + at);
+  if (!item || item->kind == MARKUP_END) return nullptr;
+  const size_t at = size_t(reinterpret_cast<const BYTE*>(item) - buffer.bytes.Data()) + ItemSize(item->length);
+  if (at + sizeof(MARKUPITEM) > buffer.bytes.Size()) return nullptr;
+  return reinterpret_cast<MARKUPITEM*>(buffer.bytes.Data() + at);
 }

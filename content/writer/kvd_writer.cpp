@@ -9,15 +9,18 @@ namespace kvd {
 namespace {
 
 void Put16(Bytes& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
+  b.resize(b.size() + 2);
+  Wr16(b.data() + b.size() - 2, v);
 }
 void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
+  b.resize(b.size() + 4);
+  Wr32(b.data() + b.size() - 4, v);
 }
-void Set32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+// Appends a fixed-size record written by one of the format's writers.
+template <class T, class Fn>
+void PutRecord(Bytes& b, size_t size, const T& rec, Fn write) {
+  b.resize(b.size() + size);
+  write(b.data() + b.size() - size, rec);
 }
 void Align4(Bytes& b) {
   while (b.size() % 4) b.push_back(0);
@@ -43,15 +46,6 @@ void PutPixel(Bytes& b, int bpp, uint32_t v) {
   } else {
     b.push_back(uint8_t(v));
   }
-}
-
-void PutSoundFormat(Bytes& b, const SoundFormat& f) {
-  Put16(b, f.formatTag);
-  Put16(b, f.channels);
-  Put32(b, f.samplesPerSec);
-  Put32(b, f.avgBytesPerSec);
-  Put16(b, f.blockAlign);
-  Put16(b, f.bitsPerSample);
 }
 
 // One coded row: runs of three or more equal values, literals otherwise; the
@@ -203,12 +197,7 @@ uint32_t Writer::AddDib(const Dib& dib) {
   if (dib.bpp != 1 && dib.bpp != 4 && dib.bpp != 8 && dib.bpp != 16) Fail("bitmap depth must be 1, 4, 8 or 16");
   Record r;
   r.type = RESTYPE_DIB;
-  Put16(r.bytes, dib.width);
-  Put16(r.bytes, dib.height);
-  Put16(r.bytes, uint16_t(dib.x));
-  Put16(r.bytes, uint16_t(dib.y));
-  r.bytes.push_back(dib.bpp);
-  r.bytes.push_back(dib.flags);
+  PutRecord(r.bytes, kDibRecSize, static_cast<const DIBREC&>(dib), WriteDibRec);
   r.bytes.insert(r.bytes.end(), dib.pixels.begin(), dib.pixels.end());
   return Add(std::move(r));
 }
@@ -235,12 +224,13 @@ uint32_t Writer::AddPalette(const std::vector<PaletteEntry>& entries) {
 uint32_t Writer::AddSound(const Sound& sound) {
   Record r;
   r.type = RESTYPE_SOUND;
-  Put32(r.bytes, 1);  // tag
-  Put32(r.bytes, sound.userValue);
-  PutSoundFormat(r.bytes, sound.format);
-  r.bytes.push_back(sound.loadWhole);
-  r.bytes.push_back(sound.adpcm ? 1 : 0);
-  Put16(r.bytes, 0);
+  SOUNDHEAD head;
+  head.tag = kSoundTag;
+  head.userValue = sound.userValue;
+  head.format = sound.format;
+  head.loadWhole = sound.loadWhole;
+  head.adpcm = sound.adpcm ? 1 : 0;
+  PutRecord(r.bytes, kSoundRecSize, head, WriteSoundHead);
   r.bytes.insert(r.bytes.end(), sound.data.begin(), sound.data.end());
   return Add(std::move(r));
 }
@@ -285,12 +275,7 @@ uint32_t Writer::AddDibTile(const TileHeader& h, const std::vector<uint32_t>& id
   r.inData = true;
   Put16(r.bytes, uint32_t(ids.size()));
   Put16(r.bytes, 0);
-  Put16(r.bytes, h.cols);
-  Put16(r.bytes, h.rows);
-  Put16(r.bytes, h.tileWidth);
-  Put16(r.bytes, h.tileHeight);
-  Put16(r.bytes, uint16_t(h.x));
-  Put16(r.bytes, uint16_t(h.y));
+  PutRecord(r.bytes, kTileHdrSize, h, WriteDibTileHdr);
   for (uint32_t id : ids) Put32(r.bytes, id);
   return Add(std::move(r));
 }
@@ -349,10 +334,6 @@ bool Writer::Build(Bytes* out, std::string* error) const {
   }
 
   Bytes file(kHeaderSize + count * kDirEntrySize, 0);
-  Set32(file, 0, kMagic);
-  Set32(file, 4, kVersion);
-  file[12] = uint8_t(bitDepth_);
-  file[13] = uint8_t(bitDepth_ >> 8);
   uint32_t keyOffset[kKeyCount] = {};
   uint64_t keySize[kKeyCount] = {};
   keyOffset[0] = uint32_t(kHeaderSize);
@@ -391,17 +372,22 @@ bool Writer::Build(Bytes* out, std::string* error) const {
       size = uint32_t(r.bytes.size());
       file.insert(file.end(), r.bytes.begin(), r.bytes.end());
     }
-    const size_t at = kHeaderSize + i * kDirEntrySize;
-    Set32(file, at, offset);
-    Set32(file, at + 4, size);
-    file[at + 8] = uint8_t(r.type);
-    file[at + 9] = uint8_t(r.type >> 8);
+    RESDIRREC e;
+    e.offset = offset;
+    e.size = size;
+    e.type = r.type;
+    WriteDirEntry(file.data() + kHeaderSize + i * kDirEntrySize, e);
   }
   if (file.size() > 0xFFFFFFFFu) return Report(error, "file larger than 4 GB");
+  RESFILEHDR header;
+  header.magic = kMagic;
+  header.version = kVersion;
+  header.bitDepth = bitDepth_;
   for (size_t k = 0; k < kKeyCount; ++k) {
-    Set32(file, 16 + 8 * k, keyOffset[k]);
-    Set32(file, 20 + 8 * k, uint32_t(keySize[k]));
+    header.keys[k].offset = keyOffset[k];
+    header.keys[k].size = uint32_t(keySize[k]);
   }
+  WriteFileHeader(file.data(), header);
   *out = std::move(file);
   return true;
 }

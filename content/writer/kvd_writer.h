@@ -1,74 +1,24 @@
 // Writer of resource files (.kvd): the 56-byte header, the five key blocks,
 // the directory of 12-byte entries, the data block with the small records and
-// the large records (bitmaps, raw data, palettes, sounds) behind it. All fields
-// are written little-endian, byte by byte.
+// the large records (bitmaps, raw data, palettes, sounds) behind it. The
+// format itself (ids, record types, sizes, flags, byte order) is
+// <kvd/format.h>.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <kvd/format.h>
+
 namespace kvd {
 
 using Bytes = std::vector<uint8_t>;
 
-// ---- resource ids ----
-// Bits 31-24 the resource key, bit 23 set for an id that names a record
-// directly (clear: the low bits are a position in a group), bits 21-16 the
-// record type, bits 15-0 the directory index.
-constexpr uint32_t kKeyRuntime = 255;  // objects a scene adds at run time
-constexpr uint32_t kIdDirect = 0x00800000u;
-
-constexpr uint32_t MakeId(uint32_t key, uint32_t type, uint32_t index, bool direct = true) {
-  return (key & 0xFFu) << 24 | (direct ? kIdDirect : 0u) | (type & 0x3Fu) << 16 | (index & 0xFFFFu);
-}
-constexpr uint32_t IdKey(uint32_t id) { return id >> 24; }
-constexpr bool IdDirect(uint32_t id) { return (id & kIdDirect) != 0; }
-constexpr uint32_t IdType(uint32_t id) { return (id >> 16) & 0x3Fu; }
-constexpr uint32_t IdIndex(uint32_t id) { return id & 0xFFFFu; }
-
-// ---- record types ----
-enum RecordType : uint16_t {
-  RESTYPE_NONE = 0,
-  RESTYPE_ALIAS = 1,
-  RESTYPE_DIB = 2,
-  RESTYPE_DATA = 3,
-  RESTYPE_PALETTE = 4,
-  RESTYPE_SOUND = 5,
-  RESTYPE_GROUP = 6,
-  RESTYPE_DIBREF = 7,
-  RESTYPE_DIBLIST = 8,
-  RESTYPE_DIBTILE = 9,
-  RESTYPE_BLOB = 10,
-  RESTYPE_GROUPEX = 11,
-  RESTYPE_STRING = 12,
-};
-
-constexpr uint32_t kMagic = 0x4E455551u;  // "QUEN"
-constexpr uint32_t kVersion = 0x00010000u;
-constexpr size_t kHeaderSize = 56;
-constexpr size_t kDirEntrySize = 12;
-constexpr size_t kKeyCount = 5;
-constexpr size_t kDibRecSize = 10;
-constexpr size_t kSoundRecSize = 28;
-constexpr size_t kTileHdrSize = 12;
-
 // ---- bitmaps ----
-enum DibFlags : uint8_t {
-  DIBREC_OPAQUE = 0x01,
-  DIBREC_RLE = 0x02,
-  DIBREC_RLE32 = 0x04,
-  DIBREC_NOIMAGE = 0x08,
-};
-
 // A bitmap record: the 10-byte head and its pixel data as stored.
-struct Dib {
-  uint16_t width = 0;
-  uint16_t height = 0;
-  int16_t x = 0;  // anchor: where the image's centre lies
-  int16_t y = 0;
-  uint8_t bpp = 8;
-  uint8_t flags = 0;
+struct Dib : DIBREC {
+  Dib() { bpp = 8; }
   Bytes pixels;
 };
 
@@ -88,14 +38,7 @@ bool MakeDib(int width, int height, int x, int y, int bpp, const std::vector<uin
              bool rowTable32, uint8_t flags, Dib* out, std::string* error = nullptr);
 
 // ---- tile sets ----
-struct TileHeader {
-  uint16_t cols = 0;
-  uint16_t rows = 0;
-  uint16_t tileWidth = 0;
-  uint16_t tileHeight = 0;
-  int16_t x = 0;  // anchor of the grid's centre
-  int16_t y = 0;
-};
+using TileHeader = DIBTILEHDR;
 
 // ---- palettes ----
 struct PaletteEntry {
@@ -107,19 +50,12 @@ struct PaletteEntry {
 
 // ---- sounds ----
 // The 16-byte PCM format of the sound as played.
-struct SoundFormat {
-  uint16_t formatTag = 1;
-  uint16_t channels = 1;
-  uint32_t samplesPerSec = 11025;
-  uint32_t avgBytesPerSec = 22050;
-  uint16_t blockAlign = 2;
-  uint16_t bitsPerSample = 16;
-};
+using SoundFormat = SOUNDFORMAT;
 SoundFormat PcmFormat(uint32_t rate, uint16_t channels, uint16_t bits);
 
 struct Sound {
   uint32_t userValue = 0;
-  SoundFormat format;
+  SoundFormat format = PcmFormat(11025, 1, 16);
   bool adpcm = false;  // data is IMA ADPCM; format describes the decoded 16-bit PCM
   uint8_t loadWhole = 1;
   Bytes data;

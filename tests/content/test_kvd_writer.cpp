@@ -165,36 +165,42 @@ TEST(KvdWriter, WritesEveryRecordType) {
     return Slice(data, dir[i].offset, dir[i].size);
   };
 
-  // 0: plain 8-bit bitmap, rows bottom-up, 4-byte stride.
-  EXPECT_EQ(file(0), (Bytes{2, 0, 2, 0, 0xFD, 0xFF, 4, 0, 8, 0x01, 3, 4, 0, 0, 1, 2, 0, 0}));
+  // The bytes of each record, written out by hand: the format module is shared
+  // by the writer and the reader, so only this table checks it independently.
+  enum Where { kFile, kBlock };
+  struct Rec {
+    size_t index;
+    const char* what;
+    Where where;
+    Bytes bytes;
+  } recs[] = {
+      {0, "plain 8-bit bitmap: head, rows bottom-up, 4-byte stride", kFile,
+       {2, 0, 2, 0, 0xFD, 0xFF, 4, 0, 8, 0x01, 3, 4, 0, 0, 1, 2, 0, 0}},
+      {2, "raw data", kFile, raw},
+      {3, "palette: red, green, blue, flags", kFile, {255, 0, 0, 0, 0, 128, 255, 4}},
+      {4, "PCM sound: tag, user value, format, loadWhole, adpcm, 2 bytes, data", kFile,
+       {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, 1, 0, 0, 0,
+        0x10, 0x20, 0x30, 0x40}},
+      {6, "group: count, 2 bytes, ids", kBlock, {2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}},
+      {7, "positioned bitmap: id, x, y", kBlock, {0, 0, 0, 0, 0xFB, 0xFF, 7, 0}},
+      {8, "bitmap list: count, 2 bytes, ids", kBlock, {3, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0, 13, 0, 0, 0}},
+      {9, "tile set: count, 2 bytes, cols, rows, cell size, anchor, ids", kBlock,
+       {2, 0, 0, 0, 2, 0, 1, 0, 16, 0, 8, 0, 1, 0, 0xFF, 0xFF, 0, 0, 0, 0, 12, 0, 0, 0}},
+      {10, "blob", kBlock, {1, 2, 3, 4, 5}},
+      {11, "extended group: count, 6 bytes, ids", kBlock, {1, 0, 0xAA, 0xBB, 0, 0, 0, 0, 6, 0, 0, 0}},
+      {12, "coded 16-bit bitmap, 16-bit row table", kFile,
+       {2, 0, 1, 0, 0, 0, 0, 0, 16, 0x02, 2, 0, 0x81, 0x01, 0x80, 0x00}},
+      {13, "coded 8-bit bitmap, 32-bit row table", kFile, {2, 0, 1, 0, 0, 0, 0, 0, 8, 0x06, 4, 0, 0, 0, 0x82, 9, 9, 0}},
+  };
+  for (const Rec& r : recs) EXPECT_EQ(r.where == kFile ? file(r.index) : block(r.index), r.bytes) << r.what;
   // 1: alias: the target's id in the offset field.
-  EXPECT_EQ(dir[1].offset, kvd::MakeId(0, kvd::RESTYPE_DIB, 0));
-  EXPECT_EQ(file(2), raw);
-  EXPECT_EQ(file(3), (Bytes{255, 0, 0, 0, 0, 128, 255, 4}));
-  // 4: PCM sound: tag, user value, format, loadWhole, adpcm, data.
-  const Bytes s4 = file(4);
-  EXPECT_EQ(Le32(s4, 0), 1u);
-  EXPECT_EQ(Slice(s4, 8, 16), (Bytes{1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0}));
-  EXPECT_EQ(s4[25], 0);
-  EXPECT_EQ(Slice(s4, 28, 4), pcm);
+  EXPECT_EQ(dir[1].offset, 0x00820000u);
   // 5: ADPCM sound: the format of the decoded stereo PCM, two bytes of data.
   const Bytes s5 = file(5);
   EXPECT_EQ(s5.size(), 28u + 2);
   EXPECT_EQ(Le16(s5, 10), 2u);
   EXPECT_EQ(Le16(s5, 22), 16u);
   EXPECT_EQ(s5[25], 1);
-  // 6-11: data-block records.
-  EXPECT_EQ(block(6), (Bytes{2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}));
-  EXPECT_EQ(block(7), (Bytes{0, 0, 0, 0, 0xFB, 0xFF, 7, 0}));
-  EXPECT_EQ(Le16(block(8), 0), 3u);
-  EXPECT_EQ(Le32(block(8), 8), 12u);
-  const Bytes tile = block(9);
-  EXPECT_EQ(tile, (Bytes{2, 0, 0, 0, 2, 0, 1, 0, 16, 0, 8, 0, 1, 0, 0xFF, 0xFF, 0, 0, 0, 0, 12, 0, 0, 0}));
-  EXPECT_EQ(block(10), (Bytes{1, 2, 3, 4, 5}));
-  EXPECT_EQ(block(11), (Bytes{1, 0, 0xAA, 0xBB, 0, 0, 0, 0, 6, 0, 0, 0}));
-  // 12, 13: coded bitmaps with a 16-bit and a 32-bit row table.
-  EXPECT_EQ(file(12), (Bytes{2, 0, 1, 0, 0, 0, 0, 0, 16, 0x02, 2, 0, 0x81, 0x01, 0x80, 0x00}));
-  EXPECT_EQ(file(13), (Bytes{2, 0, 1, 0, 0, 0, 0, 0, 8, 0x06, 4, 0, 0, 0, 0x82, 9, 9, 0}));
   // 14: string: offset and size count wide characters, terminator included.
   EXPECT_EQ(dir[14].size, 6u);
   EXPECT_EQ(Slice(data, 2 * size_t(dir[14].offset), 12), (Bytes{'H', 0, 'e', 0, 'l', 0, 'l', 0, 'o', 0, 0, 0}));

@@ -148,7 +148,7 @@ struct Pool {
 
   // A w x h bitmap whose top-left pixel is at (x, y) about the anchor.
   void Add(UINT id, int w, int h, WORD colour, int x = 0, int y = 0) {
-    CDibData* d = new CDibData((UINT)w, (UINT)h, 16, NULL, TRUE);
+    CDibData* d = new CDibData((UINT)w, (UINT)h, 16, nullptr, Ownership::Owned);
     d->DibSet(NULL, colour);
     d->OffsetPos(x - d->bounds.left, y - d->bounds.top);
     dibs[id] = d;

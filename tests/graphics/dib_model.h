@@ -111,13 +111,13 @@ inline TestDib MakeDib(const Image& im, bool coded = false, bool table32 = false
   t.data = coded ? PackCoded(im, table32) : PackPlain(im);
   DIBREC rec{WORD(im.w), WORD(im.h), SHORT(ax), SHORT(ay), BYTE(im.bpp),
              BYTE(extraFlags | (coded ? DIBREC_RLE : 0) | (coded && table32 ? DIBREC_RLE32 : 0))};
-  t.dib.reset(new CDibData(rec, t.data.data(), FALSE, UINT(t.data.size())));
+  t.dib.reset(new CDibData(rec, t.data.data(), Ownership::Borrowed, UINT(t.data.size())));
   return t;
 }
 
 // A plain destination bitmap holding the image (anchor (0, 0)).
 inline std::unique_ptr<CDibData> MakeTarget(const Image& im) {
-  std::unique_ptr<CDibData> d(new CDibData(UINT(im.w), UINT(im.h), UINT(im.bpp), nullptr, FALSE));
+  std::unique_ptr<CDibData> d(new CDibData(UINT(im.w), UINT(im.h), UINT(im.bpp), nullptr, Ownership::Borrowed));
   for (int y = 0; y < im.h; ++y)
     for (int x = 0; x < im.w; ++x) d->surface->SetPixel(x, im.h - 1 - y, im.at(x, y));
   return d;

@@ -41,7 +41,7 @@ inline std::string Str(const RECT& r) {
 
 // A w x h 16-bit bitmap of one colour anchored at (0, 0).
 inline CDibData* SolidDib(int w, int h, WORD colour) {
-  CDibData* d = new CDibData((UINT)w, (UINT)h, 16, NULL, TRUE);
+  CDibData* d = new CDibData((UINT)w, (UINT)h, 16, nullptr, Ownership::Owned);
   d->DibSet(NULL, colour);
   return d;
 }

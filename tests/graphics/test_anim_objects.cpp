@@ -326,9 +326,9 @@ TEST_F(AnimGeomTest, ArcSweepShrinksTowardsItsEnd) {
   Script last{Q::Arc(5, tagRECT{-20, -20, 20, 20}, 900, 900, 2, 0, 0, 0)};
   shape->Start(last.Msgs(), last.Count());
   PassAt(g_tick + 5);
-  EXPECT_GT(shape->shape->count, 40u);
+  EXPECT_GT(shape->shape->points.Size(), 40u);
   PassAt(g_tick + 5);
-  EXPECT_EQ(shape->shape->count, 1u);
+  EXPECT_EQ(shape->shape->points.Size(), 1u);
 }
 
 // ---- text ----

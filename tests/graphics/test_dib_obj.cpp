@@ -82,7 +82,7 @@ TEST(DibObj, HitTestsFollowMirrorsAndFlags) {
 // A record of that kind may come with no pixel data at all.
 TEST(DibObj, NoImageDrawsNothingAnywhere) {
   BYTE none[1] = {0};
-  CDibData empty(DIBREC{6, 4, 0, 0, 8, DIBREC_NOIMAGE}, none, FALSE, 0);
+  CDibData empty(DIBREC{6, 4, 0, 0, 8, DIBREC_NOIMAGE}, none, Ownership::Borrowed, 0);
   EXPECT_EQ(empty.surface, nullptr);
   EXPECT_TRUE(SameRect(empty.bounds, -3, -2, 3, 2));
   TestDib full = MakeDib(Image(6, 4, 8, 9), false, false, 0, 0, DIBREC_NOIMAGE);
@@ -151,14 +151,14 @@ TEST(DibObj, ListDrawsMembersInOrderWithinTheUnionOfTheirBounds) {
   CDibList list;
   EXPECT_FALSE(list.AddDib(nullptr));
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(list.AddDib(i % 2 ? b.dib.get() : a.dib.get()));
-  EXPECT_EQ(list.count, 6);
-  EXPECT_EQ(list.capacity, 8);
+  EXPECT_EQ(list.members.Size(), 6u);
+  EXPECT_EQ(list.members.Capacity(), 8u);
   EXPECT_EQ(list.GetDib(0), a.dib.get());
   EXPECT_EQ(list.GetDib(5), b.dib.get());
   EXPECT_EQ(list.GetDib(6), nullptr);
   EXPECT_TRUE(SameRect(list.bounds, -3, -2, 3, 3));
   CDibList copy(list);
-  EXPECT_EQ(copy.count, 6);
+  EXPECT_EQ(copy.members.Size(), 6u);
   EXPECT_EQ(copy.GetDib(3), b.dib.get());
 
   auto dst = MakeTarget(Image(8, 8, 8, 0));  // bounds (-4, -4, 4, 4)
@@ -261,15 +261,15 @@ std::vector<BYTE> BitmapFile(int32_t width, int32_t height, uint16_t bitCount, u
                              uint32_t colours = 0, uint32_t imageBytes = 0, uint32_t offBits = 0) {
   std::vector<BYTE> f(54 + 4 * colours + imageBytes, 0);
   if (!offBits) offBits = 54 + 4 * colours;
-  DibWriteU16(f.data(), 0x4D42);
-  DibWriteU32(f.data() + 2, uint32_t(f.size()));
-  DibWriteU32(f.data() + 10, offBits);
-  DibWriteU32(f.data() + 14, 40);
-  DibWriteU32(f.data() + 18, uint32_t(width));
-  DibWriteU32(f.data() + 22, uint32_t(height));
-  DibWriteU16(f.data() + 26, 1);
-  DibWriteU16(f.data() + 28, bitCount);
-  DibWriteU32(f.data() + 30, compression);
+  kvd::Wr16(f.data(), 0x4D42);
+  kvd::Wr32(f.data() + 2, uint32_t(f.size()));
+  kvd::Wr32(f.data() + 10, offBits);
+  kvd::Wr32(f.data() + 14, 40);
+  kvd::Wr32(f.data() + 18, uint32_t(width));
+  kvd::Wr32(f.data() + 22, uint32_t(height));
+  kvd::Wr16(f.data() + 26, 1);
+  kvd::Wr16(f.data() + 28, bitCount);
+  kvd::Wr32(f.data() + 30, compression);
   return f;
 }
 
@@ -299,11 +299,11 @@ TEST_F(DibFile, RoundTripOfFourAndEightBitBitmaps) {
     const uint32_t colours = c.bpp == 8 ? 256 : 16;
     const uint32_t image = Stride(7, c.bpp) * 5;
     ASSERT_EQ(bytes.size(), 54 + 4 * colours + image);
-    EXPECT_EQ(DibReadU16(bytes.data()), 0x4D42);
-    EXPECT_EQ(DibReadU32(bytes.data() + 2), bytes.size());
-    EXPECT_EQ(DibReadU32(bytes.data() + 10), 54 + 4 * colours);
-    EXPECT_EQ(DibReadU16(bytes.data() + 28), c.bpp);
-    EXPECT_EQ(DibReadU32(bytes.data() + 34), image);
+    EXPECT_EQ(kvd::Rd16(bytes.data()), 0x4D42);
+    EXPECT_EQ(kvd::Rd32(bytes.data() + 2), bytes.size());
+    EXPECT_EQ(kvd::Rd32(bytes.data() + 10), 54 + 4 * colours);
+    EXPECT_EQ(kvd::Rd16(bytes.data() + 28), c.bpp);
+    EXPECT_EQ(kvd::Rd32(bytes.data() + 34), image);
 
     CDibData back;
     ASSERT_TRUE(ReadFile(host, back)) << c.bpp;
@@ -368,7 +368,7 @@ TEST_F(DibFile, FailedReadLeavesNoDanglingSurface) {
   CMem::MEMINFO before, after;
   CMem::GetMemInfo(before);
   {
-    CDibData d(4, 4, 8, nullptr, FALSE);
+    CDibData d(4, 4, 8, nullptr, Ownership::Borrowed);
     ASSERT_NE(d.surface, nullptr);
     EXPECT_FALSE(ReadFile(host, d));
     EXPECT_EQ(d.surface, nullptr);

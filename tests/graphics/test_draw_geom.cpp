@@ -13,7 +13,7 @@ using namespace shapetest;
 namespace {
 
 std::vector<tagPOINT> Points(const CDrawGeom& g) {
-  return std::vector<tagPOINT>(g.shape->points, g.shape->points + g.shape->count);
+  return std::vector<tagPOINT>(g.shape->points.begin(), g.shape->points.end());
 }
 
 bool Same(const tagRECT& a, const tagRECT& b) {
@@ -43,8 +43,8 @@ TEST_F(GeomTest, PointStorageSkipsRepeatsAndGrowsBySixteens) {
   const tagPOINT pts[] = {{0, 0}, {0, 0}, {5, -3}, {5, -3}, {5, -3}, {0, 0}, {-2, 7}};
   ASSERT_TRUE(g.Polyline(pts, 7, 0));
   EXPECT_EQ(g.shape->kind, UINT(GEOM_POINTS));
-  EXPECT_EQ(g.shape->count, 4u);
-  EXPECT_EQ(g.shape->capacity, 16u);
+  EXPECT_EQ(g.shape->points.Size(), 4u);
+  EXPECT_EQ(g.shape->points.Capacity(), 16u);
   EXPECT_TRUE(Same(g.shape->pointBox, tagRECT{-2, -3, 6, 8}));
   EXPECT_TRUE(Same(g.shape->shapeBox, g.shape->pointBox));
 
@@ -56,14 +56,14 @@ TEST_F(GeomTest, PointStorageSkipsRepeatsAndGrowsBySixteens) {
     std::vector<tagPOINT> line;
     for (UINT i = 0; i < s.n; ++i) line.push_back(tagPOINT{LONG(i), LONG(i % 3)});
     ASSERT_TRUE(g.Polyline(line.data(), s.n, 1)) << s.n;
-    EXPECT_EQ(g.shape->count, s.n);
-    EXPECT_EQ(g.shape->capacity, s.capacity) << s.n;
+    EXPECT_EQ(g.shape->points.Size(), s.n);
+    EXPECT_EQ(g.shape->points.Capacity(), s.capacity) << s.n;
     EXPECT_EQ(g.shape->closed, 1u);
   }
 
   // A line between equal points is one point.
   ASSERT_TRUE(g.Line(3, 4, 3, 4));
-  EXPECT_EQ(g.shape->count, 1u);
+  EXPECT_EQ(g.shape->points.Size(), 1u);
   EXPECT_EQ(g.shape->closed, 0u);
 }
 
@@ -76,17 +76,17 @@ TEST_F(GeomTest, FailedPointListsLeaveTheShapeEmpty) {
 
   EXPECT_FALSE(g.Polyline(nullptr, 3, 1));
   EXPECT_EQ(g.shape->kind, UINT(GEOM_NONE));
-  EXPECT_EQ(g.shape->count, 0u);
+  EXPECT_EQ(g.shape->points.Size(), 0u);
 
   ASSERT_TRUE(g.Polyline(pts, 2, 1));
   EXPECT_FALSE(g.Polyline(pts, 0, 0));
-  EXPECT_EQ(g.shape->count, 0u);
+  EXPECT_EQ(g.shape->points.Size(), 0u);
 
   // A count whose list cannot be allocated is refused before any point is read.
   ASSERT_TRUE(g.Polyline(pts, 2, 1));
   EXPECT_FALSE(g.Polyline(pts, 0x20000000u, 0));
   EXPECT_EQ(g.shape->kind, UINT(GEOM_NONE));
-  EXPECT_EQ(g.shape->points, nullptr);
+  EXPECT_EQ(g.shape->points.Data(), nullptr);
   EXPECT_TRUE(Same(*g.GetBounds(), tagRECT{10, 10, 11, 11}));
 }
 
@@ -133,27 +133,27 @@ TEST_F(GeomTest, ArcEndsPiesAndSinglePoints) {
   CDrawGeom g(&view, 0);
   tagRECT box = {-10, -10, 10, 10};
   g.Arc(box, 900, 900, 0, 0, 0);
-  ASSERT_EQ(g.shape->count, 1u);
+  ASSERT_EQ(g.shape->points.Size(), 1u);
   EXPECT_EQ(g.shape->points[0].x, 10);
   EXPECT_EQ(g.shape->points[0].y, 0);
 
   // A pie starts at the centre; fill closes it.
   tagRECT off = {20, 0, 40, 20};
   g.Arc(off, 0, 900, 1, 1, 0);
-  ASSERT_GE(g.shape->count, 3u);
+  ASSERT_GE(g.shape->points.Size(), 3u);
   EXPECT_EQ(g.shape->points[0].x, 30);
   EXPECT_EQ(g.shape->points[0].y, 10);
   EXPECT_EQ(g.shape->points[1].x, 30);  // angle 0: the bottom
   EXPECT_EQ(g.shape->points[1].y, 20);
-  EXPECT_EQ(g.shape->points[g.shape->count - 1].x, 40);  // angle 900: the right end
+  EXPECT_EQ(g.shape->points[g.shape->points.Size() - 1].x, 40);  // angle 900: the right end
   EXPECT_EQ(g.shape->closed, 1u);
 
   // An end that the steps miss is added: 0 to 100 in steps of 90.
   g.Arc(box, 0, 100, 0, 0, 0);
   tagPOINT end;
   GetArcPoint(box, end, 100);
-  EXPECT_EQ(g.shape->points[g.shape->count - 1].x, end.x);
-  EXPECT_EQ(g.shape->points[g.shape->count - 1].y, end.y);
+  EXPECT_EQ(g.shape->points[g.shape->points.Size() - 1].x, end.x);
+  EXPECT_EQ(g.shape->points[g.shape->points.Size() - 1].y, end.y);
 }
 
 TEST_F(GeomTest, StarPointsAndAngles) {
@@ -170,7 +170,7 @@ TEST_F(GeomTest, StarPointsAndAngles) {
     CDrawGeom g(&view, 0);
     tagPOINT centre = {0, 0}, tip = c.tip;
     ASSERT_TRUE(g.Star(centre, tip, c.n, 300));
-    ASSERT_EQ(g.shape->count, 2 * c.n) << c.n;
+    ASSERT_EQ(g.shape->points.Size(), 2 * c.n) << c.n;
     EXPECT_EQ(g.shape->closed, 1u);
     // The first tip is the point given.
     EXPECT_EQ(g.shape->points[0].x, tip.x);
@@ -201,11 +201,11 @@ TEST_F(GeomTest, StarPointsAndAngles) {
 
   // Fewer than 3 points, or no distance: just the centre and the tip.
   ASSERT_TRUE(g.Star(1, 2, 9, 9, 2, 3));
-  ASSERT_EQ(g.shape->count, 2u);
+  ASSERT_EQ(g.shape->points.Size(), 2u);
   EXPECT_EQ(g.shape->points[0].x, 1);
   EXPECT_EQ(g.shape->points[1].y, 9);
   ASSERT_TRUE(g.Star(4, 4, 4, 4, 6, 3));
-  EXPECT_EQ(g.shape->count, 1u);
+  EXPECT_EQ(g.shape->points.Size(), 1u);
 }
 
 TEST_F(GeomTest, BoundsGrowByTheEdgeWidth) {

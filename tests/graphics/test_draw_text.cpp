@@ -151,15 +151,15 @@ TEST_P(TextTest, StringsAreStoredWholeAndFailuresLeaveThemEmpty) {
 
   std::u16string big(5000, u'x');
   ASSERT_TRUE(t.SetString(big.c_str(), 0));
-  EXPECT_EQ(t.layout->buffer.used, 5000u);
-  EXPECT_GE(t.layout->buffer.capacity, 5001u * 2);
-  EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(t.layout->buffer.data)), big);
+  EXPECT_EQ(t.layout->buffer.bytes.Size(), 5001u * 2);  // the string and its terminator
+  EXPECT_GE(t.layout->buffer.bytes.Capacity(), 5001u * 2);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(t.layout->buffer.bytes.Data())), big);
 
   EXPECT_FALSE(t.SetString(nullptr, 0));
-  EXPECT_EQ(t.layout->buffer.data, nullptr);
+  EXPECT_EQ(t.layout->buffer.bytes.Data(), nullptr);
   ASSERT_TRUE(t.SetString(u"abc", 0));
   EXPECT_FALSE(t.SetString(u"\"ok\" /NOPE", 1));
-  EXPECT_EQ(t.layout->buffer.data, nullptr);
+  EXPECT_EQ(t.layout->buffer.bytes.Data(), nullptr);
   EXPECT_FALSE(t.layout->markup);
   EXPECT_EQ(Width(t), 0);
   EXPECT_EQ(Height(t), 0);

@@ -10,11 +10,19 @@
 #include <random>
 #include <vector>
 
-#include "pixel_span.h"
-
-using namespace pixspan;
+#include <quarrin/pixel_surface.h>
+#include <quarrin/testing.h>
 
 namespace {
+
+uint16_t Ld16(const BYTE* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+void St16(BYTE* p, uint16_t v) { std::memcpy(p, &v, 2); }
+// Mode 0 for one pixel: 0 keeps d, bit 15 set replaces, else the 50 % mix.
+uint16_t Trans16(uint16_t s, uint16_t d) { return s == 0 ? d : (s & 0x8000) ? s : BlendPixel16(s, d); }
 
 // Pixel mixes: sprites are mostly opaque, so the opaque kinds matter most.
 enum Mix { kOpaque, kZero, kHalf, kAny, kOpaqueOneZero, kOpaqueOneHalf };
@@ -67,8 +75,8 @@ std::vector<BYTE> OddSource(const std::vector<uint16_t>& px) {
   return s;
 }
 
-using LitFn = void (*)(BYTE*, const BYTE*, int);
-using RunFn = void (*)(BYTE*, uint16_t, int);
+using LitFn = QTESTSPANPROC;
+using RunFn = QTESTRUNPROC;
 
 }  // namespace
 
@@ -80,18 +88,19 @@ TEST(PixelSpan, KernelsMatchTheirPlainForms) {
     int step;
     LitFn fast, plain;
   };
+  const QTESTKERNELS q = QuarrinTestKernels();
   const Lit lits[] = {
-      {"trans fwd", 1, TransLit16<1>, TransLit16Plain<1>}, {"trans rev", -1, TransLit16<-1>, TransLit16Plain<-1>},
-      {"copy fwd", 1, CopyLit16<1>, CopyLit16Plain<1>},    {"copy rev", -1, CopyLit16<-1>, CopyLit16Plain<-1>},
+      {"trans fwd", 1, q.transLitFwd, q.transLitPlainFwd}, {"trans rev", -1, q.transLitRev, q.transLitPlainRev},
+      {"copy fwd", 1, q.copyLitFwd, q.copyLitPlainFwd},    {"copy rev", -1, q.copyLitRev, q.copyLitPlainRev},
       // The plain rows' spans (256-bit from sixteen pixels where the processor has them).
-      {"span fwd", 1, Trans16Fwd, TransLit16Plain<1>},     {"span rev", -1, Trans16Rev, TransLit16Plain<-1>},
+      {"span fwd", 1, q.spanFwd, q.transLitPlainFwd},      {"span rev", -1, q.spanRev, q.transLitPlainRev},
   };
   struct Run {
     const char* name;
     int step;
     RunFn fast;
   };
-  const Run runs[] = {{"run fwd", 1, TransRun16<1>}, {"run rev", -1, TransRun16<-1>}};
+  const Run runs[] = {{"run fwd", 1, q.transRunFwd}, {"run rev", -1, q.transRunRev}};
   std::mt19937 rng(5);
   for (int n = 0; n <= 70; ++n)
     for (Mix mix : {kOpaque, kZero, kHalf, kAny, kOpaqueOneZero, kOpaqueOneHalf}) {
@@ -111,9 +120,9 @@ TEST(PixelSpan, KernelsMatchTheirPlainForms) {
         if (n) {
           BYTE* lo = b.bytes.data() + 32;
           if (v & 0x8000)
-            Fill16Plain(lo, v, n);
+            q.fillPlain(lo, v, n);
           else if (v)
-            BlendRun16Plain(lo, v, n);
+            q.blendRunPlain(lo, v, n);
         }
         ASSERT_EQ(a.bytes, b.bytes) << k.name << " n " << n << " value " << v;
       }
@@ -177,22 +186,6 @@ uint16_t Apply(int mode, uint16_t s, uint16_t d) {
   return (s && d) ? s : d;
 }
 
-template <int MODE, int STEP>
-void Walk(const Coded& c, BYTE* d, ptrdiff_t pitch, int sx, int sy, int w, int h) {
-  const BYTE* entry = c.data.data() + c.entryBytes * sy;
-  if (c.entryBytes == 4) {
-    if (sx)
-      CodedRows<CodedOut<2, MODE, STEP>, 2, MODE, STEP, 4, true>(c.data.data(), entry, h, d, pitch, sx, w);
-    else
-      CodedRows<CodedOut<2, MODE, STEP>, 2, MODE, STEP, 4, false>(c.data.data(), entry, h, d, pitch, 0, w);
-  } else {
-    if (sx)
-      CodedRows<CodedOut<2, MODE, STEP>, 2, MODE, STEP, 2, true>(c.data.data(), entry, h, d, pitch, sx, w);
-    else
-      CodedRows<CodedOut<2, MODE, STEP>, 2, MODE, STEP, 2, false>(c.data.data(), entry, h, d, pitch, 0, w);
-  }
-}
-
 }  // namespace
 
 // Random coded images, random blocks of them, every mode and direction, onto
@@ -200,6 +193,7 @@ void Walk(const Coded& c, BYTE* d, ptrdiff_t pitch, int sx, int sy, int w, int h
 // 128-bit kernels, and the 256-bit mode 0 row loops where the processor has
 // them, give the per-pixel result and write nothing else.
 TEST(PixelSpan, CodedRowLoopsMatchPerPixelDecoding) {
+  const QTESTKERNELS k = QuarrinTestKernels();
   std::mt19937 rng(99);
   for (int round = 0; round < 1500; ++round) {
     const int w = 1 + int(rng() % 90), h = 1 + int(rng() % 6);
@@ -223,23 +217,14 @@ TEST(PixelSpan, CodedRowLoopsMatchPerPixelDecoding) {
     std::vector<BYTE> got = base;
     BYTE* d0 = got.data() + stride + 2 * (step > 0 ? 8 : 8 + bw - 1);
     const ptrdiff_t pitch = -stride;  // each source row one destination row up in memory
-    switch (mode * 2 + (step > 0)) {
-      case 0: Walk<0, -1>(c, d0, pitch, sx, sy, bw, bh); break;
-      case 1: Walk<0, 1>(c, d0, pitch, sx, sy, bw, bh); break;
-      case 2: Walk<1, -1>(c, d0, pitch, sx, sy, bw, bh); break;
-      case 3: Walk<1, 1>(c, d0, pitch, sx, sy, bw, bh); break;
-      case 4: Walk<2, -1>(c, d0, pitch, sx, sy, bw, bh); break;
-      default: Walk<2, 1>(c, d0, pitch, sx, sy, bw, bh); break;
-    }
+    k.codedRows(mode, step, c.data.data(), c.data.data() + c.entryBytes * sy, c.entryBytes, bh, d0, pitch, sx, bw);
     ASSERT_EQ(got, expect) << "round " << round << " mode " << mode << " step " << step;
-#if defined(PIXSPAN_AVX2)
-    if (mode == 0 && HasAvx2()) {
+    if (mode == 0 && k.codedRowsWide) {
       std::vector<BYTE> wide = base;
       BYTE* e0 = wide.data() + stride + 2 * (step > 0 ? 8 : 8 + bw - 1);
-      TransCoded16Avx2(c.data.data(), c.data.data() + c.entryBytes * sy, c.entryBytes, bh, e0, pitch, sx, bw,
-                       step < 0);
+      k.codedRowsWide(c.data.data(), c.data.data() + c.entryBytes * sy, c.entryBytes, bh, e0, pitch, sx, bw,
+                      step < 0);
       ASSERT_EQ(wide, expect) << "256-bit, round " << round << " step " << step;
     }
-#endif
   }
 }

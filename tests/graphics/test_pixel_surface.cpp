@@ -9,7 +9,7 @@
 
 #include "dib_model.h"
 #include <quarrin/mem.h>
-#include "pixel_span.h"
+#include <quarrin/testing.h>
 
 using namespace dibmodel;
 
@@ -24,9 +24,9 @@ struct BltCase {
 // Draws with the 128-bit kernels only (or with the widest the processor has)
 // while it lives.
 struct Kernels {
-  bool before;
-  explicit Kernels(bool wide) : before(pixspan::UseAvx2(wide)) {}
-  ~Kernels() { pixspan::UseAvx2(before); }
+  BOOL before;
+  explicit Kernels(bool wide) : before(QuarrinTestUseWideKernels(wide ? TRUE : FALSE)) {}
+  ~Kernels() { QuarrinTestUseWideKernels(before); }
 };
 
 std::string Name(const BltCase& c, int mode, UINT flip) {
@@ -116,7 +116,7 @@ TestDib CodedRow8() {
   TestDib t;
   t.data = {0x02, 0x00, 0x03, 0x05, 0x82, 0x07, 0x09, 0x00};
   DIBREC rec{8, 1, 0, 0, 8, DIBREC_RLE};
-  t.dib.reset(new CDibData(rec, t.data.data(), FALSE, UINT(t.data.size())));
+  t.dib.reset(new CDibData(rec, t.data.data(), Ownership::Borrowed, UINT(t.data.size())));
   return t;
 }
 
@@ -171,7 +171,7 @@ TEST(PixelSurface, EmptyCodedRowClearsOnlyInCopyMode) {
     TestDib t;
     t.data = {0x02, 0x00, 0x00};
     DIBREC rec{6, 1, 0, 0, BYTE(bpp), DIBREC_RLE};
-    t.dib.reset(new CDibData(rec, t.data.data(), FALSE, UINT(t.data.size())));
+    t.dib.reset(new CDibData(rec, t.data.data(), Ownership::Borrowed, UINT(t.data.size())));
     ASSERT_NE(t.dib->surface, nullptr);
     for (int mode : {DROP_COPY, DROP_TRANSPARENT}) {
       auto dst = MakeTarget(Image(6, 1, bpp, 0x11));
@@ -355,7 +355,7 @@ TEST(PixelSurface, CorruptRecordsAreRefusedAtBuildTime) {
       BYTE* bits = static_cast<BYTE*>(QuarrinHeap()->Alloc(UINT(c.data.size()), FALSE));
       ASSERT_NE(bits, nullptr);
       std::memcpy(bits, c.data.data(), c.data.size());
-      CDibData d(c.rec, bits, TRUE, UINT(c.data.size()));
+      CDibData d(c.rec, bits, Ownership::Owned, UINT(c.data.size()));
       EXPECT_EQ(d.surface != nullptr, c.ok) << c.what;
       // Size and anchor still come from the record; drawing a refused one does nothing.
       EXPECT_EQ(d.bounds.right - d.bounds.left, c.rec.width) << c.what;
@@ -377,15 +377,15 @@ TEST(PixelSurface, FailedFactoryLeavesNothingBehind) {
   CMem::MEMINFO before, after;
   CMem::GetMemInfo(before);
   {
-    CDibData d(40000, 1, 16, nullptr, FALSE);
+    CDibData d(40000, 1, 16, nullptr, Ownership::Borrowed);
     EXPECT_EQ(d.surface, nullptr);
     d.DibSet(nullptr, 1);  // no surface: nothing happens
     EXPECT_FALSE(d.GetPixel(0, 0, 0));
   }
   CMem::GetMemInfo(after);
   EXPECT_EQ(after.blocks, before.blocks);
-  EXPECT_EQ(CreatePixelSurface(4, 4, 4, nullptr, FALSE, FALSE), nullptr);
+  EXPECT_EQ(CreatePixelSurface(4, 4, 4, nullptr, Ownership::Borrowed, FALSE), nullptr);
   BYTE b[16] = {};
-  EXPECT_EQ(CreatePixelSurface(4, 4, 4, b, FALSE, TRUE), nullptr);
-  EXPECT_EQ(CreatePixelSurface(4, 4, 2, b, FALSE, FALSE), nullptr);
+  EXPECT_EQ(CreatePixelSurface(4, 4, 4, b, Ownership::Borrowed, TRUE), nullptr);
+  EXPECT_EQ(CreatePixelSurface(4, 4, 2, b, Ownership::Borrowed, FALSE), nullptr);
 }

@@ -99,6 +99,53 @@ TEST_F(ResFileTest, HeaderChecksRefuseTheFile) {
   EXPECT_FALSE(r.OpenFile(u"\\no\\such\\file.kvd", 0));
 }
 
+// A file written out by hand, byte by byte, without the writer or the format
+// module, so that the reader and the writer cannot be wrong together.
+TEST_F(ResFileTest, ReadsAFileWrittenByHand) {
+  const Bytes file = {
+      'Q', 'U', 'E', 'N', 0, 0, 1, 0, 0, 0, 0, 0, 8, 0, 0, 0,  // magic, version 1.0, bit depth 8
+      56, 0, 0, 0, 48, 0, 0, 0,                                  // key 0: the directory, 4 entries
+      104, 0, 0, 0, 12, 0, 0, 0,                                 // key 1: the data block
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // keys 2-4 empty
+      116, 0, 0, 0, 18, 0, 0, 0, 2, 0, 0, 0,  // 0: bitmap in the file
+      134, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0,   // 1: raw data in the file
+      0, 0, 0, 0, 8, 0, 0, 0, 6, 0, 0, 0,     // 2: group at data-block byte 0
+      4, 0, 0, 0, 2, 0, 0, 0, 12, 0, 0, 0,    // 3: string at data-block character 4
+      1, 0, 0, 0, 1, 0, 0, 0,                 // the group: one id, 1
+      'A', 0, 0, 0,                           // the string "A"
+      2, 0, 2, 0, 0xFF, 0xFF, 1, 0, 8, 0,     // DIBREC 2 x 2, anchor (-1, 1), 8 bpp
+      3, 4, 0, 0, 1, 2, 0, 0,                 // rows bottom-up: 3 4, then 1 2 on top
+      7, 8, 9,                                // the raw data
+  };
+  ASSERT_EQ(file.size(), 137u);
+  CResfile r;
+  ASSERT_TRUE(r.OpenFile(WriteBytes(file).c_str(), 0));
+  EXPECT_EQ(r.GetHdrBitDepth(), 8);
+  ASSERT_EQ(r.GetNumResources(), 4u);
+  const RESTYPE types[] = {RESTYPE_DIB, RESTYPE_DATA, RESTYPE_GROUP, RESTYPE_STRING};
+  for (UINT i = 0; i < 4; ++i) EXPECT_EQ(r.GetRecType(i), types[i]) << i;
+  CDibData* dib = static_cast<CDibData*>(r.LoadResource(0, nullptr));
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(dib->anchor.x, -1);
+  EXPECT_EQ(dib->anchor.y, 1);
+  ASSERT_NE(dib->surface, nullptr);
+  EXPECT_EQ(dib->surface->GetPixel(0, 1), 1u);  // memory row 1 is the top row
+  EXPECT_EQ(dib->surface->GetPixel(1, 0), 4u);
+  FreeResObject(RESTYPE_DIB, dib, nullptr);
+  UINT size = 0;
+  BYTE* raw = static_cast<BYTE*>(r.LoadResource(1, &size));
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(Span(raw, size), (Bytes{7, 8, 9}));
+  FreeResObject(RESTYPE_DATA, raw, nullptr);
+  UINT member = 0;
+  EXPECT_TRUE(r.GetIndexedResId(&member, 2, 0));
+  EXPECT_EQ(member, 1u);
+  EXPECT_FALSE(r.GetIndexedResId(&member, 2, 1));
+  WCHAR text[8];
+  EXPECT_EQ(r.LoadStringW(3, text, 8), 2u);
+  EXPECT_EQ(std::u16string(text), u"A");
+}
+
 TEST_F(ResFileTest, DirectoryCountIgnoresARemainder) {
   kvd::Writer w;
   w.AddData({1});
@@ -473,23 +520,11 @@ TEST_F(ResFileTest, CorruptedFilesFailCleanly) {
       UINT index = i;
       if (r.GetRecType(i) == RESTYPE_ALIAS) index = r.GetRecOffset(i) & 0xFFFF;
       if (!p) continue;
-      switch (r.GetRecType(index)) {
-        case RESTYPE_DIB:
-          EXPECT_NE(static_cast<CDibData*>(p)->surface, nullptr);
-          delete static_cast<CDibData*>(p);
-          break;
-        case RESTYPE_DATA:
-          QuarrinHeap()->Free(p);
-          break;
-        case RESTYPE_PALETTE:
-          delete static_cast<CDibPal*>(p);
-          break;
-        case RESTYPE_SOUND:
-          audio.SoundDelete(static_cast<CAudioSnd*>(p));
-          break;
-        default:
-          break;
+      const RESTYPE type = r.GetRecType(index);
+      if (type == RESTYPE_DIB) {
+        EXPECT_NE(static_cast<CDibData*>(p)->surface, nullptr);
       }
+      FreeResObject(type, p, &audio);
     }
   }
   EXPECT_GT(opened, 0);

@@ -34,15 +34,15 @@ class ProbeMgr : public CResMgr {
     if (ctx != expectCtx) badCtx++;
     return CResMgr::Free(id, ctx);
   }
-  UINT Refs(UINT index) const { return index < tableSize ? table[index].references : 0xFFFF; }
+  UINT Refs(UINT index) const { return index < table.Size() ? table[index].references : 0xFFFF; }
   std::vector<UINT> AllRefs() const {
     std::vector<UINT> v;
-    for (UINT i = 0; i < tableSize; ++i) v.push_back(table[i].references);
+    for (UINT i = 0; i < table.Size(); ++i) v.push_back(table[i].references);
     return v;
   }
   // Every entry with references has an object and every other one none.
   bool Consistent() const {
-    for (UINT i = 0; i < tableSize; ++i)
+    for (UINT i = 0; i < table.Size(); ++i)
       if ((table[i].references > 0) != (table[i].object != NULL)) return false;
     return true;
   }
@@ -189,7 +189,7 @@ TEST_F(ResMgrTest, CompositeObjects) {
 
   CDibList* l = static_cast<CDibList*>(static_cast<CDibObj*>(m.Load(list, NULL)));
   ASSERT_NE(l, nullptr);
-  ASSERT_EQ(l->count, 3);
+  ASSERT_EQ(l->members.Size(), 3u);
   EXPECT_EQ(l->GetDib(0), static_cast<CDibObj*>(da));
   EXPECT_EQ(l->GetDib(2), static_cast<CDibObj*>(placed));
   // a: x -12..-8, y -2..2; b: 9..11, 2..8; ref: 18..22, 28..32.

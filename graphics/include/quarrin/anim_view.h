@@ -99,18 +99,18 @@ class QUARRIN_API CAnimView : public CDrawView {
  private:
   friend class CAnimObj;
 
-  CAnimObj* first = NULL;   // head of the running list (oldest start first)
-  CAnimObj* last = NULL;    // tail
-  CAnimObj* cursor = NULL;  // during a pass, the object to visit next
-  HWND window = NULL;       // target of the scripts' post and send records
+  CAnimObj* first = nullptr;   // head of the running list (oldest start first)
+  CAnimObj* last = nullptr;    // tail
+  CAnimObj* cursor = nullptr;  // during a pass, the object to visit next
+  HWND window = nullptr;       // target of the scripts' post and send records
   UINT animatingCount = 0;  // objects started and not yet stopped
   UINT listCount = 0;       // objects in the running list
-  ANIMATINGPROC animatingProc = NULL;
-  void* animatingData = NULL;
-  NOTIFYPROC notifyProc = NULL;
-  void* notifyData = NULL;
-  GETOBJECTPROC getObjectProc = NULL;
-  void* getObjectData = NULL;
+  ANIMATINGPROC animatingProc = nullptr;
+  void* animatingData = nullptr;
+  NOTIFYPROC notifyProc = nullptr;
+  void* notifyData = nullptr;
+  GETOBJECTPROC getObjectProc = nullptr;
+  void* getObjectData = nullptr;
 
   void Append(CAnimObj* obj);
   void Remove(CAnimObj* obj);
@@ -152,7 +152,7 @@ class QUARRIN_API CAnimObj {
   // Stops the script; hides the draw part when hide is non-zero. Answers 0.
   int Stop(int hide);
 
-  BOOL InQueue() const { return frame != NULL; }
+  BOOL InQueue() const { return frame != nullptr; }
   BOOL IsPaused() const { return paused; }
   UINT GetId() const;
   void SetId(UINT id);
@@ -196,10 +196,10 @@ class QUARRIN_API CAnimObj {
   // ---- the interpreter (anim_script.cpp) ----
   // Takes the next record; FALSE when there is none (the script may have
   // ended and the object stopped).
-  BOOL next_message();
+  BOOL NextMessage();
   // Works on the current record; TRUE when it is done. After FALSE the
   // object may have been destroyed (by its callback): it must not be touched.
-  BOOL process_message();
+  BOOL ProcessMessage();
   // The next record taken and processed at once, after a record that takes
   // no time: its result, or TRUE when the script has ended.
   BOOL ProcessFollowing();

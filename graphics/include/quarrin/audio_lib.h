@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <quarrin/api.h>
 
+#include <kvd/format.h>
+
 class CFileIO;
 class CAudioSnd;
 
@@ -21,9 +23,9 @@ struct SOUNDREC {
   BYTE adpcm;            // non-zero: the data is IMA ADPCM
   WORD reserved;
 };
-static_assert(sizeof(SOUNDREC) == 28, "SOUNDREC is the 28-byte head of a sound record");
+static_assert(sizeof(SOUNDREC) == kvd::kSoundRecSize, "SOUNDREC is the 28-byte head of a sound record");
 
-constexpr UINT SOUNDREC_TAG = 1;
+constexpr UINT SOUNDREC_TAG = kvd::kSoundTag;
 constexpr UINT WAVEIMAGE_HEADER = 44;  // bytes of the wave image before the PCM data
 
 // A play request. The library reads size and bit 2 of flags; the other bits

@@ -5,12 +5,13 @@
 #include <quarrin/api.h>
 
 #include <quarrin/dib_obj.h>
+#include <quarrin/mem_array.h>
 
 class QUARRIN_API CDibList : public CDibObj {
  public:
-  CDibObj** members;  // drawn in order; not owned by the list
-  WORD count;         // members in use
-  WORD capacity;      // room in the array, a multiple of 4
+  // Drawn in order; not owned by the list. The room is a multiple of 4, at
+  // most 65532 members.
+  CMemArray<CDibObj*> members;
 
   // An empty list with empty bounds; room for capacity members when non-zero.
   explicit CDibList(UINT capacity = 0);
@@ -21,13 +22,10 @@ class QUARRIN_API CDibList : public CDibObj {
 
   // Appends dib; the first member's bounds become the list's, later ones widen
   // them. FALSE for NULL or when the array cannot grow.
-  BOOL AddDib(CDibObj* dib);
+  [[nodiscard]] BOOL AddDib(CDibObj* dib);
   // Member i, NULL when i is not below count.
   CDibObj* GetDib(UINT i) const;
 
   void DibBlt(CDibData* dst, int x, int y, const tagRECT& part, WORD flip, DROP mode) const override;
   BOOL GetPixel(int x, int y, UINT flip) const override;
-
- private:
-  BOOL Grow(UINT n);
 };

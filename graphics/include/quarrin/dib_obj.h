@@ -54,14 +54,14 @@ class QUARRIN_API CDibData : public CDibObj {
 
   // A plain surface of that size and depth over bits, which must hold
   // stride x height bytes; NULL bits: a zeroed block of the library heap.
-  CDibData(UINT width, UINT height, UINT bpp, BYTE* bits, BOOL ownsBits);
+  CDibData(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits);
   // The bitmap of a record: bits are the size bytes of pixel data that follow
   // the DIBREC. The data is checked against the record's geometry; a bitmap
   // whose data does not fit gets no surface (its bounds and anchor still come
   // from the record). With ownsBits the object takes the bits in every case:
   // they are freed through the library heap with the surface, or at once when
   // no surface is made over them.
-  CDibData(const DIBREC& rec, BYTE* bits, BOOL ownsBits, UINT size);
+  CDibData(const DIBREC& rec, BYTE* bits, Ownership ownsBits, UINT size);
   // Same bounds, anchor, surface and flags; the surface is shared, not owned.
   CDibData(const CDibData& other);
   // No surface, empty bounds, all flags clear.
@@ -85,7 +85,7 @@ class QUARRIN_API CDibData : public CDibObj {
   // phase following this bitmap's bounds.
   void DibTile(CDibData* dst, const tagRECT& r) const;
   // Turns a coded surface into a plain one; TRUE at once when not coded.
-  BOOL Expand();
+  [[nodiscard]] BOOL Expand();
   // Loads a 4- or 8-bit bottom-up uncompressed bitmap file from the file's
   // current position.
   BOOL Read(CFileIO* file);
@@ -104,6 +104,6 @@ class QUARRIN_API CDibData : public CDibObj {
   // bits. NULL bits take a zeroed plain block of the library heap. The present
   // surface is replaced; on failure the object has no surface and owned bits
   // are freed. TRUE when a surface exists.
-  BOOL CreateSurface(UINT width, UINT height, UINT bpp, BYTE* bits, BOOL ownsBits, BOOL rle, BOOL rowTable32,
+  BOOL CreateSurface(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits, BOOL rle, BOOL rowTable32,
                      ULONGLONG size);
 };

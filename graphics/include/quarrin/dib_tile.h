@@ -35,7 +35,7 @@ class QUARRIN_API CDibTile : public CDibObj {
   // rectangle to redraw (the union of the old and new copies' bounds, all zero
   // when neither exists). FALSE when cell is not below count or the copy
   // cannot be made; nothing changes then.
-  BOOL SetDib(const CDibData* dib, UINT cell, tagRECT* changed = NULL);
+  BOOL SetDib(const CDibData* dib, UINT cell, tagRECT* changed = nullptr);
   // The cell's copy, its bounds, its anchor; NULL for an empty cell or a cell
   // not below count.
   const CDibData* GetDib(UINT cell) const;

@@ -17,6 +17,7 @@
 
 #include <windows.h>
 #include <quarrin/api.h>
+#include <quarrin/mem_array.h>
 
 #include <quarrin/draw_obj.h>
 
@@ -34,9 +35,7 @@ enum : UINT {
 
 // The shape record.
 struct GEOMSHAPE {
-  tagPOINT* points;  // the point list (library heap)
-  UINT count;        // points in the list
-  UINT capacity;     // room in the list, a multiple of 16
+  CMemArray<tagPOINT> points;  // the point list; its room a multiple of 16
   tagRECT pointBox;  // least x and y, greatest x and y + 1
   UINT kind;         // GEOM_*
   union {

@@ -129,7 +129,7 @@ class QUARRIN_API CDrawObj {
 
   // TRUE when the record exists and the object has a view.
   BOOL Init();
-  CDrawView* GetView() const { return rec ? rec->view : NULL; }
+  CDrawView* GetView() const { return rec ? rec->view : nullptr; }
   UINT GetType() const { return 0x10002; }
 
   // ---- accessors (no redraw) ----

@@ -21,7 +21,7 @@ class CGdiCache;
 
 // The text layout.
 struct TEXTLAYOUT {
-  MARKUPBUFFER buffer;  // plain: the string (used = its length in characters); markup: the items
+  MARKUPBUFFER buffer;  // plain: the string and its terminator; markup: the items
   BOOL markup;          // the buffer holds items
   BOOL measured;        // the items have been measured (plain text is measured at every bounds computation)
   tagRECT box;          // the measured box, relative to the position

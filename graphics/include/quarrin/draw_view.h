@@ -99,7 +99,7 @@ class QUARRIN_API CDrawView : public CDibSect {
 
   // ---- output settings ----
   HDC SetDC(HDC dc);  // answers the previous target
-  HDC GetDC() const { return rec ? rec->targetDC : NULL; }
+  HDC GetDC() const { return rec ? rec->targetDC : nullptr; }
   void SetDCOrigin(const tagPOINT& origin);
   void SetExclusiveMode(int on);
   void SetRedraw(int on, int repaint);

@@ -18,7 +18,7 @@ class QUARRIN_API CFileIO {
   // Open modes.
   enum : UINT { modeRead = 1, modeWrite = 2, modeCreate = 4 };
 
-  CFileIO(const WCHAR* path = NULL);
+  CFileIO(const WCHAR* path = nullptr);
   virtual ~CFileIO();
 
   static void* operator new(size_t size) noexcept;  // NULL when out of memory

@@ -41,10 +41,10 @@ class QUARRIN_API CMem {
   CMem(UINT initial = 0, BOOL serialize = FALSE);
   virtual ~CMem();
 
-  void* Alloc(UINT n, BOOL zero);
+  [[nodiscard]] void* Alloc(UINT n, BOOL zero);
   void* Free(void* p);  // always NULL
-  void* Realloc(void* p, UINT n, BOOL zero);
-  void* Copy(const void* p);
+  [[nodiscard]] void* Realloc(void* p, UINT n, BOOL zero);
+  [[nodiscard]] void* Copy(const void* p);
   BOOL Lock();
   BOOL Unlock();
   UINT Compact();

@@ -21,6 +21,11 @@
 
 #include <atomic>
 
+// Who frees a block of pixel bits handed to a surface or a bitmap: the caller
+// (Borrowed), or the object that is given them, through the library heap
+// (Owned).
+enum class Ownership : BYTE { Borrowed, Owned };
+
 // The blit modes (passed as an integer).
 enum DROP {
   DROP_TRANSPARENT = 0,  // 0 skipped; 16 onto 16: bit 15 clear mixes 50 % with the destination
@@ -76,16 +81,14 @@ class QUARRIN_API CPixelSurface {
   virtual void WriteRowTransparent(const UINT* buf, int x, int y, int n, int step) = 0;
   virtual void SetPixel(int x, int y, UINT value) = 0;
 
-  // Destroys a surface made by CreatePixelSurface (NULL is ignored); frees the
-  // bits through the library heap when the surface owns them.
-  static void Destroy(CPixelSurface* surface);
+  // Frees the bits through the library heap when the surface owns them.
+  virtual ~CPixelSurface();
 
   CPixelSurface(const CPixelSurface&) = delete;
   CPixelSurface& operator=(const CPixelSurface&) = delete;
 
  protected:
-  CPixelSurface(UINT width, UINT height, UINT bpp, BYTE* bits, BOOL ownsBits);
-  ~CPixelSurface();  // not virtual: surfaces are destroyed through Destroy
+  CPixelSurface(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits);
 
   // The generic row path: ReadRow of this surface, conversion when the depths
   // differ, and the destination's row writer of the mode, row by row.
@@ -95,7 +98,7 @@ class QUARRIN_API CPixelSurface {
 
 class QUARRIN_API CPixelSurface1 : public CPixelSurface {
  public:
-  CPixelSurface1(UINT width, UINT height, BYTE* bits, BOOL ownsBits);
+  CPixelSurface1(UINT width, UINT height, BYTE* bits, Ownership ownsBits);
   void Fill(int x, int y, int w, int h, UINT value) override;
   UINT GetPixel(int x, int y) override;
   void ReadRow(UINT* buf, int x, int y, int n) override;
@@ -107,7 +110,7 @@ class QUARRIN_API CPixelSurface1 : public CPixelSurface {
 
 class QUARRIN_API CPixelSurface4 : public CPixelSurface {
  public:
-  CPixelSurface4(UINT width, UINT height, BYTE* bits, BOOL ownsBits);
+  CPixelSurface4(UINT width, UINT height, BYTE* bits, Ownership ownsBits);
   void Fill(int x, int y, int w, int h, UINT value) override;
   UINT GetColorCount() override;
   UINT GetPixel(int x, int y) override;
@@ -120,7 +123,7 @@ class QUARRIN_API CPixelSurface4 : public CPixelSurface {
 
 class QUARRIN_API CPixelSurface8 : public CPixelSurface {
  public:
-  CPixelSurface8(UINT width, UINT height, BYTE* bits, BOOL ownsBits);
+  CPixelSurface8(UINT width, UINT height, BYTE* bits, Ownership ownsBits);
   void Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch, int sx, int sy, int width, int height,
            int mode) override;
   void Fill(int x, int y, int w, int h, UINT value) override;
@@ -137,7 +140,7 @@ class QUARRIN_API CPixelSurface8 : public CPixelSurface {
 
 class QUARRIN_API CPixelSurface16 : public CPixelSurface {
  public:
-  CPixelSurface16(UINT width, UINT height, BYTE* bits, BOOL ownsBits);
+  CPixelSurface16(UINT width, UINT height, BYTE* bits, Ownership ownsBits);
   void Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch, int sx, int sy, int width, int height,
            int mode) override;
   void Fill(int x, int y, int w, int h, UINT value) override;
@@ -153,7 +156,7 @@ class QUARRIN_API CPixelSurface16 : public CPixelSurface {
 // The coded surfaces are read-only: Fill, the row writers and SetPixel do nothing.
 class QUARRIN_API CRleSurface8 : public CPixelSurface {
  public:
-  CRleSurface8(UINT width, UINT height, BYTE* bits, BOOL ownsBits);
+  CRleSurface8(UINT width, UINT height, BYTE* bits, Ownership ownsBits);
   void Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch, int sx, int sy, int width, int height,
            int mode) override;
   void Fill(int x, int y, int w, int h, UINT value) override;
@@ -168,8 +171,8 @@ class QUARRIN_API CRleSurface8 : public CPixelSurface {
 
 class QUARRIN_API CRleSurface16 : public CPixelSurface {
  public:
-  CRleSurface16(UINT width, UINT height, BYTE* bits, BOOL ownsBits);
-  ~CRleSurface16();
+  CRleSurface16(UINT width, UINT height, BYTE* bits, Ownership ownsBits);
+  ~CRleSurface16() override;
   void Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch, int sx, int sy, int width, int height,
            int mode) override;
   void Fill(int x, int y, int w, int h, UINT value) override;
@@ -180,12 +183,11 @@ class QUARRIN_API CRleSurface16 : public CPixelSurface {
   void WriteRowTransparent(const UINT* buf, int x, int y, int n, int step) override;
   void SetPixel(int x, int y, UINT value) override;
 
-  // Frees the span lists of the transparent blits (made on the first one);
-  // Destroy calls it, since it destroys through the base.
-  void ReleaseSpans();
-  struct SpanList;
+  struct SpanList;  // the library's own
 
  private:
+  // Frees the span lists of the transparent blits (made on the first one).
+  void ReleaseSpans();
   const SpanList* Spans();
   SpanList* MakeSpans();
   std::atomic<SpanList*> spanList{nullptr};
@@ -196,11 +198,11 @@ class QUARRIN_API CRleSurface16 : public CPixelSurface {
 // for NULL bits, for a size whose stride does not fit the surface, or when
 // memory runs out. The new surface has no palette and rowTable32 clear. The
 // bits are not freed when the factory fails.
-QUARRIN_API CPixelSurface* CreatePixelSurface(UINT width, UINT height, UINT bpp, BYTE* bits, BOOL ownsBits, BOOL rle);
+[[nodiscard]] QUARRIN_API CPixelSurface* CreatePixelSurface(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits, BOOL rle);
 
 // Checks that size bytes at bits hold a whole image of that geometry: plain
 // rows need stride x height bytes; coded rows need the row table inside the
 // data and every row's codes (up to its end code or its width-th pixel)
 // inside it. Surfaces over unchecked data may read outside it.
-QUARRIN_API BOOL CheckPixelData(UINT width, UINT height, UINT bpp, BOOL rle, BOOL rowTable32, const BYTE* bits,
+[[nodiscard]] QUARRIN_API BOOL CheckPixelData(UINT width, UINT height, UINT bpp, BOOL rle, BOOL rowTable32, const BYTE* bits,
                            ULONGLONG size);

@@ -16,60 +16,37 @@
 #include <windows.h>
 #include <quarrin/api.h>
 
+#include <kvd/format.h>
+
 class CFileIO;
 class CAudioLib;
 class CResfile;
 
-enum RESKEY : UINT {
-  RESKEY_DIRECTORY = 0,
-  RESKEY_DATA = 1,
-};
-constexpr UINT RESKEY_COUNT = 5;
+// The record types, key blocks and file records are the format's own.
+using kvd::RESKEY;
+using kvd::RESKEY_DATA;
+using kvd::RESKEY_DIRECTORY;
+using kvd::RESTYPE;
+using kvd::RESTYPE_ALIAS;
+using kvd::RESTYPE_BLOB;
+using kvd::RESTYPE_DATA;
+using kvd::RESTYPE_DIB;
+using kvd::RESTYPE_DIBLIST;
+using kvd::RESTYPE_DIBREF;
+using kvd::RESTYPE_DIBTILE;
+using kvd::RESTYPE_GROUP;
+using kvd::RESTYPE_GROUPEX;
+using kvd::RESTYPE_NONE;
+using kvd::RESTYPE_PALETTE;
+using kvd::RESTYPE_SOUND;
+using kvd::RESTYPE_STRING;
+using kvd::RESDIRREC;
+using kvd::RESFILEHDR;
+using kvd::RESKEYREC;
 
-enum RESTYPE : UINT {
-  RESTYPE_NONE = 0,
-  RESTYPE_ALIAS = 1,
-  RESTYPE_DIB = 2,
-  RESTYPE_DATA = 3,
-  RESTYPE_PALETTE = 4,
-  RESTYPE_SOUND = 5,
-  RESTYPE_GROUP = 6,
-  RESTYPE_DIBREF = 7,
-  RESTYPE_DIBLIST = 8,
-  RESTYPE_DIBTILE = 9,
-  RESTYPE_BLOB = 10,
-  RESTYPE_GROUPEX = 11,
-  RESTYPE_STRING = 12,
-};
-
-// A key block: where it lies in the file and how many bytes it has.
-struct RESKEYREC {
-  DWORD offset;
-  DWORD size;
-};
-static_assert(sizeof(RESKEYREC) == 8, "RESKEYREC is 8 bytes in resource files");
-
-struct RESFILEHDR {
-  DWORD magic;     // "QUEN"
-  DWORD version;   // 0x00010000
-  DWORD reserved;  // not read
-  WORD bitDepth;   // bits per pixel of the file's bitmaps
-  WORD reserved2;  // not read
-  RESKEYREC keys[RESKEY_COUNT];
-};
-static_assert(sizeof(RESFILEHDR) == 56, "RESFILEHDR is 56 bytes in resource files");
-
-// A directory entry.
-struct RESDIRREC {
-  DWORD offset;  // file offset (types 2-5), data-block offset (6-12) or target id (alias)
-  DWORD size;    // bytes of the record; characters for strings
-  WORD type;     // RESTYPE
-  WORD reserved;
-};
-static_assert(sizeof(RESDIRREC) == 12, "RESDIRREC is 12 bytes in resource files");
-
-constexpr DWORD RESFILE_MAGIC = 0x4E455551;  // the ASCII bytes "QUEN"
-constexpr DWORD RESFILE_VERSION = 0x00010000;
+constexpr UINT RESKEY_COUNT = kvd::kKeyCount;
+constexpr DWORD RESFILE_MAGIC = kvd::kMagic;  // the ASCII bytes "QUEN"
+constexpr DWORD RESFILE_VERSION = kvd::kVersion;
 constexpr UINT RESFILE_LOADSIZE = 16384;  // default chunk of chunked reads
 
 // Progress callback of chunked reads; its result is not used.
@@ -94,11 +71,11 @@ class QUARRIN_API CResfile {
   RESTYPE GetRecType(UINT id);
   // Key block k read whole into a new block of the library heap (the caller
   // frees it); NULL when closed, k > 4, the block is empty or cannot be read.
-  void* LoadKeyResource(RESKEY k, UINT* size);
+  [[nodiscard]] void* LoadKeyResource(RESKEY k, UINT* size);
   // The object of a record: a pointer into the data block (types 6-12, valid
   // while the file is open), a CDibData (2), a block of the library heap (3),
   // a CDibPal (4) or a CAudioSnd (5). NULL when it cannot be had.
-  void* LoadResource(UINT id, UINT* size);
+  [[nodiscard]] void* LoadResource(UINT id, UINT* size);
   // Copies string record id into buf (at most n - 1 characters and a
   // terminator); answers min(n, the record's size), 0 for no string record.
   UINT LoadStringW(UINT id, WCHAR* buf, UINT n);
@@ -131,3 +108,11 @@ class QUARRIN_API CResfile {
   BOOL CheckRecord(const RESDIRREC& r) const;
   void* LoadDib(const RESDIRREC& r);
 };
+
+// Frees an object that CResfile::LoadResource made for a record of the given
+// type (the target's type for an alias): a bitmap (2) through its virtual
+// destructor, a raw block (3) through the library heap, a palette (4) with
+// operator delete, a sound (5) with audio's SoundDelete (only forgotten when
+// audio is NULL). The other types answer pointers into the data block, which
+// are not freed. NULL objects are ignored.
+QUARRIN_API void FreeResObject(RESTYPE type, void* object, CAudioLib* audio);

@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <quarrin/api.h>
 
+#include <quarrin/mem_array.h>
 #include <quarrin/res_file.h>
 
 class CAudioLib;
@@ -54,24 +55,29 @@ class QUARRIN_API CResMgr {
   CResMgr& operator=(const CResMgr&) = delete;
 
  protected:
+  // The record's type is kept from Open on; the member ids of a loaded
+  // composite (groups, lists, tile sets, a positioned bitmap's target) are kept
+  // while its object lives, so that freeing it asks the file nothing.
   struct ENTRY {
     UINT references;
-    void* object;   // NULL while not loaded
-    BYTE building;  // the object is being built (a record that refers to itself fails)
+    void* object;      // NULL while not loaded
+    RESTYPE type;      // the record's own type (an alias: RESTYPE_ALIAS)
+    const BYTE* ids;   // little-endian member ids in the data block; NULL for none
+    UINT idCount;      // members that the object holds references on
+    BYTE building;     // the object is being built (a record that refers to itself fails)
   };
 
   CResfile file;
-  ENTRY* table;      // library heap
-  UINT tableSize;    // entries: the record count while open, 0 when closed
+  CMemArray<ENTRY> table;  // one entry per record while open, empty when closed
   CAudioLib* audio;  // the sound maker, also given to the reader
 
  private:
   // The entry index of id after following an alias; FALSE beyond the table.
   BOOL Resolve(UINT& id, UINT& index);
   void* Build(UINT id, void* ctx);
-  void* BuildDibRef(UINT id, const BYTE* rec, void* ctx);
-  void* BuildDibList(UINT id, const BYTE* rec, void* ctx);
-  void* BuildDibTile(UINT id, const BYTE* rec, void* ctx);
+  void* BuildDibRef(const BYTE* rec, void* ctx);
+  void* BuildDibList(const BYTE* ids, UINT n, void* ctx);
+  void* BuildDibTile(const BYTE* rec, const BYTE* ids, UINT n, void* ctx);
   void Destroy(UINT index, void* ctx);
   // LoadList and FreeList over the little-endian ids of a record.
   BOOL LoadIds(const BYTE* ids, UINT n, void* ctx);

@@ -24,6 +24,7 @@
 
 #include <windows.h>
 #include <quarrin/api.h>
+#include <quarrin/mem_array.h>
 
 // Item kinds: the end, a run, or a setting named by its keyword code.
 enum : WORD {
@@ -61,9 +62,7 @@ static_assert(sizeof(MARKUPITEM) == 24, "items keep their characters 4-byte alig
 // A growable item buffer on the library heap: it grows by what is needed plus
 // 100 bytes.
 struct MARKUPBUFFER {
-  BYTE* data;
-  UINT used;      // bytes of items
-  UINT capacity;  // bytes of room
+  CMemArray<BYTE> bytes;  // the items
 };
 
 // Parses text into items appended to out (which the caller frees with
