@@ -48,8 +48,8 @@ else
 fi
 
 # The public include roots.
-GAME_ROOTS=("$ROOT/gamekit/include" "$ROOT/framework/include" "$ROOT/graphics/include" "$ROOT/platform/include")
-CONTENT_ROOTS=("$ROOT/content/writer" "$ROOT/content/format" "$ROOT/content/generator/include")
+GAME_ROOTS=("$ROOT/gamekit/include" "$ROOT/framework/include" "$ROOT/graphics/include" "$ROOT/platform/include" "$ROOT/content/format/include")
+CONTENT_ROOTS=("$ROOT/content/writer" "$ROOT/content/format/include" "$ROOT/content/generator/include")
 PUBLIC_ROOTS=("${GAME_ROOTS[@]}" "${CONTENT_ROOTS[@]}" "$ROOT/tests/support")
 # The C headers a game may use (the C++ standard headers have no extension).
 C_HEADERS=" assert.h ctype.h errno.h float.h inttypes.h limits.h math.h stdarg.h stdbool.h stddef.h stdint.h

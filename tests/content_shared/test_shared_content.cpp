@@ -229,7 +229,7 @@ bool WritePng(const char* path, CDibData& dib, int w, int h) {
 
 TEST_F(SharedFiles, SheetOfEveryPicture) {
   constexpr int kW = 1280, kH = 1480;
-  CDibData sheet(kW, kH, 16, NULL, TRUE);
+  CDibData sheet(kW, kH, 16, nullptr, Ownership::Owned);
   ASSERT_NE(sheet.surface, nullptr);
   constexpr UINT kSheetGrey = 0x8000 | (12 << 10) | (12 << 5) | 12;
   sheet.DibSet(nullptr, kSheetGrey);
