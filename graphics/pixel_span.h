@@ -630,11 +630,12 @@ PIXSPAN_INLINE void DrawSpan(const BYTE* bits, const CodedSpan* sp, BYTE* q, int
 template <class Out, int STEP, bool CLIP, bool COPIES>
 inline void SpanRows(const BYTE* bits, const uint32_t* rowStart, const CodedSpan* spans, int sy, int h, BYTE* d,
                      ptrdiff_t pitch, int sx, int w) {
+  // The spans of memory rows sy - h + 1 ... sy lie one after the other, so
+  // they are drawn in one loop, in memory order, whether the block is cut or
+  // not: a loop per row would cost its set-up on every row. Memory row r goes
+  // to d + (r - sy) * pitch.
+  const CodedSpan* const end = spans + rowStart[sy + 1];
   if constexpr (!CLIP) {
-    // Whole rows: the spans of memory rows sy - h + 1 ... sy lie one after
-    // the other and none of them is cut, so they are drawn in one loop, in
-    // memory order. Memory row r goes to d + (r - sy) * pitch.
-    const CodedSpan* const end = spans + rowStart[sy + 1];
     for (const CodedSpan* sp = spans + rowStart[sy - h + 1]; sp < end; ++sp) {
       const int k = sp->Count();
       BYTE* const row = d + ((ptrdiff_t)sp->row - sy) * pitch;
@@ -643,24 +644,17 @@ inline void SpanRows(const BYTE* bits, const uint32_t* rowStart, const CodedSpan
     return;
   }
   const int ex = sx + w;
-  for (int i = 0; i < h; ++i, d -= pitch) {
-    const int r = sy - i;
-    const CodedSpan* const end = spans + rowStart[r + 1];
-    for (const CodedSpan* sp = spans + rowStart[r]; sp < end; ++sp) {
-      const int k = sp->Count();
-      int a = sp->x, b = a + k;
-      if constexpr (CLIP) {
-        a = a > sx ? a : sx;
-        b = b < ex ? b : ex;
-        if (a >= b) continue;
-      }
-      const int n = b - a;
-      // The lowest destination address, and how far into the (reversed)
-      // pixels the span's part begins.
-      BYTE* const q = STEP > 0 ? d + 2 * (a - sx) : d - 2 * (b - 1 - sx);
-      const int skip = STEP > 0 ? a - sp->x : sp->x + k - b;
-      DrawSpan<Out, COPIES>(bits, sp, q, skip, n);
-    }
+  for (const CodedSpan* sp = spans + rowStart[sy - h + 1]; sp < end; ++sp) {
+    const int x = sp->x, k = sp->Count();
+    const int a = x > sx ? x : sx;
+    const int b = x + k < ex ? x + k : ex;
+    if (a >= b) continue;
+    BYTE* const row = d + ((ptrdiff_t)sp->row - sy) * pitch;
+    // The lowest destination address, and how far into the (reversed)
+    // pixels the span's part begins.
+    BYTE* const q = STEP > 0 ? row + 2 * (a - sx) : row - 2 * (b - 1 - sx);
+    const int skip = STEP > 0 ? a - x : x + k - b;
+    DrawSpan<Out, COPIES>(bits, sp, q, skip, b - a);
   }
 }
 
