@@ -191,7 +191,28 @@ struct SpanOut16Avx2 {
       Store16x16(lo + 2 * (n - 16), Load16x16<false>(s + 2 * (n - 16)));
       return;
     }
-    CopyLit16<1>(lo, s, n);
+    // Fewer than sixteen (the parts of cut spans): two overlapping moves of
+    // the largest size that fits, no loop.
+    if (n >= 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * (n - 8)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lo), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lo + 2 * (n - 8)), b);
+    } else if (n >= 4) {
+      uint64_t a, b;
+      std::memcpy(&a, s, 8);
+      std::memcpy(&b, s + 2 * (n - 4), 8);
+      std::memcpy(lo, &a, 8);
+      std::memcpy(lo + 2 * (n - 4), &b, 8);
+    } else if (n >= 2) {
+      uint32_t a, b;
+      std::memcpy(&a, s, 4);
+      std::memcpy(&b, s + 2 * (n - 2), 4);
+      std::memcpy(lo, &a, 4);
+      std::memcpy(lo + 2 * (n - 2), &b, 4);
+    } else {
+      std::memcpy(lo, s, 2);
+    }
   }
   AVX2_INLINE static void Trans(BYTE* lo, const BYTE* s, int n) { Span<false>(lo, s, n); }
   // Half-transparent literals: the mix alone, sixteen pixels a step.
