@@ -4,11 +4,23 @@
 //
 // Our calls include the clipping a draw object does before each blit (bounds
 // placed at the object's position, cut to the view), so both sides pay for
-// their clipping.
+// their clipping. Both views are filled with a value without bit 15 (SDL's
+// 5-5-5 arithmetic would carry it into red), and each case checks once that
+// our view and SDL's are equal after one blit (bit 15, the opacity bit that
+// SDL's format does not have, left out).
+//
+// Each of our cases also reports, as counters, its time against SDL's blit of
+// the same sprite ("÷ SDL2") and, for the coded cases, against the plain form
+// ("÷ plain"), all measured in turns in the same run (minima over rounds, so
+// that a busy machine disturbs the ratios as little as it can).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,57 +120,141 @@ enum Case { kPlain, kCoded, kBlend, kBlendCoded, kMirrored, kMirroredCoded, kCli
 
 bool IsCoded(Case c) { return c == kCoded || c == kBlendCoded || c == kMirroredCoded || c == kClippedCoded; }
 bool IsBlend(Case c) { return c == kBlend || c == kBlendCoded; }
+bool IsMirrored(Case c) { return c == kMirrored || c == kMirroredCoded; }
+bool IsClipped(Case c) { return c == kClipped || c == kClippedCoded; }
+Case PlainForm(Case c) { return IsCoded(c) ? Case(c - 1) : c; }
+
+// The fill of both views: no bit 15.
+constexpr uint16_t kFill = 0x0123;
+
+// Our side of a case: the sprite, a view and the blit of a draw object.
+struct Ours {
+  OurSprite sprite;
+  CDibData view;
+  WORD flip;
+  int px, py;
+  explicit Ours(Case c)
+      : sprite(SpritePixels(IsBlend(c)), IsCoded(c)),
+        view(kViewW, kViewH, 16, nullptr, Ownership::Owned),
+        flip(IsMirrored(c) ? 1 : 0),
+        // Clipped: half the sprite beyond the left edge.
+        px(IsClipped(c) ? -kViewW / 2 : 3),
+        py(7) {
+    view.DibSet(nullptr, kFill);
+  }
+  void Blit() { DrawAt(*sprite.dib, view, px, py, flip); }
+  uint16_t Pixel(int x, int y) const {  // y from the top
+    uint16_t v;
+    std::memcpy(&v, view.GetRow(UINT(kViewH - 1 - y)) + 2 * x, 2);
+    return v;
+  }
+};
+
+// SDL's side: the same pixels in an RGB555 surface with colour key 0 and RLE;
+// the mirrored case blits a mirrored copy (SDL surfaces have no mirrored blit).
+struct Sdl {
+  SDL_Surface* sprite = nullptr;
+  SDL_Surface* view = nullptr;
+  int x = 0, y = 0;
+  explicit Sdl(Case c) {
+    std::vector<uint16_t> px = SpritePixels(IsBlend(c));
+    if (IsMirrored(c))
+      for (int r = 0; r < kSprite; ++r)
+        for (int k = 0; k < kSprite / 2; ++k) std::swap(px[r * kSprite + k], px[r * kSprite + kSprite - 1 - k]);
+    sprite = SDL_CreateRGBSurfaceWithFormat(0, kSprite, kSprite, 16, SDL_PIXELFORMAT_RGB555);
+    view = SDL_CreateRGBSurfaceWithFormat(0, kViewW, kViewH, 16, SDL_PIXELFORMAT_RGB555);
+    if (!sprite || !view) return;
+    for (int r = 0; r < kSprite; ++r)
+      std::memcpy(static_cast<BYTE*>(sprite->pixels) + r * sprite->pitch, px.data() + r * kSprite, 2 * kSprite);
+    SDL_FillRect(view, nullptr, kFill);
+    SDL_SetColorKey(sprite, SDL_TRUE, 0);
+    if (IsBlend(c)) {
+      SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_BLEND);
+      SDL_SetSurfaceAlphaMod(sprite, 128);
+    } else {
+      SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_NONE);
+    }
+    SDL_SetSurfaceRLE(sprite, 1);
+    x = IsClipped(c) ? -kSprite / 2 : kViewW / 2 + 3 - kSprite / 2;
+    y = kViewH / 2 + 7 - kSprite / 2;
+  }
+  ~Sdl() {
+    if (sprite) SDL_FreeSurface(sprite);
+    if (view) SDL_FreeSurface(view);
+  }
+  bool Ok() const { return sprite && view; }
+  void Blit() {
+    SDL_Rect d = {x, y, kSprite, kSprite};
+    SDL_BlitSurface(sprite, nullptr, view, &d);
+  }
+  uint16_t Pixel(int px, int py) const {
+    uint16_t v;
+    std::memcpy(&v, static_cast<const BYTE*>(view->pixels) + py * view->pitch + 2 * px, 2);
+    return v;
+  }
+};
+
+// One blit on fresh views of both sides: the same picture.
+bool SamePicture(Case c) {
+  Ours ours(c);
+  Sdl sdl(PlainForm(c));
+  if (!sdl.Ok()) return false;
+  ours.Blit();
+  sdl.Blit();
+  for (int y = 0; y < kViewH; ++y)
+    for (int x = 0; x < kViewW; ++x)
+      if ((ours.Pixel(x, y) ^ sdl.Pixel(x, y)) & 0x7FFF) return false;
+  return true;
+}
+
+// The least time of one call of each function, taking turns over rounds.
+std::vector<double> TimesInTurns(const std::vector<std::function<void()>>& fns, int rounds = 40, int calls = 200) {
+  std::vector<double> best(fns.size(), 1e30);
+  for (int r = 0; r < rounds; ++r)
+    for (size_t f = 0; f < fns.size(); ++f) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < calls; ++i) fns[f]();
+      const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
+      best[f] = std::min(best[f], t.count() / calls);
+    }
+  return best;
+}
 
 void BM_Quarrin(benchmark::State& state, Case c) {
-  OurSprite sprite(SpritePixels(IsBlend(c)), IsCoded(c));
-  CDibData view(kViewW, kViewH, 16, nullptr, Ownership::Borrowed);
-  view.DibSet(nullptr, 0x8123);
-  const WORD flip = (c == kMirrored || c == kMirroredCoded) ? 1 : 0;
-  // Clipped: half the sprite beyond the left edge.
-  const int px = (c == kClipped || c == kClippedCoded) ? -kViewW / 2 : 3, py = 7;
+  if (!SamePicture(c)) {
+    state.SkipWithError("our view and SDL's differ after one blit");
+    return;
+  }
+  Ours ours(c);
   for (auto _ : state) {
-    DrawAt(*sprite.dib, view, px, py, flip);
+    ours.Blit();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
+
+  // The ratios, in turns: this case, SDL's, and the plain form.
+  Sdl sdl(PlainForm(c));
+  Ours plain(PlainForm(c));
+  sdl.Blit();  // encodes the RLE form
+  std::vector<std::function<void()>> fns = {[&] { ours.Blit(); }, [&] { sdl.Blit(); }};
+  if (IsCoded(c)) fns.push_back([&] { plain.Blit(); });
+  const std::vector<double> t = TimesInTurns(fns);
+  state.counters["÷ SDL2"] = t[0] / t[1];
+  if (IsCoded(c)) state.counters["÷ plain"] = t[0] / t[2];
 }
 
-// SDL: the same pixels in an RGB555 surface with colour key 0 and RLE; the
-// mirrored case blits a mirrored copy (SDL surfaces have no mirrored blit).
 void BM_SDL(benchmark::State& state, Case c) {
-  std::vector<uint16_t> px = SpritePixels(IsBlend(c));
-  if (c == kMirrored)
-    for (int y = 0; y < kSprite; ++y)
-      for (int x = 0; x < kSprite / 2; ++x) std::swap(px[y * kSprite + x], px[y * kSprite + kSprite - 1 - x]);
-  SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormat(0, kSprite, kSprite, 16, SDL_PIXELFORMAT_RGB555);
-  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormat(0, kViewW, kViewH, 16, SDL_PIXELFORMAT_RGB555);
-  if (!sprite || !view) {
+  Sdl sdl(c);
+  if (!sdl.Ok()) {
     state.SkipWithError("SDL surfaces could not be made");
     return;
   }
-  for (int y = 0; y < kSprite; ++y)
-    std::memcpy(static_cast<BYTE*>(sprite->pixels) + y * sprite->pitch, px.data() + y * kSprite, 2 * kSprite);
-  SDL_FillRect(view, nullptr, 0x8123);
-  SDL_SetColorKey(sprite, SDL_TRUE, 0);
-  if (IsBlend(c)) {
-    SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_BLEND);
-    SDL_SetSurfaceAlphaMod(sprite, 128);
-  } else {
-    SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_NONE);
-  }
-  SDL_SetSurfaceRLE(sprite, 1);
-  const int x = (c == kClipped) ? -kSprite / 2 : kViewW / 2 + 3 - kSprite / 2;
-  const int y = kViewH / 2 + 7 - kSprite / 2;
-  SDL_Rect at = {x, y, kSprite, kSprite};
-  SDL_BlitSurface(sprite, nullptr, view, &at);  // encodes the RLE form
+  sdl.Blit();  // encodes the RLE form
   for (auto _ : state) {
-    SDL_Rect d = {x, y, kSprite, kSprite};
-    SDL_BlitSurface(sprite, nullptr, view, &d);
+    sdl.Blit();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
-  SDL_FreeSurface(sprite);
-  SDL_FreeSurface(view);
 }
 
 }  // namespace

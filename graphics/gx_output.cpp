@@ -6,6 +6,10 @@
 
 #include "cpu_features.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <cstddef>
 #include <cstring>
 
@@ -49,22 +53,50 @@ inline const BYTE* SourceRow(const GXSOURCE& src, int sy, int i) {
 
 inline UINT Nibble(const BYTE* row, int px) { return (px & 1) ? (row[px >> 1] & 0x0F) : (row[px >> 1] >> 4); }
 
-// One row of X1R5G5B5 pixels to 5-6-5; the surface and the frame buffer never
-// overlap. The AVX2 form is taken where the processor has it.
-void Row555To565(WORD* __restrict out, const WORD* __restrict in, int n) {
-  for (int j = 0; j < n; ++j) out[j] = GxPixel555To565(in[j]);
+// A block of X1R5G5B5 rows to 5-6-5: h rows of w pixels, the source rows
+// inStep pixels apart (negative: the surface is bottom-up), the destination
+// rows outStep apart. The surface and the frame buffer never overlap. The
+// whole block is one call, so that the loop is set up once per frame rather
+// than once per row; the AVX2 form is taken where the processor has it.
+void Block555To565(WORD* out, ptrdiff_t outStep, const WORD* in, ptrdiff_t inStep, int w, int h) {
+  for (int i = 0; i < h; ++i, out += outStep, in += inStep) {
+    WORD* __restrict o = out;
+    const WORD* __restrict p = in;
+    for (int j = 0; j < w; ++j) o[j] = GxPixel555To565(p[j]);
+  }
 }
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void Row555To565Avx2(WORD* __restrict out, const WORD* __restrict in, int n) {
-  for (int j = 0; j < n; ++j) out[j] = GxPixel555To565(in[j]);
+#if defined(__x86_64__)
+// Sixteen pixels a step, two steps a turn; the row's last sixteen are done
+// from its end (overlapping what came before: the same values again).
+__attribute__((target("avx2"))) inline void Step555To565Avx2(WORD* o, const WORD* p) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i r = _mm256_add_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x7FFF)),
+                                     _mm256_and_si256(v, _mm256_set1_epi16(0x7FE0)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), r);
+}
+__attribute__((target("avx2"))) void Block555To565Avx2(WORD* out, ptrdiff_t outStep, const WORD* in,
+                                                       ptrdiff_t inStep, int w, int h) {
+  if (w < 16) return Block555To565(out, outStep, in, inStep, w, h);
+  for (int i = 0; i < h; ++i, out += outStep, in += inStep) {
+    int j = 0;
+    for (; j + 32 <= w; j += 32) {
+      Step555To565Avx2(out + j, in + j);
+      Step555To565Avx2(out + j + 16, in + j + 16);
+    }
+    if (j + 16 <= w) {
+      Step555To565Avx2(out + j, in + j);
+      j += 16;
+    }
+    if (j < w) Step555To565Avx2(out + w - 16, in + w - 16);
+  }
 }
 #endif
-using RowConverter = void (*)(WORD*, const WORD*, int);
-RowConverter PickRowConverter() {
-#if defined(__x86_64__) || defined(__i386__)
-  if (cpufeat::HasAvx2()) return Row555To565Avx2;
+using BlockConverter = void (*)(WORD*, ptrdiff_t, const WORD*, ptrdiff_t, int, int);
+BlockConverter PickBlockConverter() {
+#if defined(__x86_64__)
+  if (cpufeat::HasAvx2()) return Block555To565Avx2;
 #endif
-  return Row555To565;
+  return Block555To565;
 }
 
 }  // namespace
@@ -110,19 +142,20 @@ BOOL GxWrite16(BYTE* frame, const DRAWDISPLAY& d, int x, int y, int w, int h, co
     *lookupValid = TRUE;
   }
   if (!ClipBlock(d, src, x, y, w, h, sx, sy)) return TRUE;
-  const RowConverter row555To565 = PickRowConverter();
   const ptrdiff_t xs = d.xPitch / 2, ys = d.yPitch / 2;
   WORD* base = reinterpret_cast<WORD*>(frame);
+  if (src.bpp == 16 && xs == 1 && src.pitch % 2 == 0) {
+    // Rows of pixels side by side on the screen: one block.
+    const WORD* first = reinterpret_cast<const WORD*>(SourceRow(src, sy, 0)) + sx;
+    PickBlockConverter()(base + x + ys * y, ys, first, -(ptrdiff_t)(src.pitch / 2), w, h);
+    return TRUE;
+  }
   for (int i = 0; i < h; ++i) {
     const BYTE* s = SourceRow(src, sy, i);
     WORD* o = base + xs * x + ys * (y + i);
     if (src.bpp == 16) {
       const WORD* p = reinterpret_cast<const WORD*>(s) + sx;
-      if (xs == 1) {
-        row555To565(o, p, w);
-      } else {
-        for (int j = 0; j < w; ++j) o[j * xs] = GxPixel555To565(p[j]);
-      }
+      for (int j = 0; j < w; ++j) o[j * xs] = GxPixel555To565(p[j]);
     } else if (src.bpp == 8) {
       const BYTE* p = s + sx;
       for (int j = 0; j < w; ++j) o[j * xs] = lookup[p[j]];

@@ -359,6 +359,30 @@ PIXSPAN_INLINE void BlendRun16Lo(BYTE* lo, uint16_t v, int n) {
   BlendRun16Plain(lo, v, n);
 }
 
+#if defined(__SSE2__)
+// The 50 % mix of eight half-transparent pixels s into d (see Trans16x8).
+inline __m128i Blend16x8(__m128i s, __m128i d) {
+  const __m128i avg = _mm_add_epi16(_mm_and_si128(_mm_and_si128(s, d), _mm_set1_epi16(0x7FFF)),
+                                    _mm_srli_epi16(_mm_and_si128(_mm_xor_si128(s, d), _mm_set1_epi16(0x7BDE)), 1));
+  return _mm_or_si128(avg, _mm_set1_epi16((short)0x8000));
+}
+#endif
+
+// n half-transparent literal pixels from s (each non-zero with bit 15 clear)
+// mixed into n pixels from lo: no pixel needs the choices of mode 0. The
+// overlapping last step is worked out first (see Span16).
+PIXSPAN_INLINE void BlendLit16Lo(BYTE* lo, const BYTE* s, int n) {
+#if defined(__SSE2__)
+  if (n >= 8) {
+    const __m128i last = Blend16x8(Load16x8<false>(s + 2 * (n - 8)), Dest16x8(lo + 2 * (n - 8)));
+    for (int j = 0; j < n - 8; j += 8) Store16x8(lo + 2 * j, Blend16x8(Load16x8<false>(s + 2 * j), Dest16x8(lo + 2 * j)));
+    Store16x8(lo + 2 * (n - 8), last);
+    return;
+  }
+#endif
+  for (int j = 0; j < n; ++j) St16(lo + 2 * j, BlendPixel16(Ld16(s + 2 * j), Ld16(lo + 2 * j)));
+}
+
 // Fills n pixels with v; Step is +1 or -1.
 template <int Step>
 PIXSPAN_INLINE void Fill16(BYTE* d, uint16_t v, int n) {
@@ -575,9 +599,10 @@ inline void CodedRows(const BYTE* bits, const BYTE* entry, int h, BYTE* d, ptrdi
 // images are read-only, so the list is made once per image.
 enum class SpanKind : uint16_t {
   Copy = 0 << 8,   // literal, every pixel opaque
-  Trans = 1 << 8,  // literal with zeros or half-transparent pixels
-  Fill = 2 << 8,   // run of an opaque value
-  Mix = 3 << 8,    // run of a half-transparent value
+  Blend = 1 << 8,  // literal, every pixel half-transparent (non-zero, bit 15 clear)
+  Trans = 2 << 8,  // any other literal: zeros, or opaque and half-transparent pixels
+  Fill = 3 << 8,   // run of an opaque value
+  Mix = 4 << 8,    // run of a half-transparent value
 };
 struct CodedSpan {
   uint16_t x;      // first column
@@ -601,6 +626,9 @@ PIXSPAN_INLINE void DrawSpan(const BYTE* bits, const CodedSpan* sp, BYTE* q, int
   switch (sp->Kind()) {
     case SpanKind::Copy:
       Out::Copy(q, bits + sp->at + 2 * skip, n);
+      break;
+    case SpanKind::Blend:
+      Out::Blend(q, bits + sp->at + 2 * skip, n);
       break;
     case SpanKind::Trans:
       Out::Trans(q, bits + sp->at + 2 * skip, n);
@@ -630,11 +658,12 @@ PIXSPAN_INLINE void DrawSpan(const BYTE* bits, const CodedSpan* sp, BYTE* q, int
 template <class Out, int STEP, bool CLIP, bool COPIES>
 inline void SpanRows(const BYTE* bits, const uint32_t* rowStart, const CodedSpan* spans, int sy, int h, BYTE* d,
                      ptrdiff_t pitch, int sx, int w) {
+  // The spans of memory rows sy - h + 1 ... sy lie one after the other, so
+  // they are drawn in one loop, in memory order, whether the block is cut or
+  // not: a loop per row would cost its set-up on every row. Memory row r goes
+  // to d + (r - sy) * pitch.
+  const CodedSpan* const end = spans + rowStart[sy + 1];
   if constexpr (!CLIP) {
-    // Whole rows: the spans of memory rows sy - h + 1 ... sy lie one after
-    // the other and none of them is cut, so they are drawn in one loop, in
-    // memory order. Memory row r goes to d + (r - sy) * pitch.
-    const CodedSpan* const end = spans + rowStart[sy + 1];
     for (const CodedSpan* sp = spans + rowStart[sy - h + 1]; sp < end; ++sp) {
       const int k = sp->Count();
       BYTE* const row = d + ((ptrdiff_t)sp->row - sy) * pitch;
@@ -643,24 +672,17 @@ inline void SpanRows(const BYTE* bits, const uint32_t* rowStart, const CodedSpan
     return;
   }
   const int ex = sx + w;
-  for (int i = 0; i < h; ++i, d -= pitch) {
-    const int r = sy - i;
-    const CodedSpan* const end = spans + rowStart[r + 1];
-    for (const CodedSpan* sp = spans + rowStart[r]; sp < end; ++sp) {
-      const int k = sp->Count();
-      int a = sp->x, b = a + k;
-      if constexpr (CLIP) {
-        a = a > sx ? a : sx;
-        b = b < ex ? b : ex;
-        if (a >= b) continue;
-      }
-      const int n = b - a;
-      // The lowest destination address, and how far into the (reversed)
-      // pixels the span's part begins.
-      BYTE* const q = STEP > 0 ? d + 2 * (a - sx) : d - 2 * (b - 1 - sx);
-      const int skip = STEP > 0 ? a - sp->x : sp->x + k - b;
-      DrawSpan<Out, COPIES>(bits, sp, q, skip, n);
-    }
+  for (const CodedSpan* sp = spans + rowStart[sy - h + 1]; sp < end; ++sp) {
+    const int x = sp->x, k = sp->Count();
+    const int a = x > sx ? x : sx;
+    const int b = x + k < ex ? x + k : ex;
+    if (a >= b) continue;
+    BYTE* const row = d + ((ptrdiff_t)sp->row - sy) * pitch;
+    // The lowest destination address, and how far into the (reversed)
+    // pixels the span's part begins.
+    BYTE* const q = STEP > 0 ? row + 2 * (a - sx) : row - 2 * (b - 1 - sx);
+    const int skip = STEP > 0 ? a - x : x + k - b;
+    DrawSpan<Out, COPIES>(bits, sp, q, skip, b - a);
   }
 }
 
@@ -686,6 +708,7 @@ inline void SpanBlock(const BYTE* bits, const uint32_t* rowStart, const CodedSpa
 struct SpanOut {
   static PIXSPAN_INLINE void Copy(BYTE* lo, const BYTE* s, int n) { CopyLit16<1>(lo, s, n); }
   static PIXSPAN_INLINE void Trans(BYTE* lo, const BYTE* s, int n) { Trans16Fwd(lo, s, n); }
+  static PIXSPAN_INLINE void Blend(BYTE* lo, const BYTE* s, int n) { BlendLit16Lo(lo, s, n); }
   static PIXSPAN_INLINE void Fill(BYTE* lo, uint16_t v, int n) { Fill16Lo(lo, v, n); }
   static PIXSPAN_INLINE void Mix(BYTE* lo, uint16_t v, int n) { BlendRun16Lo(lo, v, n); }
 };

@@ -88,6 +88,13 @@ AVX2_INLINE __m256i Load16x16(const BYTE* s) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
 }
 AVX2_INLINE void Store16x16(BYTE* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+// The 50 % mix of sixteen half-transparent pixels s into d (see Trans16x8).
+AVX2_INLINE __m256i Blend16x16(__m256i s, __m256i d) {
+  const __m256i avg =
+      _mm256_add_epi16(_mm256_and_si256(_mm256_and_si256(s, d), _mm256_set1_epi16(0x7FFF)),
+                       _mm256_srli_epi16(_mm256_and_si256(_mm256_xor_si256(s, d), _mm256_set1_epi16(0x7BDE)), 1));
+  return _mm256_or_si256(avg, _mm256_set1_epi16((short)0x8000));
+}
 AVX2_INLINE bool AllOpaque16x16(__m256i v) { return ((unsigned)_mm256_movemask_epi8(v) & 0xAAAAAAAAu) == 0xAAAAAAAAu; }
 // n >= 16 pixels of v from the lowest address lo, in steps of sixteen with
 // an overlapping last step.
@@ -184,9 +191,41 @@ struct SpanOut16Avx2 {
       Store16x16(lo + 2 * (n - 16), Load16x16<false>(s + 2 * (n - 16)));
       return;
     }
-    CopyLit16<1>(lo, s, n);
+    // Fewer than sixteen (the parts of cut spans): two overlapping moves of
+    // the largest size that fits, no loop.
+    if (n >= 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * (n - 8)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lo), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lo + 2 * (n - 8)), b);
+    } else if (n >= 4) {
+      uint64_t a, b;
+      std::memcpy(&a, s, 8);
+      std::memcpy(&b, s + 2 * (n - 4), 8);
+      std::memcpy(lo, &a, 8);
+      std::memcpy(lo + 2 * (n - 4), &b, 8);
+    } else if (n >= 2) {
+      uint32_t a, b;
+      std::memcpy(&a, s, 4);
+      std::memcpy(&b, s + 2 * (n - 2), 4);
+      std::memcpy(lo, &a, 4);
+      std::memcpy(lo + 2 * (n - 2), &b, 4);
+    } else {
+      std::memcpy(lo, s, 2);
+    }
   }
   AVX2_INLINE static void Trans(BYTE* lo, const BYTE* s, int n) { Span<false>(lo, s, n); }
+  // Half-transparent literals: the mix alone, sixteen pixels a step.
+  AVX2_INLINE static void Blend(BYTE* lo, const BYTE* s, int n) {
+    if (n < 16) {
+      BlendLit16Lo(lo, s, n);
+      return;
+    }
+    const __m256i last = Blend16x16(Load16x16<false>(s + 2 * (n - 16)), Load16x16<false>(lo + 2 * (n - 16)));
+    for (int j = 0; j < n - 16; j += 16)
+      Store16x16(lo + 2 * j, Blend16x16(Load16x16<false>(s + 2 * j), Load16x16<false>(lo + 2 * j)));
+    Store16x16(lo + 2 * (n - 16), last);
+  }
   AVX2_INLINE static void Fill(BYTE* lo, uint16_t v, int n) {
     if (n >= 16)
       Fill16x16Lo(lo, v, n);

@@ -197,11 +197,15 @@ bool EachSpan(const CPixelSurface* s, int r, Add add) {
     } else {
       const int n = (int)c - 128, k = n < left ? n : left;
       if (k > 0) {
-        bool opaque = true;
-        for (int j = 0; j < k && opaque; ++j) opaque = (Ld16(p + 2 * j) & 0x8000) != 0;
+        bool opaque = true, half = true;
+        for (int j = 0; j < k && (opaque || half); ++j) {
+          const uint16_t v = Ld16(p + 2 * j);
+          opaque = opaque && (v & 0x8000) != 0;
+          half = half && v != 0 && (v & 0x8000) == 0;
+        }
         const ptrdiff_t at = p - s->bits;
         if (at > (ptrdiff_t)UINT32_MAX) return false;
-        if (!add(CodedSpan{(uint16_t)covered, CodedSpan::Pack(opaque ? SpanKind::Copy : SpanKind::Trans, k), (uint32_t)at,
+        if (!add(CodedSpan{(uint16_t)covered, CodedSpan::Pack(opaque ? SpanKind::Copy : half ? SpanKind::Blend : SpanKind::Trans, k), (uint32_t)at,
                        (uint32_t)r}))
           return false;
       }

@@ -215,13 +215,16 @@ TEST(PixelSurface, CodedAndPlainBlitsAgree) {
 }
 
 // Sprites: an opaque disc (runs and literals, every pixel of them opaque,
-// some with a half-transparent rim) on transparent corners, the shape the
-// games draw most. Coded and plain, every clip and mirror, with the 128- and
-// 256-bit kernels: the model's pixels.
+// some with a half-transparent rim), or a wholly half-transparent one (long
+// literals that only mix), on transparent corners, the shapes the games draw
+// most. Coded and plain, every clip and mirror, with the 128- and 256-bit
+// kernels: the model's pixels.
 TEST(PixelSurface, SpritesDrawAsTheModelClippedAndMirrored) {
   std::mt19937 rng(7);
+  enum Fill { kOpaque, kRim, kHalf };
   for (int size : {5, 16, 24, 32, 40})
-    for (bool rim : {false, true}) {
+    for (Fill fill : {kOpaque, kRim, kHalf}) {
+      const bool rim = fill == kRim;
       Image im(size, size, 16);
       const int c2 = size - 1;
       for (int y = 0; y < size; ++y)
@@ -230,6 +233,7 @@ TEST(PixelSurface, SpritesDrawAsTheModelClippedAndMirrored) {
           if (d2 > c2 * c2) continue;
           uint32_t v = 0x8000 | ((x / 3) << 10) | ((y & 31) << 5) | 1;  // stretches of three: runs
           if (rim && d2 > (c2 - 3) * (c2 - 3)) v &= 0x7FFF;             // half-transparent edge
+          if (fill == kHalf) v = ((x & 31) << 10) | ((y & 31) << 5) | 1;  // every pixel its own
           im.at(x, y) = v;
         }
       TestDib coded = MakeDib(im, true), plain = MakeDib(im, false);
@@ -246,7 +250,7 @@ TEST(PixelSurface, SpritesDrawAsTheModelClippedAndMirrored) {
             for (TestDib* t : {&coded, &plain}) {
               auto dst = MakeTarget(back);
               t->dib->DibBlt(dst.get(), 2, 1, sx, sy, bw, bh, WORD(flip), DROP_TRANSPARENT);
-              ASSERT_TRUE(Pixels(*dst) == expect) << "size " << size << " rim " << rim << " wide " << wide << " flip "
+              ASSERT_TRUE(Pixels(*dst) == expect) << "size " << size << " fill " << fill << " wide " << wide << " flip "
                                                    << flip << " block " << sx << "," << sy << " " << bw << "x" << bh
                                                    << (t == &coded ? " coded" : " plain");
             }
