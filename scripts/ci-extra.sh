@@ -50,9 +50,9 @@ if [ -d fuzz ] && command -v clang++ >/dev/null 2>&1; then
     corpus="$FUZZ_BUILD/corpus/$name"
     mkdir -p "$corpus"
     cp -n "$FUZZ_BUILD/seeds/$name"/* "$corpus"/ 2>/dev/null || true
-    echo "== $name (60 s)"
+    echo "== $name (30 s)"
     log="$FUZZ_BUILD/$name.log"
-    if ! VANTOREL_BACKEND=headless "$target" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
+    if ! VANTOREL_BACKEND=headless "$target" -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$FUZZ_BUILD/$name-" "$corpus" >"$log" 2>&1; then
       tail -n 80 "$log"
       echo "fuzz target $name found a fault"

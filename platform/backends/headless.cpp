@@ -1,6 +1,7 @@
 // The headless backend: no window, the screen lives in memory, the clock is
 // virtual and the input comes from a script or from tests in the process.
 #include "backend.h"
+#include "script.h"
 
 #include <gx.h>
 #include <vt/ext.h>
@@ -33,54 +34,6 @@ std::atomic<DWORD> g_clock{0};
 DWORD VirtualTick() { return g_clock.load(); }
 void VirtualSleep(DWORD ms) {
   if (ms != INFINITE) g_clock += ms;
-}
-
-enum class Verb { Tap, Down, Move, Up, KeyDown, KeyUp, KeyPress, Shot, MsgBox, Activate, Deactivate, Quit };
-
-struct Event {
-  DWORD time = 0;
-  Verb verb = Verb::Quit;
-  int x = 0, y = 0;
-  UINT vk = 0;
-  int answer = 0;
-  std::string file;
-};
-
-struct Answer {
-  const char* name;
-  int id;
-};
-const Answer kAnswers[] = {{"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
-                           {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO}};
-
-const char* AnswerName(int id) {
-  for (const Answer& a : kAnswers)
-    if (a.id == id) return a.name;
-  return "?";
-}
-
-struct KeyName {
-  const char* name;
-  UINT vk;
-};
-const KeyName kKeyNames[] = {
-    {"LEFT", VK_LEFT},       {"RIGHT", VK_RIGHT},     {"UP", VK_UP},         {"DOWN", VK_DOWN},
-    {"RETURN", VK_RETURN},   {"ENTER", VK_RETURN},    {"ESCAPE", VK_ESCAPE}, {"ESC", VK_ESCAPE},
-    {"SPACE", VK_SPACE},     {"BACK", VK_BACK},       {"TAB", VK_TAB},       {"DELETE", VK_DELETE},
-    {"INSERT", VK_INSERT},   {"HOME", VK_HOME},       {"END", VK_END},       {"PRIOR", VK_PRIOR},
-    {"NEXT", VK_NEXT},       {"PAUSE", VK_PAUSE},     {"SHIFT", VK_SHIFT},   {"CONTROL", VK_CONTROL},
-    {"CTRL", VK_CONTROL},    {"ALT", VK_MENU},        {"MENU", VK_MENU},     {"MULTIPLY", VK_MULTIPLY},
-    {"ADD", VK_ADD},         {"SUBTRACT", VK_SUBTRACT}, {"A", VK_GX_A},      {"B", VK_GX_B},
-    {"C", VK_GX_C},          {"START", VK_GX_START},
-};
-
-bool ParseInt(const std::string& s, long* v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  long n = std::strtol(s.c_str(), &end, 0);
-  if (!end || *end) return false;
-  *v = n;
-  return true;
 }
 
 // The whole script file; FALSE with the reason when it cannot be read.
@@ -141,11 +94,11 @@ class Headless final : public Backend {
     if (pumping_) return;  // a window procedure that looks at the queue while an event is carried out
     pumping_ = true;
     for (;;) {
-      Event e;
+      ScriptEvent e;
       {
         std::lock_guard<std::mutex> g(lock_);
         auto it = std::find_if(events_.begin(), events_.end(),
-                               [](const Event& ev) { return ev.verb != Verb::MsgBox; });
+                               [](const ScriptEvent& ev) { return ev.verb != Verb::MsgBox; });
         if (it == events_.end() || it->time > g_clock.load()) break;
         e = *it;
         events_.erase(it);
@@ -165,7 +118,7 @@ class Headless final : public Backend {
     bool have = false;
     {
       std::lock_guard<std::mutex> g(lock_);
-      for (const Event& e : events_) {
+      for (const ScriptEvent& e : events_) {
         if (e.verb == Verb::MsgBox) continue;
         next = e.time;
         have = true;
@@ -213,7 +166,7 @@ class Headless final : public Backend {
         answer = answers_.front();
         answers_.pop_front();
       } else {
-        auto it = std::find_if(events_.begin(), events_.end(), [](const Event& e) { return e.verb == Verb::MsgBox; });
+        auto it = std::find_if(events_.begin(), events_.end(), [](const ScriptEvent& e) { return e.verb == Verb::MsgBox; });
         if (it != events_.end()) {
           answer = it->answer;
           if (it->time > g_clock.load()) g_clock = it->time;  // the box stood until the answer
@@ -232,36 +185,13 @@ class Headless final : public Backend {
   void RaiseWindow(HWND) override {}
 
   bool Load(const std::string& text, std::string* error) {
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    bool ok = true;
-    if (error) error->clear();
-    std::vector<Event> parsed;
-    while (std::getline(in, line)) {
-      ++number;
-      if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-      std::istringstream words(line);
-      std::vector<std::string> w;
-      for (std::string s; words >> s;) w.push_back(s);
-      if (w.empty()) continue;
-      Event e;
-      std::string why = ParseLine(w, &e);
-      if (!why.empty()) {
-        if (error) {
-          if (!ok) *error += "\n";
-          *error += "line " + std::to_string(number) + ": " + why;
-        }
-        ok = false;
-        continue;
-      }
-      parsed.push_back(e);
-    }
+    std::vector<ScriptEvent> parsed;
+    bool ok = ParseScript(text, &parsed, error);
     std::lock_guard<std::mutex> g(lock_);
-    for (Event& e : parsed) {
+    for (ScriptEvent& e : parsed) {
       // Lines keep their order among equal times.
       auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
-                                 [](DWORD t, const Event& x) { return t < x.time; });
+                                 [](DWORD t, const ScriptEvent& x) { return t < x.time; });
       events_.insert(at, e);
     }
     return ok;
@@ -294,58 +224,7 @@ class Headless final : public Backend {
     }
   }
 
-  static std::string ParseLine(const std::vector<std::string>& w, Event* e) {
-    long t;
-    if (!ParseInt(w[0], &t) || t < 0) return "the line does not begin with a time in milliseconds";
-    e->time = static_cast<DWORD>(t);
-    if (w.size() < 2) return "no action";
-    const std::string& verb = w[1];
-    auto point = [&](Verb v) -> std::string {
-      long x, y;
-      if (w.size() != 4 || !ParseInt(w[2], &x) || !ParseInt(w[3], &y)) return verb + " needs X and Y";
-      e->verb = v;
-      e->x = static_cast<int>(x);
-      e->y = static_cast<int>(y);
-      return "";
-    };
-    if (verb == "tap") return point(Verb::Tap);
-    if (verb == "down") return point(Verb::Down);
-    if (verb == "move") return point(Verb::Move);
-    if (verb == "up") return point(Verb::Up);
-    if (verb == "key") {
-      if (w.size() != 4) return "key needs down, up or press and a key name";
-      if (w[2] == "down") e->verb = Verb::KeyDown;
-      else if (w[2] == "up") e->verb = Verb::KeyUp;
-      else if (w[2] == "press") e->verb = Verb::KeyPress;
-      else return "key needs down, up or press";
-      e->vk = headless::KeyFromName(w[3].c_str());
-      if (!e->vk) return "unknown key name " + w[3];
-      return "";
-    }
-    if (verb == "shot") {
-      if (w.size() != 3) return "shot needs a file name";
-      e->verb = Verb::Shot;
-      e->file = w[2];
-      return "";
-    }
-    if (verb == "msgbox") {
-      if (w.size() != 3) return "msgbox needs an answer";
-      for (const Answer& a : kAnswers) {
-        if (w[2] == a.name) {
-          e->verb = Verb::MsgBox;
-          e->answer = a.id;
-          return "";
-        }
-      }
-      return "unknown message box answer " + w[2];
-    }
-    if (w.size() == 2 && verb == "activate") return e->verb = Verb::Activate, "";
-    if (w.size() == 2 && verb == "deactivate") return e->verb = Verb::Deactivate, "";
-    if (w.size() == 2 && verb == "quit") return e->verb = Verb::Quit, "";
-    return "unknown action " + verb;
-  }
-
-  void Run(const Event& e) {
+  void Run(const ScriptEvent& e) {
     switch (e.verb) {
       case Verb::Tap:
         InputPointer(Pointer::Down, e.x, e.y);
@@ -378,7 +257,7 @@ class Headless final : public Backend {
   }
 
   std::mutex lock_;
-  std::vector<Event> events_;  // by time; message box answers wait for their box
+  std::vector<ScriptEvent> events_;  // by time; message box answers wait for their box
   std::deque<int> answers_;
   bool pumping_ = false;
   std::atomic<bool> autoClose_{true};
@@ -528,23 +407,6 @@ void ClearTrace() { TraceClear(); }
 
 void AnswerMessageBox(int answer) {
   if (Headless* h = Get()) h->QueueAnswer(answer);
-}
-
-UINT KeyFromName(const char* name) {
-  if (!name || !*name) return 0;
-  std::string n;
-  for (const char* p = name; *p; ++p) n.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(*p))));
-  for (const KeyName& k : kKeyNames)
-    if (n == k.name) return k.vk;
-  if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return static_cast<UINT>(n[0]);
-  if (n.size() == 5 && n.compare(0, 4, "KEY_") == 0 && n[4] >= 'A' && n[4] <= 'Z') return static_cast<UINT>(n[4]);
-  if (n.size() >= 2 && n.size() <= 3 && n[0] == 'F') {
-    long f;
-    if (ParseInt(n.substr(1), &f) && f >= 1 && f <= 12) return static_cast<UINT>(VK_F1 + f - 1);
-  }
-  long v;
-  if (n.size() > 2 && n[0] == '0' && n[1] == 'X' && ParseInt(name, &v) && v > 0 && v < 256) return static_cast<UINT>(v);
-  return 0;
 }
 
 }  // namespace vt::headless

@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -78,6 +80,39 @@ int RunSecond(const std::u16string& cls) {
   return SetForegroundWindow(other) ? 0 : 4;
 }
 
+// One of many copies started at the same instant, as a title starts: looks
+// for the class's window, defers to it when found (10: asked it to the front,
+// 11: the request failed), else makes its own window, which only the one copy
+// that holds the class gets past. That one leaves a mark and runs its loop
+// until told to stop (0), or 20 s (2).
+int RunRacer(const std::u16string& cls, const std::string& gate, const char* ready) {
+  auto end = Clock::now() + std::chrono::seconds(20);
+  std::ofstream(ready) << "ready\n";
+  while (access((gate + "/go").c_str(), F_OK) != 0) {
+    if (Clock::now() > end) return 2;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  HWND other = FindWindowW(cls.c_str(), nullptr);
+  if (other) return SetForegroundWindow(other) ? 10 : 11;
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = cls.c_str();
+  if (!RegisterClassW(&wc)) return 12;
+  HWND hwnd = CreateWindowExW(0, cls.c_str(), u"racer", WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr, nullptr, nullptr);
+  if (!hwnd) return 13;
+  std::ofstream(gate + "/instance-" + std::to_string(getpid())) << "instance\n";
+  while (Clock::now() < end) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (access((gate + "/stop").c_str(), F_OK) == 0) return 0;
+    SleepMs(2);
+  }
+  return 2;
+}
+
 // A run of this program in a role ends before the tests start.
 const bool g_role = [] {
   const char* role = std::getenv("VT_INSTANCE_ROLE");
@@ -86,6 +121,7 @@ const bool g_role = [] {
   int code = 20;
   if (std::strcmp(role, "first") == 0) code = RunFirst(cls, std::getenv("VT_INSTANCE_READY"));
   if (std::strcmp(role, "second") == 0) code = RunSecond(cls);
+  if (std::strcmp(role, "racer") == 0) code = RunRacer(cls, std::getenv("VT_INSTANCE_GATE"), std::getenv("VT_INSTANCE_READY"));
   std::fflush(nullptr);
   _exit(code);
 }();
@@ -174,4 +210,50 @@ TEST_F(SingleInstance, SecondInstanceFindsTheFirstAndRaisesIt) {
   EXPECT_EQ(Run("second", true, "late"), 3) << Read("late.log");
 }
 
+// Many copies started at the same instant: the lock decides, exactly one runs
+// and every other one defers to it and ends.
+TEST_F(SingleInstance, OfManySimultaneousStartsExactlyOneRuns) {
+  constexpr int kRounds = 4, kCopies = 10;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string gate = dir_ + "/gate" + std::to_string(round);
+    ASSERT_EQ(mkdir(gate.c_str(), 0700), 0);
+    std::string run = dir_ + "/run";
+    std::system(("rm -rf '" + run + "'").c_str());
+    ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
+    setenv("VT_INSTANCE_GATE", gate.c_str(), 1);
+    std::vector<pid_t> copies;
+    for (int i = 0; i < kCopies; ++i)
+      copies.push_back(Start("racer", true, "r" + std::to_string(round) + "-" + std::to_string(i)));
+    unsetenv("VT_INSTANCE_GATE");
+    for (int i = 0; i < kCopies; ++i) ASSERT_TRUE(Ready("r" + std::to_string(round) + "-" + std::to_string(i)));
+    std::ofstream(gate + "/go") << "go\n";  // all wait at the gate: they start within a fraction of a millisecond
+    // Every copy but the instance ends by itself.
+    std::vector<int> codes(kCopies, -2);
+    auto ended = [&] {
+      int n = 0;
+      for (int i = 0; i < kCopies; ++i) {
+        int status = 0;
+        if (codes[i] == -2 && waitpid(copies[i], &status, WNOHANG) == copies[i])
+          codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (codes[i] != -2) ++n;
+      }
+      return n;
+    };
+    EXPECT_TRUE(WaitFor(20, [&] { return ended() >= kCopies - 1; }));
+    EXPECT_FALSE(WaitFor(0.3, [&] { return ended() == kCopies; })) << "no copy kept running";
+    int instances = 0;
+    for (const auto& e : std::filesystem::directory_iterator(gate))
+      if (e.path().filename().string().rfind("instance-", 0) == 0) ++instances;
+    EXPECT_EQ(instances, 1);
+    std::ofstream(gate + "/stop") << "stop\n";
+    for (int i = 0; i < kCopies; ++i) {
+      if (codes[i] == -2) codes[i] = Finish(copies[i], 20);
+      // 0: the instance, or a copy that found it only when it made its window.
+      EXPECT_TRUE(codes[i] == 0 || codes[i] == 10) << "copy " << i << " ended with " << codes[i];
+    }
+  }
+}
+
 }  // namespace
+

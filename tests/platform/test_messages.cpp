@@ -179,6 +179,23 @@ TEST_F(MessagesTest, BadScriptLinesAreReportedAndSkipped) {
   EXPECT_EQ(MessageBoxW(nullptr, u"t", u"c", MB_RETRYCANCEL), IDRETRY);  // the good line stayed
 }
 
+// Times and points are 32-bit numbers: larger ones are refused, not cut.
+TEST_F(MessagesTest, ScriptNumbersBeyond32BitsAreRefused) {
+  std::string error;
+  EXPECT_FALSE(vt::headless::LoadScript("4294967296 quit\n"
+                                        "18446744073709551617 quit\n"
+                                        "100 tap 4294967396 5\n"
+                                        "100 tap 5 -2147483649\n",
+                                        &error));
+  EXPECT_EQ(error,
+            "line 1: the time 4294967296 is beyond the clock's 4294967295 ms\n"
+            "line 2: the line does not begin with a time in milliseconds\n"
+            "line 3: tap has a point beyond 32 bits\n"
+            "line 4: tap has a point beyond 32 bits");
+  EXPECT_TRUE(vt::headless::LoadScript("4294967295 key press A\n", &error)) << error;  // the last tick there is
+  vt::headless::ClearScript();
+}
+
 TEST_F(MessagesTest, KeyStateFollowsTheRetrievedMessages) {
   HWND w = Frame();
   Drain();

@@ -6,6 +6,8 @@
 
 #include <vt/testing.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,4 +120,50 @@ TEST(Sound, RefusesBadImages) {
   EXPECT_EQ(Last(), "sound refused: not a memory image");
 }
 
+// An image in memory the layer handed out is bounded by its block: a RIFF
+// size that claims more than the block holds is refused, nothing beyond the
+// block is read.
+TEST(Sound, AnImageIsBoundedByTheMemoryThatHoldsIt) {
+  Wave overstated;
+  overstated.riffAdjust = 8;  // claims a chunk header beyond the image
+  const Bytes good = Image(Wave()), bad = Image(overstated);
+  struct Place {
+    const char* name;
+    std::function<BYTE*(size_t)> alloc;
+    std::function<void(BYTE*)> release;
+  } places[] = {
+      {"a heap block", [](size_t n) { return static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, n)); },
+       [](BYTE* p) { HeapFree(GetProcessHeap(), 0, p); }},
+      {"a local block", [](size_t n) { return static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, n)); },
+       [](BYTE* p) { LocalFree(p); }},
+      {"committed pages", [](size_t) {
+         // The image ends where the committed page ends; the page after it is only reserved.
+         BYTE* base = static_cast<BYTE*>(VirtualAlloc(nullptr, 65536, MEM_RESERVE, PAGE_NOACCESS));
+         VirtualAlloc(base, 4096, MEM_COMMIT, PAGE_READWRITE);
+         return base + 4096 - 144;
+       },
+       [](BYTE* p) { VirtualFree(p + 144 - 4096, 0, MEM_RELEASE); }},
+  };
+  ASSERT_EQ(good.size(), 144u);
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    for (const Bytes* image : {&good, &bad}) {
+      BYTE* p = place.alloc(image->size());
+      ASSERT_NE(p, nullptr);
+      std::copy(image->begin(), image->end(), p);
+      vt::TraceClear();
+      BOOL played = sndPlaySoundW(reinterpret_cast<LPCWSTR>(p), SND_ASYNC | SND_MEMORY);
+      if (image == &good) {
+        EXPECT_TRUE(played);
+        EXPECT_EQ(Last(), "sound play 100 bytes 22050 Hz 16 bit 1 ch");
+      } else {
+        EXPECT_FALSE(played);
+        EXPECT_EQ(Last(), "sound refused: RIFF size runs past the end of the image");
+      }
+      place.release(p);
+    }
+  }
+}
+
 }  // namespace
+

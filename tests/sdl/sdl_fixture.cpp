@@ -101,6 +101,9 @@ void SdlWindow::StartProgram(const char* name, const std::vector<std::string>& a
     unsetenv("VANTOREL_DISPLAY");
     unsetenv("VANTOREL_TRACE");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // One instance per user and program: tests that run the same program at
+    // once, each on its own server, keep their locks in their own folders.
+    setenv("VANTOREL_INSTANCE_DIR", dir_.c_str(), 1);
     // The software GL draws on the program's own thread and keeps no shader
     // cache: no pool of render threads per program while many tests run, and
     // none for the leak check to stop at exit.

@@ -12,10 +12,11 @@ bool Tag(const BYTE* p, const char* tag) { return p[0] == tag[0] && p[1] == tag[
 
 }  // namespace
 
-const char* ParseWave(const BYTE* image, WaveSamples* out) {
-  if (!Tag(image, "RIFF") || !Tag(image + 8, "WAVE")) return "not a RIFF WAVE image";
+const char* ParseWave(const BYTE* image, size_t length, WaveSamples* out) {
+  if (!image || length < 12 || !Tag(image, "RIFF") || !Tag(image + 8, "WAVE")) return "not a RIFF WAVE image";
   const uint64_t total = uint64_t(Le32(image + 4)) + 8;
   if (total < 12) return "RIFF size too small";
+  if (total > length) return "RIFF size runs past the end of the image";
   bool haveFormat = false, haveData = false;
   WORD tag = 0;
   uint64_t pos = 12;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 namespace vt {
 
 // PCM samples of a checked wave image: bytes is a whole number of frames.
@@ -15,8 +17,10 @@ struct WaveSamples {
   WORD channels = 0;  // 1 or 2
 };
 
-// Checks a RIFF WAVE image against the size its own header gives and finds its
-// format and samples. Answers the reason of a refusal, or NULL.
-const char* ParseWave(const BYTE* image, WaveSamples* out);
+// Checks a RIFF WAVE image of at most length bytes (the image's size given by
+// its RIFF header must fit in them, and so must every chunk) and finds its
+// format and samples. Answers the reason of a refusal, or NULL. Reads
+// nothing at or beyond image + length.
+const char* ParseWave(const BYTE* image, size_t length, WaveSamples* out);
 
 }  // namespace vt

@@ -1,4 +1,5 @@
 // Heaps, virtual memory, local allocation and the system information.
+#include "kernel/memory_internal.h"
 #include <windows.h>
 
 #include <sys/mman.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <new>
 #include <vector>
 
@@ -96,10 +98,24 @@ bool WithinMaximum(const Heap* heap, SIZE_T oldBytes, SIZE_T newBytes) {
   return newBytes <= heap->maximum && used <= heap->maximum - newBytes;
 }
 
+// Every live heap, for finding the block that holds an address.
+struct HeapList {
+  std::mutex lock;
+  std::set<Heap*> heaps;
+};
+
+HeapList& Heaps() {
+  static HeapList* list = new HeapList;  // lives to the end of the process
+  return *list;
+}
+
 Heap* ProcessHeap() {
   static Heap* heap = [] {
     Heap* h = new Heap;  // lives to the end of the process
     h->process = true;
+    HeapList& list = Heaps();
+    std::lock_guard<std::mutex> g(list.lock);
+    list.heaps.insert(h);
     return h;
   }();
   return heap;
@@ -218,6 +234,9 @@ HANDLE HeapCreate(DWORD options, SIZE_T initialSize, SIZE_T maximumSize) {
   }
   heap->options = options & (HEAP_NO_SERIALIZE | HEAP_GENERATE_EXCEPTIONS);
   heap->maximum = maximumSize;
+  HeapList& list = Heaps();
+  std::lock_guard<std::mutex> g(list.lock);
+  list.heaps.insert(heap);
   return heap;
 }
 
@@ -226,6 +245,11 @@ BOOL HeapDestroy(HANDLE handle) {
   if (!heap || heap->process) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
+  }
+  {
+    HeapList& list = Heaps();
+    std::lock_guard<std::mutex> g(list.lock);
+    list.heaps.erase(heap);
   }
   BlockHeader* block = heap->ring.next;
   while (block != &heap->ring) {
@@ -487,6 +511,39 @@ SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T leng
   info->Type = MEM_PRIVATE;
   return sizeof *info;
 }
+
+namespace vt {
+
+size_t ReadableExtent(const void* address) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+  if (!at) return 0;
+  {
+    RegionTable& t = Regions();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = FindReservation(t, at);
+    if (it != t.reservations.end()) {
+      const SIZE_T page = PageSize();
+      const Reservation& r = it->second;
+      SIZE_T last = (at - it->first) / page;
+      while (last < r.protect.size() && (r.protect[last] == PAGE_READONLY || r.protect[last] == PAGE_READWRITE))
+        ++last;
+      uintptr_t end = it->first + last * page;
+      return end > at ? end - at : 0;
+    }
+  }
+  HeapList& list = Heaps();
+  std::lock_guard<std::mutex> g(list.lock);
+  for (Heap* heap : list.heaps) {
+    HeapGuard guard(heap, 0);
+    for (BlockHeader* b = heap->ring.next; b != &heap->ring; b = b->next) {
+      uintptr_t data = reinterpret_cast<uintptr_t>(b + 1);
+      if (at >= data && at < data + b->size) return data + b->size - at;
+    }
+  }
+  return 0;
+}
+
+}  // namespace vt
 
 // ---- local allocation ----
 // Local blocks come from the process heap; a moveable block is handed out as

@@ -35,6 +35,7 @@ namespace {
 constexpr const char kRaise[] = "raise\n";
 constexpr const char kOk[] = "ok\n";
 constexpr int kTimeoutMs = 1000;
+constexpr int kWaitForHolderMs = 3000;
 
 // The folder of the locks and sockets: VANTOREL_INSTANCE_DIR; else, with a
 // host window, the user's runtime folder or a private folder in /tmp made for
@@ -123,6 +124,7 @@ bool ReadLine(int fd, std::string* line) {
 }
 
 // A class this process holds.
+// (From FindWindowW a process claims a class before it has a window of it.)
 struct Held {
   std::u16string key;   // lower case
   std::string name;     // as registered, UTF-8, for the trace
@@ -229,8 +231,10 @@ bool StartListener(InstanceState& s) {
   return true;
 }
 
-// Takes the class's lock; -1 when another live process holds it.
-int TakeLock(const std::string& path) {
+// Takes the class's lock; -1 when it cannot be had, with *heldByOther set
+// when that is because another live process holds it.
+int TakeLock(const std::string& path, bool* heldByOther) {
+  *heldByOther = false;
   for (int attempt = 0; attempt < 20; ++attempt) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
@@ -238,9 +242,11 @@ int TakeLock(const std::string& path) {
       close(fd);
       if (errno != EWOULDBLOCK) return -1;
       // Held: by its owner, or for a moment by a process that looks.
+      *heldByOther = true;
       SleepRealMs(1);
       continue;
     }
+    *heldByOther = false;
     // The file may have been removed by its last holder in between: only the
     // file that still has the name counts.
     struct stat mine, named;
@@ -255,6 +261,31 @@ int TakeLock(const std::string& path) {
     close(fd);
   }
   return -1;
+}
+
+// Asks the holder of a class to raise its window. The holder may have taken
+// the lock a moment ago and not made its window and socket yet: waits up to
+// kWaitForHolderMs for them while the lock stays held.
+bool AskHolderToRaise(const std::string& base) {
+  sockaddr_un addr;
+  if (!FillAddress(base + ".sock", &addr)) return false;
+  for (int waited = 0;; waited += 10) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    SetTimeouts(fd);
+    bool connected = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    std::string reply;
+    bool ok = connected && WriteAll(fd, kRaise) && ReadLine(fd, &reply) && reply == kOk;
+    close(fd);
+    if (ok) return true;
+    if ((connected && reply != "gone\n") || waited >= kWaitForHolderMs) return false;
+    // No socket yet, or a holder without its window yet: is it still there?
+    int lock = open((base + ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    bool held = lock >= 0 && flock(lock, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (lock >= 0) close(lock);
+    if (!held) return false;
+    SleepRealMs(10);
+  }
 }
 
 int OpenListener(const std::string& path) {
@@ -297,38 +328,66 @@ std::string InstanceBasePath(const std::u16string& className) {
   return base;
 }
 
+namespace {
+
+// Holds the class from now on (lock taken): its socket is opened with its
+// first window.
+Held* Claim(InstanceState& s, const std::u16string& cls, const std::string& base, int lockFd) {
+  auto h = std::make_unique<Held>();
+  h->key = LowerCase(cls);
+  h->name = ToUtf8(cls);
+  h->base = base;
+  h->lockFd = lockFd;
+  Held* claimed = h.get();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.held.push_back(std::move(h));
+  return claimed;
+}
+
+}  // namespace
+
 void InstanceWindowCreated(HWND hwnd) {
   if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) return;
   std::u16string cls = ClassOf(hwnd);
   if (cls.empty()) return;
   std::u16string key = LowerCase(cls);
   InstanceState& s = Inst();
+  Held* h = nullptr;
   {
     std::lock_guard<std::mutex> g(s.lock);
-    for (auto& h : s.held) {
-      if (h->key == key) {
-        h->windows.push_back(hwnd);
-        return;
-      }
+    for (auto& held : s.held)
+      if (held->key == key) h = held.get();
+  }
+  if (!h) {
+    std::string base = InstanceBasePath(cls);
+    if (base.empty()) return;
+    // The lock decides: when another process holds it, that one is the
+    // instance; it is asked to come forward, and this copy ends. (A holder
+    // that gives the class up meanwhile leaves the lock to be taken again.)
+    int lockFd = -1;
+    bool heldByOther = false, raised = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      lockFd = TakeLock(base + ".lock", &heldByOther);
+      if (lockFd >= 0 || !heldByOther) break;
+      raised = AskHolderToRaise(base);
+      if (raised) break;
     }
+    if (lockFd < 0 && heldByOther) {
+      std::fprintf(stderr, "vantorel: %s already runs in another process%s; this copy ends\n", ToUtf8(cls).c_str(),
+                   raised ? ", which was asked to come forward" : "");
+      std::fflush(nullptr);
+      std::_Exit(0);
+    }
+    if (lockFd < 0) return;  // no lock to be had here: this process runs on its own
+    h = Claim(s, cls, base, lockFd);
   }
-  std::string base = InstanceBasePath(cls);
-  if (base.empty()) return;
-  int lockFd = TakeLock(base + ".lock");
-  if (lockFd < 0) return;  // another instance holds the class: it stays the one that is found
-  auto h = std::make_unique<Held>();
-  h->key = key;
-  h->name = ToUtf8(cls);
-  h->base = base;
-  h->lockFd = lockFd;
-  h->windows.push_back(hwnd);
   std::lock_guard<std::mutex> g(s.lock);
-  if (StartListener(s)) {
-    h->listenFd = OpenListener(base + ".sock");
-    if (h->listenFd < 0) std::fprintf(stderr, "vantorel: cannot listen on %s.sock\n", base.c_str());
+  h->windows.push_back(hwnd);
+  if (h->listenFd < 0 && StartListener(s)) {
+    h->listenFd = OpenListener(h->base + ".sock");
+    if (h->listenFd < 0) std::fprintf(stderr, "vantorel: cannot listen on %s.sock\n", h->base.c_str());
+    WakeListener(s);
   }
-  s.held.push_back(std::move(h));
-  WakeListener(s);
 }
 
 void InstanceWindowDestroyed(HWND hwnd) {
@@ -365,11 +424,16 @@ HWND InstanceFindRemote(LPCWSTR className) {
   }
   std::string base = InstanceBasePath(className);
   if (base.empty()) return nullptr;
-  int fd = open((base + ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return nullptr;
-  bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  close(fd);  // also drops the shared lock if it was given
-  if (!held) return nullptr;
+  // Looking and taking are one step: the class's lock. A copy that gets it is
+  // the instance (even before it has a window); one that does not finds the
+  // holder.
+  bool heldByOther = false;
+  int lockFd = TakeLock(base + ".lock", &heldByOther);
+  if (lockFd >= 0) {
+    Claim(s, className, base, lockFd);
+    return nullptr;
+  }
+  if (!heldByOther) return nullptr;
   std::lock_guard<std::mutex> g(s.lock);
   size_t i = 0;
   while (i < s.proxies.size() && s.proxies[i].key != key) ++i;
@@ -393,16 +457,7 @@ BOOL InstanceRaiseRemote(HWND proxy) {
     std::lock_guard<std::mutex> g(s.lock);
     base = s.proxies[(reinterpret_cast<uintptr_t>(proxy) - kProxyBase) / 4].base;
   }
-  sockaddr_un addr;
-  if (!FillAddress(base + ".sock", &addr)) return FALSE;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return FALSE;
-  SetTimeouts(fd);
-  std::string reply;
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && WriteAll(fd, kRaise) &&
-            ReadLine(fd, &reply) && reply == kOk;
-  close(fd);
-  return ok ? TRUE : FALSE;
+  return AskHolderToRaise(base) ? TRUE : FALSE;
 }
 
 void InstanceService() {
