@@ -244,6 +244,8 @@ if [ $TREE -eq 1 ]; then
     mine=$UNIT
     [ -n "$mine" ] || continue
     [[ $mine == games/* ]] && continue  # checked above, as a game
+    # the framework's program sources are compiled into each program, with its folders
+    under "$file" "$ROOT/gamekit/program" && continue
     unit_of "$dir"
     [ -n "$UNIT" ] || continue
     [ "$UNIT" = "$mine" ] && continue
