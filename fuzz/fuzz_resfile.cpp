@@ -4,10 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
 
 #include <quarrin/audio_lib.h>
 #include <quarrin/dib_obj.h>
@@ -15,26 +12,9 @@
 #include <quarrin/res_file.h>
 #include <quarrin/res_mgr.h>
 
-namespace {
+#include "scratch_file.h"
 
-struct Scratch {
-  std::string host;
-  WCHAR path[MAX_PATH] = {};
-  Scratch() {
-    char tmpl[] = "/tmp/fuzz_resfile_XXXXXX";
-    const int fd = mkstemp(tmpl);
-    if (fd >= 0) close(fd);
-    host = tmpl;
-    VtHandheldPath(host.c_str(), path, MAX_PATH);
-  }
-  ~Scratch() { std::remove(host.c_str()); }
-  bool Write(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(host.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-  }
-};
+namespace {
 
 int Progress(CResfile*, void* data) {
   ++*static_cast<int*>(data);
@@ -85,10 +65,10 @@ void ThroughManager(const WCHAR* path, CAudioLib& audio) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Scratch scratch;
+  static ScratchFile scratch("fuzz_resfile");
   static CAudioLib audio(NULL);
   if (!scratch.Write(data, size)) return 0;
-  ThroughReader(scratch.path, audio, size % 2 == 1);
-  ThroughManager(scratch.path, audio);
+  ThroughReader(scratch.Path(), audio, size % 2 == 1);
+  ThroughManager(scratch.Path(), audio);
   return 0;
 }
