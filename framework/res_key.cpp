@@ -48,6 +48,11 @@ CResKey::~CResKey() {
 
 UINT CResKey::GetClassID() const { return CLASSID_RESKEY; }
 
+UINT CResKey::GetAliasTarget(UINT id) {
+  if (ResIdIndex(id) >= tableSize || file.GetRecType(id) != RESTYPE_ALIAS) return id;
+  return file.GetRecOffset(id);
+}
+
 BOOL CResKey::OpenFile() {
   if (opened || !path[0]) return TRUE;
   opened = CResMgr::Open(path);
@@ -228,6 +233,15 @@ UINT CResKeyMap::GetResType(UINT id) {
     return pair && pair->data ? RESTYPE_DIBTILE : RESTYPE_NONE;
   }
   return k->GetResType(id);
+}
+
+UINT CResKeyMap::GetTargetType(UINT id) {
+  const UINT type = GetResType(id);
+  if (type != RESTYPE_ALIAS) return type;
+  CResKey* k = entries[ResIdKey(id)].key;
+  const UINT target = k->GetAliasTarget(id);
+  if (target == id || ResIdIndex(target) >= entries[ResIdKey(id)].records) return RESTYPE_NONE;
+  return k->GetResType(target);
 }
 
 UINT CResKeyMap::GetRecSize(UINT id) {

@@ -170,6 +170,18 @@ const WCHAR* ExpandNext(const WCHAR* p, Output& out) {
   }
 }
 
+// Seeds the platform's generator once per process, when the library loads:
+// with the root store's "Random" (the tick count by default), then that many
+// numbers (modulo 100) are drawn and thrown away.
+struct RandomSeed {
+  RandomSeed() {
+    CDataStore root(u"Software\\Quenlow", CDataStore::KEY_MACHINE);
+    const UINT seed = (UINT)root.GetDataInt(u"Random", (int)GetTickCount());
+    srand(seed);
+    for (UINT i = seed % 100; i > 0; i--) rand();
+  }
+} g_randomSeed;
+
 }  // namespace
 
 WCHAR* MakeFilePath(WCHAR* out, LPCWSTR base, LPCWSTR file) {

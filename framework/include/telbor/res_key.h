@@ -65,6 +65,8 @@ class TELBOR_API CResKey : public CResMgr, public CTelborBaseObj {
 
   LPCWSTR GetPath() const { return path; }
   UINT GetRecSize(UINT id) { return file.GetRecSize(id); }
+  // The id an alias record names (its own id for any other record).
+  UINT GetAliasTarget(UINT id);
   BOOL IsOpen() const { return opened; }
 
  private:
@@ -121,6 +123,8 @@ class TELBOR_API CResKeyMap {
   void Free(UINT id);
 
   UINT GetResType(UINT id);
+  // The type of the record id leads to: an alias is followed once.
+  UINT GetTargetType(UINT id);
   UINT GetRecSize(UINT id);
   // The index-th member of a group, RESID_NONE when there is none.
   UINT GetIndexedResourceID(UINT group, UINT index);
