@@ -16,8 +16,9 @@ build: setup
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
-play: build
-	@bash scripts/play.sh "$(BUILD)/bin" "$(GAME)"
+# Builds only the chosen game and its content (nothing while no game exists).
+play: setup
+	@bash scripts/play.sh "$(BUILD)" "$(GAME)" "$(JOBS)" "$(GENERATOR)" $(CMAKE_ARGS)
 
 clean:
 	rm -rf $(BUILD) build-asan

@@ -7,11 +7,31 @@ cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
 
 shopt -s nullglob
+# Debian builds Google Benchmark without NDEBUG, so the library keeps its own
+# checks and every program says so in its first lines. It is said once here.
+debug_warning='***WARNING*** Library was built as DEBUG'
+debug_said=0
 for bench in "$BUILD"/bin/bench_*; do
   [ -x "$bench" ] || continue
-  echo "== $(basename "$bench")"
-  (cd "$BUILD/bin" && VANTOREL_BACKEND=headless "./$(basename "$bench")" --benchmark_min_time=0.05) || {
-    echo "benchmark $(basename "$bench") failed"; exit 1; }
+  name=$(basename "$bench")
+  echo "== $name"
+  out=$(mktemp)
+  if ! (cd "$BUILD/bin" && VANTOREL_BACKEND=headless "./$name" --benchmark_min_time=0.05) >"$out" 2>&1; then
+    cat "$out"
+    rm -f "$out"
+    echo "benchmark $name failed"
+    exit 1
+  fi
+  if [ $debug_said -eq 0 ] && grep -qF "$debug_warning" "$out"; then
+    debug_said=1
+    echo "note: the benchmark library says it \"was built as DEBUG\": Debian's libbenchmark is built"
+    echo "  without NDEBUG, so its own assertions are compiled in. They run only where the library starts"
+    echo "  and stops a batch of iterations; the measured loop (for (auto _ : state)) is inline in our"
+    echo "  own code, built with our flags. The figures are read against a peer measured in the same run"
+    echo "  (BM_SDL/..., BM_MemcpyFrame) under the same library, so the warning does not change them."
+  fi
+  grep -vF "$debug_warning" "$out" || true
+  rm -f "$out"
 done
 
 if [ -d fuzz ] && command -v clang++ >/dev/null 2>&1; then

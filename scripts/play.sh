@@ -1,27 +1,41 @@
 #!/usr/bin/env bash
-# Runs one game of the pack from the build folder: play.sh <bin folder> <game>.
+# Builds and runs one game of the pack:
+#   play.sh <build folder> <game> <jobs> <CMake generator> [CMake arguments...]
+# Only the game's program and its content are built (not the tests or the
+# benchmarks); when no game exists yet, nothing is built at all.
 set -euo pipefail
-bin=$1
+build=$1
 game=$2
+jobs=$3
+generator=$4
+shift 4
+src=$(cd "$(dirname "$0")/.." && pwd)
 games=(Nubrane Dravolet Merrivane Olsmere Gantrell)
 
-built=()
+ready=()
 for g in "${games[@]}"; do
-  [ -x "$bin/$g" ] && built+=("$g")
+  [ -f "$src/games/${g,,}/CMakeLists.txt" ] && ready+=("$g")
 done
-if [ ${#built[@]} -eq 0 ]; then
-  echo "No game is built yet: the pack's programs are still to come. 'make test' builds and checks what exists."
+if [ ${#ready[@]} -eq 0 ]; then
+  echo "No game exists yet: the pack's programs are still to come. 'make test' builds and checks what exists;"
+  echo "the README shows how to run the demonstration programs."
   exit 0
 fi
+
+chosen=""
 for g in "${games[@]}"; do
-  if [ "${g,,}" = "${game,,}" ]; then
-    if [ -x "$bin/$g" ]; then
-      cd "$bin"
-      exec "./$g"
-    fi
-    echo "$g is not built yet. Built: ${built[*]}"
-    exit 1
-  fi
+  [ "${g,,}" = "${game,,}" ] && chosen=$g
 done
-echo "Unknown game '$game'. Choose one of: ${games[*]} (for example: make play GAME=${built[0]})"
-exit 1
+if [ -z "$chosen" ]; then
+  echo "Unknown game '$game'. Choose one of: ${games[*]} (for example: make play GAME=${ready[0]})"
+  exit 1
+fi
+if [[ " ${ready[*]} " != *" $chosen "* ]]; then
+  echo "$chosen does not exist yet. Ready: ${ready[*]} (for example: make play GAME=${ready[0]})"
+  exit 1
+fi
+
+cmake -S "$src" -B "$build" -G "$generator" "$@" >/dev/null
+cmake --build "$build" -j "$jobs" --target "$chosen"
+cd "$build/bin"
+exec "./$chosen"

@@ -1,0 +1,88 @@
+# A game's end-to-end run (cmake -P): the program on the headless backend with
+# a script, in a fresh working folder with a fresh registry file.
+#   -DPROGRAM=<program> -DSCRIPT=<script> -DEXPECT=<trace lines> -DWORK=<folder>
+#   [-DDISPLAY=<WxHxBITS>]
+# It fails when the program does not exit with status 0 within a minute, when
+# the platform reports a bad or unreadable script, or when a line of EXPECT is
+# not in the trace after the lines before it (ticks are left out of the
+# comparison; a line of EXPECT that begins with '#' is a comment).
+# Screenshots the script asks for by a relative name land in WORK.
+foreach(var PROGRAM SCRIPT EXPECT WORK)
+  if(NOT ${var})
+    message(FATAL_ERROR "VantorelGameRun: -D${var}=... is missing")
+  endif()
+  get_filename_component(${var} "${${var}}" ABSOLUTE)
+endforeach()
+
+if(NOT EXISTS ${SCRIPT})
+  message(FATAL_ERROR "the script ${SCRIPT} is missing")
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(trace ${WORK}/trace.txt)
+set(env VANTOREL_BACKEND=headless VANTOREL_SCRIPT=${SCRIPT} VANTOREL_TRACE=${trace}
+        VANTOREL_REGISTRY=${WORK}/registry.reg)
+if(DISPLAY)
+  list(APPEND env VANTOREL_DISPLAY=${DISPLAY})
+else()
+  list(APPEND env --unset=VANTOREL_DISPLAY)
+endif()
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env --unset=VANTOREL_INSTANCE_DIR ${env} ${PROGRAM}
+  WORKING_DIRECTORY ${WORK}
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  TIMEOUT 60)
+if(out)
+  message("${out}")
+endif()
+if(err)
+  message("${err}")
+endif()
+
+set(trace_lines)
+if(EXISTS ${trace})
+  file(STRINGS ${trace} trace_lines)
+endif()
+string(REPLACE ";" "\n" trace_text "${trace_lines}")
+macro(fail why)
+  message("the trace (${trace}):\n${trace_text}")
+  message(FATAL_ERROR "${why}")
+endmacro()
+
+if(NOT status STREQUAL "0")
+  fail("${PROGRAM} ended with status '${status}' (0 expected)")
+endif()
+if(err MATCHES "vantorel:[^\n]*script")
+  fail("the script ${SCRIPT} was not read cleanly (see above)")
+endif()
+
+# Each expected line is looked for after the one found before it.
+set(trace_plain)
+foreach(line IN LISTS trace_lines)
+  string(REGEX REPLACE "^[0-9]+ " "" line "${line}")
+  list(APPEND trace_plain "${line}")
+endforeach()
+list(LENGTH trace_plain count)
+file(STRINGS ${EXPECT} wanted)
+set(at 0)
+foreach(want IN LISTS wanted)
+  string(STRIP "${want}" want)
+  if(want STREQUAL "" OR want MATCHES "^#")
+    continue()
+  endif()
+  set(found -1)
+  while(at LESS count)
+    list(GET trace_plain ${at} line)
+    math(EXPR at "${at} + 1")
+    if(line STREQUAL want)
+      set(found ${at})
+      break()
+    endif()
+  endwhile()
+  if(found EQUAL -1)
+    fail("the trace lacks \"${want}\" (in the order of ${EXPECT})")
+  endif()
+endforeach()
+message(STATUS "${PROGRAM}: status 0, ${count} trace lines, every expected line found")

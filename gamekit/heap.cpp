@@ -1,0 +1,3 @@
+#include <gamekit/heap.h>
+
+CMem gHeap(0, 0);
