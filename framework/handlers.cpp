@@ -26,6 +26,9 @@ CHandler::~CHandler() {}
 
 // ---- CActivateHandler ----
 
+// The program starts active (one title per process; a new one starts afresh).
+CActivateHandler::CActivateHandler() { g_active = TRUE; }
+
 CActivateHandler::~CActivateHandler() {}
 
 BOOL CActivateHandler::IsActive() { return g_active; }
@@ -43,11 +46,13 @@ void CActivateHandler::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---- CPauseHandler ----
 
+// The paused flag is the count of the title's one pause handler.
 CPauseHandler::CPauseHandler(CActivateHandler* activate) : count(0) {
+  g_paused = FALSE;
   if (activate) activate->SetAdvise(this);
 }
 
-CPauseHandler::~CPauseHandler() {}
+CPauseHandler::~CPauseHandler() { g_paused = FALSE; }
 
 BOOL CPauseHandler::IsPaused() { return g_paused; }
 

@@ -33,7 +33,7 @@ class TELBOR_API CHandler : public CServerConnector, public CClientConnector {
 // when it changes, and any other message it is given unchanged.
 class TELBOR_API CActivateHandler : public CServerConnector {
  public:
-  CActivateHandler() = default;
+  CActivateHandler();
   ~CActivateHandler() override;
   // WM_ACTIVATEAPP and WM_ACTIVATE count as "active or not" (the low word of
   // wParam non-zero), so a click activation (2) after an activation changes

@@ -9,3 +9,12 @@
 #include <telbor/list.h>
 #include <telbor/tree.h>
 #include <telbor/data_store.h>
+#include <telbor/messages.h>
+#include <telbor/telbor_heap.h>
+#include <telbor/message_queue.h>
+#include <telbor/search_path.h>
+#include <telbor/moniker.h>
+#include <telbor/res_key.h>
+#include <telbor/handlers.h>
+#include <telbor/audio_handler.h>
+#include <telbor/accelerators.h>
