@@ -6,6 +6,7 @@
 #include <telbor/scene.h>
 #include <telbor/title.h>
 
+#include <cstdlib>
 #include <new>
 
 namespace {
@@ -33,6 +34,9 @@ void CAudioNotify::OnAudioEnd(UINT) {}
 // ---- CAudioHandler ----
 
 void CAudioHandler::SetMixerProc(MIXERPROC proc) { g_mixerProc = proc; }
+
+void* CAudioHandler::operator new(size_t size) noexcept { return malloc(size); }
+void CAudioHandler::operator delete(void* p) noexcept { free(p); }
 
 CAudioHandler::CAudioHandler(HWND w, CActivateHandler* activate, CPauseHandler* pause)
     : window(w), lib(new (std::nothrow) CAudioLib(w)), tickets{}, nextSerial(1), nextLive(g_live) {

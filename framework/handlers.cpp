@@ -7,6 +7,8 @@
 #include <telbor/scene.h>
 #include <telbor/title.h>
 
+#include <cstdlib>
+
 namespace {
 
 // Process-wide state.
@@ -19,6 +21,15 @@ bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
 CPauseHandler* TitlePause() { return pTitle ? pTitle->GetPauseHandler() : NULL; }
 
 }  // namespace
+
+#define TELBOR_DEFINE_ALLOCATOR(cls)                                        \
+  void* cls::operator new(size_t size) noexcept { return malloc(size); } \
+  void cls::operator delete(void* p) noexcept { free(p); }
+
+TELBOR_DEFINE_ALLOCATOR(CHandler)
+TELBOR_DEFINE_ALLOCATOR(CActivateHandler)
+TELBOR_DEFINE_ALLOCATOR(CKeyboardHandler)
+TELBOR_DEFINE_ALLOCATOR(CIdleHandler)
 
 // ---- CHandler ----
 

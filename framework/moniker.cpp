@@ -27,8 +27,10 @@ CMoniker::CMoniker(LPCWSTR file, LPCWSTR procedure, LPCWSTR searchPath)
     procOrdinal = (UINT)(ULONG_PTR)procedure;
   if (searchPath && file) {
     WCHAR found[kMaxPath];
+    // Not found: the last candidate tried names the file in the errors; with
+    // no candidate at all the path stays as given.
     SearchFilePath(found, searchPath, file);
-    lstrcpyn(path, found, kMaxPath);
+    if (found[0]) lstrcpyn(path, found, kMaxPath);
   }
   Enlist();
 }

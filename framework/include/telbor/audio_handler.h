@@ -47,6 +47,9 @@ class TELBOR_API CAudioHandler : public CClientConnector {
   // Makes the audio library object on window, listens to activation and pause,
   // turns both channels' sound on.
   CAudioHandler(HWND window, CActivateHandler* activate, CPauseHandler* pause);
+  // malloc and free: NULL when out of memory.
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void* p) noexcept;
   ~CAudioHandler() override;
   CAudioHandler(const CAudioHandler&) = delete;
   CAudioHandler& operator=(const CAudioHandler&) = delete;

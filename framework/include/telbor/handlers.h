@@ -19,12 +19,21 @@
 #include <telbor/connector.h>
 #include <telbor/api.h>
 
+#include <cstddef>
+
+// malloc and free for the handler classes: a failed allocation answers NULL,
+// which the title and the scene report as a failed start-up or opening.
+#define TELBOR_HANDLER_ALLOCATOR                       \
+  static void* operator new(size_t size) noexcept;    \
+  static void operator delete(void* p) noexcept;
+
 class CScene;
 class CViewElement;
 
 // A server that is also a client of another handler.
 class TELBOR_API CHandler : public CServerConnector, public CClientConnector {
  public:
+  TELBOR_HANDLER_ALLOCATOR
   CHandler() = default;
   ~CHandler() override;
 };
@@ -33,6 +42,7 @@ class TELBOR_API CHandler : public CServerConnector, public CClientConnector {
 // when it changes, and any other message it is given unchanged.
 class TELBOR_API CActivateHandler : public CServerConnector {
  public:
+  TELBOR_HANDLER_ALLOCATOR
   CActivateHandler();
   ~CActivateHandler() override;
   // WM_ACTIVATEAPP and WM_ACTIVATE count as "active or not" (the low word of
@@ -85,6 +95,7 @@ class TELBOR_API CJoystickHandler : public CHandler {
 // The keys of a scene.
 class TELBOR_API CKeyboardHandler : public CServerConnector {
  public:
+  TELBOR_HANDLER_ALLOCATOR
   // Subscribes the title's audio handler (volume and mute keys).
   explicit CKeyboardHandler(CScene* scene);
   ~CKeyboardHandler() override;
@@ -167,6 +178,7 @@ class TELBOR_API CTimeHandler : public CHandler {
 // Calls the scene's OnIdle once its period has passed without input.
 class TELBOR_API CIdleHandler : public CClientConnector {
  public:
+  TELBOR_HANDLER_ALLOCATOR
   CIdleHandler(CScene* scene, CTimeHandler* time);
   ~CIdleHandler() override;
   void OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) override;
