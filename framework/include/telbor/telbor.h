@@ -18,3 +18,6 @@
 #include <telbor/handlers.h>
 #include <telbor/audio_handler.h>
 #include <telbor/accelerators.h>
+#include <telbor/button.h>
+#include <telbor/dialog.h>
+#include <telbor/window_element.h>
