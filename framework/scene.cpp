@@ -13,6 +13,7 @@
 #include <telbor/carry.h>
 #include <telbor/cursor.h>
 #include <telbor/data_store.h>
+#include <telbor/dialog.h>
 #include <telbor/element.h>
 #include <telbor/handlers.h>
 #include <telbor/message_queue.h>
@@ -97,6 +98,7 @@ CScene::CScene(LPCWSTR sceneName)
 CScene::~CScene() {
   Close(FALSE);
   if (pTitle && pTitle->GetAudioHandler()) pTitle->GetAudioHandler()->Reset();
+  inputControls.Clear();
   // The elements tell the handlers and queues (all still here) that they go.
   delete tree;
   tree = NULL;
@@ -311,6 +313,9 @@ LRESULT CScene::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       FreeResource(static_cast<UINT>(wParam));
       if (lParam) FreeResource(static_cast<UINT>(wParam));
       return 1;
+    case LWM_ENDDIALOG:
+      CEDialog::EndDialogMessage(wParam, lParam);
+      return 1;
     case LWM_ELEMENTCOMMAND:
       if (CElement* e = reinterpret_cast<CElement*>(lParam)) e->OnCommand(static_cast<UINT>(wParam), lParam);
       return 1;
@@ -375,6 +380,13 @@ void CScene::Enable(BOOL enable) {
 
 void CScene::PauseElements(BOOL pause) {
   if (root) root->Pause(pause);
+}
+
+CInputControl* CScene::CreateInputControl(enumINPUTMODE mode, void* param) { return new CInputControl(mode, param); }
+
+void CScene::EnableInputControls(BOOL enable) {
+  for (UINT i = 0; i < inputControls.GetCount(); ++i)
+    if (CInputControl* c = static_cast<CInputControl*>(inputControls.GetAt(i))) c->Enable(enable);
 }
 
 BOOL CScene::IsElement(CElement* element) const {
@@ -562,7 +574,7 @@ UINT CScene::GetResourceType(UINT resid) const {
 
 UINT CScene::GetTargetType(UINT resid) const {
   if (resid == RESID_NONE || !keyMap) return 0;
-  return keyMap->GetResType(resid);
+  return keyMap->GetTargetType(resid);
 }
 
 UINT CScene::LoadResourceText(UINT resid, WCHAR* buf, UINT size) {

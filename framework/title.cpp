@@ -149,6 +149,8 @@ CTitle::CTitle(LPCWSTR title, SCENEPROC fn, int icon) : CSceneWindow() {
 
 void CTitle::Construct(const TITLEDEF& given, DWORD size) {
   std::memset(&def, 0, sizeof def);
+  // A new title runs, whatever an earlier one of this process did.
+  g_running = TRUE;
   instance = NULL;
   titleMoniker = NULL;
   userStore = systemStore = NULL;
@@ -176,6 +178,9 @@ void CTitle::Construct(const TITLEDEF& given, DWORD size) {
 }
 
 CTitle::~CTitle() {
+  // A window still open takes its scene with it while the handlers, keys and
+  // monikers that scene uses are all still here.
+  if (GetWindow()) Detach();
   monikers.Clear();
   resKeys.Clear();
   delete userStore;

@@ -17,6 +17,7 @@
 
 #include <quarrin/anim_view.h>
 #include <quarrin/audio_lib.h>
+#include <telbor/input_control.h>
 #include <telbor/messages.h>
 #include <telbor/moniker.h>
 #include <telbor/ptr_array.h>
@@ -114,6 +115,11 @@ class TELBOR_API CScene : public CAnimView, public CTelborBaseObj {
   void DeleteAccelCommand(UINT key, UINT modifiers);
   void Enable(BOOL enable);
   void PauseElements(BOOL pause);
+  // A new input control (it joins the scene's list itself); NULL when out of memory.
+  CInputControl* CreateInputControl(enumINPUTMODE mode, void* param);
+  // Enable on every input control of the scene.
+  void EnableInputControls(BOOL enable);
+  CInputControlArray& GetInputControls() { return inputControls; }
   BOOL IsElement(CElement* element) const;
   CViewElement* ElementFromPoint(POINT& pt) const;
 
@@ -246,4 +252,5 @@ class TELBOR_API CScene : public CAnimView, public CTelborBaseObj {
   CGdiFontCache* fontCache;
   CGdiBrushCache* brushCache;
   CGdiPenCache* penCache;
+  CInputControlArray inputControls;
 };
