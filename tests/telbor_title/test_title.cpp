@@ -181,6 +181,12 @@ LRESULT CTestScene::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     pTitle->ExitTitle();
     return 1;
   }
+  if (msg == kSwitchNowMessage) {
+    Note("switching now");
+    pTitle->OpenScene(pTitle->CreateMoniker(&CreateScene), kBeta);
+    Note("switched");
+    return 1;
+  }
   return CScene::OnMessage(msg, wParam, lParam);
 }
 

@@ -110,6 +110,8 @@ CScene* CreateScene(LPARAM param);
 
 // A message a test posts to the scene: logged with the virtual clock, and the title ends.
 constexpr UINT kWakeMessage = LWM_SCENE_FIRST + 1;
+// A message that switches to Beta at once, from inside the queue's dispatch.
+constexpr UINT kSwitchNowMessage = LWM_SCENE_FIRST + 2;
 
 class CTestTitle : public CTitle {
  public:

@@ -15,7 +15,9 @@
 #include <cstring>
 #include <thread>
 
+#include "child_process.h"
 #include "test_title.h"
+#include "title_runs.h"
 
 namespace {
 
@@ -340,6 +342,66 @@ TEST_F(TitleTest, ASceneWhoseCreationHookFailsIsDeletedWithoutStartingAndTheTitl
   EXPECT_FALSE(CTitle::IsRunning());
   Pump();
   EXPECT_TRUE(quit_);  // the frame window closed and the loop was told to end
+}
+
+TEST_F(TitleTest, ASecondInstanceIsRefusedAndBringsTheFirstForward) {
+  const std::string dir = TempDir("ttinst");
+  ASSERT_FALSE(dir.empty());
+  setenv("VANTOREL_INSTANCE_DIR", dir.c_str(), 1);
+  Start();
+  ProgramRun second = RunHeadless(dir, "", {}, {"VANTOREL_INSTANCE_DIR=" + dir});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(std::find(second.log.begin(), second.log.end(), "create Alpha"), second.log.end());
+  const bool raised = vttest::WaitFor(10, [&] {
+    Pump();
+    return Traced("raise Telbor - TelborTest");
+  });
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(GetForegroundWindow(), Title().GetWindow());
+  RemoveDir(dir);
+}
+
+TEST_F(TitleTest, EachLivingSceneHoldsItsMonikerOnce) {
+  Start();
+  CMoniker* m = pScene->GetMoniker();
+  ASSERT_NE(m, nullptr);
+  // The list and the living scene hold it.
+  EXPECT_EQ(m->AddRef(), 3);
+  m->Release();
+  Tap(kBoxBAt);
+  EXPECT_EQ(pScene->GetMoniker(), m);
+  EXPECT_EQ(m->AddRef(), 3);
+  m->Release();
+}
+
+TEST_F(TitleTest, AScenesThatNeverOpenedAreDeletedSafely) {
+  Start();
+  // Made and never opened, its view never set up.
+  CScene* bare = CreateScene(kBeta);
+  ASSERT_NE(bare, nullptr);
+  bare->Close(TRUE);
+  // Made through its moniker (the view set up, the moniker held), never opened.
+  CMoniker* m = Title().CreateMoniker(&CreateScene);
+  const LONG before = m->AddRef() - 1;
+  m->Release();
+  CScene* made = CScene::Create(m, kBeta, NULL);
+  ASSERT_NE(made, nullptr);
+  made->Close(TRUE);
+  EXPECT_EQ(m->AddRef() - 1, before);
+  m->Release();
+  EXPECT_EQ(std::u16string(pScene->GetName()), u"Alpha");
+}
+
+TEST_F(TitleTest, AMessageThatReplacesTheSceneDuringItsDispatchLeavesTheServiceWhole) {
+  Start();
+  pScene->Post(kSwitchNowMessage, 0, 0);
+  pScene->Post(WM_COMMAND, 888, 0);  // for the old scene's queue: dropped with it
+  Pump();
+  ASSERT_NE(pScene, nullptr);
+  EXPECT_EQ(std::u16string(pScene->GetName()), u"Beta");
+  EXPECT_TRUE(Logged("switched"));
+  EXPECT_TRUE(Logged("delete Alpha"));
+  for (const std::string& l : Log()) EXPECT_NE(l.rfind("command 888", 0), 0u) << l;
 }
 
 // ---- pause ----
