@@ -44,15 +44,6 @@ bool IsButton(UINT command) {
 CKeyboardHandler* KeyboardOf(CScene* scene) { return scene ? scene->GetKeyboardHandler() : NULL; }
 CMouseHandler* MouseOf(CScene* scene) { return scene ? scene->GetMouseHandler() : NULL; }
 
-// TEMPORARY until the scene's list lands.
-template <class S>
-CInputControlArray* ControlsOf(S* scene) {
-  if constexpr (requires(S* s) { s->GetInputControls(); })
-    return scene ? &scene->GetInputControls() : NULL;
-  else
-    return NULL;
-}
-
 }  // namespace
 
 #define INPUT_OPERATORS(Class)                                             \
@@ -92,7 +83,7 @@ CInputControl::CInputControl(enumINPUTMODE inputMode, void* inputParam)
     tagRECT display = {0, 0, 0, 0};
     scene->GetDisplayBox(display);
     SetBox(display);
-    if (CInputControlArray* list = ControlsOf(scene)) list->Add(this);
+    scene->GetInputControls().Add(this);
   }
   if (pTitle) {
     if (CActivateHandler* activate = pTitle->GetActivateHandler()) activate->SetAdvise(this);
@@ -104,7 +95,7 @@ CInputControl::~CInputControl() {
   methods.Clear();
   // Deleted directly (not by the scene's list): leave the list, so the scene
   // never deletes the control a second time.
-  if (CInputControlArray* list = ControlsOf(scene)) list->Remove(static_cast<void*>(this));
+  if (scene) scene->GetInputControls().Remove(static_cast<void*>(this));
   // The client part's destructor leaves the activate and pause handlers.
 }
 
