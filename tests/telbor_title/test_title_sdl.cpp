@@ -18,11 +18,13 @@ namespace {
 using namespace ttitle;
 using vttest::WaitFor;
 
+// What a channel may differ by between the window and the headless screen: nothing.
+constexpr int kTolerance = 0;
+
 class TitleOnSdl : public vttest::SdlWindow {
  protected:
   // Every screen pixel against the window pixel in the middle of its
-  // letterbox cell; the count of pixels that differ by more than the
-  // conversion of the host's visual may cost.
+  // letterbox cell; the count of pixels that differ.
   int Differences(Window w, const std::vector<unsigned>& shot, std::string* first) {
     int width = 0, height = 0;
     Size(w, &width, &height);
@@ -37,7 +39,7 @@ class TitleOnSdl : public vttest::SdlWindow {
         const unsigned want = shot[static_cast<size_t>(y) * 240 + x];
         bool same = true;
         for (int s = 0; s < 24; s += 8)
-          if (std::abs(int((got >> s) & 255) - int((want >> s) & 255)) > 8) same = false;
+          if (std::abs(int((got >> s) & 255) - int((want >> s) & 255)) > kTolerance) same = false;
         if (!same && !bad++ && first) {
           char text[96];
           std::snprintf(text, sizeof text, "(%d, %d): window %06x, headless %06x", x, y, got, want);
