@@ -589,6 +589,39 @@ TEST_F(TitleTest, PicturesSoundsAndPalettesAreCheckedForTheirKindBeforeUse) {
   EXPECT_EQ(size.cy, 40);
 }
 
+TEST_F(TitleTest, ASoundHoldsItsResourceUntilItStopsAndAHandedReferenceGoesWithIt) {
+  Start();
+  CResKeyMap* map = pScene->GetResKeyMap();
+  const UINT sound = IdOf(kSound);
+  ASSERT_TRUE(pScene->PlayAudio(sound, FALSE, NULL));
+  EXPECT_EQ(map->GetUseCount(sound), 1u);
+  pScene->StopAudio(sound);
+  Pump();
+  EXPECT_EQ(map->GetUseCount(sound), 0u);
+
+  ASSERT_NE(pScene->LoadResourcePtr(sound), nullptr);  // preloaded, then handed to the scene
+  ASSERT_TRUE(pScene->PlayAudio(sound, TRUE, NULL));
+  EXPECT_EQ(map->GetUseCount(sound), 2u);
+  pScene->StopAudio(RESID_NONE);
+  Pump();
+  EXPECT_EQ(map->GetUseCount(sound), 0u);
+}
+
+TEST_F(TitleTest, TheDisplayModeTakesTheScreenSizeAndRefusesADepthTheScreenLacks) {
+  EXPECT_TRUE(Title().SetDisplayMode(0, 0, 0));
+  EXPECT_EQ(Title().GetTitleDef().nDisplayWidth, 800u);
+  EXPECT_TRUE(Title().SetDisplayMode(800, 600, 8));
+  EXPECT_EQ(Title().GetTitleDef().nDisplayWidth, CTitle::GetScreenWidth());
+  EXPECT_EQ(Title().GetTitleDef().nDisplayHeight, CTitle::GetScreenHeight());
+  EXPECT_EQ(Title().GetBitDepth(), 8u);
+  vt::headless::AnswerMessageBox(IDOK);
+  EXPECT_FALSE(Title().SetDisplayMode(800, 600, 16));
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("set your display to 240 x 320 resolution 16-bit color or higher"), std::string::npos)
+      << boxes[0];
+}
+
 // ---- cursors and browsing ----
 
 TEST_F(TitleTest, CursorStatesBrowsingAndTheHotPair) {
