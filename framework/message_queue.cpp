@@ -40,7 +40,8 @@ CMessageQueue::CMessageQueue(CScene* ownerScene, UINT pendingBit, UINT entries)
       dispatchCount(0),
       dispatchIndex(0),
       postMutex(NULL),
-      dispatchMutex(NULL) {
+      dispatchMutex(NULL),
+      valid(FALSE) {
   if (CMem* heap = TelborHeap()) {
     if ((ULONGLONG)capacity * sizeof(ENTRY) <= 0x7FFFFFFFu) {
       active = static_cast<ENTRY*>(heap->Alloc(capacity * (UINT)sizeof(ENTRY), TRUE));
@@ -49,6 +50,7 @@ CMessageQueue::CMessageQueue(CScene* ownerScene, UINT pendingBit, UINT entries)
   }
   postMutex = CreateMutexW(NULL, FALSE, NULL);
   dispatchMutex = CreateMutexW(NULL, FALSE, NULL);
+  valid = active && dispatching && postMutex && dispatchMutex;
 }
 
 CMessageQueue::~CMessageQueue() {

@@ -35,8 +35,9 @@ class TELBOR_API CMessageQueue : public CTelborBaseObj {
   CMessageQueue& operator=(const CMessageQueue&) = delete;
   ~CMessageQueue() override;
 
-  // FALSE when the arrays or the mutexes could not be had.
-  BOOL IsValid() const { return active && dispatching && postMutex && dispatchMutex; }
+  // FALSE when the arrays or the mutexes could not be had. Fixed at
+  // construction (the arrays swap under the lock; this never changes).
+  BOOL IsValid() const { return valid; }
 
   // Stores the entry; a full queue drops it without notice. Posting into an
   // empty queue sets the queue's pending bit in the owner.
@@ -68,4 +69,5 @@ class TELBOR_API CMessageQueue : public CTelborBaseObj {
   UINT dispatchIndex;  // the entry being delivered
   HANDLE postMutex;
   HANDLE dispatchMutex;
+  BOOL valid;
 };
