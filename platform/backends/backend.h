@@ -38,6 +38,9 @@ class Backend {
   virtual void SetCursor(HCURSOR cursor) = 0;
   // SetCursorPos moved the pointer to (x, y) on the screen.
   virtual void MoveCursor(int x, int y) = 0;
+  // The input panel was asked up (on) or down: a host with a keyboard starts
+  // or stops sending typed text (InputText).
+  virtual void SetTextInput(bool on) { (void)on; }
 };
 
 // The backend of this run: headless when trace.h's HeadlessBackend() says so
@@ -58,6 +61,13 @@ void InputPointer(Pointer what, int x, int y);
 // A key went down (repeat: held down, auto-repeat) or up; vk is the virtual
 // key (gx.h names the device buttons).
 void InputKey(UINT vk, bool down, bool repeat = false);
+// Typed text (the host's keyboard layout applied): one WM_CHAR per UTF-16
+// unit to the focus window.
+void InputText(const std::u16string& text);
+// While the host sends typed text, TranslateMessage leaves the printable
+// characters to it and makes only the control characters (Backspace, Enter,
+// Escape, Tab, Ctrl+letter).
+void SetHostTypesText(bool on);
 // The host gave the program the input focus or took it away: activation,
 // WM_ACTIVATEAPP and focus follow.
 void InputActive(bool active);

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <vt/headless.h>
 
+#include "files_internal.h"
 #include "screen.h"
 #include "trace.h"
 #include "window_state.h"
@@ -32,7 +33,7 @@ void VirtualSleep(DWORD ms) {
   if (ms != INFINITE) g_clock += ms;
 }
 
-enum class Verb { Tap, Down, Move, Up, KeyDown, KeyUp, KeyPress, Shot, MsgBox, Activate, Deactivate, Quit };
+enum class Verb { Tap, Down, Move, Up, KeyDown, KeyUp, KeyPress, Text, Shot, MsgBox, Activate, Deactivate, Quit };
 
 struct Event {
   DWORD time = 0;
@@ -208,6 +209,7 @@ class Headless final : public Backend {
       if (w.empty()) continue;
       Event e;
       std::string why = ParseLine(w, &e);
+      if (why.empty() && e.verb == Verb::Text) e.file = TextOf(line);
       if (!why.empty()) {
         if (ok && error) *error = "line " + std::to_string(number) + ": " + why;
         ok = false;
@@ -252,6 +254,18 @@ class Headless final : public Backend {
     }
   }
 
+  // The text of a "text" line: everything after the verb and one blank, so
+  // that inner and trailing blanks are typed too.
+  static std::string TextOf(const std::string& line) {
+    size_t at = line.find("text");
+    if (at == std::string::npos) return "";
+    at += 4;
+    if (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    std::string t = line.substr(at);
+    if (!t.empty() && t.back() == '\r') t.pop_back();
+    return t;
+  }
+
   static std::string ParseLine(const std::vector<std::string>& w, Event* e) {
     long t;
     if (!ParseInt(w[0], &t) || t < 0) return "the line does not begin with a time in milliseconds";
@@ -278,6 +292,11 @@ class Headless final : public Backend {
       else return "key needs down, up or press";
       e->vk = headless::KeyFromName(w[3].c_str());
       if (!e->vk) return "unknown key name " + w[3];
+      return "";
+    }
+    if (verb == "text") {
+      if (w.size() < 3) return "text needs the characters to type";
+      e->verb = Verb::Text;
       return "";
     }
     if (verb == "shot") {
@@ -318,6 +337,7 @@ class Headless final : public Backend {
         InputKey(e.vk, true);
         InputKey(e.vk, false);
         break;
+      case Verb::Text: InputText(FromUtf8(e.file.data(), e.file.size())); break;
       case Verb::Shot:
         PresentScreen();
         headless::SaveShot(e.file.c_str());
@@ -401,6 +421,9 @@ void KeyPress(UINT vk) {
   InputKey(vk, false);
 }
 void SetHostActive(bool active) { InputActive(active); }
+void Text(const char* utf8) {
+  if (utf8) InputText(FromUtf8(utf8, std::strlen(utf8)));
+}
 
 DWORD Now() { return g_clock.load(); }
 
