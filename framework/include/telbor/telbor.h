@@ -21,3 +21,6 @@
 #include <telbor/button.h>
 #include <telbor/dialog.h>
 #include <telbor/window_element.h>
+#include <telbor/sprite.h>
+#include <telbor/timer.h>
+#include <telbor/input_control.h>
