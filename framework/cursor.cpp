@@ -35,16 +35,14 @@ void TelborDeleteStandardCursors() {
 
 // ---- CCursor ----
 
-CCursor::CCursor(BOOL isStandard, BOOL isPointing) : sysCursor(NULL), standard(isStandard), pointing(isPointing) {
-  if (!standard) {
-    if (CCursorHandler* handler = CurrentHandler()) handler->AddCursor(this);
-  }
+CCursor::CCursor(BOOL isStandard, BOOL isPointing)
+    : sysCursor(NULL), standard(isStandard), pointing(isPointing), owner(isStandard ? NULL : CurrentHandler()) {
+  if (owner) owner->AddCursor(this);
 }
 
+// It leaves the list of the handler it joined, whichever scene is current now.
 CCursor::~CCursor() {
-  if (!standard) {
-    if (CCursorHandler* handler = CurrentHandler()) handler->RemoveCursor(this);
-  }
+  if (owner) owner->RemoveCursor(this);
 }
 
 UINT CCursor::GetClassID() const { return CLASSID_CURSOR; }

@@ -23,6 +23,7 @@
 #include <telbor/telbor_base.h>
 #include <telbor/api.h>
 
+class CCursorHandler;
 class CScene;
 class CViewElement;
 
@@ -72,6 +73,9 @@ class TELBOR_API CCursor : public CTelborBaseObj {
   HCURSOR sysCursor;
   BOOL standard;
   BOOL pointing;
+
+ private:
+  CCursorHandler* owner;  // the handler whose list holds the cursor; NULL for standard ones
 };
 
 class TELBOR_API CCursorLoad : public CCursor {
