@@ -7,6 +7,7 @@
 #include <telbor/search_path.h>
 
 #include <climits>
+#include <limits.h>
 #include <fstream>
 #include <set>
 
@@ -144,6 +145,33 @@ TEST_F(SearchPath, AFailedSearchLeavesTheLastCandidate) {
   EXPECT_FALSE(SearchFilePath(NULL, u"[DirOne]", u"a.dat"));
   EXPECT_FALSE(SearchFilePath(out, NULL, u"a.dat"));
   EXPECT_FALSE(SearchFilePath(out, u"[DirOne]", NULL));
+}
+
+// With a scene library's scene current, [SCENEPATH] is the library's
+// directory; the default list still finds a file next to the program first.
+TEST_F(SearchPath, SceneDirectoryIsTheCurrentScenesLibrary) {
+  char exe[PATH_MAX] = {};
+  ASSERT_GT(readlink("/proc/self/exe", exe, sizeof(exe) - 1), 0);
+  const std::string bin = std::string(exe).substr(0, std::string(exe).rfind('/'));
+  std::filesystem::create_directories(dir + "/lib");
+  std::filesystem::copy_file(bin + "/libvtscenelib.so", dir + "/lib/libvtscenelib.so");
+  const std::u16string libDir = Handheld(dir + "/lib") + u"\\";
+  CMoniker* lib = title->CreateMoniker((libDir + u"VTSCENELIB.DLL").c_str(), u"CreateScene", NULL);
+  ASSERT_NE(lib, nullptr);
+  ASSERT_NE(title->OpenScene(lib, 0), nullptr);
+  ASSERT_EQ(pScene->GetMoniker(), lib);
+  Touch(Host(libDir + besideProgram));
+  Touch(Host(libDir + u"only.dat"));
+  WCHAR out[MAX_PATH];
+  EXPECT_TRUE(SearchFilePath(out, u"[SCENEPATH]", besideProgram.c_str()));
+  EXPECT_EQ(std::u16string(out), libDir + besideProgram);
+  EXPECT_TRUE(SearchFilePath(out, u"[TITLEPATH];[SCENEPATH]", besideProgram.c_str()));
+  EXPECT_EQ(std::u16string(out), programDir + besideProgram);
+  EXPECT_TRUE(SearchFilePath(out, u"[TITLEPATH];[SCENEPATH]", u"only.dat"));
+  EXPECT_EQ(std::u16string(out), libDir + u"only.dat");
+  ASSERT_NE(title->OpenScene(title->CreateMoniker(CreateTestScene), 0), nullptr);
+  scene = static_cast<TestScene*>(pScene);
+  Pump();
 }
 
 TEST(Random, StaysInItsRangeAndAnswersMinForAnEmptyOne) {
