@@ -291,6 +291,13 @@ TEST_F(TitleTest, TheProgramsOwnStringTableIsReadApartFromTheLibrarys) {
   Title().GetErrorText(IDS_INSERTCD, text, 64);
   EXPECT_EQ(std::u16string(text), u"Insert the %s disc.");  // a program may say a text otherwise
   EXPECT_EQ(Title().LoadStringW(21248, text, 0), 0u);
+  // The library's table holds all twelve texts, and its own cursor.
+  for (UINT id = IDS_UNKNOWNERROR; id <= IDS_COLORDEPTH; ++id)
+    EXPECT_GT(::LoadStringW(TelborGetInstance(), id, text, 64), 0) << id;
+  EXPECT_NE(LoadCursorW(TelborGetInstance(), MAKEINTRESOURCEW(IDC_TELBOR)), nullptr);
+  EXPECT_EQ(CCursor::Standard(CURSOR_STD_TELBOR)->GetSystemCursor(),
+            LoadCursorW(TelborGetInstance(), MAKEINTRESOURCEW(IDC_TELBOR)));
+  EXPECT_EQ(CCursor::Standard(CURSOR_STD_NONE)->GetSystemCursor(), nullptr);
 }
 
 TEST_F(TitleTest, AnOverLongErrorArgumentIsCutNotWrittenPastTheText) {
