@@ -272,13 +272,12 @@ void CResKeyMap::GetDibSize(UINT id, SIZE& size) {
   if (id == RESID_NONE) return;
   CResKey* k = entries[ResIdKey(id)].key;
   if (!k || ResIdKey(id) == RESKEY_DYNAMIC) return;
-  const RESTYPE type = k->GetResType(id);
-  if (type == RESTYPE_NONE) return;
+  // Only bitmap records build bitmap objects (an alias is taken for what it names).
+  const UINT type = GetTargetType(id);
+  if (type != RESTYPE_DIB && type != RESTYPE_DIBREF && type != RESTYPE_DIBLIST && type != RESTYPE_DIBTILE) return;
   void* object = k->CResMgr::Load(id, this);
   if (!object) return;
-  // Only bitmap records build bitmap objects.
-  if (type == RESTYPE_DIB || type == RESTYPE_DIBREF || type == RESTYPE_DIBLIST || type == RESTYPE_DIBTILE ||
-      type == RESTYPE_ALIAS) {
+  {
     const CDibObj* dib = static_cast<const CDibObj*>(object);
     size.cx = dib->bounds.right - dib->bounds.left;
     size.cy = dib->bounds.bottom - dib->bounds.top;

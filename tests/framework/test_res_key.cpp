@@ -169,6 +169,11 @@ TEST_F(ResKey, RecordsAnswerTheirTypeSizeAndContents) {
   EXPECT_EQ(size.cx, 2);
   EXPECT_EQ(size.cy, 5);
   EXPECT_EQ(map.GetUseCount(dib1), 0u) << "measuring takes no use";
+  for (UINT notABitmap : {text, group, aliasOfText}) {
+    map.GetDibSize(notABitmap, size);
+    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(size.cy, 0);
+  }
   EXPECT_FALSE(map.GetKey(0)->IsLoaded(dib1));
   WCHAR buf[16];
   EXPECT_EQ(map.LoadString(text, buf, 16), 6u);  // the record counts its terminator
