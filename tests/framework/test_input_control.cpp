@@ -273,6 +273,14 @@ TEST_F(Inputs, EnableEdgesReportTheReleases) {
   EXPECT_EQ(Commands(), (std::vector<UINT>{INPUT_ENABLED, INPUT_ENABLED}));
   Down(vkDefaultKeys[3]);
   EXPECT_EQ(control->GetDirection(), INPUT_LEFT);
+
+  // Losing the activation disables it twice over (itself and through the
+  // pause it brings); regaining it enables it again.
+  title->GetActivateHandler()->OnMessage(WM_ACTIVATEAPP, 0, 0);
+  EXPECT_EQ(control->GetDisableCount(), 2);
+  EXPECT_EQ(control->GetDirection(), INPUT_NONE);
+  title->GetActivateHandler()->OnMessage(WM_ACTIVATEAPP, 1, 0);
+  EXPECT_EQ(control->GetDisableCount(), 0);
   delete control;
 }
 
