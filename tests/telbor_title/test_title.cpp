@@ -119,6 +119,8 @@ CScene* CreateScene(LPARAM param) {
   }
 }
 
+CScene* CreateOtherScene(LPARAM param) { return CreateScene(param); }
+
 CTestScene::CTestScene(LPCWSTR name, SceneKind k) : CScene(name), kind(k) {
   Note("create " + Narrow(name));
 }
@@ -181,6 +183,7 @@ LRESULT CTestScene::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     pTitle->ExitTitle();
     return 1;
   }
+  if (msg == kEchoMessage) return static_cast<LRESULT>(wParam + 1);
   if (msg == kSwitchNowMessage) {
     Note("switching now");
     pTitle->OpenScene(pTitle->CreateMoniker(&CreateScene), kBeta);

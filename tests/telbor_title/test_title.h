@@ -105,13 +105,16 @@ class CTestScene : public CScene {
   SceneKind kind;
 };
 
-// The creation function of both scenes.
+// The creation function of both scenes, and another one (another moniker) for the same scenes.
 CScene* CreateScene(LPARAM param);
+CScene* CreateOtherScene(LPARAM param);
 
 // A message a test posts to the scene: logged with the virtual clock, and the title ends.
 constexpr UINT kWakeMessage = LWM_SCENE_FIRST + 1;
 // A message that switches to Beta at once, from inside the queue's dispatch.
 constexpr UINT kSwitchNowMessage = LWM_SCENE_FIRST + 2;
+// Answered with its wParam + 1.
+constexpr UINT kEchoMessage = LWM_SCENE_FIRST + 3;
 
 class CTestTitle : public CTitle {
  public:

@@ -486,6 +486,24 @@ TEST_F(TitleTest, ACommandTransfersToTheOtherSceneAfterTheOldOneClosed) {
   EXPECT_EQ(std::u16string(pScene->GetName()), u"Alpha");
 }
 
+TEST_F(TitleTest, AnotherMonikersSceneTakesTheOldOneAsItsPrevious) {
+  Start();
+  CMoniker* alpha = pScene->GetMoniker();
+  CMoniker* other = Title().CreateMoniker(&CreateOtherScene);
+  ASSERT_NE(other, alpha);
+  EXPECT_EQ(Title().CreateMoniker(&CreateOtherScene), other);
+  ASSERT_NE(Title().OpenScene(other, kBeta), nullptr);
+  EXPECT_EQ(pScene->GetMoniker(), other);
+  EXPECT_EQ(pScene->GetPrevMoniker(), alpha);
+}
+
+TEST_F(TitleTest, TheGamesMessagesFromTheSceneRangeOnReachTheScene) {
+  Start();
+  HWND frame = Title().GetWindow();
+  EXPECT_EQ(SendMessageW(frame, kEchoMessage, 41, 0), 42);
+  EXPECT_EQ(SendMessageW(frame, LWM_SCENE_FIRST - 1, 41, 0), 0);
+}
+
 // ---- the tap, end to end ----
 
 TEST_F(TitleTest, PressDragOffAndBackAndReleaseRaisesExactlyOneCommand) {
