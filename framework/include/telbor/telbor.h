@@ -18,6 +18,12 @@
 #include <telbor/handlers.h>
 #include <telbor/audio_handler.h>
 #include <telbor/accelerators.h>
+#include <telbor/scene_window.h>
+#include <telbor/title.h>
+#include <telbor/scene.h>
+#include <telbor/element.h>
+#include <telbor/cursor.h>
+#include <telbor/carry.h>
 #include <telbor/button.h>
 #include <telbor/dialog.h>
 #include <telbor/window_element.h>
