@@ -265,5 +265,25 @@ TEST_F(TileActorTest, ScriptCallbacksReachOnlyTileActors) {
   EXPECT_EQ(a->actionsDone, 1);
 }
 
+TEST_F(TileActorTest, PlacingAndApproachingGoThroughTheScrollView) {
+  // A view smaller than the map, scrolled to the map's bottom-right corner.
+  const SCROLLSETUP setup = {80, 64, 20, 16, 4, 4};
+  view.Configure(&setup);
+  view.SetWorldRect(&map.bounds);
+  view.ScrollTo(1000, 1000);
+  POINT offset;
+  view.GetScrollPos(&offset);
+  ASSERT_EQ(offset.x, 40);
+  ASSERT_EQ(offset.y, 32);
+  TestActor* a = MakeActor(ACTOR_KIND_HERO, FALSE, DIRMODE_EIGHT, 9, 7);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetPosition()->x, 72 - 40);
+  EXPECT_EQ(a->GetPosition()->y, 56 - 32);
+  CEDrawSprite* target = MakeTarget(8, 7);
+  ASSERT_NE(target, nullptr);
+  EXPECT_TRUE(a->Approach(target));
+  EXPECT_EQ(a->acts, std::vector<int>({DIR_LEFT}));
+}
+
 }  // namespace
 }  // namespace tiles_f
