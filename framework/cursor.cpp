@@ -266,7 +266,11 @@ CViewElement* CCursorHandler::GetBrowse() const { return g_browsed; }
 
 void CCursorHandler::Cancel(CViewElement* element) {
   if (!element) return;
-  if (g_browsed == element) g_browsed = NULL;
+  if (g_browsed == element) {
+    // Forgotten without a call (it may be going); a hot look it asked for goes with it.
+    g_browsed = NULL;
+    SetCursorHot(FALSE);
+  }
   if (capture == element) capture = NULL;
 }
 
