@@ -2,6 +2,7 @@
 // per draw state.
 #include <telbor/button.h>
 
+#include <quarrin/res_file.h>
 #include <telbor/dialog.h>
 #include <telbor/res_key.h>
 #include <telbor/scene.h>
@@ -19,6 +20,19 @@ CScene* SceneOf(const CTreeNode* node) {
 
 // The state whose image a missing state borrows.
 constexpr UINT kFallback[BUTTONDRAW_COUNT] = {0, 0, 0, 0, 1, 3, 1, 4};
+
+// Records a bitmap draw part can show: a bitmap, a positioned bitmap, a
+// bitmap list or a tiled bitmap (an alias followed).
+bool IsPicture(CScene* scene, UINT id) {
+  if (!scene || id == RESID_NONE) return false;
+  switch (scene->GetTargetType(id)) {
+    case RESTYPE_DIB:
+    case RESTYPE_DIBREF:
+    case RESTYPE_DIBLIST:
+    case RESTYPE_DIBTILE: return true;
+    default: return false;
+  }
+}
 
 bool IsRadioButton(CElement* e) {
   const UINT code = e->GetDlgCode();
@@ -130,13 +144,13 @@ void CEButton::LoadImages() {
   UINT found = 0;
   for (; scene && resid != RESID_NONE && found < BUTTONDRAW_COUNT; ++found) {
     const UINT member = scene->GetIndexedResourceID(resid, static_cast<WORD>(found));
-    if (member == RESID_NONE) break;
+    if (!IsPicture(scene, member)) break;
     images[found] = member;
   }
   if (found == 0) {
-    // No member 0 (a single bitmap, or an empty group): every state shows the
-    // button's own resource, which OnInit checks exists.
-    images[0] = resid;
+    // No member 0: every state shows the button's own resource when it is a
+    // picture (a single bitmap), else nothing (an empty group).
+    images[0] = IsPicture(scene, resid) ? resid : RESID_NONE;
     found = 1;
   }
   for (UINT i = found; i < BUTTONDRAW_COUNT; ++i) images[i] = images[kFallback[i]];

@@ -84,22 +84,19 @@ TEST_F(ButtonTest, MissingStatesBorrowAnImageThatExists) {
       EXPECT_EQ(b->GetImage(s), art.members[g][want[g][s]]) << "group of " << Art::kSizes[g] << ", state " << s;
     delete b;
   }
-  // No member 0 (a single bitmap, an empty group): every state shows the
-  // button's own resource, never an id that names nothing.
-  for (UINT id : {art.plain, art.empty}) {
-    ProbeButton* b = Make(id);
-    if (id == art.empty) {
-      // An empty group is a record that exists, but it has no picture to show.
-      if (!b) continue;
-    }
-    ASSERT_NE(b, nullptr);
-    for (UINT s = 0; s < BUTTONDRAW_COUNT; s++) EXPECT_EQ(b->GetImage(s), id);
-    if (id == art.plain) {
-      EXPECT_EQ(b->Shown(), art.plain);
-      EXPECT_PRED2(Near, ScenePixel(0, 0), Art::Rgb(0xFFE0));
-    }
-    delete b;
-  }
+  // No member 0: a single bitmap shows itself in every state; an empty group
+  // shows nothing, and never a record that is no picture.
+  ProbeButton* b = Make(art.plain);
+  ASSERT_NE(b, nullptr);
+  for (UINT s = 0; s < BUTTONDRAW_COUNT; s++) EXPECT_EQ(b->GetImage(s), art.plain);
+  EXPECT_EQ(b->Shown(), art.plain);
+  EXPECT_PRED2(Near, ScenePixel(0, 0), Art::Rgb(0xFFE0));
+  delete b;
+  b = Make(art.empty);
+  ASSERT_NE(b, nullptr);
+  for (UINT s = 0; s < BUTTONDRAW_COUNT; s++) EXPECT_EQ(b->GetImage(s), RESID_NONE);
+  EXPECT_EQ(b->Shown(), RESID_NONE);
+  delete b;
 }
 
 TEST_F(ButtonTest, AButtonPointedAtAnotherGroupTakesItsImages) {
