@@ -180,13 +180,15 @@ struct SceneView {
   std::vector<CESprite*> sprites;
   std::vector<CETimer*> timers;
 
-  SceneView() {
+  bool withSprites, withTimers;
+
+  explicit SceneView(bool makeSprites = true, bool makeTimers = true) : withSprites(makeSprites), withTimers(makeTimers) {
     if (!host.Ok()) return;
     // Presenting as the bare view does (through the device context), so that
     // both passes differ only by the scene's own work.
     host.scene->SetExclusiveMode(0);
     CElement* root = host.scene->GetRoot();
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; withSprites && i < kObjects; ++i) {
       const tagPOINT p = Place(i);
       CESprite* s = static_cast<CESprite*>(
           CElement::Create(new CESprite(root, host.frames[0], p.x, p.y, i % 7, 1000 + i, EF_PICKABLE, host.frames[0])));
@@ -198,12 +200,15 @@ struct SceneView {
     }
     // Timers of 100 to 590 ms, endless: a few expire in most passes, and
     // their commands go through queue A to the scene.
-    for (int i = 0; i < kTimers; ++i) {
+    for (int i = 0; withTimers && i < kTimers; ++i) {
       CETimer* t = static_cast<CETimer*>(CElement::Create(new CETimer(root, 2000 + i, 100 + 10 * i, 0, TIMER_ENDLESS)));
       if (t) timers.push_back(t);
     }
   }
-  bool Ok() const { return host.Ok() && sprites.size() == size_t(kObjects) && timers.size() == size_t(kTimers); }
+  bool Ok() const {
+    return host.Ok() && sprites.size() == size_t(withSprites ? kObjects : 0) &&
+           timers.size() == size_t(withTimers ? kTimers : 0);
+  }
   void Pass() { host.scene->Service(); }
 };
 
@@ -235,6 +240,38 @@ void BM_ScenePass(benchmark::State& state) {
   state.counters["commands"] = double(scene.host.scene->commands);
 }
 BENCHMARK(BM_ScenePass)->Unit(benchmark::kMicrosecond);
+
+// The parts of the scene's pass: the sprites without the timers, and the
+// clock with the timers and their commands without any sprite.
+void BM_ScenePassSpritesOnly(benchmark::State& state) {
+  VtSetTickSource(&BenchTick);
+  SceneView scene(true, false);
+  if (!scene.Ok()) {
+    state.SkipWithError("the scene did not open");
+    return;
+  }
+  for (auto _ : state) {
+    g_tick += 5;
+    scene.Pass();
+  }
+  state.counters["objects"] = scene.host.scene->GetListCount();
+}
+BENCHMARK(BM_ScenePassSpritesOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_ScenePassTimersOnly(benchmark::State& state) {
+  VtSetTickSource(&BenchTick);
+  SceneView scene(false, true);
+  if (!scene.Ok()) {
+    state.SkipWithError("the scene did not open");
+    return;
+  }
+  for (auto _ : state) {
+    g_tick += 5;
+    scene.Pass();
+  }
+  state.counters["commands_per_pass"] = double(scene.host.scene->commands) / double(state.iterations());
+}
+BENCHMARK(BM_ScenePassTimersOnly)->Unit(benchmark::kMicrosecond);
 
 // Both passes in every iteration, timed apart: the ratio of the scene's pass
 // to the bare view's (the goal is at most 1.25).
