@@ -167,6 +167,30 @@ TEST_F(Timers, AnAutoDeletingTimerDeliversItsLastCommandThenGoes) {
   EXPECT_EQ(Root()->GetFirstChild(), nullptr);
 }
 
+// An element that keeps the commands it is given.
+class Keeper : public CElement {
+ public:
+  explicit Keeper(CElement* parent) : CElement(parent, 0, 0) {}
+  UINT OnCommand(UINT id, LPARAM lParam) override {
+    got.push_back({id, lParam, 0});
+    return 0;
+  }
+  std::vector<Command> got;
+};
+
+TEST_F(Timers, ACommandClimbsToTheParentThatAsksForIt) {
+  Keeper* parent = static_cast<Keeper*>(CElement::Create(new Keeper(Root())));
+  ASSERT_NE(parent, nullptr);
+  CETimer* t = static_cast<CETimer*>(
+      CElement::Create(new CETimer(parent, 8, 100, EF_NOTIFYPARENT | TIMER_AUTODELETE, 2)));
+  ASSERT_NE(t, nullptr);
+  const LPARAM self = reinterpret_cast<LPARAM>(static_cast<CElement*>(t));
+  Run(300);
+  EXPECT_EQ(parent->got, (std::vector<Command>{{8, self, 0}, {8, self, 0}}));
+  EXPECT_TRUE(scene->commands.empty());
+  EXPECT_EQ(parent->GetFirstChild(), nullptr);  // gone after its last command
+}
+
 TEST_F(Timers, ADisabledTimerReachesItsLimitSilently) {
   CETimer* t = Make(7, 100, 0, 3);
   ASSERT_NE(t, nullptr);
