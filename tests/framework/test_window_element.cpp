@@ -163,19 +163,31 @@ TEST_F(WindowElementTest, KeysReachTheAcceleratorsBeforeTheField) {
 }
 
 TEST_F(WindowElementTest, APressOnTheFieldDoesNotPressTheElementUnderIt) {
-  CEButton* under = static_cast<CEButton*>(CElement::Create(new CEButton(Root(), art.groups[3], 0, 0, 10, 77, EF_PICKBOUNDS, 0)));
+  CEButton* under = static_cast<CEButton*>(CElement::Create(new CEButton(Root(), art.groups[3], 0, 6, 10, 77, EF_PICKBOUNDS, 0)));
   ASSERT_NE(under, nullptr);
   CEWindowEdit* e = Edit(0, 0, 40, 20);
   Run();
-  Tap(0, 0);
+  Tap(0, 4);
   EXPECT_TRUE(scene->commands.empty());
   EXPECT_FALSE(under->IsPushed());
   EXPECT_EQ(GetFocus(), e->GetWindow());
   EXPECT_EQ(scene->GetCursorHandler()->GetBrowse(), e);
+  // A device that sends no WM_SETCURSOR before the stylus: the pointer was
+  // last over the button (beside the field), then the field is pressed.
+  POINT beside = ScreenPoint(0, 10);
+  vt::headless::PointerMove(beside.x, beside.y);
+  Run();
+  ASSERT_EQ(scene->GetCursorHandler()->GetBrowse(), under);
+  SendMessageW(e->GetWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+  SendMessageW(e->GetWindow(), WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+  Run();
+  EXPECT_TRUE(scene->commands.empty());
+  EXPECT_FALSE(under->IsPushed());
+  EXPECT_EQ(scene->GetMouseHandler()->GetCapture(), nullptr);
   // Beside the field the button answers.
   delete e;
   Run();
-  Tap(0, 0);
+  Tap(0, 4);
   ASSERT_EQ(scene->commands.size(), 1u);
   EXPECT_EQ(scene->commands[0].id, 77u);
   delete under;
