@@ -3,6 +3,8 @@
 // capture, and dialogs that end themselves from inside their own handlers.
 #include "widgets_fixture.h"
 
+#include <telbor/audio_handler.h>
+
 #include <functional>
 
 namespace widgets_d {
@@ -121,6 +123,30 @@ TEST_F(DialogTest, OpeningMakesTheDialogTheOnlyLivePartAndEndingUndoesIt) {
   EXPECT_EQ(cursors()->GetCursor(), custom);
   cursors()->SetCursor(CURSOR_STD_ARROW);
   ExpectSceneAsBefore();
+}
+
+class SoundListener : public CAudioNotify {
+ public:
+  void OnAudioStart(UINT) override { started++; }
+  void OnAudioEnd(UINT) override { ended++; }
+  int started = 0, ended = 0;
+};
+
+TEST_F(DialogTest, OpeningSilencesSoundsUnlessTheDialogKeepsThem) {
+  SoundListener listener;
+  ASSERT_TRUE(scene->PlayAudio(art.sound, FALSE, &listener));
+  Run();
+  ASSERT_EQ(listener.started, 1);
+  TestDialog* keeps = Open(NULL, DF_KEEPWAVES, "keeps");
+  Run();
+  EXPECT_EQ(listener.ended, 0);
+  keeps->EndDialog(0, FALSE);
+  TestDialog* d = Open(NULL, 0, "silences");
+  Run();
+  EXPECT_EQ(listener.ended, 1);
+  d->EndDialog(0, FALSE);
+  Run();
+  EXPECT_EQ(listener.started, 1);  // not started again
 }
 
 TEST_F(DialogTest, ADefaultButtonOutsideADialogRegistersNothing) {

@@ -79,6 +79,7 @@ struct Art {
   std::vector<UINT> members[4];   // their members
   UINT empty = 0;                 // a group without members
   UINT dialog = 0;                // a 60 x 40 dialog picture
+  UINT sound = 0;                 // a sound of four seconds
   static constexpr UINT kSizes[4] = {1, 2, 3, 8};
   // The colour (0xRRGGBB as the screen shows it) of member i of group g.
   static DWORD Colour(UINT g, UINT i) { return Rgb(Pixel(g, i)); }
@@ -160,6 +161,9 @@ class WidgetTest : public ::testing::Test {
     }
     art.empty = MakeResId(0, RESTYPE_GROUP, w.AddGroup({}));
     art.dialog = MakeResId(0, RESTYPE_DIB, w.AddDib(Square(60, 40, 0x801F)));
+    kvd::Bytes samples(44100);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = uint8_t(128 + (i % 32) - 16);
+    art.sound = MakeResId(0, RESTYPE_SOUND, w.AddSound(kvd::MakePcmSound(11025, 1, 8, samples)));
     std::string error;
     ASSERT_TRUE(w.WriteFile(dir + "/widgets.kvd", &error)) << error;
     WCHAR path[MAX_PATH];
