@@ -749,6 +749,25 @@ TEST_F(TitleTest, ADrawnCursorPlacesItsImageByItsHotSpot) {
   EXPECT_FALSE(drawn->IsVisible());
 }
 
+TEST_F(TitleTest, AnAnimatedCursorRunsItsScriptWhileItIsOn) {
+  Start();
+  static QUEUEMSG wait;
+  wait.wait = {QM_WAIT, 100000};
+  static QUEUEMSG* script[1] = {&wait};
+  CCursorAnim* animated = new CCursorAnim(IdOf(kBoxNormal), script, 1, TRUE, 5, 7);
+  CCursorHandler* cursor = pScene->GetCursorHandler();
+  cursor->SetCursor(animated);
+  EXPECT_TRUE(animated->InQueue());
+  EXPECT_TRUE(animated->IsVisible());
+  Move(POINT{100, 50});
+  EXPECT_EQ(animated->GetPosition()->x, 95);
+  EXPECT_EQ(animated->GetPosition()->y, 43);
+  cursor->SetCursor(CURSOR_STD_ARROW);
+  EXPECT_FALSE(animated->InQueue());
+  EXPECT_FALSE(animated->IsVisible());
+  EXPECT_EQ(cursor->GetCursors().GetCount(), 1u);  // the handler owns it until the scene goes
+}
+
 // ---- carrying ----
 
 TEST_F(TitleTest, ACarryEntersLeavesAndDropsOnATarget) {
