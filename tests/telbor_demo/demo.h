@@ -44,6 +44,7 @@ constexpr unsigned kButtonPushed = 0x606060;
 constexpr unsigned kPanel = 0xE8E0C8;
 constexpr unsigned kBallColour = 0xF03020;
 constexpr unsigned kCheckMark = 0x20A020;
+constexpr unsigned kNameField = 0xFFFFF0;  // the name field's back colour
 
 // Command ids.
 enum Command : int {

@@ -121,7 +121,7 @@ class OptionsDialog : public CEDialog {
         WS_BORDER | WS_TABSTOP, kNameAt.x, kNameAt.y, 110, 20, kName, NULL, 0)));
     if (!name) return FALSE;
     name->SetTextLimit(12);
-    name->SetBackColor(RGB(255, 255, 240));
+    name->SetBackColor(RGB(kNameField >> 16, (kNameField >> 8) & 0xFF, kNameField & 0xFF));
     name->SetFont(NULL, 14, 0);
     name->SetFocus();
     return Button(this, kOkAt, level, kOk, u"OK", BUTTONSTYLE_DEFPUSH) &&

@@ -70,6 +70,7 @@ TEST_F(DemoRun, ATourThroughBothScenesAndTheDialog) {
     for (int x = kNameAt.x - 52; x < kNameAt.x - 20; x++)
       if (Near(At(dialog, {x, y}), 0x000000, 60)) ink++;
   EXPECT_GT(ink, 10);
+  EXPECT_PRED2(Close, At(dialog, {kNameAt.x + 45, kNameAt.y}), kNameField);  // the field above the scene
   // The dialog has gone; the second scene shows its own background.
   std::vector<unsigned> named = Shot("named.png");
   EXPECT_PRED2(Close, At(named, {80, -80}), At(first, {80, -80}));

@@ -100,6 +100,10 @@ TEST_F(DemoOnSdl, TheTourRunsThroughTheXServer) {
       ASSERT_TRUE(Logged("dialog command 213"));
       EXPECT_TRUE(Shows(w, kHardAt, kCheckMark));
       EXPECT_FALSE(Near(At(w, kSoundAt), kCheckMark));
+    } else if (step.kind == Step::Text) {
+      // The field lies above the scene in the host window too.
+      EXPECT_TRUE(Shows(w, {kNameAt.x + 45, kNameAt.y}, kNameField));
+      usleep(300 * 1000);
     } else if (step.kind == Step::Tap && step.spot.x == kOkAt.x && step.spot.y == kOkAt.y) {
       ASSERT_TRUE(Logged("dialog end 1 name=Ada sound=0 level=213"));
     } else if (step.kind == Step::Tap && step.spot.x == kNextAt.x && step.spot.y == kNextAt.y) {
