@@ -4,6 +4,7 @@
 #include "widgets_fixture.h"
 
 #include <telbor/audio_handler.h>
+#include <telbor/input_control.h>
 
 #include <functional>
 
@@ -147,6 +148,19 @@ TEST_F(DialogTest, OpeningSilencesSoundsUnlessTheDialogKeepsThem) {
   d->EndDialog(0, FALSE);
   Run();
   EXPECT_EQ(listener.started, 1);  // not started again
+}
+
+TEST_F(DialogTest, TheScenesInputControlsRestWhileADialogIsOpen) {
+  CInputControl* control = scene->CreateInputControl(INPUTMODE_8WAY, NULL);
+  ASSERT_NE(control, nullptr);
+  TestDialog* d = Open(NULL, 0, "d");
+  EXPECT_FALSE(control->IsEnabled());
+  d->EndDialog(0, FALSE);
+  EXPECT_TRUE(control->IsEnabled());
+  d = Open(NULL, DF_KEEPINPUT, "keeps");
+  EXPECT_TRUE(control->IsEnabled());
+  d->EndDialog(0, FALSE);
+  EXPECT_TRUE(control->IsEnabled());
 }
 
 TEST_F(DialogTest, ADefaultButtonOutsideADialogRegistersNothing) {
