@@ -9,6 +9,8 @@
 #include <telbor/scene.h>
 #include <telbor/title.h>
 
+#include <vector>
+
 namespace {
 
 CScene* SceneOf(const CTreeNode* node) {
@@ -44,6 +46,15 @@ bool CursorExists(CCursorHandler* handler, CCursor* cursor) {
 
 CEDialog* AsDialog(CElement* e) {
   return e && e->GetDlgCode() == DLGC_TELBOR_DIALOG ? static_cast<CEDialog*>(e) : NULL;
+}
+
+// The dialogs open inside element, innermost first.
+void CollectNested(CElement* element, std::vector<CEDialog*>& out) {
+  for (CTreeNode* n = element->GetFirstChild(); n; n = n->GetNext()) {
+    CElement* child = static_cast<CElement*>(n);
+    CollectNested(child, out);
+    if (CEDialog* d = AsDialog(child)) out.push_back(d);
+  }
 }
 
 }  // namespace
@@ -205,6 +216,14 @@ void CEDialog::EndDialog(int result, BOOL all) {
   CEDialog* d = this;
   while (d) {
     d->ended = TRUE;
+    // Dialogs still open inside this one go with it: their openings are
+    // undone first, innermost first, so nothing of them stays behind.
+    std::vector<CEDialog*> nested;
+    CollectNested(d, nested);
+    for (CEDialog* inner : nested) {
+      inner->ended = TRUE;
+      if (inner->initialised) inner->UndoOpening();
+    }
     if (d->initialised) d->UndoOpening();
     CEDialog* next = all ? FindEnclosing(d) : NULL;
     delete d;

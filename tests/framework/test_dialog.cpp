@@ -211,6 +211,16 @@ TEST_F(DialogTest, NestedDialogsCountAndEndOneOrAll) {
   ExpectSceneAsBefore();
 }
 
+TEST_F(DialogTest, EndingADialogWithAnotherOpenInsideItEndsBoth) {
+  TestDialog* outer = Open(NULL, 0, "outer");
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(Open(outer, 0, "inner"), nullptr);
+  Log().clear();
+  outer->EndDialog(2, FALSE);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"end outer 2", "delete outer", "delete inner"}));
+  ExpectSceneAsBefore();
+}
+
 TEST_F(DialogTest, ARefusedDialogLeavesTheSceneAsItWas) {
   EXPECT_EQ(Open(NULL, 0, "refused", [](TestDialog*) { return FALSE; }), nullptr);
   EXPECT_EQ(g_dialogsDeleted, 1);
