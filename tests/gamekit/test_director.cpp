@@ -10,11 +10,12 @@
 namespace flow_e {
 namespace {
 
-QUEUEMSG Frames(UINT group, UINT ms, UINT last) {
+// Frames 0 to last of the sprite's own group (positions, base 0).
+QUEUEMSG Frames(UINT ms, UINT last) {
   QUEUEMSG m{};
   m.dibFrames.opcode = QM_DIB_FRAMES;
   m.dibFrames.ms = ms;
-  m.dibFrames.firstId = group & 0xFFFF0000u;
+  m.dibFrames.firstId = 0;
   m.dibFrames.last = last;
   return m;
 }
@@ -72,7 +73,7 @@ class Director : public FlowTest {
   void SetUp() override {
     FlowTest::SetUp();
     show = Visible();
-    frames = Frames(art.setA, 50, 3);
+    frames = Frames(50, 3);
     wait = Wait(30);
     cut[0] = &show;
     cut[1] = &frames;

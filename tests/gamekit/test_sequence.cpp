@@ -497,6 +497,24 @@ TEST_F(RandomSequences, ASecondRunAvoidsThePlayedItemsAndTheStoredLastIndex) {
   store->Release();
 }
 
+TEST_F(RandomSequences, ARunAfterTheLastGoesOnWhereItEnded) {
+  for (int round = 0; round < 8; round++) {
+    SCOPED_TRACE(round);
+    std::u16string name = u"Run" + std::u16string(1, char16_t(u'a' + round));
+    Log log;
+    CRandomSequence* first = Make(name.c_str(), 3, log);
+    const int a = first->PickItem(FALSE);
+    delete first;  // the program ends
+    CRandomSequence* second = Make(name.c_str(), 3, log);
+    const int b = second->PickItem(FALSE);
+    const int c = second->PickItem(FALSE);
+    EXPECT_NE(b, a);
+    EXPECT_NE(c, a);
+    EXPECT_NE(c, b);
+    delete second;
+  }
+}
+
 TEST_F(RandomSequences, AnUnnamedOneStoresNothingAndAnEmptyOneCompletesAtOnce) {
   Log log;
   CRandomSequence* r = Make(nullptr, 3, log);
