@@ -371,6 +371,11 @@ void* CResKeyMap::ResProc(void* data, CDrawObj* obj, int load, UINT* id) {
       if (member == RESID_NONE) return NULL;
       *id = member;
     }
+    // The draw objects take what they get for a bitmap: any other record (a
+    // group, a sound, a string) is refused rather than handed over.
+    const UINT type = map->GetTargetType(*id);
+    if (type != RESTYPE_DIB && type != RESTYPE_DIBREF && type != RESTYPE_DIBLIST && type != RESTYPE_DIBTILE)
+      return NULL;
     return map->Load(*id);
   }
   if (*id & RESID_ABSOLUTE) map->Free(*id);

@@ -239,6 +239,12 @@ TEST_F(ResKey, ARelativeIdIsTheMemberOfTheAskingObjectsGroup) {
   EXPECT_EQ(map.GetUseCount(dib1), 1u);
   UINT missing = 5;
   EXPECT_EQ(CResKeyMap::ResProc(&map, &obj, TRUE, &missing), nullptr);
+  // Records that are no bitmaps are refused and take no use.
+  for (UINT notABitmap : {group, text, sound, aliasOfText}) {
+    UINT asked = notABitmap;
+    EXPECT_EQ(CResKeyMap::ResProc(&map, &obj, TRUE, &asked), nullptr);
+    EXPECT_EQ(map.GetUseCount(notABitmap), 0u);
+  }
   UINT relative = 1;
   CResKeyMap::ResProc(&map, &obj, FALSE, &relative);  // a relative id is not freed
   EXPECT_EQ(map.GetUseCount(dib1), 1u);

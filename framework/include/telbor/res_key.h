@@ -142,7 +142,9 @@ class TELBOR_API CResKeyMap {
   // index order (without all: only the records the manager has loaded).
   BOOL EnumResources(RESENUMPROC proc, BYTE firstKey, BYTE lastKey, BOOL all, UINT a, LPARAM b);
 
-  // The resource procedure of the scene's draw objects (data = the map).
+  // The resource procedure of the scene's draw objects (data = the map): a
+  // relative id is made the member of the asking object's group; only bitmap
+  // records (an alias for what it names) are loaded, anything else gives NULL.
   static void* ResProc(void* map, CDrawObj* obj, int load, UINT* id);
 
   CResKey* GetKey(BYTE key) const { return entries[key].key; }
