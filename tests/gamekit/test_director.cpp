@@ -308,6 +308,20 @@ TEST_F(Director, TheLoopedSoundKeepsItsCountsBalanced) {
     for (int i = 0; i < 5; i++) Service();
     EXPECT_EQ(map->GetUseCount(art.sound), 1u);
   }
+  {
+    SCOPED_TRACE("stopped unstarted after a parallel sibling failed");
+    struct Failing : CAction {
+      BOOL Start() override { return FALSE; }
+    };
+    CParallelSequence* parallel = new CParallelSequence(1, director);
+    parallel->Add(new Failing);
+    CSpriteAction* action = Sprite(1, art.setA, SPRITEACTION_WAIT, 40, art.sound, TRUE);
+    parallel->Add(action);
+    RunDirector(parallel);
+    EXPECT_FALSE(director->IsRunning());
+    for (int i = 0; i < 5; i++) Service();
+    EXPECT_EQ(map->GetUseCount(art.sound), 1u);
+  }
   scene->FreeResource(art.sound);
 }
 
