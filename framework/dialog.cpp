@@ -67,6 +67,7 @@ CEDialog::CEDialog(CElement* parent, UINT resourceId, int x, int y, int level, i
       ended(FALSE),
       opened(FALSE),
       initialising(FALSE),
+      endAll(FALSE),
       enclosing(NULL),
       defaultHandle(0),
       prevCaptureHandle(0),
@@ -143,6 +144,18 @@ BOOL CEDialog::OnInit() {
     // A refused dialog leaves the scene as it found it.
     if (!result) UndoOpening();
     initialised = result;
+    if (endAll && enclosing) {
+      // Ended with all while being built: the enclosing dialogs are undone
+      // now and deleted once this call has returned, through the queue.
+      CEDialog* outermost = NULL;
+      for (CEDialog* d = enclosing; d; d = FindEnclosing(d)) {
+        if (d->ended) break;
+        d->ended = TRUE;
+        if (d->initialised) d->UndoOpening();
+        outermost = d;
+      }
+      if (outermost) scene->Post(LWM_ENDDIALOG, 0, reinterpret_cast<LPARAM>(static_cast<CElement*>(outermost)));
+    }
   }
   initialising = FALSE;
   scene->SetRedraw(TRUE, TRUE);
@@ -203,6 +216,7 @@ void CEDialog::EndDialog(int result, BOOL all) {
   OnEndDialog(result);
   if (initialising) {
     // Inside OnInitDialog: OnInit refuses the dialog and Create deletes it.
+    endAll = all;
     return;
   }
   CEDialog* show = NULL;
@@ -235,5 +249,10 @@ void CEDialog::EndDialog(int result, BOOL all) {
 
 void CEDialog::EndDialogMessage(WPARAM wParam, LPARAM lParam) {
   CElement* e = reinterpret_cast<CElement*>(lParam);
-  if (CEDialog* dialog = AsDialog(e)) dialog->EndDialog(static_cast<int>(wParam), FALSE);
+  CEDialog* dialog = AsDialog(e);
+  if (!dialog) return;
+  if (dialog->ended)
+    delete dialog;  // undone already, waiting to go
+  else
+    dialog->EndDialog(static_cast<int>(wParam), FALSE);
 }

@@ -238,6 +238,23 @@ TEST_F(DialogTest, ARefusedDialogLeavesTheSceneAsItWas) {
   ExpectSceneAsBefore();
 }
 
+TEST_F(DialogTest, EndingAllFromInsideOnInitDialogEndsTheEnclosingOnesToo) {
+  TestDialog* outer = Open(NULL, 0, "outer");
+  ASSERT_NE(outer, nullptr);
+  Log().clear();
+  EXPECT_EQ(Open(outer, 0, "inner",
+                 [](TestDialog* self) {
+                   self->EndDialog(3, TRUE);
+                   return TRUE;
+                 }),
+            nullptr);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"init inner", "end inner 3", "delete inner"}));
+  Run();
+  EXPECT_EQ(Log().back(), "delete outer");
+  EXPECT_EQ(g_dialogsDeleted, 2);
+  ExpectSceneAsBefore();
+}
+
 TEST_F(DialogTest, EnterAndEscape) {
   CEButton* def = NULL;
   TestDialog* d = Open(NULL, 0, "d");

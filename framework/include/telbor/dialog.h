@@ -55,10 +55,12 @@ class TELBOR_API CEDialog : public CEDrawSprite {
   CViewElement* GetDefaultElement() const;
   // Ends this dialog (all: and every enclosing one) and deletes it; only
   // this one's OnEndDialog runs. Called from inside the dialog's own
-  // OnInitDialog, the dialog is refused instead and deleted by Create.
+  // OnInitDialog, the dialog is refused instead and deleted by Create; the
+  // enclosing ones (with all) are undone at once and deleted through the
+  // scene's queue.
   void EndDialog(int result, BOOL all);
   // LWM_ENDDIALOG as the scene's queue delivers it: lParam the dialog, wParam
-  // the result.
+  // the result. A dialog that has ended already is only deleted.
   static void EndDialogMessage(WPARAM wParam, LPARAM lParam);
 
   UINT GetParam() const { return param; }
@@ -76,6 +78,7 @@ class TELBOR_API CEDialog : public CEDrawSprite {
   BOOL ended;
   BOOL opened;        // the opening steps ran and are not undone yet
   BOOL initialising;  // OnInit is running
+  BOOL endAll;        // EndDialog(all) came while OnInit ran
   CEDialog* enclosing;
   UINT defaultHandle;      // the default element, by handle (NULL once it is gone)
   UINT prevCaptureHandle;  // the keyboard capture when the dialog opened, by handle
