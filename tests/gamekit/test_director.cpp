@@ -346,6 +346,14 @@ TEST_F(Director, TracksAsATable) {
   EXPECT_TRUE(b->sprite->InQueue());
   EXPECT_FALSE(director->SetTrackScript(77, art.setB, own, 5, TRUE));
   EXPECT_EQ(director->GetTrackCount(), 2u);
+  // Replaced, a track's director-made sprite goes; a game's stays.
+  CESprite* old = a->sprite;
+  EXPECT_EQ(director->SetTrack(1, art.setB, own, 5, 0, 0, 21, game, FALSE, TRUE), a);
+  EXPECT_EQ(a->sprite, game);
+  EXPECT_FALSE(scene->IsElement(old));
+  EXPECT_NE(director->SetTrack(1, art.setA, cut, 2, 0, 0, 22, nullptr, FALSE, TRUE), nullptr);
+  EXPECT_NE(a->sprite, game);
+  EXPECT_TRUE(scene->IsElement(game));
   CESprite* kept = b->sprite;
   director->ClearTracks();
   EXPECT_EQ(director->GetTrackCount(), 0u);
