@@ -12,13 +12,21 @@ shift 4
 src=$(cd "$(dirname "$0")/.." && pwd)
 games=(Nubrane Dravolet Merrivane Olsmere Gantrell)
 
+# The library's demonstration title, until the games are there to play.
+if [ "${game,,}" = "demo" ]; then
+  cmake -S "$src" -B "$build" -G "$generator" "$@" >/dev/null
+  cmake --build "$build" -j "$jobs" --target telbor_demo
+  cd "$build/bin"
+  exec ./telbor_demo
+fi
+
 ready=()
 for g in "${games[@]}"; do
   [ -f "$src/games/${g,,}/CMakeLists.txt" ] && ready+=("$g")
 done
 if [ ${#ready[@]} -eq 0 ]; then
   echo "No game exists yet: the pack's programs are still to come. 'make test' builds and checks what exists;"
-  echo "the README shows how to run the demonstration programs."
+  echo "'make play GAME=demo' shows the library's demonstration title; the README shows the other demonstrations."
   exit 0
 fi
 

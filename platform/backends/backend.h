@@ -43,6 +43,9 @@ class Backend {
   // Brings the host's picture of the top-level window hwnd to the front
   // (another instance of the program asked for it).
   virtual void RaiseWindow(HWND hwnd) = 0;
+  // The input panel was asked up (on) or down: a host with a keyboard starts
+  // or stops sending typed text (InputText).
+  virtual void SetTextInput(bool on) { (void)on; }
 };
 
 // Where sndPlaySoundW's sounds go: the trace or the host's audio device. It
@@ -91,6 +94,13 @@ void InputPointer(Pointer what, int x, int y);
 // A key went down (repeat: held down, auto-repeat) or up; vk is the virtual
 // key (gx.h names the device buttons).
 void InputKey(UINT vk, bool down, bool repeat = false);
+// Typed text (the host's keyboard layout applied): one WM_CHAR per UTF-16
+// unit to the focus window.
+void InputText(const std::u16string& text);
+// While the host sends typed text, TranslateMessage leaves the printable
+// characters to it and makes only the control characters (Backspace, Enter,
+// Escape, Tab, Ctrl+letter).
+void SetHostTypesText(bool on);
 // The host gave the program the input focus or took it away: activation,
 // WM_ACTIVATEAPP and focus follow.
 void InputActive(bool active);

@@ -12,6 +12,7 @@
 #include <vt/headless.h>
 
 #include <vt/testing.h>
+#include "text/unicode.h"
 #include "user/window_state.h"
 
 #include <algorithm>
@@ -239,6 +240,7 @@ class Headless final : public Backend {
         InputKey(e.vk, true);
         InputKey(e.vk, false);
         break;
+      case Verb::Text: InputText(FromUtf8(e.file)); break;
       case Verb::Shot:
         PresentScreen();
         headless::SaveShot(e.file.c_str());
@@ -323,6 +325,9 @@ void KeyPress(UINT vk) {
   InputKey(vk, false);
 }
 void SetHostActive(bool active) { InputActive(active); }
+void Text(const char* utf8) {
+  if (utf8) InputText(FromUtf8(utf8));
+}
 
 DWORD Now() { return g_clock.load(); }
 

@@ -86,6 +86,11 @@ std::string ParseLine(const std::vector<std::string>& w, ScriptEvent* e) {
     if (!e->vk) return "unknown key name " + w[3];
     return "";
   }
+  if (verb == "text") {
+    if (w.size() < 3) return "text needs the characters to type";
+    e->verb = Verb::Text;
+    return "";
+  }
   if (verb == "shot") {
     if (w.size() != 3) return "shot needs a file name";
     e->verb = Verb::Shot;
@@ -109,6 +114,18 @@ std::string ParseLine(const std::vector<std::string>& w, ScriptEvent* e) {
   return "unknown action " + verb;
 }
 
+// The text of a "text" line: everything after the verb and one blank, so that
+// inner and trailing blanks are typed too.
+std::string TextOf(const std::string& line) {
+  size_t at = line.find("text");
+  if (at == std::string::npos) return "";
+  at += 4;
+  if (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  std::string t = line.substr(at);
+  if (!t.empty() && t.back() == '\r') t.pop_back();
+  return t;
+}
+
 }  // namespace
 
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error) {
@@ -126,6 +143,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
     if (w.empty()) continue;
     ScriptEvent e;
     std::string why = ParseLine(w, &e);
+    if (why.empty() && e.verb == Verb::Text) e.file = TextOf(line);
     if (!why.empty()) {
       if (error) {
         if (!ok) *error += "\n";

@@ -9,7 +9,7 @@
 
 namespace vt {
 
-enum class Verb { Tap, Down, Move, Up, KeyDown, KeyUp, KeyPress, Shot, MsgBox, Activate, Deactivate, Quit };
+enum class Verb { Tap, Down, Move, Up, KeyDown, KeyUp, KeyPress, Text, Shot, MsgBox, Activate, Deactivate, Quit };
 
 struct ScriptEvent {
   DWORD time = 0;
@@ -17,7 +17,7 @@ struct ScriptEvent {
   int x = 0, y = 0;
   UINT vk = 0;
   int answer = 0;
-  std::string file;
+  std::string file;  // shot: the file; text: the UTF-8 characters to type
 };
 
 // Parses script text; the good lines go to *events in their order. FALSE when

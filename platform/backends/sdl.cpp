@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <thread>
 #include <vector>
@@ -172,6 +173,18 @@ class SdlBackend final : public Backend {
     if (window_) ApplyCursor();
   }
 
+  // The input panel went up or down: SDL's text input follows, so typed
+  // characters come with the user's keyboard layout.
+  void SetTextInput(bool on) override {
+    if (on == typing_) return;
+    typing_ = on;
+    SetHostTypesText(on);
+    if (on)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+
   void MoveCursor(int x, int y) override {
     if (!window_) return;
     Letterbox box = Box();
@@ -214,7 +227,7 @@ class SdlBackend final : public Backend {
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
       frameMs_ = static_cast<Uint32>(1000 / mode.refresh_rate);
     if (frameMs_ < 1) frameMs_ = 1;
-    SDL_StopTextInput();  // characters come from the key messages
+    SDL_StopTextInput();  // characters come from the key messages until an input panel goes up
     pending_ = RECT{0, 0, s.width, s.height};
     presentDue_ = true;
     lastPresent_ = SDL_GetTicks() - frameMs_;
@@ -293,6 +306,9 @@ class SdlBackend final : public Backend {
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) OnPointer(Pointer::Up, e.button.x, e.button.y);
+        break;
+      case SDL_TEXTINPUT:
+        if (typing_) InputText(FromUtf8(e.text.text));
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -462,6 +478,7 @@ class SdlBackend final : public Backend {
   bool stylusDown_ = false;
   int lastX_ = 0, lastY_ = 0;
   HCURSOR cursor_ = nullptr;
+  bool typing_ = false;  // SDL's text input runs
   std::map<SDL_SystemCursor, SDL_Cursor*> system_;
   SDL_Cursor* made_ = nullptr;
 };

@@ -8,6 +8,9 @@
 //   tap X Y              stylus down and up at screen point (X, Y)
 //   down X Y / move X Y / up X Y
 //   key down NAME / key up NAME / key press NAME   (names: KeyFromName)
+//   text CHARS           types the UTF-8 characters after "text " (blanks
+//                        included; '#' still starts a comment) into the
+//                        focus window, one WM_CHAR per UTF-16 unit
 //   shot FILE            the screen as a PNG file (RGB)
 //   msgbox ANSWER        answers the next message box: ok, cancel, yes, no,
 //                        retry, abort or ignore (the clock moves on to the
@@ -33,6 +36,9 @@ VT_API void PointerUp(int x, int y);
 VT_API void KeyDown(UINT vk);
 VT_API void KeyUp(UINT vk);
 VT_API void KeyPress(UINT vk);
+// Types UTF-8 text into the focus window (WM_CHAR per UTF-16 unit), as a
+// host keyboard's text input does.
+VT_API void Text(const char* utf8);
 // The host gives the program the input focus (TRUE) or takes it away.
 VT_API void SetHostActive(bool active);
 

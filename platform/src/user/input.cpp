@@ -6,6 +6,7 @@
 #include "backend.h"
 #include <vt/testing.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace vt {
@@ -158,6 +159,23 @@ void InputKey(UINT vk, bool down, bool repeat) {
   PostInternal(target, msg, vk, lp, true);
 }
 
+namespace {
+std::atomic<bool> g_hostTypesText{false};
+}  // namespace
+
+void SetHostTypesText(bool on) { g_hostTypesText = on; }
+
+void InputText(const std::u16string& text) {
+  WindowState& s = State();
+  HWND target;
+  {
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    target = s.focus && FindWnd(s.focus) ? s.focus : nullptr;
+  }
+  if (!target) return;
+  for (char16_t c : text) PostInternal(target, WM_CHAR, c, 1, true);
+}
+
 void OnInputRetrieved(Queue& q, const MSG& msg) {
   WindowState& s = State();
   if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSDEADCHAR) {
@@ -251,6 +269,8 @@ BOOL TranslateMessage(const MSG* msg) {
     }
   }
   if (!ch) return FALSE;
+  // A host that types text sends the printable characters itself.
+  if (g_hostTypesText && ch >= 0x20 && ch != 0x7F) return FALSE;
   // The character is the next message the thread retrieves.
   WindowState& s = State();
   std::lock_guard<std::recursive_mutex> lock(s.lock);

@@ -1,7 +1,9 @@
 // The shell library. The desktop has no shell bar nor input panel: the calls
-// are recorded and traced so that a backend and the tests can see them.
+// are recorded and traced so that a backend and the tests can see them; the
+// input panel going up or down starts or stops the host's typed text.
 #include <aygshell.h>
 
+#include "backend.h"
 #include "user/shell.h"
 #include <vt/testing.h>
 
@@ -31,6 +33,9 @@ BOOL SHSipPreference(HWND, SIPSTATE state) {
     return FALSE;
   }
   vt::Trace("shell sip %s", names[state]);
+  // The host's keyboard types into the program while the panel is up.
+  if (state == SIP_UP) vt::GetBackend().SetTextInput(true);
+  if (state == SIP_DOWN || state == SIP_FORCEDOWN) vt::GetBackend().SetTextInput(false);
   return TRUE;
 }
 

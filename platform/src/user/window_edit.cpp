@@ -1,7 +1,8 @@
 // The built-in single-line edit field (window class "EDIT"): text through
-// WM_SETTEXT/WM_GETTEXT, typing through WM_CHAR, a length limit, a selection,
-// EN_* notifications to the parent, and painting with the parent's
-// WM_CTLCOLOREDIT colours.
+// WM_SETTEXT/WM_GETTEXT, typing through WM_CHAR, a length limit, a selection
+// (shown highlighted), EN_* notifications to
+// the parent, and painting with the parent's WM_CTLCOLOREDIT colours (grey
+// text while disabled).
 #include "user/window_state.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ void Paint(HWND hwnd, const Snapshot& s) {
         SendMessageW(s.parent, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
   if (!brush) brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   FillRect(dc, &rc, brush);
+  if (s.style & WS_DISABLED) SetTextColor(dc, RGB(128, 128, 128));
   HGDIOBJ oldFont = SelectObject(dc, s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(SYSTEM_FONT));
   std::u16string shown = s.text;
   if (s.style & ES_PASSWORD) shown.assign(shown.size(), u'*');
@@ -93,8 +95,24 @@ void Paint(HWND hwnd, const Snapshot& s) {
   UINT align = (s.style & ES_CENTER) ? DT_CENTER : (s.style & ES_RIGHT) ? DT_RIGHT : DT_LEFT;
   int mode = SetBkMode(dc, TRANSPARENT);
   DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &tr, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  size_t selA = std::min(std::min(s.st->selStart, s.st->selEnd), shown.size());
+  size_t selB = std::min(std::max(s.st->selStart, s.st->selEnd), shown.size());
+  if (s.st->focused && align == DT_LEFT && selA < selB) {
+    // The selection: white text on the highlight colour.
+    SIZE before = {0, 0}, upto = {0, 0};
+    if (selA) GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(selA), &before);
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(selB), &upto);
+    RECT hr = {tr.left + before.cx, rc.top + 2, tr.left + upto.cx, rc.bottom - 2};
+    HBRUSH highlight = CreateSolidBrush(RGB(0, 0, 128));
+    FillRect(dc, &hr, highlight);
+    DeleteObject(highlight);
+    COLORREF old = SetTextColor(dc, RGB(255, 255, 255));
+    RECT sr = {hr.left, tr.top, tr.right, tr.bottom};
+    DrawTextW(dc, shown.c_str() + selA, static_cast<int>(selB - selA), &sr, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SetTextColor(dc, old);
+  }
   SetBkMode(dc, mode);
-  if (s.st->focused && align == DT_LEFT) {
+  if (s.st->focused && align == DT_LEFT && selA == selB) {
     SIZE ext = {0, 0};
     size_t caret = std::min(s.st->selEnd, shown.size());
     if (caret) GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(caret), &ext);
@@ -117,7 +135,13 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       if (s.style & ES_READONLY) return 0;
       WCHAR c = static_cast<WCHAR>(wParam);
       if (c == 0x08) {
-        if (e.selStart == e.selEnd && e.selEnd > 0) e.selStart = e.selEnd - 1;
+        if (e.selStart == e.selEnd && e.selEnd > 0) {
+          e.selStart = e.selEnd - 1;
+          // A character outside the basic plane goes as a whole.
+          if (e.selStart > 0 && e.selStart < s.text.size() && s.text[e.selStart] >= 0xDC00 &&
+              s.text[e.selStart] <= 0xDFFF && s.text[e.selStart - 1] >= 0xD800 && s.text[e.selStart - 1] <= 0xDBFF)
+            --e.selStart;
+        }
         Replace(hwnd, s, u"");
         return 0;
       }
@@ -194,6 +218,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDOWN:
       if (GetFocus() != hwnd) SetFocus(hwnd);
       return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_SETFONT:
       DefWindowProcW(hwnd, msg, wParam, lParam);
       if (lParam) InvalidateRect(hwnd, nullptr, TRUE);

@@ -1,0 +1,229 @@
+#include <telbor/audio_handler.h>
+
+#include <telbor/data_store.h>
+#include <telbor/handlers.h>
+#include <telbor/messages.h>
+#include <telbor/scene.h>
+#include <telbor/title.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+CAudioHandler::MIXERPROC g_mixerProc = NULL;
+CAudioHandler* g_live = NULL;  // guarded by the program's thread: handlers come and go there
+
+bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
+
+// Bit 1 of a request's flags: the scene frees two references when the sound stops.
+constexpr DWORD kFreeTwice = 0x2;
+
+}  // namespace
+
+// ---- CAudioNotify ----
+
+CAudioNotify::~CAudioNotify() {
+  CAudioHandler::ForgetNotify(this);
+  if (pScene) pScene->CancelAudioNotify(this);
+}
+
+void CAudioNotify::OnAudioStart(UINT) {}
+void CAudioNotify::OnAudioEnd(UINT) {}
+
+// ---- CAudioHandler ----
+
+void CAudioHandler::SetMixerProc(MIXERPROC proc) { g_mixerProc = proc; }
+
+void* CAudioHandler::operator new(size_t size) noexcept { return malloc(size); }
+void CAudioHandler::operator delete(void* p) noexcept { free(p); }
+
+CAudioHandler::CAudioHandler(HWND w, CActivateHandler* activate, CPauseHandler* pause)
+    : window(w), lib(new (std::nothrow) CAudioLib(w)), tickets{}, nextSerial(1), nextLive(g_live) {
+  InitializeCriticalSection(&lock);
+  g_live = this;
+  if (lib) lib->SetSoundProc(SoundProc, this);
+  if (activate) activate->SetAdvise(this);
+  if (pause) pause->SetAdvise(this);
+  Mute(kWave, MIXER_SET, 0);
+  Mute(kMusic, MIXER_SET, 0);
+  if (lib && !CActivateHandler::IsActive()) lib->Activate(FALSE);
+}
+
+CAudioHandler::~CAudioHandler() {
+  for (CAudioHandler** p = &g_live; *p; p = &(*p)->nextLive) {
+    if (*p == this) {
+      *p = nextLive;
+      break;
+    }
+  }
+  if (lib) {
+    // The sound that still plays is stopped without a notification: no scene
+    // is left to hear of it.
+    lib->SetSoundProc(NULL, NULL);
+    delete lib;
+    lib = NULL;
+  }
+  DeleteCriticalSection(&lock);
+}
+
+int CAudioHandler::Mute(EMIXERTYPE type, int op, int value) {
+  if (g_mixerProc) return g_mixerProc(FALSE, type, op, value);
+  return lib ? lib->mute(type, op, value) : 0;
+}
+
+int CAudioHandler::Volume(EMIXERTYPE type, int op, int value) {
+  if (g_mixerProc) return g_mixerProc(TRUE, type, op, value);
+  return lib ? lib->volume(type, op, value) : 0;
+}
+
+void CAudioHandler::OnAdvise(CServerConnector*, int msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_ACTIVATEAPP) {
+    if (lib) lib->Activate(LOWORD(wParam) != 0);
+    return;
+  }
+  if (msg == LWM_PAUSE) {
+    if (lib) lib->Pause(wParam != 0);
+    return;
+  }
+  if (msg != WM_KEYUP) return;
+  // Shift leaves the wave channel alone, Ctrl the music channel.
+  const bool wave = !KeyDown(VK_SHIFT);
+  const bool music = !KeyDown(VK_CONTROL);
+  if (wParam == VK_MULTIPLY) {
+    if (wave) Mute(kWave, MIXER_SET, !Mute(kWave, MIXER_GET, 0));
+    if (music) Mute(kMusic, MIXER_SET, !Mute(kMusic, MIXER_GET, 0));
+  } else if (wParam == VK_ADD || wParam == VK_SUBTRACT) {
+    const int step = wParam == VK_ADD ? kVolumeStep : -kVolumeStep;
+    if (wave) Volume(kWave, MIXER_SET, Volume(kWave, MIXER_GET, 0) + step);
+    if (music) Volume(kMusic, MIXER_SET, Volume(kMusic, MIXER_GET, 0) + step);
+  }
+}
+
+UINT_PTR CAudioHandler::IssueTicket(UINT resid, CAudioNotify* notify) {
+  EnterCriticalSection(&lock);
+  // A full table has lost a stop somewhere: the oldest ticket goes.
+  UINT slot = 0;
+  UINT_PTR oldest = ~(UINT_PTR)0;
+  for (UINT i = 0; i < kTickets; i++) {
+    if (tickets[i].serial == 0) {
+      slot = i;
+      oldest = 0;
+      break;
+    }
+    if (tickets[i].serial < oldest) {
+      oldest = tickets[i].serial;
+      slot = i;
+    }
+  }
+  const UINT_PTR serial = nextSerial++;
+  if (nextSerial == 0) nextSerial = 1;
+  tickets[slot].serial = serial;
+  tickets[slot].resid = resid;
+  tickets[slot].notify = notify;
+  LeaveCriticalSection(&lock);
+  return serial;
+}
+
+BOOL CAudioHandler::TakeTicket(UINT_PTR serial, BOOL release, TICKET& out) {
+  BOOL found = FALSE;
+  EnterCriticalSection(&lock);
+  for (UINT i = 0; i < kTickets; i++) {
+    if (serial == 0 || tickets[i].serial != serial) continue;
+    out = tickets[i];
+    if (release) tickets[i] = TICKET{};
+    found = TRUE;
+    break;
+  }
+  LeaveCriticalSection(&lock);
+  return found;
+}
+
+void CAudioHandler::DropTicket(UINT_PTR serial) {
+  TICKET unused;
+  TakeTicket(serial, TRUE, unused);
+}
+
+void CAudioHandler::ForgetNotify(CAudioNotify* notify) {
+  if (!notify) return;
+  for (CAudioHandler* h = g_live; h; h = h->nextLive) {
+    EnterCriticalSection(&h->lock);
+    for (UINT i = 0; i < kTickets; i++)
+      if (h->tickets[i].serial && h->tickets[i].notify == notify) h->tickets[i].notify = NULL;
+    LeaveCriticalSection(&h->lock);
+  }
+}
+
+BOOL CAudioHandler::Play(CAudioSnd* sound, PLAYSOUNDINFO* info, UINT resid) {
+  if (!lib || !sound) return FALSE;
+  if (info && info->size != sizeof(PLAYSOUNDINFO)) return FALSE;
+  PLAYSOUNDINFO request = {};
+  request.size = sizeof(PLAYSOUNDINFO);
+  if (info) request = *info;
+  // The notify object travels as a ticket: the audio library keeps the request
+  // while the sound plays, and the object may be gone when it stops.
+  CAudioNotify* notify = reinterpret_cast<CAudioNotify*>(request.user[3]);
+  const UINT_PTR serial = IssueTicket(resid != ~0u ? resid : sound->id, notify);
+  request.user[3] = serial;
+  if (!lib->SoundPlay(sound, &request)) {
+    DropTicket(serial);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CAudioHandler::SoundProc(void* data, UINT soundId, SNDNOTIFY code, PLAYSOUNDINFO* info) {
+  CAudioHandler* self = static_cast<CAudioHandler*>(data);
+  if (!self || !info || (code != SNDNOTIFY_STARTED && code != SNDNOTIFY_STOPPED)) return;
+  TICKET ticket;
+  const BOOL known = self->TakeTicket(info->user[3], code == SNDNOTIFY_STOPPED, ticket);
+  const UINT id = known ? ticket.resid : soundId;
+  CAudioNotify* notify = known ? ticket.notify : NULL;
+  CScene* scene = pScene;
+  if (!scene) return;
+  if (code == SNDNOTIFY_STARTED) {
+    if (notify) scene->PostAudio(LWM_AUDIOSTART, id, (LPARAM)notify);
+    return;
+  }
+  if (notify) scene->PostAudio(LWM_AUDIOEND, id, (LPARAM)notify);
+  scene->PostAudio(LWM_FREEAUDIO, id, (info->flags & kFreeTwice) ? 1 : 0);
+}
+
+void CAudioHandler::Stop(CAudioSnd* sound) {
+  if (lib) lib->SoundStop(sound);
+}
+
+void CAudioHandler::StopType(BOOL waves, BOOL music, BOOL cd) {
+  if (!lib) return;
+  if (waves) lib->StopAllWaves();
+  if (music) lib->StopMidi();
+  if (cd) lib->CdStop();
+}
+
+void CAudioHandler::Reset() {
+  if (lib) lib->Reset();
+}
+
+void CAudioHandler::SetPanInfo(int a, int centre) {
+  if (!lib) return;
+  if (centre == 0 && window) {
+    RECT r = {0, 0, 0, 0};
+    GetClientRect(window, &r);
+    centre = (r.right - r.left) / 2;
+  }
+  lib->SetPanInfo(a, centre);
+}
+
+void CAudioHandler::RestoreVolumeSettings(CDataStore* store) {
+  if (!store) return;
+  const int wave = store->GetDataInt(u"WaveVol", -1);
+  if (wave >= 0) Volume(kWave, MIXER_SET, wave);
+  const int music = store->GetDataInt(u"MidiVol", -1);
+  if (music >= 0) Volume(kMusic, MIXER_SET, music);
+}
+
+void CAudioHandler::SaveVolumeSettings(CDataStore* store) {
+  if (!store) return;
+  store->SetDataInt(u"WaveVol", Volume(kWave, MIXER_GET, 0));
+  store->SetDataInt(u"MidiVol", Volume(kMusic, MIXER_GET, 0));
+}

@@ -1,0 +1,63 @@
+// CTileObject: a still picture placed in one cell of the tile map that is at
+// the same time that cell's behaviour. It decides who may walk into the cell,
+// is highlighted while the stylus is over it and, when tapped, sends the
+// map's player actor walking to it.
+//
+// While present, the object blocks every actor except the player's character
+// whose target is this very cell; once removed (TILE_EV_REMOVE) its cell is
+// free to walk through and nothing acts on it.
+//
+// Pickups follow a pattern on this base: OnEnter offers the entering actor
+// one game event through its OnTileEvent, and when the actor takes it the
+// pickup sends itself TILE_EV_REMOVE, which hides it, clears the present mark
+// and gives it back to its pool (CObjectPool::Release). OnUnhighlight and
+// OnHighlight show the normal and the highlighted picture.
+#pragma once
+
+#include <gamekit/tile_map.h>
+#include <telbor/sprite.h>
+
+class CTileObject : public CEDrawSprite, public CTile {
+ public:
+  // Hidden, pickable by pixel and bounds, scrollable; no command id.
+  static constexpr UINT kFlags = EF_HIDDEN | EF_PICKABLE | EF_PICKBOUNDS | EF_SCROLLABLE;
+
+  CTileObject(CElement* parent, UINT resId, int level);
+  ~CTileObject() override;
+
+  // ---- the sprite's operations ----
+  // The highlight follows the stylus while the picture is visible.
+  void OnBrowse(BOOL browsed) override;
+  // Clicks, then sends the map's player actor (when there is one) to the cell.
+  void OnClick() override;
+  // New slots: the normal and the highlighted picture; the placing hook.
+  virtual void OnUnhighlight();
+  virtual void OnHighlight();
+  virtual BOOL OnPlaced(int col, int row);
+
+  // ---- the tile's operations ----
+  // TILE_EV_REMOVE hides the object and clears the present mark (TRUE).
+  BOOL OnEvent(int event) override;
+  // Only TILE_QUERY_WALK can answer TRUE: while the object is not present, or
+  // for the player's character heading for this cell.
+  BOOL CanEnter(CTileActor* actor, int query, int cell, int fromCell, int reserved) override;
+
+  // Puts the picture on the cell's centre, shows the normal picture and
+  // marks the object present; answers OnPlaced. The caller makes the object
+  // its cell's tile.
+  BOOL PlaceAt(int col, int row);
+
+  BOOL IsPresent() const { return present; }
+  int GetCol() const { return col; }
+  int GetRow() const { return row; }
+  // row * width + col.
+  int GetCell() const;
+
+  using CEDrawSprite::operator new;
+  using CEDrawSprite::operator delete;
+
+ protected:
+  BOOL present;
+  int row;
+  int col;
+};
