@@ -12,12 +12,24 @@ shift 4
 src=$(cd "$(dirname "$0")/.." && pwd)
 games=(Nubrane Dravolet Merrivane Olsmere Gantrell)
 
+# Runs a program from the bin folder in a window. Without a display the
+# platform would choose its headless backend, where a program with moving
+# pieces and no script runs on unseen: say so instead.
+run() {
+  if [ -z "${VANTOREL_BACKEND:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "'make play' shows the game in a window and needs a display (DISPLAY or WAYLAND_DISPLAY is not set)."
+    echo "Without one, run it headless with a script: see 'Running the demonstration programs' in the README."
+    exit 1
+  fi
+  cd "$build/bin"
+  exec "./$1"
+}
+
 # The library's demonstration title, until the games are there to play.
 if [ "${game,,}" = "demo" ]; then
   cmake -S "$src" -B "$build" -G "$generator" "$@" >/dev/null
   cmake --build "$build" -j "$jobs" --target telbor_demo
-  cd "$build/bin"
-  exec ./telbor_demo
+  run telbor_demo
 fi
 
 ready=()
@@ -45,5 +57,4 @@ fi
 
 cmake -S "$src" -B "$build" -G "$generator" "$@" >/dev/null
 cmake --build "$build" -j "$jobs" --target "$chosen"
-cd "$build/bin"
-exec "./$chosen"
+run "$chosen"
