@@ -40,3 +40,26 @@ UINT FindLevelForCode(UINT code);
 // entry, the scene's level becomes that entry's level, and it answers the
 // level count. The games call it from their OnNewGame.
 UINT ApplyLevelCode();
+
+class CCallbackAction;
+class CElement;
+
+// The code banner of the turn-end cut-scene (an ACTIONPROC, code 0). Start:
+// when the current player's level L is from 2 to the level count, a banner
+// with L's code in three framed digits is built on the scene's root; the
+// banner is the kept result. Either way the action reports itself finished
+// at once, so the banner stays until the sequence stops its actions. Stop
+// and abort delete the kept banner.
+void* LevelCodeActionCallback(CCallbackAction* action, int code, int value, int phase, void* data);
+
+// The banner itself for a code: a plain element on the scene's root with three
+// frames and three digits (right to left: code mod 10, …); NULL when it cannot
+// be made. Its level is 10010.
+CElement* BuildLevelCodeBanner(UINT code);
+
+// The banner's images: frame, and digits 1-9 (0x0A820079-0x0A820081) and 0.
+constexpr UINT kLevelCodeSpriteSet = 0x0A8B00D9;
+constexpr UINT kLevelCodeFrame = 0x0A820083;
+constexpr UINT kLevelCodeDigitOne = 0x0A820079;
+constexpr UINT kLevelCodeDigitZero = 0x0A820082;
+constexpr int kLevelCodeBannerLevel = 10010;
