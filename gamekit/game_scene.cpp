@@ -244,13 +244,13 @@ void CGameScene::OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b
     }
     case GC_PLAY_AUDIO:
     case GC_PLAY_MUSIC:
-      CScene::PlayAudio(UINT(a), FALSE, 0, 100, FALSE, FALSE, nullptr);
+      PlayAudio(UINT(a), FALSE, 0, 100, FALSE, FALSE, nullptr);
       break;
     case GC_LOOP_MUSIC:
-      CScene::PlayAudio(UINT(a), TRUE, 0, 100, FALSE, FALSE, nullptr);
+      PlayAudio(UINT(a), TRUE, 0, 100, FALSE, FALSE, nullptr);
       break;
     case GC_STOP_AUDIO:
-      StopAudio(UINT(a));
+      StopGameAudio(UINT(a));
       break;
     default:
       break;
@@ -351,16 +351,18 @@ void CGameScene::PlayAudio(UINT resid, BOOL loop, int x, int volume, BOOL wait, 
   CScene::PlayAudio(resid, loop, x, volume, wait, giveRef, notify);
 }
 
+void CGameScene::StopGameAudio(UINT resid) { StopAudio(resid); }
+
 void CGameScene::PlayMusic(UINT resid, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef,
                            CAudioNotify* notify) {
   if (settings.musicOff) return;
-  CScene::PlayAudio(resid, loop, x, volume, wait, giveRef, notify);
+  PlayAudio(resid, loop, x, volume, wait, giveRef, notify);
 }
 
 void CGameScene::PlaySound(UINT resid, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef,
                            CAudioNotify* notify) {
   if (settings.effectsOff) return;
-  CScene::PlayAudio(resid, loop, x, volume, wait, giveRef, notify);
+  PlayAudio(resid, loop, x, volume, wait, giveRef, notify);
 }
 
 // ---- players ----
@@ -585,7 +587,7 @@ void CGameScene::StartPlay() {
 void CGameScene::EndPlay(BOOL completed) {
   if (playing) {
     StopPlayers();
-    if (def.music) StopAudio(def.music);
+    if (def.music) StopGameAudio(def.music);
     if (director) director->Abort(FALSE);
   }
   if (completed) OnLevelCompleted();

@@ -134,7 +134,9 @@ class CGameScene : public CScene, public CAudioNotify {
   virtual void SelectInputMethod(CInputControl* control, UINT method, UINT actions);
 
   // ---- sound ----
-  void PlayAudio(UINT resid, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify);
+  // Every sound of the flow goes through these two (tests watch them).
+  virtual void StopGameAudio(UINT resid);
+  virtual void PlayAudio(UINT resid, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify);
   // Silent while music is off.
   void PlayMusic(UINT resid, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify);
   // Silent while sound effects are off. The usual call is
