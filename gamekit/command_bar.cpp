@@ -16,6 +16,13 @@
 
 namespace {
 
+// CElement::Create answers the element as a CElement, whatever the class's
+// other bases: the cast goes through it.
+template <typename T>
+T* Made(T* e) {
+  return static_cast<T*>(static_cast<CElement*>(CElement::Create(e)));
+}
+
 CGamePlayer* GamePlayer(CGameScene* scene, int index) {
   return scene ? dynamic_cast<CGamePlayer*>(scene->GetPlayer(index)) : nullptr;
 }
@@ -42,6 +49,11 @@ CCommandBar::CCommandBar()
 
 CCommandBar::~CCommandBar() {
   if (CGameTitle* title = GetGameTitle()) title->OnCommandBarDestroyed(this);
+  // The sprites go first: the strips' cells borrow the images' pixels, and a
+  // sprite erased on its way out redraws what lies under it.
+  DeleteChildren();
+  topSprite = bottomSprite = nullptr;
+  scoreDisplay = livesDisplay = nullptr;
   if (pScene) {
     if (topId != RESID_NONE) pScene->FreeResource(topId);
     if (bottomId != RESID_NONE) pScene->FreeResource(bottomId);
@@ -98,8 +110,7 @@ BOOL CCommandBar::MakeStrip(int y, UINT* id, CEDrawSprite** sprite) {
     delete tile;
     return FALSE;
   }
-  CEDrawSprite* shown =
-      static_cast<CEDrawSprite*>(CElement::Create(new CEDrawSprite(this, RESID_NONE, 0, 0, kLevel, 0, 0)));
+  CEDrawSprite* shown = Made(new CEDrawSprite(this, RESID_NONE, 0, 0, kLevel, 0, 0));
   if (!shown || !shown->Animate(made, nullptr)) {
     delete shown;
     pScene->FreeResource(made);  // the registration's reference: the tile goes
@@ -142,13 +153,12 @@ BOOL CCommandBar::Build() {
 
   const int xs[3] = {W / 2 - w / 2, W / 2 - w / 2 - w, w / 2 - W / 2};
   for (int i = 0; i < 3; ++i) {
-    CElement::Create(new CEButton(this, kButtonSets[i], xs[i], y0, kLevel, i + 1, kButtonFlags, 0));
+    Made(new CEButton(this, kButtonSets[i], xs[i], y0, kLevel, i + 1, kButtonFlags, 0));
   }
 
-  livesDisplay = static_cast<CNumberDisplay*>(CElement::Create(
-      new CNumberDisplay(this, kDigitSet, g, D, 2 * w / 3 - W / 2, y0, kLevel, 0, 0, NUMBER_VASIS, 2)));
-  scoreDisplay = static_cast<CNumberDisplay*>(CElement::Create(
-      new CNumberDisplay(this, kDigitSet, g, D, 0, y0, kLevel, 0, 0, NUMBER_ALL | NUMBER_CENTRE | NUMBER_VASIS, 7)));
+  livesDisplay = Made(new CNumberDisplay(this, kDigitSet, g, D, 2 * w / 3 - W / 2, y0, kLevel, 0, 0, NUMBER_VASIS, 2));
+  scoreDisplay =
+      Made(new CNumberDisplay(this, kDigitSet, g, D, 0, y0, kLevel, 0, 0, NUMBER_ALL | NUMBER_CENTRE | NUMBER_VASIS, 7));
   if (!livesDisplay || !scoreDisplay) return FALSE;
 
   CGameScene* scene = CGameScene::GetGameScene();

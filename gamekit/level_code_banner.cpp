@@ -12,6 +12,17 @@
 #include <telbor/sprite.h>
 #include <telbor/title.h>
 
+namespace {
+
+// CElement::Create answers the element as a CElement, whatever the class's
+// other bases: the cast goes through it.
+template <typename T>
+T* Made(T* e) {
+  return static_cast<T*>(static_cast<CElement*>(CElement::Create(e)));
+}
+
+}  // namespace
+
 UINT ApplyLevelCode() {
   const UINT count = GetLevelCount();
   if (count == 0) return 0;
@@ -33,17 +44,15 @@ CElement* BuildLevelCodeBanner(UINT code) {
   const int w = int(frame->bounds.right - frame->bounds.left);
   pScene->FreeResource(kLevelCodeFrame);
 
-  CElement* banner = static_cast<CElement*>(CElement::Create(new CElement(pScene->GetRoot(), 0, 0)));
+  CElement* banner = Made(new CElement(pScene->GetRoot(), 0, 0));
   if (!banner) return nullptr;
   const int xs[3] = {w, 0, -w};  // right, middle, left
   for (int i = 0; i < 3; ++i) {
-    CElement::Create(new CEDrawSprite(banner, kLevelCodeSpriteSet, xs[i], 0, kLevelCodeBannerLevel, 0, 0,
-                                      kLevelCodeFrame));
+    Made(new CEDrawSprite(banner, kLevelCodeSpriteSet, xs[i], 0, kLevelCodeBannerLevel, 0, 0, kLevelCodeFrame));
   }
   UINT c = code;
   for (int i = 0; i < 3; ++i) {
-    CESprite* digit = static_cast<CESprite*>(
-        CElement::Create(new CESprite(banner, kLevelCodeSpriteSet, xs[i], 0, kLevelCodeBannerLevel, 0, 0)));
+    CESprite* digit = Made(new CESprite(banner, kLevelCodeSpriteSet, xs[i], 0, kLevelCodeBannerLevel, 0, 0));
     const UINT d = c % 10;
     c /= 10;
     if (digit) digit->Animate(d == 0 ? kLevelCodeDigitZero : kLevelCodeDigitOne + (d - 1), nullptr);
