@@ -64,7 +64,9 @@ void* LevelCodeActionCallback(CCallbackAction* action, int code, int value, int 
   (void)code;
   (void)value;
   if (phase != 1) {
-    delete static_cast<CElement*>(data);  // with its children
+    // With its children; a banner that went with the scene's tree is not touched.
+    CElement* banner = static_cast<CElement*>(data);
+    if (banner && pScene && pScene->IsElement(banner)) delete banner;
     return nullptr;
   }
   CElement* banner = nullptr;
