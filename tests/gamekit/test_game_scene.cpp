@@ -127,7 +127,7 @@ TEST_F(GameFlowTest, TheLastPlayerOutLeavesQuietly) {
   // Leaving the first scene transfers to no scene: the title ends without a box.
   Service();
   EXPECT_EQ(pScene, nullptr);
-  EXPECT_EQ(title->errors, (std::vector<UINT>{IDS_NOSCENE}));
+  EXPECT_EQ(static_cast<TestTitle*>(title)->errors, (std::vector<UINT>{IDS_NOSCENE}));
 }
 
 TEST_F(GameFlowTest, SimultaneousGameIsOverOnlyWhenEveryPlayerIs) {

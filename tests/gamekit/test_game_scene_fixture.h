@@ -11,6 +11,7 @@
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene.h>
 #include <gamekit/game_scene_ex.h>
+#include <gamekit/game_title.h>
 #include <gamekit/player.h>
 #include <gamekit/sequence.h>
 
@@ -173,6 +174,38 @@ class TestTitle : public CTitle {
   std::vector<UINT> errors;
 };
 
+// The game title of the extended flow tests; its factory records the types
+// asked and makes no dialog.
+inline std::vector<UINT>* gDialogs = nullptr;
+inline CElement* RecordDialog(CElement*, UINT type, int) {
+  if (gDialogs) gDialogs->push_back(type);
+  return nullptr;
+}
+
+inline CTitle::TITLEDEF MakeTitleDef(SCENEPROC fn) {
+  CTitle::TITLEDEF d = {};
+  d.cbSize = CTitle::TITLEDEF_SIZE;
+  const char16_t name[] = u"FlowGame";
+  for (size_t i = 0; i < sizeof(name) / sizeof(name[0]); ++i) d.szTitle[i] = name[i];
+  d.pfnCreateScene = fn;
+  const char16_t store[] = u"Software\\Quenlow\\Vantorel";
+  for (size_t i = 0; i < sizeof(store) / sizeof(store[0]); ++i) d.szDataStore[i] = store[i];
+  d.nIcon = 1;
+  d.nDisplayWidth = 800;
+  d.nDisplayHeight = 600;
+  return d;
+}
+
+class TestGameTitle : public CGameTitle {
+ public:
+  explicit TestGameTitle(TITLEDEF def) : CGameTitle(def) {}
+  int OnError(UINT id, UINT n, LPARAM text, BOOL retry) override {
+    errors.push_back(id);
+    return CTitle::OnError(id, n, text, retry);
+  }
+  std::vector<UINT> errors;
+};
+
 // The definition of a plain test game: two players in turns, no builders,
 // no images, no music.
 inline GAMEDEF PlainDef() {
@@ -193,7 +226,7 @@ inline GAMEDEF PlainDef() {
 }
 
 // Set by the tests of the extended scene.
-inline void (*ResetFlowStatics)() = [] {};
+inline void (*ResetFlowStatics)() = CGameSceneEx::ResetFirstPrompt;
 
 class GameFlowTest : public ::testing::Test {
  protected:
@@ -217,7 +250,14 @@ class GameFlowTest : public ::testing::Test {
   void Start(SCENEPROC fn = CreateTestScene) {
     QuarrinInitLibrary();
     started = true;
-    title = new TestTitle(fn);
+    if (useGameTitle) {
+      gDialogs = &dialogs;
+      CGameTitle::SetDialogMaker(RecordDialog);
+      gameTitle = new TestGameTitle(MakeTitleDef(fn));
+      title = gameTitle;
+    } else {
+      title = new TestTitle(fn);
+    }
     ASSERT_TRUE(title->InitTitle(NULL, FALSE));
     ASSERT_NE(pScene, nullptr);
     Pump();
@@ -229,7 +269,10 @@ class GameFlowTest : public ::testing::Test {
       Pump();
       delete title;
       title = nullptr;
+      gameTitle = nullptr;
     }
+    CGameTitle::SetDialogMaker(nullptr);
+    gDialogs = nullptr;
     if (started) QuarrinFreeLibrary();
     gLog = nullptr;
     gAudio = nullptr;
@@ -274,7 +317,10 @@ class GameFlowTest : public ::testing::Test {
   }
 
   std::string dir;
-  TestTitle* title = nullptr;
+  CTitle* title = nullptr;
+  TestGameTitle* gameTitle = nullptr;
+  bool useGameTitle = false;
+  std::vector<UINT> dialogs;
   bool started = false;
   bool quit = false;
   Log log;
