@@ -127,6 +127,63 @@ TEST_F(StandardSceneTest, AnEndedGamesEntryIsAskedForThenTheSceneIsLeft) {
   EXPECT_EQ(gameTitle->errors, (std::vector<UINT>{IDS_NOSCENE})) << "a quiet exit";
 }
 
+// Name entries that "open" (the maker answers an element) and record their rank.
+inline std::vector<std::pair<UINT, int>>* gEntries = nullptr;
+CElement* OpenNameEntries(CElement* parent, UINT type, int param) {
+  if (gEntries) gEntries->push_back({type, param});
+  return type == DLG_NAME_ENTRY_1 || type == DLG_NAME_ENTRY_2 ? parent : nullptr;
+}
+
+struct EntryCase {
+  int kept;      // entries of the table
+  int score1;    // player 1
+  int score2;    // player 2
+  int rank1;     // player 1's entry
+  int rank2;     // player 2's entry after player 1's is in; 0: none opens
+};
+
+class TwoEntriesTest : public StandardSceneTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(TwoEntriesTest, PlayerTwoIsRankedAgainstTheTableHoldingPlayerOnesEntry) {
+  const EntryCase c = GetParam();
+  static int kept;
+  kept = c.kept;
+  gDef.highScoreCount = &kept;
+  gDef.simultaneous = TRUE;
+  StartEx();
+  ExScene* s = Ex();
+  s->SetPlayerCount(2);
+  std::vector<std::pair<UINT, int>> entries;
+  gEntries = &entries;
+  CGameTitle::SetDialogMaker(OpenNameEntries);
+  CGamePlayer* p[2] = {dynamic_cast<CGamePlayer*>(s->GetPlayer(0)), dynamic_cast<CGamePlayer*>(s->GetPlayer(1))};
+  p[0]->SetPropertyValue(p[0]->PLAYERPROP_SCORE, c.score1);
+  p[1]->SetPropertyValue(p[1]->PLAYERPROP_SCORE, c.score2);
+  EXPECT_TRUE(s->CheckHighScores());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0], (std::pair<UINT, int>{DLG_NAME_ENTRY_1, c.rank1}));
+  // Player 1's entry goes in, as the name entry does when it ends.
+  HIGHSCOREENTRY e = {};
+  e.score = c.score1;
+  s->GetHighScoreTable()->Insert(&e, c.rank1);
+  entries.clear();
+  s->OnCommand(GC_NAME_ENTERED_1, 0);
+  if (c.rank2) {
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0], (std::pair<UINT, int>{DLG_NAME_ENTRY_2, c.rank2}));
+  } else {
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].first, DLG_HIGH_SCORES) << "no entry for player 2: on as after it";
+  }
+  gEntries = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, TwoEntriesTest,
+                         ::testing::Values(EntryCase{5, 300, 500, 1, 1},   // player 2 higher: above player 1
+                                           EntryCase{5, 500, 300, 1, 2},   // player 2 lower: below
+                                           EntryCase{1, 300, 200, 1, 0},   // no room left for player 2
+                                           EntryCase{1, 300, 400, 1, 1})); // player 2 takes the place
+
 TEST_F(StandardSceneTest, LevelRisesWithAWonLevelAndSetLevelReachesThePlayers) {
   StartEx();
   ExScene* s = Ex();
