@@ -184,6 +184,20 @@ INSTANTIATE_TEST_SUITE_P(Scores, TwoEntriesTest,
                                            EntryCase{1, 300, 200, 1, 0},   // no room left for player 2
                                            EntryCase{1, 300, 400, 1, 1})); // player 2 takes the place
 
+TEST_F(StandardSceneTest, TheBackgroundTileCoversTheScreenBetweenLevelsOnly) {
+  gDef.backgroundTile = 0x0A820036;
+  StartEx();
+  ExScene* s = Ex();
+  ASSERT_NE(s->GetTileSprite(), nullptr);
+  EXPECT_TRUE(s->IsPlaying());
+  EXPECT_FALSE(s->GetTileSprite()->GetDrawObj()->IsVisible()) << "hidden while playing";
+  s->ShowBackgroundTile(TRUE);
+  EXPECT_TRUE(s->GetTileSprite()->GetDrawObj()->IsVisible());
+  s->StartPlay();  // already playing: nothing
+  s->EndPlay(FALSE);
+  EXPECT_FALSE(s->GetTileSprite()->GetDrawObj()->IsVisible()) << "the next turn's play hides it again";
+}
+
 TEST_F(StandardSceneTest, LevelRisesWithAWonLevelAndSetLevelReachesThePlayers) {
   StartEx();
   ExScene* s = Ex();
