@@ -198,6 +198,34 @@ TEST_F(StandardSceneTest, TheBackgroundTileCoversTheScreenBetweenLevelsOnly) {
   EXPECT_FALSE(s->GetTileSprite()->GetDrawObj()->IsVisible()) << "the next turn's play hides it again";
 }
 
+TEST_F(StandardSceneTest, ASavedSlotLoadsAndASlotNamingMissingPlayersDoesNothing) {
+  StartEx();
+  ExScene* s = Ex();
+  s->SetPlayerCount(2);
+  CGamePlayer* p = dynamic_cast<CGamePlayer*>(s->GetPlayer(1));
+  p->SetPropertyValue(p->PLAYERPROP_SCORE, 1234);
+  p->MarkProperty(-1);
+  s->SaveGame(3);
+  int values[8] = {};
+  ASSERT_TRUE(s->ReadSavedGame(3, values));
+  EXPECT_EQ(values[0], 2);
+  EXPECT_EQ(values[5], 1234);
+  p->SetPropertyValue(p->PLAYERPROP_SCORE, 0);
+  log.clear();
+  s->LoadGame(3);
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_SCORE), 1234);
+  EXPECT_TRUE(Logged("StartTurn 0"));
+  // A slot that names five players: nothing happens.
+  CDataStore* store = CreateSavedGameStore(s->GetSystemDataStore(), 4);
+  ASSERT_NE(store, nullptr);
+  store->SetDataInt(u"GBNumPlayers", 5);
+  store->Release();
+  log.clear();
+  s->LoadGame(4);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(s->GetPlayerCount(), 2u);
+}
+
 TEST_F(StandardSceneTest, LevelRisesWithAWonLevelAndSetLevelReachesThePlayers) {
   StartEx();
   ExScene* s = Ex();
