@@ -142,6 +142,17 @@ TEST_F(BarTest, ADestroyedBarIsForgottenByTheTitle) {
   EXPECT_EQ(title->GetCommandBar(), nullptr);
 }
 
+TEST_F(BarTest, ABarLeftInTheSceneGoesWithItsTree) {
+  // The scene's close deletes the tree from the root down: the displays' cells
+  // go before the displays, the bar's sprites before the images they borrow.
+  ASSERT_TRUE(title->CreateCommandBar());
+  ASSERT_NE(title->GetCommandBar(), nullptr);
+  Player(0)->SetPropertyValue(Player(0)->PLAYERPROP_SCORE, 12345);
+  title->ExitTitle();
+  Pump();
+  EXPECT_EQ(title->GetCommandBar(), nullptr);
+}
+
 TEST_F(BarTest, AMissingStripImageFailsTheBuild) {
   // Key 10 bound to a file with one small picture and none of the bar's.
   kvd::Writer w(16);
