@@ -226,6 +226,19 @@ TEST_F(StandardSceneTest, ASavedSlotLoadsAndASlotNamingMissingPlayersDoesNothing
   EXPECT_EQ(s->GetPlayerCount(), 2u);
 }
 
+TEST_F(StandardSceneTest, AMissingBackgroundTileFailsTheSceneWithoutACrash) {
+  gDef.backgroundTile = MakeResId(10, RESTYPE_DIB, 0x7FF0);  // no such record
+  QuarrinInitLibrary();
+  started = true;
+  gameTitle = new TestGameTitle(MakeTitleDef(CreateExScene));
+  title = gameTitle;
+  title->InitTitle(NULL, FALSE);
+  Pump();
+  EXPECT_EQ(pScene, nullptr);
+  ASSERT_FALSE(gameTitle->errors.empty());
+  EXPECT_EQ(gameTitle->errors[0], UINT(IDS_OPENSCENE));
+}
+
 TEST_F(StandardSceneTest, LevelRisesWithAWonLevelAndSetLevelReachesThePlayers) {
   StartEx();
   ExScene* s = Ex();
