@@ -114,9 +114,16 @@ CNumberDisplay::CNumberDisplay(CElement* parent, UINT digitGroup, int cellWidth,
 
 CNumberDisplay::~CNumberDisplay() {
   // The cells go with the element part; their count-up stops first, while
-  // the script is still there.
-  for (UINT i = 0; i < cellCount; i++)
-    if (cells[i]) cells[i]->CAnimObj::Stop(FALSE);
+  // the script is still there. A tree deleted from above may have deleted
+  // the cells already: only those still among the children are touched.
+  for (CTreeNode* child = GetFirstChild(); child; child = child->GetNext()) {
+    for (UINT i = 0; i < cellCount; i++) {
+      if (cells[i] && static_cast<CTreeNode*>(static_cast<CElement*>(cells[i])) == child) {
+        cells[i]->CAnimObj::Stop(FALSE);
+        break;
+      }
+    }
+  }
   delete countScript;
 }
 

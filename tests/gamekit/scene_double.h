@@ -8,8 +8,12 @@
 
 #include <vector>
 
+inline const GAMEDEF kDoubleDef = {};
+
 class SceneDouble : public CGameScene {
  public:
+  SceneDouble() : CGameScene(u"SceneDouble", &kDoubleDef) {}
+  CPlayer* CreatePlayer(int) override { return nullptr; }
   UINT defaultMethod = 2;
   UINT inputMode = 4;
   RECT playfield = {-120, -160, 120, 160};

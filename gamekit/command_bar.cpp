@@ -1,0 +1,228 @@
+#include <gamekit/command_bar.h>
+
+#include <gamekit/game_def.h>
+#include <gamekit/game_scene.h>
+#include <gamekit/game_title.h>
+#include <gamekit/number_display.h>
+#include <gamekit/player.h>
+#include <gamekit/property.h>
+#include <quarrin/dib_obj.h>
+#include <quarrin/dib_tile.h>
+#include <telbor/button.h>
+#include <telbor/res_key.h>
+#include <telbor/scene.h>
+#include <telbor/sprite.h>
+#include <telbor/title.h>
+
+namespace {
+
+// CElement::Create answers the element as a CElement, whatever the class's
+// other bases: the cast goes through it.
+template <typename T>
+T* Made(T* e) {
+  return static_cast<T*>(static_cast<CElement*>(CElement::Create(e)));
+}
+
+CGamePlayer* GamePlayer(CGameScene* scene, int index) {
+  return scene ? dynamic_cast<CGamePlayer*>(scene->GetPlayer(index)) : nullptr;
+}
+
+CGamePlayer* CurrentGamePlayer() {
+  CGameScene* scene = CGameScene::GetGameScene();
+  return scene ? dynamic_cast<CGamePlayer*>(scene->GetCurrentPlayer()) : nullptr;
+}
+
+}  // namespace
+
+CCommandBar::CCommandBar()
+    : CElement(pScene ? pScene->GetRoot() : nullptr, 0, 0),
+      topId(RESID_NONE),
+      topSprite(nullptr),
+      bottomId(RESID_NONE),
+      bottomSprite(nullptr),
+      images{},
+      scoreDisplay(nullptr),
+      livesDisplay(nullptr),
+      tileCount(0),
+      tileWidth(0),
+      stripHeight(0) {}
+
+CCommandBar::~CCommandBar() {
+  if (CGameTitle* title = GetGameTitle()) title->OnCommandBarDestroyed(this);
+  // The sprites go first: the strips' cells borrow the images' pixels, and a
+  // sprite erased on its way out redraws what lies under it.
+  DeleteChildren();
+  topSprite = bottomSprite = nullptr;
+  scoreDisplay = livesDisplay = nullptr;
+  if (pScene) {
+    if (topId != RESID_NONE) pScene->FreeResource(topId);
+    if (bottomId != RESID_NONE) pScene->FreeResource(bottomId);
+    const UINT ids[3] = {kLeftEnd, kMiddle, kRightEnd};
+    for (int i = 0; i < 3; ++i) {
+      if (images[i]) pScene->FreeResource(ids[i]);
+    }
+  }
+}
+
+void CCommandBar::WindowSize(int* w, int* h) const {
+  RECT rc = {0, 0, 0, 0};
+  if (pScene && pScene->GetWindow()) GetClientRect(pScene->GetWindow(), &rc);
+  *w = int(rc.right - rc.left);
+  *h = int(rc.bottom - rc.top);
+  if (*w <= 0 || *h <= 0) {
+    *w = int(CTitle::GetScreenWidth());
+    *h = int(CTitle::GetScreenHeight());
+  }
+}
+
+BOOL CCommandBar::LoadImages() {
+  const UINT ids[3] = {kLeftEnd, kMiddle, kRightEnd};
+  for (int i = 0; i < 3; ++i) {
+    if (!pScene->LoadResource(ids[i])) return FALSE;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!images[i]) images[i] = static_cast<CDibData*>(pScene->LoadResourcePtr(ids[i]));
+    if (!images[i]) return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CCommandBar::MakeStrip(int y, UINT* id, CEDrawSprite** sprite) {
+  if (tileCount == 0 || tileWidth <= 0 || stripHeight <= 0) return FALSE;
+  CDibTile* tile = new CDibTile;
+  if (!tile) return FALSE;
+  DIBTILEHDR hdr;
+  hdr.cols = uint16_t(tileCount);
+  hdr.rows = 1;
+  hdr.tileWidth = uint16_t(tileWidth);
+  hdr.tileHeight = uint16_t(stripHeight);
+  hdr.x = 0;
+  hdr.y = int16_t(y);
+  BOOL ok = tile->Init(&hdr) && tile->SetDib(images[0], 0);
+  for (UINT c = 1; ok && c + 1 < tileCount; ++c) ok = tile->SetDib(images[1], c);
+  if (ok) ok = tile->SetDib(images[2], tileCount - 1);
+  if (!ok) {
+    delete tile;
+    return FALSE;
+  }
+  const UINT made = pScene->AddResource(tile);
+  if (made == RESID_NONE) {
+    delete tile;
+    return FALSE;
+  }
+  CEDrawSprite* shown = Made(new CEDrawSprite(this, RESID_NONE, 0, 0, kLevel, 0, 0));
+  if (!shown || !shown->Animate(made, nullptr)) {
+    delete shown;
+    pScene->FreeResource(made);  // the registration's reference: the tile goes
+    return FALSE;
+  }
+  *id = made;
+  *sprite = shown;
+  return TRUE;
+}
+
+BOOL CCommandBar::Build() {
+  if (!pScene || topId != RESID_NONE) return FALSE;
+  if (!LoadImages()) return FALSE;
+  int W = 0, H = 0;
+  WindowSize(&W, &H);
+  SIZE end = {0, 0};
+  pScene->GetDibSize(kLeftEnd, end);
+  if (end.cx <= 0 || end.cy <= 0 || end.cx > 0xFFFF || end.cy > 0xFFFF) return FALSE;
+  const int w = int(end.cx);
+  const int h = int(end.cy);
+  if (W / w <= 0) return FALSE;
+  tileCount = UINT(W / w);
+  tileWidth = w;
+  stripHeight = h;
+
+  // The digits' cell: the widest and tallest member of the set.
+  int b = 0, D = 0;
+  for (UINT i = 0;; ++i) {
+    const UINT id = pScene->GetIndexedResourceID(kDigitSet, WORD(i));
+    if (id == RESID_NONE || i > 0xFFFF) break;
+    SIZE s = {0, 0};
+    pScene->GetDibSize(id, s);
+    if (s.cx > b) b = int(s.cx);
+    if (s.cy > D) D = int(s.cy);
+  }
+  const int g = b + b / 3;
+
+  const int y0 = h / 2 - H / 2;
+  if (!MakeStrip(y0, &topId, &topSprite)) return FALSE;
+
+  const int xs[3] = {W / 2 - w / 2, W / 2 - w / 2 - w, w / 2 - W / 2};
+  for (int i = 0; i < 3; ++i) {
+    Made(new CEButton(this, kButtonSets[i], xs[i], y0, kLevel, i + 1, kButtonFlags, 0));
+  }
+
+  livesDisplay = Made(new CNumberDisplay(this, kDigitSet, g, D, 2 * w / 3 - W / 2, y0, kLevel, 0, 0, NUMBER_VASIS, 2));
+  scoreDisplay =
+      Made(new CNumberDisplay(this, kDigitSet, g, D, 0, y0, kLevel, 0, 0, NUMBER_ALL | NUMBER_CENTRE | NUMBER_VASIS, 7));
+  if (!livesDisplay || !scoreDisplay) return FALSE;
+
+  CGameScene* scene = CGameScene::GetGameScene();
+  const UINT players = scene ? scene->GetDef().maxPlayers : 0;
+  for (UINT i = 0; i < players; ++i) {
+    CGamePlayer* player = GamePlayer(scene, int(i));
+    if (!player) continue;
+    if (CProperty* score = player->GetProperty(player->PLAYERPROP_SCORE)) score->SetAdvise(scoreDisplay);
+    if (CProperty* lives = player->GetProperty(player->PLAYERPROP_LIVES)) lives->SetAdvise(this);
+  }
+  ShowLives();
+  return TRUE;
+}
+
+BOOL CCommandBar::AddBottomStrip() {
+  if (!pScene || bottomId != RESID_NONE || !images[0] || !images[1] || !images[2]) return FALSE;
+  int W = 0, H = 0;
+  WindowSize(&W, &H);
+  return MakeStrip(H / 2 - stripHeight / 2, &bottomId, &bottomSprite);
+}
+
+void CCommandBar::ShowLives() {
+  if (!livesDisplay) return;
+  CGamePlayer* player = CurrentGamePlayer();
+  if (!player) return;
+  const int lives = player->GetPropertyValue(player->PLAYERPROP_LIVES);
+  livesDisplay->SetValue(lives > 1 ? lives - 1 : 0, 0);
+}
+
+void CCommandBar::OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) {
+  (void)wParam;
+  (void)lParam;
+  if (msg != -1) return;
+  CGamePlayer* player = CurrentGamePlayer();
+  if (player && from == player->GetProperty(player->PLAYERPROP_LIVES)) ShowLives();
+}
+
+UINT CCommandBar::OnCommand(UINT id, LPARAM lParam) {
+  (void)lParam;
+  switch (id) {
+    case 1:
+      if (pTitle) pTitle->Activate(FALSE);
+      break;
+    case 2:
+      if (pScene) pScene->Post(WM_COMMAND, WPARAM(GC_PAUSE_MENU), 0);
+      break;
+    case 3: {
+      CGameTitle* title = GetGameTitle();
+      if (title && title->IsBarButton3On() && pScene) pScene->OnCommand(GC_BAR_BUTTON3, 0);
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+void CCommandBar::UpdateClip() {
+  CGameScene* scene = CGameScene::GetGameScene();
+  if (!scene || !scene->GetCover()) return;
+  CDrawObj* cover = scene->GetCover()->GetDrawObj();
+  if (!cover) return;
+  int W = 0, H = 0;
+  WindowSize(&W, &H);
+  const int h = stripHeight;
+  cover->SetClipBox(-W / 2, h - H / 2, W / 2, bottomId != RESID_NONE ? H / 2 - h : H / 2);
+}

@@ -1,0 +1,584 @@
+// The extended game flow: level, high scores, menus, command bar, background
+// tile, score panels and the tallies between levels; and the standard scene.
+#include <gamekit/game_scene_ex.h>
+
+#include <gamekit/action.h>
+#include <gamekit/builders.h>
+#include <gamekit/director.h>
+#include <gamekit/game_title.h>
+#include <gamekit/high_score.h>
+#include <gamekit/number_display.h>
+#include <gamekit/player.h>
+#include <gamekit/property.h>
+#include <gamekit/property_array.h>
+#include <gamekit/sequence.h>
+
+#include <telbor/accelerators.h>
+#include <telbor/element.h>
+#include <telbor/sprite.h>
+#include <telbor/title.h>
+
+#include <quarrin/anim_script.h>
+#include <quarrin/dib_tile.h>
+#include <quarrin/draw_dib.h>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr UINT kEscape = 27;
+constexpr UINT kF1 = 112;
+constexpr UINT kF2 = 113;
+constexpr int kTileLevel = 9960;
+constexpr int kPanelLevel = 9995;
+constexpr int kTallyLevel = 9970;
+constexpr int kBonusStep = 125;
+constexpr int kBonusPeriod = 150;
+constexpr UINT kTallyWait = 3000;
+
+// CElement::Create answers the element part; a class whose first base is not
+// CElement needs the cast through it.
+template <class T>
+T* Made(T* e) {
+  return static_cast<T*>(static_cast<CElement*>(CElement::Create(e)));
+}
+
+CGameSceneEx* Ex() { return dynamic_cast<CGameSceneEx*>(CGameScene::GetGameScene()); }
+
+void WidestTallest(CScene* scene, UINT group, int* w, int* h) {
+  *w = *h = 0;
+  const UINT n = scene->GetNumGroupResources(group);
+  for (UINT i = 0; i < n; ++i) {
+    SIZE s = {};
+    scene->GetDibSize(scene->GetIndexedResourceID(group, WORD(i)), s);
+    *w = std::max(*w, int(s.cx));
+    *h = std::max(*h, int(s.cy));
+  }
+}
+
+SIZE DibSize(CScene* scene, UINT id) {
+  SIZE s = {};
+  scene->GetDibSize(id, s);
+  return s;
+}
+
+}  // namespace
+
+// The sprites, display and script of one running tally.
+struct CGameSceneEx::Tally {
+  int code = 0;
+  CCallbackAction* action = nullptr;
+  CESprite* label = nullptr;
+  CESprite* extra = nullptr;  // the player label or the bonus picture
+  CNumberDisplay* display = nullptr;
+  QUEUEMSG wait{};
+  QUEUEMSG done{};
+  QUEUEMSG* script[2] = {};
+};
+
+BOOL CGameSceneEx::firstPromptDone = FALSE;
+
+CGameSceneEx::CGameSceneEx(LPCWSTR name, const GAMEDEF* def)
+    : CGameScene(name, def),
+      fullDef(def ? *def : GAMEDEF{}),
+      flowInterrupted(FALSE),
+      endedByUser(FALSE),
+      panels{},
+      highScores(nullptr),
+      levelIndex(int(fullDef.globalPropertyCount)),
+      pendingRank(0),
+      level(nullptr),
+      tileImage(nullptr),
+      tile(nullptr),
+      tileSprite(nullptr),
+      tileId(kNoResource),
+      bonusPool(0),
+      bonusRunning(FALSE) {
+  globalCount = fullDef.globalPropertyCount + 1;
+}
+
+CGameSceneEx::~CGameSceneEx() {
+  delete highScores;
+  highScores = nullptr;
+}
+
+BOOL CGameSceneEx::OnCreateScene() {
+  if (!CGameScene::OnCreateScene()) return FALSE;
+  SetGlobalProperty(levelIndex, new CIntProperty(1, 999, 1, 1));
+  level = GetGlobalProperty(levelIndex);
+  if (fullDef.backgroundTile != kNoResource && !BuildBackgroundTile()) return FALSE;
+  SetAccelCommand(kEscape, GC_PAUSE_MENU, 0, 0);
+  return TRUE;
+}
+
+BOOL CGameSceneEx::BuildBackgroundTile() {
+  SIZE size = DibSize(this, fullDef.backgroundTile);
+  const int w = int(CTitle::GetScreenWidth());
+  const int h = int(CTitle::GetScreenHeight());
+  // A missing or empty tile image divides nothing.
+  if (size.cx <= 0 || size.cy <= 0) return FALSE;
+  tileImage = LoadResourcePtr(fullDef.backgroundTile);
+  if (!tileImage) return FALSE;
+  const int cols = std::max(1, w / int(size.cx));
+  const int rows = std::max(1, h / int(size.cy));
+  CDibTile* t = new CDibTile;
+  if (!t) return FALSE;
+  DIBTILEHDR hdr;
+  hdr.cols = uint16_t(cols);
+  hdr.rows = uint16_t(rows);
+  hdr.tileWidth = uint16_t(size.cx);
+  hdr.tileHeight = uint16_t(size.cy);
+  hdr.x = 0;
+  hdr.y = 0;
+  BOOL ok = t->Init(&hdr);
+  for (UINT c = 0; ok && c < UINT(cols * rows); ++c) ok = t->SetDib(static_cast<CDibData*>(tileImage), c);
+  if (!ok) {
+    delete t;
+    return FALSE;
+  }
+  tileId = AddResource(t);
+  if (tileId == kNoResource) {
+    delete t;
+    return FALSE;
+  }
+  tile = t;
+  tileSprite =
+      static_cast<CEDrawSprite*>(CElement::Create(new CEDrawSprite(GetRoot(), kNoResource, 0, 0, kTileLevel, 0, 0)));
+  return tileSprite != nullptr;
+}
+
+BOOL CGameSceneEx::OnLoadResources() {
+  CGameScene::OnLoadResources();
+  const int count = fullDef.highScoreCount ? *fullDef.highScoreCount : 0;
+  highScores = new (std::nothrow) CHighScoreTable(GetSystemDataStore(), UINT(std::max(count, 0)));
+  if (!highScores) return FALSE;
+  const UINT digits[3] = {fullDef.bestPanelDigits, fullDef.player1PanelDigits, fullDef.player2PanelDigits};
+  const SCOREPANELLAYOUT* layouts[3] = {fullDef.bestPanelLayout, fullDef.player1PanelLayout,
+                                        fullDef.player2PanelLayout};
+  const int ww = int(CTitle::GetScreenWidth());
+  const int wh = int(CTitle::GetScreenHeight());
+  for (int k = 0; k < 3; ++k) {
+    if (digits[k] == kNoResource) continue;
+    CNumberDisplay* d = nullptr;
+    if (const SCOREPANELLAYOUT* l = layouts[k]) {
+      if (k == 0)
+        d = new CCountUpDisplay(GetRoot(), digits[k], l->cellWidth, l->cellHeight, l->x, l->y, l->level, l->id,
+                                l->spriteFlags, l->displayFlags, l->digits, l->step, l->stepPeriod);
+      else
+        d = new CNumberDisplay(GetRoot(), digits[k], l->cellWidth, l->cellHeight, l->x, l->y, l->level, l->id,
+                               l->spriteFlags, l->displayFlags, l->digits, l->step, l->stepPeriod);
+    } else {
+      int w = 0, h = 0;
+      WidestTallest(this, digits[k], &w, &h);
+      const int cell = w + w / 3;
+      const int y = h / 2 - wh / 2;
+      const int x = k == 0 ? 0 : k == 1 ? cell - ww / 2 : ww / 2;
+      const UINT flags = k == 0 ? 0x8020 : k == 1 ? 0x8000 : 0x8010;
+      d = new CNumberDisplay(GetRoot(), digits[k], cell, h, x, y, kPanelLevel, 0, 0, flags, 9);
+    }
+    d = Made(d);
+    if (!d) return FALSE;
+    panels[k] = d;
+  }
+  if (panels[0]) panels[0]->Show(GetBestScore(), 0);
+  return TRUE;
+}
+
+BOOL CGameSceneEx::OnInitScene() {
+  const BOOL ok = CGameScene::OnInitScene();
+  for (UINT i = 0; i < GetPlayerObjectCount(); ++i) {
+    CGamePlayer* p = dynamic_cast<CGamePlayer*>(GetPlayer(int(i)));
+    if (!p) continue;
+    CProperty* score = p->GetProperty(p->PLAYERPROP_SCORE);
+    if (!score) continue;
+    if (panels[0]) score->SetAdvise(panels[0]);
+    if (i < 2 && panels[i + 1]) score->SetAdvise(panels[i + 1]);
+  }
+  return ok;
+}
+
+void CGameSceneEx::OnCloseScene() {
+  delete highScores;
+  highScores = nullptr;
+  for (auto& panel : panels) {
+    if (panel && IsElement(panel)) delete panel;
+    panel = nullptr;
+  }
+  if (tileSprite && IsElement(tileSprite)) delete tileSprite;
+  tileSprite = nullptr;
+  if (tileId != kNoResource) FreeResource(tileId);
+  tileId = kNoResource;
+  tile = nullptr;
+  if (tileImage) FreeResource(fullDef.backgroundTile);
+  tileImage = nullptr;
+  level = nullptr;
+  // The base's director, globals and cover go too.
+  CGameScene::OnCloseScene();
+}
+
+UINT CGameSceneEx::GetSettingsSize() { return 20 + 8 * GetDef().maxPlayers; }
+
+int CGameSceneEx::GetBestScore() {
+  HIGHSCOREENTRY e = {};
+  return highScores && highScores->GetEntry(0, &e) ? e.score : 0;
+}
+
+int CGameSceneEx::SetLevel(int value) {
+  if (!level) return 0;
+  level->SetValue(value);
+  const int stored = level->GetValue();
+  for (UINT i = 0; i < GetPlayerCount(); ++i) {
+    if (CGamePlayer* p = dynamic_cast<CGamePlayer*>(GetPlayer(int(i)))) p->SetPropertyValue(p->PLAYERPROP_LEVEL, stored);
+  }
+  return stored;
+}
+
+int CGameSceneEx::AddLevel(int delta) {
+  if (!level) return 0;
+  level->AddValue(delta);
+  const int stored = level->GetValue();
+  for (UINT i = 0; i < GetPlayerCount(); ++i) {
+    CGamePlayer* p = dynamic_cast<CGamePlayer*>(GetPlayer(int(i)));
+    if (p && p->CanPlay()) p->SetPropertyValue(p->PLAYERPROP_LEVEL, stored);
+  }
+  return stored;
+}
+
+void CGameSceneEx::ShowBackgroundTile(BOOL show) {
+  if (!tileSprite) return;
+  if (show) tileSprite->Animate(tileId, nullptr);
+  else tileSprite->Show(FALSE);
+}
+
+void CGameSceneEx::StartTurn(int index) {
+  ShowBackgroundTile(TRUE);
+  CGameScene::StartTurn(index);
+}
+
+void CGameSceneEx::EndPlay(BOOL completed) {
+  ShowBackgroundTile(TRUE);
+  CGameScene::EndPlay(completed);
+}
+
+void CGameSceneEx::StartPlay() {
+  ShowBackgroundTile(FALSE);
+  CGameScene::StartPlay();
+}
+
+void CGameSceneEx::NewGame(BOOL reset) {
+  ShowBackgroundTile(TRUE);
+  if (GetPlayerCount() < 2 && panels[2]) panels[2]->Show(FALSE);
+  CGameScene::NewGame(reset);
+}
+
+void CGameSceneEx::OnLevelCompleted() {
+  if (GetDef().simultaneous) {
+    AddLevel(1);
+  } else if (CGamePlayer* p = dynamic_cast<CGamePlayer*>(GetCurrentPlayer())) {
+    p->AddPropertyValue(p->PLAYERPROP_LEVEL, 1);
+  }
+}
+
+void CGameSceneEx::OnGameOver() { CheckHighScores(); }
+
+BOOL CGameSceneEx::OpenDialog(UINT type, int param) {
+  CGameTitle* title = GetGameTitle();
+  return title && title->CreateDialog(nullptr, type, param) != nullptr;
+}
+
+static int ScoreOf(CPlayer* player) {
+  CGamePlayer* p = dynamic_cast<CGamePlayer*>(player);
+  return p ? p->GetPropertyValue(p->PLAYERPROP_SCORE) : 0;
+}
+
+BOOL CGameSceneEx::OpenNameEntry(int playerIndex, int rank) {
+  return OpenDialog(playerIndex == 1 ? DLG_NAME_ENTRY_2 : DLG_NAME_ENTRY_1, rank);
+}
+
+BOOL CGameSceneEx::CheckHighScores() {
+  if (!highScores) highScores = new (std::nothrow) CHighScoreTable(GetSystemDataStore(), 0);
+  if (!GetDef().simultaneous && !endedByUser) {
+    const int rank = highScores ? highScores->GetRank(ScoreOf(GetCurrentPlayer())) : 0;
+    pendingRank = 0;
+    if (rank && OpenNameEntry(GetCurrentPlayerIndex(), rank)) return TRUE;
+    // No name entry opened: the table, and when that does not open either,
+    // the flow goes on as after the table.
+    if (!OpenDialog(DLG_HIGH_SCORES, 0)) ContinueAfterGameOver();
+    return FALSE;
+  }
+  int ranks[2] = {0, 0};
+  for (UINT i = 0; i < GetPlayerCount() && i < 2; ++i) {
+    CPlayer* p = GetPlayer(int(i));
+    if (!p || (endedByUser && !p->CanPlay())) continue;
+    ranks[i] = highScores ? highScores->GetRank(ScoreOf(p)) : 0;
+  }
+  if (ranks[0]) {
+    pendingRank = ranks[1];
+    if (OpenNameEntry(0, ranks[0])) return TRUE;
+    pendingRank = 0;
+  } else if (ranks[1]) {
+    pendingRank = 0;
+    if (OpenNameEntry(1, ranks[1])) return TRUE;
+  }
+  if (!endedByUser && !OpenDialog(DLG_HIGH_SCORES, 0)) ContinueAfterGameOver();
+  return FALSE;
+}
+
+void CGameSceneEx::AfterNameEntry1() {
+  if (pendingRank) {
+    // Player 2's place in the table that now holds player 1's entry.
+    const int rank = highScores ? highScores->GetRank(ScoreOf(GetPlayer(1))) : 0;
+    pendingRank = 0;
+    if (rank && OpenNameEntry(1, rank)) return;
+  }
+  AfterNameEntry2();
+}
+
+void CGameSceneEx::AfterNameEntry2() {
+  pendingRank = 0;
+  if (endedByUser) {
+    RunLeaveSequence();
+    return;
+  }
+  if (!OpenDialog(DLG_HIGH_SCORES, 0)) OnAllPlayersOut();
+}
+
+void CGameSceneEx::OnAllPlayersOut() {
+  if (!OpenDialog(DLG_PLAY_AGAIN, 0)) PlayAgain(TRUE);
+}
+
+void CGameSceneEx::PlayAgain(BOOL again) {
+  if (again) {
+    PromptNewGame();
+    return;
+  }
+  DeleteAccelCommand(kEscape, 0);
+  DeleteAccelCommand(kF1, 0);
+  DeleteAccelCommand(kF2, 0);
+  RunLeaveSequence();
+}
+
+void CGameSceneEx::PromptNewGame() {
+  if (CGameTitle* title = GetGameTitle()) title->CreateCommandBar();
+  if (!firstPromptDone) {
+    firstPromptDone = TRUE;
+    NewGame(TRUE);
+    return;
+  }
+  if (OpenDialog(DLG_OPTIONS_NEWGAME, 0)) {
+    Transition(1, 0, 0);
+    return;
+  }
+  NewGame(TRUE);
+}
+
+void CGameSceneEx::LoadGame(int slot) {
+  CGameScene::LoadGame(slot);
+  if (GetPlayerCount() < 2 && panels[2]) panels[2]->Show(ScoreOf(GetPlayer(1)), 0);
+}
+
+BOOL CGameSceneEx::ReadSavedGame(int slot, int values[8]) {
+  CGamePlayer* list[2] = {dynamic_cast<CGamePlayer*>(GetPlayer(0)), dynamic_cast<CGamePlayer*>(GetPlayer(1))};
+  const UINT n = std::min(GetPlayerObjectCount(), 2u);
+  return ReadSavedGameValues(GetSystemDataStore(), slot, values, list, n);
+}
+
+UINT CGameSceneEx::OnCommand(UINT id, LPARAM lParam) {
+  switch (id) {
+    case GC_NEW_GAME:
+      RestartGame();
+      break;
+    case GC_END_GAME:
+      endedByUser = TRUE;
+      DeleteAccelCommand(kEscape, 0);
+      DeleteAccelCommand(kF1, 0);
+      DeleteAccelCommand(kF2, 0);
+      if (IsPlaying()) StopPlayers();
+      if (!CheckHighScores()) RunLeaveSequence();
+      break;
+    case GC_SCORES_CLOSED:
+      ContinueAfterGameOver();
+      break;
+    case GC_NAME_ENTERED_1:
+      AfterNameEntry1();
+      break;
+    case GC_NAME_ENTERED_2:
+      AfterNameEntry2();
+      break;
+    case GC_PLAY_AGAIN:
+      PlayAgain(BOOL(lParam));
+      break;
+    case GC_LOAD_GAME:
+      LoadGame(int(lParam));
+      break;
+    case GC_RESUME_MENU:
+      if (flowInterrupted) {
+        flowInterrupted = FALSE;
+        Resume();
+      }
+      break;
+    case GC_PAUSE_MENU:
+      // The intro cannot be cut short: a new game from the menu would start
+      // inside it, and its end would start another.
+      if (GetDirector() && GetDirector()->IsRunning() && GetDirector()->IsNoAbort()) break;
+      flowInterrupted = GetDirector() ? GetDirector()->Abort(FALSE) : FALSE;
+      OpenDialog(DLG_OPTIONS_PAUSE, 0);
+      break;
+    default:
+      break;
+  }
+  return CGameScene::OnCommand(id, lParam);
+}
+
+// ---- tallies ----
+
+void* CGameSceneEx::TallyActionCallback(CCallbackAction* action, int code, int value, int phase, void* data) {
+  (void)value;
+  CGameSceneEx* scene = Ex();
+  if (!scene) return nullptr;
+  if (phase == 1) return scene->StartTally(action, code);
+  if (UINT(code) == GC_TALLY_BACKGROUND) {
+    scene->ShowBackgroundTile(FALSE);
+    return nullptr;
+  }
+  scene->StopTally(data, phase == 3);
+  return nullptr;
+}
+
+void* CGameSceneEx::StartTally(CCallbackAction* action, int code) {
+  auto finish = [action] {
+    if (action && action->GetParent()) action->GetParent()->OnItemDone();
+  };
+  if (UINT(code) == GC_TALLY_BACKGROUND) {
+    ShowBackgroundTile(TRUE);
+    finish();
+    return nullptr;
+  }
+  const GAMEDEF& d = fullDef;
+  const BOOL isLevel = UINT(code) == GC_TALLY_LEVEL;
+  if (isLevel && (d.tallyLevelDigits == kNoResource || d.tallyLevelLabel == kNoResource ||
+                  d.tallyPlayer1Label == kNoResource || d.tallyPlayer2Label == kNoResource))
+    return nullptr;
+  if (!isLevel && (UINT(code) != GC_TALLY_BONUS || d.tallyBonusDigits == kNoResource ||
+                   d.tallyBonusLabel == kNoResource || d.tallyBonusImage == kNoResource))
+    return nullptr;
+  Tally* t = new (std::nothrow) Tally;
+  if (!t) return nullptr;
+  t->code = code;
+  t->action = action;
+  int w = 0, h = 0;
+  const int n = int(GetPlayerCount());
+  if (isLevel) {
+    WidestTallest(this, d.tallyLevelDigits, &w, &h);
+    const SIZE L = DibSize(this, d.tallyLevelLabel);
+    const SIZE P = DibSize(this, d.tallyPlayer1Label);
+    const int y = n < 2 ? 0 : int(L.cy) / 2;
+    t->label = static_cast<CESprite*>(
+        CElement::Create(new CESprite(GetRoot(), d.tallyLevelLabel, -w, y, kTallyLevel, 0, 0)));
+    if (n >= 2) {
+      const UINT id = GetCurrentPlayerIndex() == 1 ? d.tallyPlayer2Label : d.tallyPlayer1Label;
+      t->extra = static_cast<CESprite*>(
+          CElement::Create(new CESprite(GetRoot(), id, 0, -int(P.cy) / 2, kTallyLevel, 0, 0)));
+    }
+    t->display = Made(new CNumberDisplay(
+        GetRoot(), d.tallyLevelDigits, w, h, int(L.cx) / 2, y, kTallyLevel, 0, 1, 0x180, 3));
+    CGamePlayer* p = dynamic_cast<CGamePlayer*>(GetCurrentPlayer());
+    const int shown = GetDef().simultaneous ? (level ? level->GetValue() : 1)
+                                             : (p ? p->GetPropertyValue(p->PLAYERPROP_LEVEL) : 1);
+    if (t->display) t->display->Show(shown, 0);
+  } else {
+    WidestTallest(this, d.tallyBonusDigits, &w, &h);
+    const SIZE L = DibSize(this, d.tallyBonusLabel);
+    const SIZE B = DibSize(this, d.tallyBonusImage);
+    t->label = static_cast<CESprite*>(
+        CElement::Create(new CESprite(GetRoot(), d.tallyBonusLabel, -2 * w, int(L.cy), kTallyLevel, 0, 0)));
+    t->extra = static_cast<CESprite*>(
+        CElement::Create(new CESprite(GetRoot(), d.tallyBonusImage, 0, -int(B.cy), kTallyLevel, 0, 0)));
+    t->display = Made(new CNumberDisplay(
+        GetRoot(), d.tallyBonusDigits, w, h, int(L.cx) / 2 - w, int(L.cy), kTallyLevel, 0, 1, 0x181, 4,
+        kBonusStep, kBonusPeriod));
+    bonusPool = std::max(GetBonus(), 0);
+    if (t->display) {
+      t->display->SetStepCallback(TallyStep, 0, 0);
+      t->display->SetEndCallback(TallyDone, 0, 0);
+      t->display->CountTo(bonusPool, 0);
+    }
+    bonusRunning = TRUE;
+    OnBonusTally(TRUE);
+  }
+  t->wait.wait.opcode = QM_WAIT;
+  t->wait.wait.ms = kTallyWait;
+  t->done.callback.opcode = QM_CALLBACK;
+  t->done.callback.function = TallyScriptDone;
+  t->done.callback.a = ActionRecordLow(action);
+  t->done.callback.b = ActionRecordHigh(action);
+  t->script[0] = &t->wait;
+  t->script[1] = &t->done;
+  if (t->label) t->label->Transfer(t->label->GetResourceID(), t->script, 2, FALSE);
+  return t;
+}
+
+void CGameSceneEx::StopTally(void* data, BOOL abort) {
+  Tally* t = static_cast<Tally*>(data);
+  if (!t) return;
+  const BOOL bonus = UINT(t->code) == GC_TALLY_BONUS;
+  if (t->display && IsElement(t->display)) delete t->display;
+  if (t->label && IsElement(t->label)) delete t->label;
+  if (t->extra && IsElement(t->extra)) delete t->extra;
+  delete t;
+  if (bonus) {
+    MoveBonus(bonusPool);
+    // The looped bonus sound stops whenever its tally stops, mid-count too.
+    if (bonusRunning) {
+      bonusRunning = FALSE;
+      OnBonusTally(FALSE);
+    }
+    (void)abort;
+  }
+}
+
+void CGameSceneEx::MoveBonus(int points) {
+  points = std::min(points, bonusPool);
+  if (points <= 0) return;
+  bonusPool -= points;
+  for (UINT i = 0; i < GetPlayerCount(); ++i) {
+    if (!GetDef().simultaneous && int(i) != GetCurrentPlayerIndex()) continue;
+    if (CGamePlayer* p = dynamic_cast<CGamePlayer*>(GetPlayer(int(i)))) p->AddPropertyValue(p->PLAYERPROP_SCORE, points);
+  }
+}
+
+void CGameSceneEx::TallyStep(CAnimObj*, UINT, UINT) {
+  if (CGameSceneEx* s = Ex()) s->MoveBonus(kBonusStep);
+}
+
+void CGameSceneEx::TallyDone(CAnimObj*, UINT, UINT) {
+  CGameSceneEx* s = Ex();
+  if (s && s->bonusRunning) {
+    s->bonusRunning = FALSE;
+    s->OnBonusTally(FALSE);
+  }
+}
+
+void CGameSceneEx::TallyScriptDone(CAnimObj*, UINT a, UINT b) {
+  CCallbackAction* action = static_cast<CCallbackAction*>(ActionRecordPointer(a, b));
+  if (action && action->GetParent()) action->GetParent()->OnItemDone();
+}
+
+// ---- the standard scene ----
+
+CPlayer* CStandardScene::CreatePlayer(int index) { return new (std::nothrow) CStandardPlayer(index, this); }
+
+void CStandardScene::RunTurnEndSequence(BOOL completed) {
+  if (!completed || !GetDirector()) {
+    EndTurn();
+    return;
+  }
+  if (CSequence* seq = BuildTurnEndSequence()) GetDirector()->Add(seq);
+  GetDirector()->Run(0, DirectorDoneCallback, this, int(GC_FLOW_TURN_END_DONE));
+}
+
+void CStandardScene::OnBonusTally(BOOL running) {
+  if (running) PlaySound(kBonusSound, TRUE, 0, 100, FALSE, FALSE, nullptr);
+  else StopGameAudio(kBonusSound);
+}

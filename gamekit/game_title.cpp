@@ -1,0 +1,110 @@
+// The game title: dialog factory, command bar, level pack, key lists and
+// the audio volumes across runs.
+#include <gamekit/game_title.h>
+
+#include <gamekit/command_bar.h>
+
+#include <telbor/audio_handler.h>
+#include <telbor/data_store.h>
+#include <telbor/element.h>
+#include <telbor/input_control.h>
+#include <telbor/scene.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr UINT kLevelPackChars = 260;
+constexpr UINT kInputA = 16;
+constexpr UINT kInputB = 32;
+
+}  // namespace
+
+CGameTitle::DIALOGMAKER CGameTitle::dialogMaker = nullptr;
+
+CGameTitle::CGameTitle(TITLEDEF& def)
+    : CGameTitleBase(def), keysA{}, keysB{}, commandBar(nullptr), levelCode(0), barButton3(FALSE) {}
+
+CGameTitle::~CGameTitle() = default;
+
+CGameTitle* GetGameTitle() { return dynamic_cast<CGameTitle*>(pTitle); }
+
+int GameTitleMain(HINSTANCE instance, HINSTANCE previous, LPWSTR cmdLine, int show) {
+  return pTitle ? pTitle->WinMain(instance, previous, cmdLine, show) : 0;
+}
+
+void CGameTitle::OnDestroy() {
+  if (CDataStore* store = GetSystemDataStore()) {
+    if (CAudioHandler* audio = GetAudioHandler()) audio->SaveVolumeSettings(store);
+  }
+  CTitle::OnDestroy();
+}
+
+CScene* CGameTitle::OnInitialize(CMoniker* moniker) {
+  if (CAudioHandler* audio = GetAudioHandler()) audio->RestoreVolumeSettings(GetSystemDataStore());
+  return CTitle::OnInitialize(moniker);
+}
+
+BOOL CGameTitle::CreateCommandBar() {
+  if (!pScene) return FALSE;
+  // A scene that has the bar keeps it: another bar would stack one more
+  // strip with every prompt.
+  if (commandBar && pScene->IsElement(commandBar)) return TRUE;
+  commandBar = new CCommandBar();
+  if (!commandBar) return FALSE;
+  return commandBar->Build();
+}
+
+void CGameTitle::OnCommandBarDestroyed(CCommandBar* bar) {
+  if (bar == commandBar) commandBar = nullptr;
+}
+
+CElement* CGameTitle::CreateDialog(CElement* parent, UINT type, int param) {
+  if (!parent && pScene) parent = pScene->GetRoot();
+  // The framework's dialogs are made by the maker once they exist; until
+  // then every type answers NULL and the flow takes its fallbacks.
+  return dialogMaker ? dialogMaker(parent, type, param) : nullptr;
+}
+
+BOOL CGameTitle::SetLevelPackResKey(BYTE key, LPCWSTR defaultFile) {
+  if (!pScene) return FALSE;
+  WCHAR buffer[kLevelPackChars] = {};
+  UINT length = 0;
+  if (CDataStore* store = pScene->GetSystemDataStore()) {
+    length = store->GetDataString(u"LevelPack", buffer, sizeof(buffer), defaultFile);
+  }
+  if (length < 2) {
+    buffer[0] = 0;
+    if (defaultFile) {
+      UINT i = 0;
+      for (; i + 1 < kLevelPackChars && defaultFile[i]; ++i) buffer[i] = defaultFile[i];
+      buffer[i] = 0;
+    }
+  }
+  return pScene->SetResKey(key, buffer, nullptr);
+}
+
+BOOL CGameTitle::ApplyKeyLists(CInputMethodKeyboard* keyboard) {
+  if (!keyboard) return FALSE;
+  for (UINT i = 0; i < kKeyListSize && keysA[i]; ++i)
+    keyboard->SetKeyCommand(static_cast<enumINPUTCOMMAND>(kInputA), keysA[i], i == 0);
+  for (UINT i = 0; i < kKeyListSize && keysB[i]; ++i)
+    keyboard->SetKeyCommand(static_cast<enumINPUTCOMMAND>(kInputB), keysB[i], i == 0);
+  return TRUE;
+}
+
+void CGameTitle::SetKeyList(UINT button, const uint16_t* keys) {
+  uint16_t* list = button == kInputA ? keysA : button == kInputB ? keysB : nullptr;
+  if (!list) return;
+  UINT i = 0;
+  for (; keys && i + 1 < kKeyListSize && keys[i]; ++i) list[i] = keys[i];
+  for (; i < kKeyListSize; ++i) list[i] = 0;
+}
+
+const uint16_t* CGameTitle::GetKeyList(UINT button) const {
+  return button == kInputA ? keysA : button == kInputB ? keysB : nullptr;
+}
+
+void CGameTitle::UpdateCommandBarClip() {
+  if (commandBar) commandBar->UpdateClip();
+}

@@ -1,0 +1,207 @@
+// The game-flow scene on a test game: the steps of the flow with and
+// without cut-scenes, transitions and quick start, turns for two players,
+// the screen cover and the flow's audio notifications.
+#include "test_game_scene_fixture.h"
+
+using namespace gflow;
+
+namespace {
+
+TEST_F(GameFlowTest, WithoutBuildersOrTransitionsTheFlowReachesPlayAtOnceAndUncovered) {
+  Start();
+  TestScene* s = Scene();
+  EXPECT_TRUE(s->IsPlaying());
+  EXPECT_EQ(log, (Log{"Prompt", "NewGame", "StartTurn 0", "activate 0", "StartPlay", "begin 0"}));
+  // No transition ran, so the turn itself took the cover away and turned
+  // output on: play never runs behind the cover.
+  EXPECT_FALSE(s->IsCovered());
+  EXPECT_FALSE(s->GetCover()->GetDrawObj()->IsVisible());
+  EXPECT_TRUE(s->RedrawOn());
+}
+
+TEST_F(GameFlowTest, QuickStartSkipsEveryCutSceneAndTheTurnEnd) {
+  gDef.titleBuilder = BuildTitle;
+  gDef.newGameBuilder = BuildNewGame;
+  gDef.turnIntroBuilder = BuildTurnIntro;
+  gQuickStart = TRUE;
+  Start();
+  TestScene* s = Scene();
+  EXPECT_TRUE(s->IsPlaying());
+  EXPECT_FALSE(Logged("build title"));
+  EXPECT_FALSE(Logged("build newgame"));
+  EXPECT_FALSE(Logged("build turnintro"));
+  log.clear();
+  s->EndPlay(TRUE);
+  EXPECT_FALSE(Logged("RunTurnEnd")) << "a finished turn goes straight to EndTurn";
+  // Player 1 can still play and player 2 has lives too: the turn passes on.
+  EXPECT_TRUE(Logged("StartTurn 0") || Logged("StartTurn 1"));
+}
+
+TEST_F(GameFlowTest, CutScenesChainThroughTheirResumeCodes) {
+  gDef.titleBuilder = BuildTitle;
+  gDef.newGameBuilder = BuildNewGame;
+  gDef.turnIntroBuilder = BuildTurnIntro;
+  Start();
+  TestScene* s = Scene();
+  EXPECT_EQ(log, (Log{"build title"}));
+  EXPECT_EQ(s->GetResumeCode(), GC_FLOW_TITLE_DONE);
+  FinishHeld();
+  EXPECT_EQ(s->GetResumeCode(), GC_FLOW_NEW_GAME_DONE);
+  EXPECT_TRUE(Logged("build newgame"));
+  FinishHeld();
+  EXPECT_TRUE(Logged("StartTurn 0"));
+  EXPECT_TRUE(Logged("build turnintro"));
+  EXPECT_FALSE(s->IsPlaying());
+  // The space bar's command skips the turn intro: the flow goes on as if it
+  // had ended.
+  s->OnCommand(GC_SKIP_SEQUENCE, 0);
+  EXPECT_TRUE(s->IsPlaying());
+}
+
+TEST_F(GameFlowTest, TheIntroCannotBeSkipped) {
+  gDef.introBuilder = BuildIntro;
+  gDef.titleBuilder = BuildTitle;
+  Start();
+  TestScene* s = Scene();
+  EXPECT_EQ(log, (Log{"build intro"}));
+  s->OnCommand(GC_SKIP_SEQUENCE, 0);
+  EXPECT_FALSE(s->GetDirector()->Abort(TRUE));
+  EXPECT_EQ(log, (Log{"build intro"}));
+  FinishHeld();
+  EXPECT_EQ(log, (Log{"build intro", "build title"}));
+  // The title run after the intro can be skipped.
+  s->OnCommand(GC_SKIP_SEQUENCE, 0);
+  EXPECT_TRUE(Logged("Prompt"));
+}
+
+TEST_F(GameFlowTest, WithTransitionsTheTurnUncoversThroughTheNotification) {
+  gDef.transitions = TRUE;
+  Start();
+  TestScene* s = Scene();
+  EXPECT_TRUE(s->IsPlaying());
+  EXPECT_FALSE(s->IsCovered());
+  EXPECT_FALSE(s->GetCover()->GetDrawObj()->IsVisible());
+  EXPECT_TRUE(s->RedrawOn());
+  EXPECT_EQ(s->GetKeyboardHandler()->GetDisableCount(), 0) << "the notification re-enables the keyboard";
+  // A transition to the state the screen is already in does nothing.
+  log.clear();
+  EXPECT_FALSE(s->Transition(1, 5, 0));
+  EXPECT_TRUE(log.empty());
+  // A cover keeps the last picture and notifies its step.
+  s->EndPlay(FALSE);
+  log.clear();
+  EXPECT_TRUE(s->Transition(0, 0, 0));
+  EXPECT_TRUE(s->IsCovered());
+  EXPECT_FALSE(s->RedrawOn());
+  EXPECT_TRUE(s->Transition(6, 0, 0));
+  EXPECT_FALSE(s->IsCovered());
+  EXPECT_FALSE(s->Transition(6, 0, 0));
+  EXPECT_FALSE(s->Transition(7, 0, 0));
+}
+
+TEST_F(GameFlowTest, NextPlayerGivesTheTurnBackWhenTheOtherIsOut) {
+  Start();
+  TestScene* s = Scene();
+  s->SetPlayerCount(2);
+  s->Player(1)->SetLives(0);
+  log.clear();
+  s->EndPlay(FALSE);
+  EXPECT_TRUE(Logged("StartTurn 0"));
+  EXPECT_FALSE(Logged("StartTurn 1"));
+  EXPECT_EQ(s->GetCurrentPlayerIndex(), 0);
+  // With both able to play the turn passes on.
+  s->Player(1)->SetLives(2);
+  log.clear();
+  s->EndPlay(FALSE);
+  EXPECT_TRUE(Logged("StartTurn 1"));
+  EXPECT_EQ(s->GetCurrentPlayerIndex(), 1);
+}
+
+TEST_F(GameFlowTest, TheLastPlayerOutLeavesQuietly) {
+  Start();
+  TestScene* s = Scene();
+  s->Player(0)->SetLives(0);
+  log.clear();
+  s->EndPlay(FALSE);
+  EXPECT_EQ(log, (Log{"EndPlay lost", "end 0", "RunTurnEnd", "OnGameOver", "AllOut", "RunLeave"}));
+  // Leaving the first scene transfers to no scene: the title ends without a box.
+  Service();
+  EXPECT_EQ(pScene, nullptr);
+  EXPECT_EQ(static_cast<TestTitle*>(title)->errors, (std::vector<UINT>{IDS_NOSCENE}));
+}
+
+TEST_F(GameFlowTest, SimultaneousGameIsOverOnlyWhenEveryPlayerIs) {
+  gDef.simultaneous = TRUE;
+  Start();
+  TestScene* s = Scene();
+  s->SetPlayerCount(2);
+  s->Player(0)->SetLives(0);
+  EXPECT_FALSE(s->IsGameOver());
+  s->Player(1)->SetLives(0);
+  EXPECT_TRUE(s->IsGameOver());
+  s->Player(1)->SetLives(1);
+  log.clear();
+  s->EndPlay(FALSE);
+  EXPECT_FALSE(Logged("OnGameOver"));
+  EXPECT_TRUE(Logged("StartTurn 0"));
+  EXPECT_TRUE(Logged("begin 0") && Logged("begin 1")) << "both play at once";
+}
+
+TEST_F(GameFlowTest, AudioNotifyCodes) {
+  Start();
+  TestScene* s = Scene();
+  audio.clear();
+  s->OnAnimNotify(LPARAM(0), GC_LOOP_SOUND_AT, 0x0B850001u, 0u);
+  ASSERT_EQ(audio.size(), 1u);
+  EXPECT_EQ(audio[0].id, 0x0B850001u);
+  EXPECT_EQ(audio[0].loop, FALSE) << "the loop code plays its sound once";
+  s->OnAnimNotify(LPARAM(0), GC_LOOP_MUSIC, 0x01850000u, 0u);
+  ASSERT_EQ(audio.size(), 2u);
+  EXPECT_EQ(audio[1].loop, TRUE);
+  s->OnAnimNotify(LPARAM(0), GC_STOP_AUDIO, 0x01850000u, 0u);
+  ASSERT_EQ(audio.size(), 3u);
+  EXPECT_EQ(audio[2].id, 0x01850000u);
+  EXPECT_EQ(audio[2].loop, 2);
+  // Effects off silences the effect codes, not the audio codes.
+  s->SetAudioOff(TRUE, FALSE);
+  audio.clear();
+  s->OnAnimNotify(LPARAM(0), GC_PLAY_SOUND_AT, 0x0B850001u, 0u);
+  EXPECT_TRUE(audio.empty());
+  s->OnAnimNotify(LPARAM(0), GC_PLAY_AUDIO, 0x0B850001u, 0u);
+  EXPECT_EQ(audio.size(), 1u);
+}
+
+TEST_F(GameFlowTest, MusicPlaysLoopingWhilePlayingAndStopsAtTheEnd) {
+  gDef.music = 0x01850000;
+  Start();
+  TestScene* s = Scene();
+  ASSERT_FALSE(audio.empty());
+  EXPECT_EQ(audio.back().id, 0x01850000u);
+  EXPECT_EQ(audio.back().loop, TRUE);
+  audio.clear();
+  s->SetPlayerCount(1);
+  s->Player(0)->SetLives(0);
+  s->EndPlay(FALSE);
+  ASSERT_FALSE(audio.empty());
+  EXPECT_EQ(audio.front().id, 0x01850000u);
+  EXPECT_EQ(audio.front().loop, 2);
+}
+
+TEST_F(GameFlowTest, SettingsAreReadAtCreationAndCountThePlays) {
+  Start();
+  const UINT first = Scene()->GetSettings().playCount;
+  EXPECT_EQ(first, 1u);
+  Scene()->SetAudioOff(FALSE, TRUE);  // saves
+  title->ExitTitle();
+  Pump();
+  delete title;
+  title = nullptr;
+  QuarrinFreeLibrary();
+  started = false;
+  log.clear();
+  Start();
+  EXPECT_EQ(Scene()->GetSettings().playCount, 2u);
+  EXPECT_TRUE(Scene()->GetSettings().musicOff);
+}
+
+}  // namespace

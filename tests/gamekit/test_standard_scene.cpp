@@ -1,0 +1,323 @@
+// The extended flow on a test game with the game title: the first and later
+// prompts, the pause menu and the intro, the fallbacks when the factory
+// makes no dialog, the level and the bonus tally with its looped sound.
+#include "test_game_scene_fixture.h"
+
+#include <gamekit/command_bar.h>
+#include <gamekit/high_score.h>
+
+using namespace gflow;
+
+namespace {
+
+inline int gBonus = 0;
+
+class ExScene : public Recording<CStandardScene> {
+ public:
+  ExScene() : Recording<CStandardScene>(u"FlowGame", &gDef) {}
+  BOOL OnSetupResKeys() override {
+    WCHAR path[MAX_PATH];
+    if (!VtHandheldPath((std::string(VT_BIN_DIR) + "/Zumbrell.kvd").c_str(), path, MAX_PATH)) return FALSE;
+    return SetResKey(10, path, NULL);
+  }
+  int GetBonus() override { return gBonus; }
+};
+
+CScene* CreateExScene(LPARAM) { return new ExScene; }
+
+constexpr UINT kBonusSound = 0x0B850007;
+
+class StandardSceneTest : public GameFlowTest {
+ protected:
+  void SetUp() override {
+    GameFlowTest::SetUp();
+    useGameTitle = true;
+    gBonus = 0;
+  }
+  void StartEx() { Start(CreateExScene); }
+  ExScene* Ex() const { return static_cast<ExScene*>(static_cast<CScene*>(pScene)); }
+  void Run(DWORD ms, DWORD step = 10) {
+    for (DWORD t = 0; t < ms; t += step) {
+      vt::headless::Advance(step);
+      Pump();
+      if (pScene) pScene->Service();
+    }
+  }
+  // Runs one tally action on the director, as the builders do.
+  CCallbackAction* RunTally(UINT code) {
+    CSerialSequence* seq = new CSerialSequence(1, 0, nullptr);
+    CCallbackAction* a = static_cast<CCallbackAction*>(
+        CreateActionChecked(new CCallbackAction(int(code), 0, CGameSceneEx::TallyActionCallback, nullptr, 0)));
+    seq->Add(a);
+    Ex()->GetDirector()->Add(seq);
+    Ex()->SetResumeCode(0);
+    Ex()->GetDirector()->Run(0, CGameScene::DirectorDoneCallback, Ex(), int(GC_FLOW_TURN_END_DONE));
+    return a;
+  }
+  int Score(int i) const {
+    CGamePlayer* p = dynamic_cast<CGamePlayer*>(Ex()->GetPlayer(i));
+    return p->GetPropertyValue(p->PLAYERPROP_SCORE);
+  }
+};
+
+TEST_F(StandardSceneTest, TheFirstPromptStartsAtOnceTheSecondAsksForTheMenu) {
+  StartEx();
+  ExScene* s = Ex();
+  EXPECT_TRUE(s->IsPlaying());
+  EXPECT_TRUE(dialogs.empty());
+  // The game ends; the play-again dialog is asked for and, missing, another
+  // prompt follows: now the new-game menu is asked for, and without it the
+  // game starts anyway.
+  s->Player(0)->SetLives(0);
+  log.clear();
+  s->EndPlay(FALSE);
+  EXPECT_EQ(dialogs, (std::vector<UINT>{DLG_HIGH_SCORES, DLG_PLAY_AGAIN, DLG_OPTIONS_NEWGAME}));
+  EXPECT_TRUE(Logged("AllOut"));
+  EXPECT_EQ(Count("NewGame"), 1);
+  EXPECT_TRUE(s->IsPlaying());
+  // One bar per scene, however often the prompt comes.
+  ASSERT_NE(gameTitle->GetCommandBar(), nullptr);
+  UINT bars = 0;
+  for (CTreeNode* n = s->GetRoot()->GetFirstChild(); n; n = n->GetNext())
+    bars += dynamic_cast<CCommandBar*>(static_cast<CElement*>(n)) != nullptr;
+  EXPECT_LE(bars, 1u);
+}
+
+TEST_F(StandardSceneTest, ThePauseMenuOpensNoMenuDuringTheIntro) {
+  gDef.introBuilder = BuildIntro;
+  StartEx();
+  ExScene* s = Ex();
+  s->OnCommand(GC_PAUSE_MENU, 0);
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_FALSE(s->IsFlowInterrupted());
+  FinishHeld();
+  EXPECT_TRUE(s->IsPlaying());
+  // After the intro the menu is asked for.
+  s->OnCommand(GC_PAUSE_MENU, 0);
+  EXPECT_EQ(dialogs, (std::vector<UINT>{DLG_OPTIONS_PAUSE}));
+}
+
+TEST_F(StandardSceneTest, ThePauseMenuInterruptsACutSceneAndResumeGoesOn) {
+  gDef.turnIntroBuilder = BuildTurnIntro;
+  StartEx();
+  ExScene* s = Ex();
+  EXPECT_FALSE(s->IsPlaying());
+  s->OnCommand(GC_PAUSE_MENU, 0);
+  EXPECT_TRUE(s->IsFlowInterrupted());
+  EXPECT_FALSE(s->IsPlaying());
+  s->OnCommand(GC_RESUME_MENU, 0);
+  EXPECT_FALSE(s->IsFlowInterrupted());
+  EXPECT_TRUE(s->IsPlaying()) << "the flow goes on at the interrupted run's resume code";
+}
+
+TEST_F(StandardSceneTest, AnEndedGamesEntryIsAskedForThenTheSceneIsLeft) {
+  static const int kFive = 5;
+  gDef.highScoreCount = &kFive;
+  StartEx();
+  ExScene* s = Ex();
+  CGamePlayer* p = dynamic_cast<CGamePlayer*>(s->GetPlayer(0));
+  p->SetPropertyValue(p->PLAYERPROP_SCORE, 500);
+  log.clear();
+  s->OnCommand(GC_END_GAME, 0);
+  EXPECT_TRUE(s->IsEndedByUser());
+  EXPECT_EQ(dialogs, (std::vector<UINT>{DLG_NAME_ENTRY_1}));
+  EXPECT_TRUE(Logged("RunLeave"));
+  Service();
+  EXPECT_EQ(pScene, nullptr);
+  EXPECT_EQ(gameTitle->errors, (std::vector<UINT>{IDS_NOSCENE})) << "a quiet exit";
+}
+
+// Name entries that "open" (the maker answers an element) and record their rank.
+inline std::vector<std::pair<UINT, int>>* gEntries = nullptr;
+CElement* OpenNameEntries(CElement* parent, UINT type, int param) {
+  if (gEntries) gEntries->push_back({type, param});
+  return type == DLG_NAME_ENTRY_1 || type == DLG_NAME_ENTRY_2 ? parent : nullptr;
+}
+
+struct EntryCase {
+  int kept;      // entries of the table
+  int score1;    // player 1
+  int score2;    // player 2
+  int rank1;     // player 1's entry
+  int rank2;     // player 2's entry after player 1's is in; 0: none opens
+};
+
+class TwoEntriesTest : public StandardSceneTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(TwoEntriesTest, PlayerTwoIsRankedAgainstTheTableHoldingPlayerOnesEntry) {
+  const EntryCase c = GetParam();
+  static int kept;
+  kept = c.kept;
+  gDef.highScoreCount = &kept;
+  gDef.simultaneous = TRUE;
+  StartEx();
+  ExScene* s = Ex();
+  s->SetPlayerCount(2);
+  std::vector<std::pair<UINT, int>> entries;
+  gEntries = &entries;
+  CGameTitle::SetDialogMaker(OpenNameEntries);
+  CGamePlayer* p[2] = {dynamic_cast<CGamePlayer*>(s->GetPlayer(0)), dynamic_cast<CGamePlayer*>(s->GetPlayer(1))};
+  p[0]->SetPropertyValue(p[0]->PLAYERPROP_SCORE, c.score1);
+  p[1]->SetPropertyValue(p[1]->PLAYERPROP_SCORE, c.score2);
+  EXPECT_TRUE(s->CheckHighScores());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0], (std::pair<UINT, int>{DLG_NAME_ENTRY_1, c.rank1}));
+  // Player 1's entry goes in, as the name entry does when it ends.
+  HIGHSCOREENTRY e = {};
+  e.score = c.score1;
+  s->GetHighScoreTable()->Insert(&e, c.rank1);
+  entries.clear();
+  s->OnCommand(GC_NAME_ENTERED_1, 0);
+  if (c.rank2) {
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0], (std::pair<UINT, int>{DLG_NAME_ENTRY_2, c.rank2}));
+  } else {
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].first, DLG_HIGH_SCORES) << "no entry for player 2: on as after it";
+  }
+  gEntries = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, TwoEntriesTest,
+                         ::testing::Values(EntryCase{5, 300, 500, 1, 1},   // player 2 higher: above player 1
+                                           EntryCase{5, 500, 300, 1, 2},   // player 2 lower: below
+                                           EntryCase{1, 300, 200, 1, 0},   // no room left for player 2
+                                           EntryCase{1, 300, 400, 1, 1})); // player 2 takes the place
+
+TEST_F(StandardSceneTest, TheBackgroundTileCoversTheScreenBetweenLevelsOnly) {
+  gDef.backgroundTile = 0x0A820036;
+  StartEx();
+  ExScene* s = Ex();
+  ASSERT_NE(s->GetTileSprite(), nullptr);
+  EXPECT_TRUE(s->IsPlaying());
+  EXPECT_FALSE(s->GetTileSprite()->GetDrawObj()->IsVisible()) << "hidden while playing";
+  s->ShowBackgroundTile(TRUE);
+  EXPECT_TRUE(s->GetTileSprite()->GetDrawObj()->IsVisible());
+  s->StartPlay();  // already playing: nothing
+  s->EndPlay(FALSE);
+  EXPECT_FALSE(s->GetTileSprite()->GetDrawObj()->IsVisible()) << "the next turn's play hides it again";
+}
+
+TEST_F(StandardSceneTest, ASavedSlotLoadsAndASlotNamingMissingPlayersDoesNothing) {
+  StartEx();
+  ExScene* s = Ex();
+  s->SetPlayerCount(2);
+  CGamePlayer* p = dynamic_cast<CGamePlayer*>(s->GetPlayer(1));
+  p->SetPropertyValue(p->PLAYERPROP_SCORE, 1234);
+  p->MarkProperty(-1);
+  s->SaveGame(3);
+  int values[8] = {};
+  ASSERT_TRUE(s->ReadSavedGame(3, values));
+  EXPECT_EQ(values[0], 2);
+  EXPECT_EQ(values[5], 1234);
+  p->SetPropertyValue(p->PLAYERPROP_SCORE, 0);
+  log.clear();
+  s->LoadGame(3);
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_SCORE), 1234);
+  EXPECT_TRUE(Logged("StartTurn 0"));
+  // A slot that names five players: nothing happens.
+  CDataStore* store = CreateSavedGameStore(s->GetSystemDataStore(), 4);
+  ASSERT_NE(store, nullptr);
+  store->SetDataInt(u"GBNumPlayers", 5);
+  store->Release();
+  log.clear();
+  s->LoadGame(4);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(s->GetPlayerCount(), 2u);
+}
+
+TEST_F(StandardSceneTest, AMissingBackgroundTileFailsTheSceneWithoutACrash) {
+  gDef.backgroundTile = MakeResId(10, RESTYPE_DIB, 0x7FF0);  // no such record
+  QuarrinInitLibrary();
+  started = true;
+  gameTitle = new TestGameTitle(MakeTitleDef(CreateExScene));
+  title = gameTitle;
+  title->InitTitle(NULL, FALSE);
+  Pump();
+  EXPECT_EQ(pScene, nullptr);
+  ASSERT_FALSE(gameTitle->errors.empty());
+  EXPECT_EQ(gameTitle->errors[0], UINT(IDS_OPENSCENE));
+}
+
+TEST_F(StandardSceneTest, LevelRisesWithAWonLevelAndSetLevelReachesThePlayers) {
+  StartEx();
+  ExScene* s = Ex();
+  CGamePlayer* p = dynamic_cast<CGamePlayer*>(s->GetPlayer(0));
+  EXPECT_EQ(s->GetGlobalValue(s->GetLevelIndex()), 1);
+  const int before = p->GetPropertyValue(p->PLAYERPROP_LEVEL);
+  s->OnLevelCompleted();
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LEVEL), before + 1);
+  EXPECT_EQ(s->SetLevel(150), 150);
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LEVEL), 150);
+  EXPECT_EQ(s->SetLevel(5000), 999) << "the level keeps its range";
+}
+
+TEST_F(StandardSceneTest, BonusCountsIntoTheScoreInStepsOf125) {
+  gDef.tallyBonusDigits = 0x0A8B0051;
+  gDef.tallyBonusLabel = 0x0A8B0003;
+  gDef.tallyBonusImage = 0x0A8B0005;
+  StartEx();
+  ExScene* s = Ex();
+  s->EndPlay(FALSE);  // no longer playing; the lives go on
+  ASSERT_GT(s->GetNumGroupResources(0x0A8B0051), 9u);
+  const int base = Score(s->GetCurrentPlayerIndex());
+  gBonus = 1000;
+  audio.clear();
+  RunTally(GC_TALLY_BONUS);
+  ASSERT_FALSE(audio.empty());
+  EXPECT_EQ(audio[0].id, kBonusSound);
+  EXPECT_EQ(audio[0].loop, TRUE);
+  const int who = s->GetCurrentPlayerIndex();
+  Run(1100);
+  EXPECT_LT(Score(who), base + 1000);
+  Run(300);
+  EXPECT_EQ(Score(who), base + 1000) << "8 steps of 150 ms";
+  EXPECT_EQ(s->GetBonusPool(), 0);
+  bool stopped = false;
+  for (const auto& a : audio) stopped |= a.id == kBonusSound && a.loop == 2;
+  EXPECT_TRUE(stopped);
+}
+
+TEST_F(StandardSceneTest, ASmallBonusTakesOneStepAndASkipAddsTheRest) {
+  gDef.tallyBonusDigits = 0x0A8B0051;
+  gDef.tallyBonusLabel = 0x0A8B0003;
+  gDef.tallyBonusImage = 0x0A8B0005;
+  StartEx();
+  ExScene* s = Ex();
+  s->EndPlay(FALSE);
+  const int who = s->GetCurrentPlayerIndex();
+  int base = Score(who);
+  gBonus = 100;
+  RunTally(GC_TALLY_BONUS);
+  Run(400);
+  EXPECT_EQ(Score(who), base + 100);
+  s->OnCommand(GC_SKIP_SEQUENCE, 0);
+  // Skipped in the middle of the count: the rest arrives at once and the
+  // looped sound stops with the tally.
+  base = Score(s->GetCurrentPlayerIndex());
+  const int who2 = s->GetCurrentPlayerIndex();
+  gBonus = 1000;
+  audio.clear();
+  RunTally(GC_TALLY_BONUS);
+  Run(320);
+  EXPECT_LT(Score(who2), base + 1000);
+  s->OnCommand(GC_SKIP_SEQUENCE, 0);
+  EXPECT_EQ(Score(who2), base + 1000);
+  bool stopped = false;
+  for (const auto& a : audio) stopped |= a.id == kBonusSound && a.loop == 2;
+  EXPECT_TRUE(stopped);
+}
+
+TEST_F(StandardSceneTest, ATallyWithoutItsImagesNeverEndsByItself) {
+  StartEx();
+  ExScene* s = Ex();
+  s->EndPlay(FALSE);
+  gBonus = 300;
+  RunTally(GC_TALLY_BONUS);
+  Run(4000, 50);
+  EXPECT_TRUE(s->GetDirector()->IsRunning());
+  s->OnCommand(GC_SKIP_SEQUENCE, 0);
+  EXPECT_FALSE(s->GetDirector()->IsRunning());
+}
+
+}  // namespace
