@@ -27,6 +27,12 @@ CScene* CreateExScene(LPARAM) { return new ExScene; }
 
 constexpr UINT kBonusSound = 0x0B850007;
 
+UINT Children(CElement* e) {
+  UINT n = 0;
+  for (CTreeNode* c = e->GetFirstChild(); c; c = c->GetNext()) ++n;
+  return n;
+}
+
 class StandardSceneTest : public GameFlowTest {
  protected:
   void SetUp() override {
@@ -306,6 +312,25 @@ TEST_F(StandardSceneTest, ASmallBonusTakesOneStepAndASkipAddsTheRest) {
   bool stopped = false;
   for (const auto& a : audio) stopped |= a.id == kBonusSound && a.loop == 2;
   EXPECT_TRUE(stopped);
+}
+
+TEST_F(StandardSceneTest, TheLevelTallyShowsTheLevelForThreeSeconds) {
+  gDef.tallyLevelDigits = 0x0A8B0051;
+  gDef.tallyLevelLabel = 0x0A8B0001;
+  gDef.tallyPlayer1Label = 0x0A8B00CE;
+  gDef.tallyPlayer2Label = 0x0A8B00CF;
+  StartEx();
+  ExScene* s = Ex();
+  s->EndPlay(FALSE);
+  s->SetPlayerCount(2);
+  const UINT before = Children(s->GetRoot());
+  RunTally(GC_TALLY_LEVEL);
+  EXPECT_EQ(Children(s->GetRoot()), before + 3) << "label, player label, display";
+  Run(2800, 50);
+  EXPECT_TRUE(s->GetDirector()->IsRunning());
+  Run(400, 50);
+  EXPECT_FALSE(s->GetDirector()->IsRunning());
+  EXPECT_EQ(Children(s->GetRoot()), before) << "the tally's sprites go with it";
 }
 
 TEST_F(StandardSceneTest, ATallyWithoutItsImagesNeverEndsByItself) {
