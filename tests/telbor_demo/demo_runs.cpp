@@ -1,6 +1,5 @@
 #include "demo_runs.h"
 
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,39 +85,6 @@ ProgramRun RunHeadless(const std::string& dir, const std::string& script) {
   for (std::string line; std::getline(log, line);)
     if (line.rfind("log ", 0) == 0) run.log.push_back(line.substr(4));
   return run;
-}
-
-bool ReadPng(const std::string& path, int* width, int* height, std::vector<unsigned>* pixels) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  const int w = static_cast<int>(png_get_image_width(png, info)), h = static_cast<int>(png_get_image_height(png, info));
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB || png_get_bit_depth(png, info) != 8) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return false;
-  }
-  std::vector<png_byte> row(static_cast<size_t>(w) * 3);
-  pixels->assign(static_cast<size_t>(w) * h, 0);
-  for (int y = 0; y < h; ++y) {
-    png_read_row(png, row.data(), nullptr);
-    for (int x = 0; x < w; ++x)
-      (*pixels)[static_cast<size_t>(y) * w + x] =
-          unsigned(row[3 * x]) << 16 | unsigned(row[3 * x + 1]) << 8 | row[3 * x + 2];
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  *width = w;
-  *height = h;
-  return true;
 }
 
 bool Near(unsigned a, unsigned b, int tolerance) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo.h"
+#include "png_file.h"
 
 namespace demo {
 
@@ -31,7 +32,7 @@ struct ProgramRun {
 
 ProgramRun RunHeadless(const std::string& dir, const std::string& script);
 
-bool ReadPng(const std::string& path, int* width, int* height, std::vector<unsigned>* pixels);
+using vttest::ReadPng;
 std::string TempDir(const char* stem);
 void RemoveDir(const std::string& dir);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include "png_file.h"
 
 namespace ttitle {
 
@@ -19,7 +20,7 @@ ProgramRun RunHeadless(const std::string& dir, const std::string& script, const 
                 const std::vector<std::string>& extraEnv = {});
 
 // An RGB PNG file as 0xRRGGBB pixels; FALSE when it cannot be read.
-bool ReadPng(const std::string& path, int* width, int* height, std::vector<unsigned>* pixels);
+using vttest::ReadPng;
 
 std::string TempDir(const char* stem);
 void RemoveDir(const std::string& dir);
