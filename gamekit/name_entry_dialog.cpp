@@ -27,10 +27,7 @@ CGamePlayer* PlayerOf(UINT type) {
   return scene ? dynamic_cast<CGamePlayer*>(scene->GetPlayer(type == DLG_NAME_ENTRY_2 ? 1 : 0)) : nullptr;
 }
 
-CDataStore* TitleStore() {
-  if (pScene) return pScene->GetSystemDataStore();
-  return pTitle ? pTitle->GetSystemDataStore() : nullptr;
-}
+CDataStore* TitleStore() { return pTitle ? pTitle->GetSystemDataStore() : nullptr; }
 
 }  // namespace
 
@@ -65,11 +62,8 @@ BOOL CNameEntryDialog::OnInitDialog() {
   WCHAR name[kNameBytes / sizeof(WCHAR)] = {};
   if (CDataStore* store = TitleStore()) store->GetDataString(u"DefaultName", name, kNameBytes, u"");
   if (!name[0]) {
-    if (pScene) {
-      pScene->LoadStringW(IDS_DEFAULT_NAME, name, kNameBytes / sizeof(WCHAR));
-    } else if (pTitle) {
-      pTitle->LoadStringW(IDS_DEFAULT_NAME, name, kNameBytes / sizeof(WCHAR));
-    }
+    // The program's own string table.
+    if (pTitle) pTitle->LoadStringW(IDS_DEFAULT_NAME, name, kNameBytes / sizeof(WCHAR));
   }
   name[kNameChars] = 0;
 

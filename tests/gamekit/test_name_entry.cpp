@@ -34,7 +34,7 @@ class NameEntryTest : public DialogTest {
   }
   std::u16string StoredDefault() const {
     WCHAR buf[64] = {};
-    pScene->GetSystemDataStore()->GetDataString(u"DefaultName", buf, sizeof(buf), u"");
+    pTitle->GetSystemDataStore()->GetDataString(u"DefaultName", buf, sizeof(buf), u"");
     return buf;
   }
 };
@@ -89,13 +89,13 @@ TEST_F(NameEntryTest, EscapeSavesOnceAndPostsAsOkDoes) {
 
 TEST_F(NameEntryTest, AnEmptyStoredNameOffersIouAndATwentyCharacterOneIsCutToNineteen) {
   StartDialogs();
-  pScene->GetSystemDataStore()->SetDataString(u"DefaultName", u"");
+  pTitle->GetSystemDataStore()->SetDataString(u"DefaultName", u"");
   CNameEntryDialog* d = Open(DLG_NAME_ENTRY_1, 1);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(Field(d), u"IOU");
   d->EndDialog(1, FALSE);
   Run(30);
-  pScene->GetSystemDataStore()->SetDataString(u"DefaultName", u"ABCDEFGHIJKLMNOPQRST");  // 42 bytes with its terminator
+  pTitle->GetSystemDataStore()->SetDataString(u"DefaultName", u"ABCDEFGHIJKLMNOPQRST");  // 42 bytes with its terminator
   d = Open(DLG_NAME_ENTRY_1, 1);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(Field(d), u"ABCDEFGHIJKLMNOPQRS");
