@@ -3,6 +3,12 @@
 #include <gamekit/game_title.h>
 
 #include <gamekit/command_bar.h>
+#include <gamekit/confirm_dialog.h>
+#include <gamekit/game_def.h>
+#include <gamekit/high_score_dialog.h>
+#include <gamekit/name_entry_dialog.h>
+#include <gamekit/options_dialog.h>
+#include <gamekit/sound_dialog.h>
 
 #include <telbor/audio_handler.h>
 #include <telbor/data_store.h>
@@ -61,9 +67,23 @@ void CGameTitle::OnCommandBarDestroyed(CCommandBar* bar) {
 
 CElement* CGameTitle::CreateDialog(CElement* parent, UINT type, int param) {
   if (!parent && pScene) parent = pScene->GetRoot();
-  // The framework's dialogs are made by the maker once they exist; until
-  // then every type answers NULL and the flow takes its fallbacks.
-  return dialogMaker ? dialogMaker(parent, type, param) : nullptr;
+  // A test's maker replaces the rows.
+  if (dialogMaker) return dialogMaker(parent, type, param);
+  if (!parent) return nullptr;
+  const UINT p = UINT(param);
+  CElement* made = nullptr;
+  switch (type) {
+    case DLG_OPTIONS_PAUSE:
+    case DLG_OPTIONS_NEWGAME: made = new COptionsDialog(parent, type, p); break;
+    case DLG_SOUND: made = new CSoundDialog(parent, p); break;
+    case DLG_NAME_ENTRY_1:
+    case DLG_NAME_ENTRY_2: made = new CNameEntryDialog(parent, type, p); break;
+    case DLG_HIGH_SCORES: made = new CHighScoreDialog(parent, p); break;
+    case DLG_CONFIRM_END_GAME: made = new CEndGameDialog(parent, p); break;
+    case DLG_CONFIRM_GAME: made = new CGameConfirmDialog(parent, p); break;
+    default: return nullptr;  // 11 is the high-score dialog's own, 15 has none
+  }
+  return static_cast<CElement*>(CElement::Create(made));
 }
 
 BOOL CGameTitle::SetLevelPackResKey(BYTE key, LPCWSTR defaultFile) {

@@ -34,7 +34,7 @@ class GameTitleTest : public GameFlowTest {
   }
 };
 
-TEST_F(GameTitleTest, FactoryMakesNoDialogYetAndHandsTheMakerTheRoot) {
+TEST_F(GameTitleTest, FactoryHandsTheMakerTheRootAndHasNoRowForTheOtherTypes) {
   Start();
   CElement* seen = nullptr;
   static CElement** where;
@@ -47,7 +47,7 @@ TEST_F(GameTitleTest, FactoryMakesNoDialogYetAndHandsTheMakerTheRoot) {
   EXPECT_EQ(gameTitle->CreateDialog(nullptr, DLG_OPTIONS_NEWGAME, 0), nullptr);
   EXPECT_EQ(seen, pScene->GetRoot());
   CGameTitle::SetDialogMaker(nullptr);
-  for (UINT type : {0u, 1u, 2u, 5u, 8u, 11u, 14u, 15u, 99u}) EXPECT_EQ(gameTitle->CreateDialog(nullptr, type, 0), nullptr);
+  for (UINT type : {1u, 11u, 15u, 99u}) EXPECT_EQ(gameTitle->CreateDialog(nullptr, type, 0), nullptr);
   EXPECT_EQ(GetGameTitle(), gameTitle);
 }
 

@@ -64,8 +64,8 @@ class CGameTitle : public CGameTitleBase {
   void SetBarButton3(BOOL on) { barButton3 = on; }
   const uint16_t* GetKeyList(UINT button) const;
 
-  // The factory's hook for the dialog types: NULL until the dialogs exist.
-  // Tests replace it to see the types asked for.
+  // A maker that replaces the factory's rows (NULL: the rows). Tests set it
+  // to see the types asked for.
   typedef CElement* (*DIALOGMAKER)(CElement* parent, UINT type, int param);
   static void SetDialogMaker(DIALOGMAKER maker) { dialogMaker = maker; }
 

@@ -1,0 +1,113 @@
+#include <gamekit/confirm_dialog.h>
+
+#include <gamekit/game_def.h>
+#include <gamekit/game_scene_ex.h>
+#include <gamekit/high_score.h>
+#include <gamekit/high_score_dialog.h>
+#include <telbor/cursor.h>
+
+namespace {
+
+template <class T>
+T* Made(T* element) {
+  return element && CElement::Create(element) ? element : nullptr;
+}
+
+void SetFrames(QUEUEMSG& r, UINT ms, UINT id) {
+  r = QUEUEMSG{};
+  r.dibFrames.opcode = QM_DIB_FRAMES;
+  r.dibFrames.ms = ms;
+  r.dibFrames.firstId = id;
+  r.dibFrames.last = id & 0xFFFF;
+}
+
+void SetCallback(QUEUEMSG& r, QCALLPROC fn) {
+  r = QUEUEMSG{};
+  r.callback.opcode = QM_CALLBACK;
+  r.callback.function = fn;
+}
+
+// The question an answer sprite belongs to (its parent), NULL once it is gone.
+CConfirmDialog* DialogOf(CAnimObj* obj) {
+  CViewElement* element = ViewElementFromAnimObj(obj);
+  return element ? dynamic_cast<CConfirmDialog*>(element->GetParentElement()) : nullptr;
+}
+
+}  // namespace
+
+CConfirmDialog::CConfirmDialog(CElement* parent, int id, UINT param)
+    : CEDialog(parent, kImage, 0, 0, DIALOG_LEVEL, id, DF_KEEPMUSIC, param, CCursor::Standard(3)),
+      yesSprite(nullptr),
+      noSprite(nullptr),
+      yesArea(nullptr),
+      noArea(nullptr),
+      answer{},
+      script{} {}
+
+CConfirmDialog::~CConfirmDialog() = default;
+
+BOOL CConfirmDialog::OnInitDialog() {
+  const RECT b = *GetBounds();
+  const UINT pick = EF_NOTIFYPARENT | EF_PICKABLE | EF_PICKBOUNDS | EF_PICKHIDDEN;
+  yesSprite = Made(new CESprite(this, kYesSet, 0, 0, DIALOG_LEVEL, ID_YES, pick | EF_HIDDEN));
+  noSprite = Made(new CESprite(this, kNoSet, 0, 0, DIALOG_LEVEL, ID_NO, pick | EF_HIDDEN));
+  if (!yesSprite || !noSprite) return FALSE;
+  const int mid = b.left + (b.right - b.left) / 2;
+  RECT left = {b.left, b.top, mid, b.bottom};
+  RECT right = {mid, b.top, b.right, b.bottom};
+  yesArea = Made(new CESpriteRect(this, 0, 0, DIALOG_LEVEL, ID_YES, pick | EF_HIDDEN, &left, FALSE));
+  noArea = Made(new CESpriteRect(this, 0, 0, DIALOG_LEVEL, ID_NO, pick | EF_HIDDEN, &right, FALSE));
+  return yesArea && noArea;
+}
+
+UINT CConfirmDialog::OnCommand(UINT id, LPARAM lParam) {
+  if (id != ID_YES && id != ID_NO) return CEDialog::OnCommand(id, lParam);
+  if (CGameScene* scene = CGameScene::GetGameScene())
+    scene->PlaySound(kAnswerSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
+  const BOOL yes = id == ID_YES;
+  CESprite* sprite = yes ? yesSprite : noSprite;
+  SetFrames(answer[0], kAnswerMs, yes ? kYesImage : kNoImage);
+  SetCallback(answer[1], yes ? ConfirmYesDone : ConfirmNoDone);
+  script[0] = &answer[0];
+  script[1] = &answer[1];
+  if (sprite) sprite->Transfer(sprite->GetResourceID(), script, 2, FALSE);
+  return 1;
+}
+
+void CConfirmDialog::OnEndDialog(int) {}
+
+void ConfirmYesDone(CAnimObj* obj, UINT, UINT) {
+  if (CConfirmDialog* dialog = DialogOf(obj)) dialog->OnConfirm();
+}
+
+void ConfirmNoDone(CAnimObj* obj, UINT, UINT) {
+  if (CConfirmDialog* dialog = DialogOf(obj)) dialog->EndDialog(0, FALSE);
+}
+
+CEndGameDialog::CEndGameDialog(CElement* parent, UINT param)
+    : CConfirmDialog(parent, DLG_CONFIRM_END_GAME, param) {}
+
+void CEndGameDialog::OnConfirm() {
+  if (CGameScene* scene = CGameScene::GetGameScene()) scene->Post(WM_COMMAND, WPARAM(GC_END_GAME), 0);
+  EndDialog(0, TRUE);
+}
+
+CGameConfirmDialog::CGameConfirmDialog(CElement* parent, UINT param)
+    : CConfirmDialog(parent, DLG_CONFIRM_GAME, param) {}
+
+void CGameConfirmDialog::OnConfirm() {
+  if (CGameScene* scene = CGameScene::GetGameScene()) scene->Post(WM_COMMAND, WPARAM(GC_GAME_CONFIRMED), 0);
+  EndDialog(0, TRUE);
+}
+
+CResetScoresDialog::CResetScoresDialog(CElement* parent, UINT param)
+    : CConfirmDialog(parent, DLG_RESET_SCORES, param) {}
+
+void CResetScoresDialog::OnConfirm() {
+  CHighScoreDialog* scores = dynamic_cast<CHighScoreDialog*>(GetEnclosingDialog());
+  CGameSceneEx* scene = dynamic_cast<CGameSceneEx*>(CGameScene::GetGameScene());
+  CHighScoreTable* table = scores && scores->GetTable() ? scores->GetTable() : scene ? scene->GetHighScoreTable() : nullptr;
+  if (table) table->Clear();
+  if (scores) scores->OnCommand(CHighScoreDialog::ID_REFILL, 0);
+  EndDialog(0, FALSE);
+}
