@@ -350,9 +350,10 @@ TEST_F(OptionsDialogTest, HighScoresSoundAndEndGameOpenInsideTheMenu) {
   CEndGameDialog* end = ChildDialog<CEndGameDialog>(d);
   ASSERT_NE(end, nullptr);
   EXPECT_TRUE(vt::headless::SaveShot("options_end_game.png"));
-  // Yes ends the question and the menu with it; only the question's end runs.
-  end->OnConfirm();
-  Service();
+  // Yes ends the question and the menu with it once its answer has shown;
+  // only the question's end runs: no resume, no new game.
+  TapOn(end->GetYesArea());
+  Run(600);
   EXPECT_EQ(commands, (std::vector<UINT>{GC_END_GAME}));
 }
 
