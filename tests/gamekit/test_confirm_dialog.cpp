@@ -4,6 +4,7 @@
 #include "dialog_fixture.h"
 
 #include <gamekit/confirm_dialog.h>
+#include <gamekit/options_dialog.h>
 
 using namespace dlgtest;
 
@@ -80,6 +81,22 @@ TEST_F(ConfirmDialogTest, YesFromInsideAnotherDialogPostsOnlyItsCommand) {
     TearDown();
     SetUp();
   }
+}
+
+// Ending the game from the pause menu: only the question's answer reaches
+// the scene, not the menu's resume.
+TEST_F(ConfirmDialogTest, YesFromThePauseMenuPostsEndGameAndNothingElse) {
+  StartDialogs();
+  auto* menu = static_cast<COptionsDialog*>(CElement::Create(new COptionsDialog(Root(), DLG_OPTIONS_PAUSE, 0)));
+  ASSERT_NE(menu, nullptr);
+  auto* d = static_cast<CEndGameDialog*>(CElement::Create(new CEndGameDialog(menu, 0)));
+  ASSERT_NE(d, nullptr);
+  Run(30);
+  TapYes(d);
+  Run(600);
+  EXPECT_FALSE(Alive(d));
+  EXPECT_FALSE(Alive(menu));
+  EXPECT_EQ(commands, std::vector<UINT>{GC_END_GAME});
 }
 
 TEST_F(ConfirmDialogTest, Screenshot) {

@@ -4,6 +4,7 @@
 
 #include <gamekit/confirm_dialog.h>
 #include <gamekit/high_score_dialog.h>
+#include <gamekit/options_dialog.h>
 #include <telbor/button.h>
 #include <telbor/data_store.h>
 
@@ -63,6 +64,18 @@ TEST_F(HighScoreDialogTest, FromTheSceneItPostsScoresClosedFromAnotherDialogNoth
   EXPECT_FALSE(Alive(d));
   EXPECT_EQ(commands, std::vector<UINT>{GC_SCORES_CLOSED});
   EXPECT_EQ(Played(kClick), 1);
+}
+
+TEST_F(HighScoreDialogTest, FromThePauseMenuItPostsNothingAndTheMenuStays) {
+  StartDialogs();
+  auto* menu = static_cast<COptionsDialog*>(CElement::Create(new COptionsDialog(Root(), DLG_OPTIONS_PAUSE, 0)));
+  ASSERT_NE(menu, nullptr);
+  CHighScoreDialog* d = Open(menu);
+  ASSERT_NE(d, nullptr);
+  TapOn(Button(d, CHighScoreDialog::ID_OK));
+  EXPECT_FALSE(Alive(d));
+  EXPECT_TRUE(Alive(menu));
+  EXPECT_TRUE(commands.empty());
 }
 
 TEST_F(HighScoreDialogTest, RowsMatchTheRegistryBlob) {

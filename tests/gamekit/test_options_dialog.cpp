@@ -68,7 +68,7 @@ class OptionsDialogTest : public GameFlowTest {
     if (!pScene) return nullptr;
     pScene->GetCursorHandler()->ShowCursor(TRUE);
     Service();
-    EXPECT_TRUE(Scene()->IsPlaying());
+    EXPECT_TRUE(Opts()->IsPlaying());
     auto* d = dynamic_cast<COptionsDialog*>(gameTitle->CreateDialog(nullptr, type, 0));
     EXPECT_NE(d, nullptr);
     Service();
@@ -76,6 +76,7 @@ class OptionsDialogTest : public GameFlowTest {
     commands.clear();
     return d;
   }
+  OptionsScene* Opts() const { return static_cast<OptionsScene*>(static_cast<CScene*>(pScene)); }
   void Run(DWORD ms, DWORD step = 10) {
     for (DWORD t = 0; t < ms; t += step) {
       vt::headless::Advance(step);
@@ -97,7 +98,7 @@ class OptionsDialogTest : public GameFlowTest {
   int Sounds(UINT id) const {
     return int(std::count_if(audio.begin(), audio.end(), [id](const AudioCall& a) { return a.id == id && a.loop != 2; }));
   }
-  CGamePlayer* Player(int i) const { return dynamic_cast<CGamePlayer*>(Scene()->GetPlayer(i)); }
+  CGamePlayer* Player(int i) const { return dynamic_cast<CGamePlayer*>(Opts()->GetPlayer(i)); }
   int Lives(int i) const { return Player(i)->GetPropertyValue(Player(i)->PLAYERPROP_LIVES); }
   int Difficulty(int i) const { return Player(i)->GetPropertyValue(Player(i)->PLAYERPROP_DIFFICULTY); }
   void SetWheels(COptionsDialog* d, int code) {
@@ -222,10 +223,10 @@ TEST_P(OptionsWayOutTest, EndsTheMenuWithItsCommand) {
   EXPECT_EQ(commands, (std::vector<UINT>{w.posted}));
   EXPECT_EQ(ChildDialog<COptionsDialog>(pScene->GetRoot()), nullptr) << "the dialog is gone";
   if (w.how == 3) {
-    EXPECT_EQ(Scene()->GetPlayerCount(), 1u);
+    EXPECT_EQ(Opts()->GetPlayerCount(), 1u);
   }
   if (w.how == 4) {
-    EXPECT_EQ(Scene()->GetPlayerCount(), 2u);
+    EXPECT_EQ(Opts()->GetPlayerCount(), 2u);
   }
 }
 
@@ -295,7 +296,7 @@ TEST_F(OptionsDialogTest, TheDifficultyGroupSetsEachPlayersDifficultyOnAccept) {
   EXPECT_EQ(Sounds(kClick), 3);
   EXPECT_EQ(Difficulty(0), first) << "nothing is set before the accept";
   TapOn(d->GetPlayerArea(1));
-  EXPECT_EQ(Scene()->GetPlayerCount(), 2u);
+  EXPECT_EQ(Opts()->GetPlayerCount(), 2u);
   EXPECT_EQ(Difficulty(0), 1);
   EXPECT_EQ(Difficulty(1), 1);
   // The next menu shows the first player's difficulty.
@@ -310,10 +311,10 @@ TEST_F(OptionsDialogTest, TwoPlayersOnAGameWithOnePlayerStartAsOne) {
   gDef.maxPlayers = 1;
   COptionsDialog* d = Open(DLG_OPTIONS_NEWGAME);
   ASSERT_NE(d, nullptr);
-  ASSERT_EQ(Scene()->GetPlayerObjectCount(), 1u);
+  ASSERT_EQ(Opts()->GetPlayerObjectCount(), 1u);
   TapOn(d->GetPlayerArea(1));
   EXPECT_EQ(commands, (std::vector<UINT>{GC_NEW_GAME}));
-  EXPECT_EQ(Scene()->GetPlayerCount(), 1u) << "never more players than the game makes";
+  EXPECT_EQ(Opts()->GetPlayerCount(), 1u) << "never more players than the game makes";
   Run(500);
   EXPECT_NE(pScene, nullptr);
 }
@@ -349,9 +350,10 @@ TEST_F(OptionsDialogTest, HighScoresSoundAndEndGameOpenInsideTheMenu) {
   CEndGameDialog* end = ChildDialog<CEndGameDialog>(d);
   ASSERT_NE(end, nullptr);
   EXPECT_TRUE(vt::headless::SaveShot("options_end_game.png"));
-  // Yes ends the question and the menu with it; only the question's end runs.
-  end->OnConfirm();
-  Service();
+  // Yes ends the question and the menu with it once its answer has shown;
+  // only the question's end runs: no resume, no new game.
+  TapOn(end->GetYesArea());
+  Run(600);
   EXPECT_EQ(commands, (std::vector<UINT>{GC_END_GAME}));
 }
 
