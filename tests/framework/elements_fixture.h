@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "kvd_writer.h"
+#include "test_sandbox.h"
 
 namespace elements_c {
 
@@ -90,14 +91,8 @@ struct Art {
 class ElementTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vt-elements-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    VtRegistryReload();
-    vt::headless::SetAutoClose(false);
-    vt::headless::ClearScript();
-    QuarrinInitLibrary();
+    ASSERT_TRUE(sandbox.Open("vt-elements"));
+    dir = sandbox.dir;
     title = new ElementTitle;
     ASSERT_TRUE(title->InitTitle(NULL, FALSE));
     ASSERT_NE(pScene, nullptr);
@@ -114,9 +109,7 @@ class ElementTest : public ::testing::Test {
       delete title;
       title = NULL;
     }
-    QuarrinFreeLibrary();
-    VtRegistryReload();
-    std::filesystem::remove_all(dir);
+    sandbox.Close();
   }
 
   static kvd::Dib Square(int w, int h, WORD colour, int holeSize = 0) {
@@ -193,6 +186,7 @@ class ElementTest : public ::testing::Test {
     return n;
   }
 
+  vttest::Sandbox sandbox;
   std::string dir;
   ElementTitle* title = NULL;
   ElementScene* scene = NULL;

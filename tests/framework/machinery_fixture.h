@@ -27,6 +27,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "test_sandbox.h"
 
 namespace machinery {
 
@@ -110,14 +111,8 @@ class TestTitle : public CTitle {
 class TitleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vt-machinery-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    VtRegistryReload();
-    vt::headless::SetAutoClose(false);
-    vt::headless::ClearScript();
-    QuarrinInitLibrary();
+    ASSERT_TRUE(sandbox.Open("vt-machinery"));
+    dir = sandbox.dir;
     title = new TestTitle;
     ASSERT_TRUE(title->InitTitle(NULL, FALSE));
     ASSERT_NE(pScene, nullptr);
@@ -138,9 +133,7 @@ class TitleTest : public ::testing::Test {
       delete title;
       title = NULL;
     }
-    QuarrinFreeLibrary();
-    VtRegistryReload();
-    std::filesystem::remove_all(dir);
+    sandbox.Close();
   }
 
   // Dispatches the window messages waiting now; answers how many of them
@@ -177,6 +170,7 @@ class TitleTest : public ::testing::Test {
     Pump();
   }
 
+  vttest::Sandbox sandbox;
   std::string dir;
   std::vector<UINT> seen;  // every message Pump took, in order
   TestTitle* title = NULL;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "kvd_writer.h"
+#include "test_sandbox.h"
 
 namespace widgets_d {
 
@@ -109,14 +110,8 @@ inline bool Near(DWORD a, DWORD b) {
 class WidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vt-widgets-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    VtRegistryReload();
-    vt::headless::SetAutoClose(false);
-    vt::headless::ClearScript();
-    QuarrinInitLibrary();
+    ASSERT_TRUE(sandbox.Open("vt-widgets"));
+    dir = sandbox.dir;
     title = new WidgetTitle;
     ASSERT_TRUE(title->InitTitle(NULL, FALSE));
     ASSERT_NE(pScene, nullptr);
@@ -135,9 +130,7 @@ class WidgetTest : public ::testing::Test {
       delete title;
       title = NULL;
     }
-    QuarrinFreeLibrary();
-    VtRegistryReload();
-    std::filesystem::remove_all(dir);
+    sandbox.Close();
   }
 
   static kvd::Dib Square(int w, int h, WORD colour) {
@@ -223,6 +216,7 @@ class WidgetTest : public ::testing::Test {
 
   CElement* Root() const { return scene->GetRoot(); }
 
+  vttest::Sandbox sandbox;
   std::string dir;
   WidgetTitle* title = NULL;
   WidgetScene* scene = NULL;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "kvd_writer.h"
+#include "test_sandbox.h"
 
 namespace flow_e {
 
@@ -62,14 +63,8 @@ using Log = std::vector<std::string>;
 class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vt-flow-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    VtRegistryReload();
-    vt::headless::SetAutoClose(false);
-    vt::headless::ClearScript();
-    QuarrinInitLibrary();
+    ASSERT_TRUE(sandbox.Open("vt-flow"));
+    dir = sandbox.dir;
     title = new FlowTitle;
     ASSERT_TRUE(title->InitTitle(NULL, FALSE));
     ASSERT_NE(pScene, nullptr);
@@ -85,9 +80,7 @@ class FlowTest : public ::testing::Test {
       delete title;
       title = NULL;
     }
-    QuarrinFreeLibrary();
-    VtRegistryReload();
-    std::filesystem::remove_all(dir);
+    sandbox.Close();
   }
 
   static kvd::Dib Square(int w, int h, WORD colour) {
@@ -159,6 +152,7 @@ class FlowTest : public ::testing::Test {
 
   CElement* Root() const { return scene->GetRoot(); }
 
+  vttest::Sandbox sandbox;
   std::string dir;
   FlowTitle* title = NULL;
   FlowScene* scene = NULL;

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "test_sandbox.h"
 
 namespace builders_h {
 
@@ -109,14 +110,8 @@ class BarTest : public ::testing::Test {
   explicit BarTest(bool standard = false) : standard(standard) {}
   void SetUp() override {
     gStandardScene = standard;
-    char tmpl[] = "/tmp/vt-bar-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    VtRegistryReload();
-    vt::headless::SetAutoClose(false);
-    vt::headless::ClearScript();
-    QuarrinInitLibrary();
+    ASSERT_TRUE(sandbox.Open("vt-bar"));
+    dir = sandbox.dir;
     def = MakeTitleDef();
     title = new CGameTitle(def);
     ASSERT_TRUE(title->InitTitle(NULL, FALSE));
@@ -132,9 +127,7 @@ class BarTest : public ::testing::Test {
       delete title;
       title = nullptr;
     }
-    QuarrinFreeLibrary();
-    VtRegistryReload();
-    std::filesystem::remove_all(dir);
+    sandbox.Close();
   }
 
   int Pump() {
@@ -166,6 +159,7 @@ class BarTest : public ::testing::Test {
   }
 
   bool standard;
+  vttest::Sandbox sandbox;
   std::string dir;
   CTitle::TITLEDEF def = {};
   CGameTitle* title = nullptr;

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "kvd_writer.h"
+#include "test_sandbox.h"
 
 namespace tiles_f {
 
@@ -266,14 +267,8 @@ class TestPickup : public CTileObject {
 class TileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vt-tiles-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    VtRegistryReload();
-    vt::headless::SetAutoClose(false);
-    vt::headless::ClearScript();
-    QuarrinInitLibrary();
+    ASSERT_TRUE(sandbox.Open("vt-tiles"));
+    dir = sandbox.dir;
     title = new TileTitle;
     ASSERT_TRUE(title->InitTitle(NULL, FALSE));
     ASSERT_NE(pScene, nullptr);
@@ -290,9 +285,7 @@ class TileTest : public ::testing::Test {
       title = NULL;
     }
     pTileMap = nullptr;
-    QuarrinFreeLibrary();
-    VtRegistryReload();
-    std::filesystem::remove_all(dir);
+    sandbox.Close();
   }
 
   static kvd::Dib Square(int w, int h, WORD colour) {
@@ -445,6 +438,7 @@ class TileTest : public ::testing::Test {
 
   MAPCELL& Cell(int col, int row) { return cells[size_t(row * map.width + col)]; }
 
+  vttest::Sandbox sandbox;
   std::string dir;
   TileTitle* title = NULL;
   TileScene* scene = NULL;
