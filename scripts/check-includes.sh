@@ -8,7 +8,8 @@
 #   - the program's sources include the public headers of gamekit, Telbor and
 #     Quarrin (<gamekit/...>, <telbor/...>, <quarrin/...>), the platform's
 #     system headers (<windows.h>, <gx.h>, <aygshell.h>, <vt/windows.h>), the
-#     standard library, and their own folder's files ("...", never leaving the
+#     format module's little-endian fields (<kvd/format.h>), the standard
+#     library, and their own folder's files ("...", never leaving the
 #     folder): never another game's files, the platform's test hooks or
 #     extensions, or any library's private headers;
 #   - the content generator (content/ of the game) includes the resource
@@ -156,7 +157,7 @@ for game in "${GAMES[@]}"; do
       continue
     fi
     case $name in
-      gamekit/* | telbor/* | quarrin/*) ;;
+      gamekit/* | telbor/* | quarrin/* | kvd/*) ;;
       windows.h | gx.h | aygshell.h | vt/windows.h) ;;
       vt/*) game_faults+=("$where: the platform's own headers (test hooks, extensions) are not for games; use <windows.h>") ;;
       */* | *.*)
