@@ -105,8 +105,10 @@ class CHero : public CTileActor, public CServerConnector {
   using CTileActor::operator delete;
 
  private:
+  // The cell (col, row) lets the hero walk in.
+  BOOL MayEnter(int col, int row);
   // Walks to (col, row) by a path when the cell lets the hero in; TRUE when
-  // it moved.
+  // a path was found.
   BOOL WalkIfAllowed(int col, int row);
   // The hero's cell can't take a tap any more: the timer stops.
   void StopTapTimer();
