@@ -8,20 +8,14 @@
 #include <cstdlib>
 
 #include "decoration.h"
+#include "flame.h"
+#include "furniture.h"
 #include "hero.h"
 #include "kvd_writer.h"
 #include "nubrane_level.h"
 #include "nubrane_player.h"
 #include "pickups.h"
 
-#if __has_include("furniture.h")
-#include "furniture.h"
-#define NUBRANE_TEST_FURNITURE 1
-#endif
-#if __has_include("flame.h")
-#include "flame.h"
-#define NUBRANE_TEST_FLAMES 1
-#endif
 
 namespace nubrane_test {
 
@@ -224,13 +218,10 @@ void NubraneTest::FillPools() {
     owned.push_back(e);
     pool->AddFree(as);
   };
-#ifdef NUBRANE_TEST_FLAMES
   for (UINT i = 0; i < POOL_FLAMES; i++) {
     CFlame* f = Made(new CFlame);
     add(gNubrane.flames, f, f);
   }
-#endif
-#ifdef NUBRANE_TEST_FURNITURE
   for (UINT i = 0; i < POOL_DESKS; i++) {
     CDesk* d = Made(new CDesk(levelElement));
     add(gNubrane.desks, d, d);
@@ -243,7 +234,6 @@ void NubraneTest::FillPools() {
     CWasteBasket* b = Made(new CWasteBasket(levelElement));
     add(gNubrane.baskets, b, b);
   }
-#endif
   for (UINT i = 0; i < POOL_DECORATIONS; i++) {
     CDecoration* d = Made(new CDecoration(scene->GetRoot()));
     add(gNubrane.decorations, d, d);

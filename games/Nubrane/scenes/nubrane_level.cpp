@@ -14,17 +14,11 @@
 #include <cstring>
 
 #include "decoration.h"
+#include "furniture.h"
+#include "hero.h"
 #include "nubrane_game.h"
 #include "pickups.h"
 
-#if __has_include("furniture.h")
-#include "furniture.h"
-#define NUBRANE_HAS_FURNITURE 1
-#endif
-#if __has_include("hero.h")
-#include "hero.h"
-#define NUBRANE_HAS_HERO 1
-#endif
 
 namespace nl = nubrane_level;
 
@@ -33,21 +27,8 @@ namespace {
 constexpr UINT kNoId = ~0u;
 
 // The hero as the map's actor and as the server the view follows.
-CTileActor* HeroActor() {
-#ifdef NUBRANE_HAS_HERO
-  return gNubrane.hero;
-#else
-  return nullptr;
-#endif
-}
-
-CServerConnector* HeroServer() {
-#ifdef NUBRANE_HAS_HERO
-  return gNubrane.hero;
-#else
-  return nullptr;
-#endif
-}
+CTileActor* HeroActor() { return gNubrane.hero; }
+CServerConnector* HeroServer() { return gNubrane.hero; }
 
 bool IsHero(CTileActor* actor) { return actor && actor->IsKind(ACTOR_KIND_HERO); }
 
@@ -437,7 +418,6 @@ BOOL CNubraneLevel::BuildCells() {
         d->Place(col, row, param, type - TILE_TYPE_DECORATION_FIRST);
         break;
       }
-#ifdef NUBRANE_HAS_FURNITURE
       case Piece::Desk: {
         CDesk* d = static_cast<CDesk*>(obj);
         cell.tile = d;
@@ -467,7 +447,6 @@ BOOL CNubraneLevel::BuildCells() {
         ok = b->PlaceOnCell(col, row, param, 0) && furniture.AddFree(static_cast<CFurniture*>(b));
         break;
       }
-#endif
       default:
         cell.tile = gNubrane.floorTile;
         break;
@@ -484,11 +463,7 @@ BOOL CNubraneLevel::BuildCells() {
       void* obj = furniture.Take();
       if (!obj) break;
       const int r = Random(1, 100);
-#ifdef NUBRANE_HAS_FURNITURE
       static_cast<CFurniture*>(obj)->SetBurnState(r <= NubraneBigChance(d) ? 2 : 1);
-#else
-      (void)r;
-#endif
       gNubrane.burning++;
     }
   }
