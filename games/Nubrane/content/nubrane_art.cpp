@@ -199,7 +199,7 @@ JetPicture Jet(JetDir dir, int f) {
   const bool diagonal = ux != 0 && uy != 0;
   const double full = diagonal ? 126 : 94;  // a diagonal reaches 89 px on each axis
   const double lengths[7] = {0.4, 0.72, 1.0, 1.0, 1.0, 1.0, 1.0};
-  const double start = 6 + (f >= 5 ? (f - 4) * 10 : 0);  // the tail leaves the nozzle at the end
+  const double start = 6 + (f == 6 ? 12 : 0);  // the tail leaves the nozzle in the last frame
   const double end = full * lengths[f];
   const int margin = 8;
   const int span = int(full * (diagonal ? M_SQRT1_2 : 1.0)) + margin;
@@ -389,7 +389,7 @@ Canvas DeskItems(int variant) {
 enum class Burn { kSmall, kSmallOut, kBigStart, kBig, kBigOut };
 Canvas DeskFire(Burn b, int f) {
   Canvas c(44, 24);
-  const int spots[5][2] = {{10, 12}, {32, 10}, {21, 14}, {4, 8}, {40, 15}};
+  const int spots[5][2] = {{21, 13}, {10, 11}, {32, 10}, {4, 8}, {40, 15}};
   int count = 0, r = 0;
   switch (b) {
     case Burn::kSmall: count = 2, r = 5 + (f % 2); break;
