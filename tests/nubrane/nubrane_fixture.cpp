@@ -3,6 +3,7 @@
 #include <gamekit/scroll_view.h>
 #include <quarrin/anim_script.h>
 #include <quarrin/quarrin.h>
+#include <telbor/cursor.h>
 #include <vt/ext.h>
 
 #include <cstdlib>
@@ -172,7 +173,10 @@ void NubraneTest::SetUp() {
   scene = static_cast<TestScene*>(static_cast<CGameScene*>(CGameScene::GetGameScene()));
   ASSERT_NE(scene, nullptr);
   Pump();
+  // As in play: the map uncovered, the cursor shown (so taps reach the
+  // pieces).
   if (scene->GetCover()) scene->GetCover()->Show(FALSE);
+  if (CCursorHandler* cursor = scene->GetCursorHandler()) cursor->ShowCursor(TRUE);
 
   gNubrane.player = player = static_cast<CNubranePlayer*>(scene->GetPlayer(0));
   ASSERT_NE(player, nullptr);
@@ -183,6 +187,7 @@ void NubraneTest::SetUp() {
   gNubrane.tileHeight = 2 * int(s.cy);
   gNubrane.reach = 5 * int(s.cx);
 
+  if (bare) return;
   gNubrane.pathFinder = new CPathFinder;
   gNubrane.floorTile = new CFloorTile;
   gNubrane.deskSideTile = new CDeskSideTile;
@@ -269,7 +274,7 @@ void NubraneTest::TearDown() {
   delete gNubrane.hero;
   delete jet;
   jet = nullptr;
-  CObjectPool* pools[] = {gNubrane.flames,     gNubrane.desks,         gNubrane.cabinets,
+  CObjectPool* pools[] = {gNubrane.flames, gNubrane.desks,         gNubrane.cabinets,
                           gNubrane.baskets,    gNubrane.decorations,   gNubrane.extinguishers,
                           gNubrane.medikits,   gNubrane.coolers,       gNubrane.autoShoots};
   for (CObjectPool* p : pools) delete p;
@@ -304,8 +309,9 @@ WORD NubraneTest::CodeOf(char c) {
     case 'M': return TILE_TYPE_MEDIKIT;
     case 'A': return TILE_TYPE_AUTOSHOOT;
     case 'D': return TILE_TYPE_DESK_FIRST;
+    case 'K': return TILE_TYPE_DESK_FIRST + 1;
     case 'F': return TILE_TYPE_CABINET_FIRST;
-    case 'f': return TILE_TYPE_CABINET_FIRST + 1;
+    case 'G': return TILE_TYPE_CABINET_FIRST + 1;
     case 'B': return TILE_TYPE_BASKET_FIRST;
     default: return 0xFFFF;
   }
@@ -345,6 +351,54 @@ std::vector<UINT> NubraneTest::WriteRecords(const std::vector<Bytes>& records) {
 }
 
 BOOL NubraneTest::Load(const Bytes& record) { return gNubrane.level->LoadLevel(WriteRecord(record)); }
+
+void NubraneTest::ResetLevel() {
+  gNubrane.burning = 0;
+  for (UINT i = 0; i < gNubrane.flames->GetUsedCount(); i++)
+    static_cast<CFlame*>(gNubrane.flames->GetUsed(i))->OnTileEvent(TILE_EV_REMOVE);
+  gNubrane.flames->ReleaseAll();
+  CObjectPool* pickups[] = {gNubrane.extinguishers, gNubrane.medikits, gNubrane.autoShoots};
+  for (CObjectPool* p : pickups) {
+    while (p->GetUsedCount()) {
+      const UINT before = p->GetUsedCount();
+      static_cast<CNubranePickup*>(p->GetUsed(0))->OnEvent(TILE_EV_REMOVE);
+      if (p->GetUsedCount() == before) p->ReleaseAt(0);
+    }
+  }
+  while (gNubrane.coolers->GetUsedCount()) {
+    const UINT before = gNubrane.coolers->GetUsedCount();
+    static_cast<CWaterCooler*>(gNubrane.coolers->GetUsed(0))->OnEvent(TILE_EV_REMOVE);
+    if (gNubrane.coolers->GetUsedCount() == before) gNubrane.coolers->ReleaseAt(0);
+  }
+  CObjectPool* furniture[] = {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets};
+  for (CObjectPool* p : furniture) {
+    for (UINT i = 0; i < p->GetUsedCount(); i++) {
+      CFurniture* f = static_cast<CFurniture*>(p->GetUsed(i));
+      f->OnEvent(TILE_EV_REMOVE);
+      f->Show(FALSE);
+    }
+    p->ReleaseAll();
+  }
+  for (UINT i = 0; i < gNubrane.decorations->GetUsedCount(); i++)
+    static_cast<CDecoration*>(gNubrane.decorations->GetUsed(i))->Show(FALSE);
+  gNubrane.decorations->ReleaseAll();
+}
+
+void NubraneTest::StartLevel() {
+  for (int r = 0; r < gNubrane.map.height; r++) {
+    for (int c = 0; c < gNubrane.map.width; c++) {
+      MAPCELL* cell = Cell(c, r);
+      if (!cell || !cell->occupant) continue;
+      CTileActor* a = cell->occupant;
+      if (a->IsKind(ACTOR_KIND_HERO)) {
+        POINT p;
+        CellToWorld(c, r, &p);
+        gNubrane.level->ScrollTo(p.x, p.y);
+      }
+      a->PlaceAt(c, r, DIR_DOWN);
+    }
+  }
+}
 
 UINT NubraneTest::GameLevelId(int i) const { return scene->GetIndexedResourceID(kLevelGroup, WORD(i)); }
 
@@ -409,8 +463,10 @@ void NubraneTest::Run(DWORD ms, DWORD step) {
 }
 
 void NubraneTest::TapView(int x, int y) {
-  const int sx = x + int(GetSystemMetrics(SM_CXSCREEN)) / 2, sy = y + int(GetSystemMetrics(SM_CYSCREEN)) / 2;
-  vt::headless::Tap(sx, sy);
+  POINT p = {x, y};
+  scene->MapSceneToWindowPoints(&p, 1);
+  ClientToScreen(scene->GetWindow(), &p);
+  vt::headless::Tap(p.x, p.y);
   Run(50);
 }
 
@@ -422,7 +478,7 @@ void NubraneTest::Shot(const std::string& name) {
 std::vector<std::string> NubraneTest::TakeMessages() {
   std::vector<std::string> out;
   for (const std::string& line : vt::headless::Trace()) {
-    if (line.rfind("msgbox ", 0) != 0) continue;
+    if (line.rfind("msgbox ", 0) != 0 || line.rfind("msgbox answer ", 0) == 0) continue;
     const size_t colon = line.find(": ");
     out.push_back(colon == std::string::npos ? line.substr(7) : line.substr(colon + 2));
   }

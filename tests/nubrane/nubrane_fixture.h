@@ -90,6 +90,8 @@ class StandInActor : public CTileActor {
   void ShowStanding(int dir) override;
   void OnMove(int dir) override;
   void OnTargetReached(int dir) override;
+  // The object the actor is after (what Approach would set).
+  void SetTarget(CDrawObj* target) { targetObj = target; }
 
   int kind;
   bool takes = true;   // answer to the game's tile events
@@ -132,7 +134,7 @@ class NubraneTest : public ::testing::Test {
   //   '.' floor (0)      ',' floor (151)    'H' hero's start (152)
   //   '#' wall image 1   '1'-'9' wall images 1-9   'X' solid (255)
   //   'C' water cooler   'E' extinguisher   'M' medikit   'A' automatic spray
-  //   'D' desk 0 ('d' desk 1)  'F' file cabinet 0 ('f' 1)  'B' waste basket
+  //   'D' desk 0 ('K' desk 1)  'F' file cabinet 0 ('G' 1)  'B' waste basket
   //   'a'-'i' decoration kinds 0-8
   // params, when given, holds the parameter (orientation) of every cell in
   // the same layout ('0'-'9', 'a'-'f' for 10-15; anything else 0). Floor
@@ -148,6 +150,12 @@ class NubraneTest : public ::testing::Test {
   // Writes and loads one record through the level map; the result of
   // LoadLevel.
   BOOL Load(const Bytes& record);
+  // What the controller does between levels: flames, pickups, furniture and
+  // decorations back to their pools (removed and hidden), nothing burning.
+  void ResetLevel();
+  // What the controller does when a level starts: every occupant placed on
+  // its cell facing down, the view on the hero.
+  void StartLevel();
   // The id of level i (from 0) of the game's level file.
   UINT GameLevelId(int i) const;
 
@@ -181,6 +189,10 @@ class NubraneTest : public ::testing::Test {
   std::vector<std::string> TakeMessages();
   // The sounds the scene played since the last call.
   std::vector<UINT> TakeSounds();
+
+  // Set by a derived fixture's constructor: only the title, the scene and
+  // the player; no pools, jet, shared tiles or map.
+  bool bare = false;
 
   vttest::Sandbox sandbox;
   CTitle::TITLEDEF titleDef = {};
