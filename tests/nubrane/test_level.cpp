@@ -325,6 +325,29 @@ TEST_F(LevelTest, TheSameSizeAgainKeepsTheLimitsAndTakesTheNewCells) {
   EXPECT_NE(gNubrane.level->GetScrollMax().y, max.y);
 }
 
+TEST_F(LevelTest, TheViewLeavesAStripTopAndBottomAndFollowsTheHero) {
+  const SCROLLSETUP s = CNubraneLevel::MakeScrollSetup(240, 320, 32, 30);
+  EXPECT_EQ(s.width, 240);
+  EXPECT_EQ(s.height, 260);
+  EXPECT_EQ(s.edgeX, 32);
+  EXPECT_EQ(s.edgeY, 30);
+  EXPECT_EQ(s.stepX, 4);
+  EXPECT_EQ(s.stepY, 4);
+  EXPECT_EQ(gNubrane.level->GetFollowMessage(), int(MSG_SCROLL_FOLLOW));
+  CHero* hero = MakeHero();
+  ASSERT_TRUE(Load(Grid(Office(6, 5))));
+  const CQuickPtrArray& clients = static_cast<CServerConnector*>(hero)->GetClients();
+  int links = 0;
+  for (UINT i = 0; i < clients.GetCount(); i++)
+    links += clients.GetAt(i) == static_cast<CClientConnector*>(gNubrane.level);
+  EXPECT_EQ(links, 1);
+  ASSERT_TRUE(Load(Grid(Office(6, 5))));
+  links = 0;
+  for (UINT i = 0; i < clients.GetCount(); i++)
+    links += clients.GetAt(i) == static_cast<CClientConnector*>(gNubrane.level);
+  EXPECT_EQ(links, 1) << "one link however many levels";
+}
+
 TEST_F(LevelTest, ThreePiecesAtDifficultyTwoAllBurnAboutFortyFivePercentBig) {
   SetDifficulty(2);
   const Bytes rec = Grid({"D.F.B"});

@@ -149,7 +149,7 @@ CNubraneLevel::CNubraneLevel() : CScrollView(MSG_SCROLL_FOLLOW) {
 }
 
 CNubraneLevel::~CNubraneLevel() {
-  if (HeroServer()) Subscribe(HeroServer(), FALSE);
+  // The link to the hero goes with the connectors (the hero may be gone).
   delete levelElement;  // the layer sprites with it
   levelElement = nullptr;
   wallSprite = floorSprite = nullptr;
