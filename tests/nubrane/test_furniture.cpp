@@ -545,3 +545,26 @@ TEST_F(FurnitureTest, PlacingOnACellCentresThePieceAndItsSprites) {
 
 }  // namespace
 }  // namespace nubrane_test
+
+namespace nubrane_test {
+namespace {
+
+// A picture to look at: each kind in the four orientations, the first row
+// unburnt, the second small, the third big.
+TEST_F(FurnitureTest, ShotOfThePiecesInTheirOrientations) {
+  for (int o = 0; o < 4; o++) {
+    for (int row = 0; row < 3; row++) {
+      CFurniture* pieces[] = {PutDeskWith(true, o, row * 2, o), PutCabinet(4 + o, row * 2, o, o & 1),
+                              PutBasket(o, row * 2 + 1, o)};
+      for (CFurniture* f : pieces) {
+        ASSERT_NE(f, nullptr);
+        if (row > 0) f->SetBurnState(row);
+      }
+    }
+  }
+  Run(1500);
+  Shot("furniture");
+}
+
+}  // namespace
+}  // namespace nubrane_test
