@@ -194,6 +194,11 @@ TEST_F(LevelTest, CellsGetTheirBehavioursAndPictures) {
   EXPECT_EQ(Cell(3, 1)->tile, static_cast<CTile*>(e));
   EXPECT_EQ(e->GetCol(), 3);
   EXPECT_EQ(e->GetRow(), 1);
+  // Two starts: the hero stands in one cell, the later.
+  ResetLevel();
+  ASSERT_TRUE(Load(Grid({"H.H"})));
+  EXPECT_EQ(Cell(0, 0)->occupant, nullptr);
+  EXPECT_EQ(Cell(2, 0)->occupant, static_cast<CTileActor*>(hero));
 }
 
 // A desk marks its chair sides by its parameter; the side cells after it in

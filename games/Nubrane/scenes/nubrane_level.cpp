@@ -380,7 +380,12 @@ BOOL CNubraneLevel::BuildCells() {
     MAPCELL& cell = cells[i];
     if (IsFloorType(type)) {
       cell.tile = gNubrane.floorTile;
-      if (type == TILE_TYPE_HERO) cell.occupant = HeroActor();
+      if (type == TILE_TYPE_HERO && HeroActor()) {
+        // One start: a later one wins, as the hero can stand in one cell.
+        for (int j = 0; j < i; j++)
+          if (cells[j].occupant == HeroActor()) cells[j].occupant = nullptr;
+        cell.occupant = HeroActor();
+      }
       continue;
     }
     if (type == TILE_TYPE_SOLID) {
