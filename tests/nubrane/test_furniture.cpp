@@ -79,12 +79,18 @@ TEST_F(FurnitureTest, FireSoundsByKindAndOrientation) {
     UINT small;
   };
   const Row rows[] = {
-      {"desk", &CDesk::FlameScript, 0, kSmallFireSound},         {"desk", &CDesk::FlameScript, 1, kSmallFireSound},
-      {"desk", &CDesk::FlameScript, 2, kSmallFireSound},         {"desk", &CDesk::FlameScript, 3, kSmallFireSound},
-      {"cabinet", &CFileCabinet::FlameScript, 0, kSmallFireSound}, {"cabinet", &CFileCabinet::FlameScript, 1, kSmallFireSound},
-      {"cabinet", &CFileCabinet::FlameScript, 2, kSmallFireSound}, {"cabinet", &CFileCabinet::FlameScript, 3, kBigFireSound},
-      {"basket", &CWasteBasket::FlameScript, 0, kSmallFireSound},  {"basket", &CWasteBasket::FlameScript, 1, kSmallFireSound},
-      {"basket", &CWasteBasket::FlameScript, 2, kSmallFireSound},  {"basket", &CWasteBasket::FlameScript, 3, kBigFireSound},
+      {"desk", &CDesk::FlameScript, 0, kSmallFireSound},
+      {"desk", &CDesk::FlameScript, 1, kSmallFireSound},
+      {"desk", &CDesk::FlameScript, 2, kSmallFireSound},
+      {"desk", &CDesk::FlameScript, 3, kSmallFireSound},
+      {"cabinet", &CFileCabinet::FlameScript, 0, kSmallFireSound},
+      {"cabinet", &CFileCabinet::FlameScript, 1, kSmallFireSound},
+      {"cabinet", &CFileCabinet::FlameScript, 2, kSmallFireSound},
+      {"cabinet", &CFileCabinet::FlameScript, 3, kBigFireSound},
+      {"basket", &CWasteBasket::FlameScript, 0, kSmallFireSound},
+      {"basket", &CWasteBasket::FlameScript, 1, kSmallFireSound},
+      {"basket", &CWasteBasket::FlameScript, 2, kSmallFireSound},
+      {"basket", &CWasteBasket::FlameScript, 3, kBigFireSound},
       {"basket", &CWasteBasket::FlameScript, 7, kBigFireSound},  // 7 reads orientation 3
   };
   for (const Row& r : rows) {

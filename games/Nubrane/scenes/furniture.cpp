@@ -199,7 +199,8 @@ UINT CFurniture::OnCommand(UINT id, LPARAM) {
   }
   CFlame* f = gNubrane.flames ? static_cast<CFlame*>(gNubrane.flames->Take()) : nullptr;
   if (!f) return 0;
-  if (CGameScene* scene = CGameScene::GetGameScene()) scene->PlaySound(kFlameReleaseSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
+  if (CGameScene* scene = CGameScene::GetGameScene())
+    scene->PlaySound(kFlameReleaseSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
   f->PlaceAt(col, row, DIR_SAME);
   return 0;
 }
