@@ -438,6 +438,120 @@ TEST_F(NubraneContent, SheetOfEveryPicture) {
   EXPECT_GT(drop & 31, (drop >> 10) & 31) << "the water icon is blue";
 }
 
+// ---- a shot of every level ----
+
+constexpr WORD kFlipH = 0x0001, kFlipV = 0x0100;
+
+// The picture a tile shows, with its mirror, as the pieces choose them.
+struct Look {
+  UINT id;
+  WORD flip;
+};
+std::vector<Look> LooksOf(int type, int o) {
+  const WORD byO[4] = {kFlipV, kFlipH, 0, 0};
+  if (type >= 132 && type <= 137) {
+    const UINT v = UINT(type - 132);
+    const UINT desk = (o % 2 ? 0x0088004B : 0x0088004A) + 2 * v;
+    const WORD flip = o < 4 ? byO[o] : 0;
+    // The desk, then a worker of kind 1 at it: chair, body, hands.
+    return {{desk, flip}, {o % 2 ? 0x00820047u : 0x0082003Cu, flip}, {o % 2 ? 0x00820160u : 0x0082013Cu, flip},
+            {o % 2 ? 0x00820161u : 0x0082013Du, flip}};
+  }
+  if (type == 138 || type == 139) {
+    const UINT v = UINT(type - 138);
+    const Look looks[4] = {{0x0087005D + v, kFlipV}, {0x00870060 + v, 0}, {0x00820057 + v, 0}, {0x0082005A + v, kFlipH}};
+    return {looks[o & 3]};
+  }
+  if (type == 140 || type == 141) {
+    const Look looks[4] = {{0x00870068, kFlipV}, {0x0087006A, kFlipH}, {0x00820064, 0}, {0x00820066, 0}};
+    return {looks[o & 3]};
+  }
+  if (type >= 142 && type <= 150) {
+    const Look table[9][4] = {
+        {{0x0087019F, kFlipV}, {0x00820195, 0}, {0x00820185, 0}, {0x008701A9, kFlipH}},
+        {{0x008701A0, kFlipV}, {0x00820196, 0}, {0x00820186, 0}, {0x008701AA, kFlipH}},
+        {{0x008701A1, kFlipV}, {0x00820197, 0}, {0x00820187, 0}, {0x008701AB, kFlipH}},
+        {{0x00820188, 0}, {0x00820188, 0}, {0x00820188, 0}, {0x00820188, 0}},
+        {{0x00820189, 0}, {0x00820189, 0}, {0x00820189, 0}, {0x00820189, 0}},
+        {{0x0082018A, 0}, {0x0082018A, 0}, {0x0082018A, 0}, {0x0082018A, 0}},
+        {{0x008701A2, kFlipV}, {0x00820198, kFlipH}, {0x0082018B, 0}, {0x008701AC, 0}},
+        {{0x008701A3, kFlipV}, {0x008701AD, kFlipH}, {0x0082018C, 0}, {0x00820199, 0}},
+        {{0x0082018D, 0}, {0x008701AE, kFlipH}, {0x008701A4, kFlipV}, {0x0082019A, 0}},
+    };
+    return {table[type - 142][o & 3]};
+  }
+  switch (type) {
+    case 128: return {{0x0088001E, 0}};
+    case 129: return {{0x008200C9, 0}};
+    case 130: return {{0x008200CD, 0}};
+    case 131: return {{0x008200D1, 0}};
+    case 152: return {{0x0082010A, 0}};
+    default: return {};
+  }
+}
+
+// Draws a picture with its position at (x, y) of the canvas, clipped.
+void Draw(CDibObj* dib, CDibData* canvas, int x, int y, WORD flip, int width, int height) {
+  tagRECT b;
+  dib->GetBounds(b, flip);
+  tagRECT part = {std::max<LONG>(b.left, -x), std::max<LONG>(b.top, -y), std::min<LONG>(b.right, width - x),
+                  std::min<LONG>(b.bottom, height - y)};
+  if (part.left >= part.right || part.top >= part.bottom) return;
+  dib->DibBlt(canvas, x + part.left, y + part.top, part, flip, DROP_TRANSPARENT);
+}
+
+TEST_F(NubraneContent, ShotOfEveryLevel) {
+  CResfile file;
+  ASSERT_TRUE(file.OpenFile(Handheld(std::string(VT_BIN_DIR) + "/Nubrane.LVL").c_str(), 0));
+  std::vector<CDibObj*> walls, floors;
+  for (UINT set : {0x008B01B3u, 0x008B0218u}) {
+    UINT id = 0;
+    for (UINT n = 0; pictures.GetIndexedResId(&id, set, n); ++n)
+      (set == 0x008B01B3 ? walls : floors).push_back(static_cast<CDibObj*>(pictures.Load(id, NULL)));
+  }
+  const UINT count = Members(levels, 0x04860002);
+  for (UINT n = 0; n < count; ++n) {
+    UINT id = 0;
+    ASSERT_TRUE(levels.GetIndexedResId(&id, 0x04860002, n));
+    const uint8_t* rec = static_cast<const uint8_t*>(levels.Load(id, NULL));
+    ASSERT_NE(rec, nullptr);
+    int w = 0, h = 0;
+    ASSERT_TRUE(nubrane_level::ReadSize(rec, file.GetRecSize(id), &w, &h));
+    const int width = 32 * w, height = 32 * h;
+    CDibData canvas(UINT(width), UINT(height), 16, NULL, Ownership::Owned);
+    ASSERT_NE(canvas.surface, nullptr);
+    canvas.bounds = {0, 0, 0, 0};  // draw at canvas pixels
+    canvas.DibSet(NULL, 0x8000);
+    const uint8_t* floor = rec + nubrane_level::FloorOffset(w, h);
+    for (int y = 0; y < 2 * h; ++y)
+      for (int x = 0; x < 2 * w; ++x) Draw(floors.at(floor[y * 2 * w + x]), &canvas, 16 * x + 8, 16 * y + 8, 0, width, height);
+    for (int pass = 0; pass < 2; ++pass)  // walls first, then what stands on the floor
+      for (int cell = 0; cell < w * h; ++cell) {
+        const uint16_t code = nubrane_level::ReadTileCode(rec, cell);
+        const int type = nubrane_level::TileType(code), o = nubrane_level::TileParam(code);
+        const int cx = 32 * (cell % w) + 16, cy = 32 * (cell / w) + 16;
+        if (pass == 0 && type >= 1 && type <= 90) Draw(walls.at(size_t(type - 1)), &canvas, cx, cy, 0, width, height);
+        if (pass == 1)
+          for (const Look& look : LooksOf(type, o)) {
+            CDibObj* dib = static_cast<CDibObj*>(pictures.Load(look.id, NULL));
+            ASSERT_NE(dib, nullptr) << std::hex << look.id;
+            Draw(dib, &canvas, cx, cy, look.flip, width, height);
+          }
+      }
+    std::vector<uint32_t> rgb(size_t(width) * size_t(height));
+    for (int py = 0; py < height; ++py)
+      for (int px = 0; px < width; ++px)
+        rgb[size_t(py) * size_t(width) + size_t(px)] = ToRgb(canvas.surface->GetPixel(px, height - 1 - py));
+    char name[32];
+    std::snprintf(name, sizeof name, "nubrane_level_%02u.png", n + 1);
+    ASSERT_TRUE(WritePng(name, width, height, rgb));
+    // Every pixel is covered: floor under everything, walls on their cells.
+    for (int py = 0; py < height; py += 7)
+      for (int px = 0; px < width; px += 7) ASSERT_NE(canvas.surface->GetPixel(px, height - 1 - py), 0x8000u) << n;
+    levels.Free(id, NULL);
+  }
+}
+
 // ---- the refusals ----
 
 class NubraneGenerator : public ::testing::Test {

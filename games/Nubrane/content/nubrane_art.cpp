@@ -761,7 +761,7 @@ Canvas Wall(int style, int mask) {
   return c;
 }
 // An office wall with something on it: 0 a window, 1 a picture, 2 a clock,
-// 3 a board, 4 a poster; vertical turns it for walls running up and down.
+// 3 a board, 4 an exit sign; on a wall running across or up and down.
 Canvas DecoratedWall(int what, bool vertical) {
   Canvas c = Wall(0, vertical ? 5 : 10);
   Canvas d(32, 32);
@@ -789,14 +789,12 @@ Canvas DecoratedWall(int what, bool vertical) {
       d.Line(13, 12, 18, 16, Rgb(40, 90, 200), 1);
       d.Line(18, 16, 24, 10, Rgb(200, 40, 40), 1);
       break;
-    default:
-      d.Fill(10, 6, 12, 18, Rgb(250, 170, 40));
-      d.Text(11, 12, "EXIT", kInk, 1);
-      d.Fill(10, 6, 12, 18, Rgb(250, 170, 40));
-      d.Disc(16, 12, 3, Rgb(200, 40, 40));
+    default:  // an exit sign
+      d.Fill(3, 11, 26, 11, Rgb(30, 150, 70));
+      d.Text(4, 13, "EXIT", kWhite, 1);
       break;
   }
-  c.Paste(vertical ? RotateCw(d) : d, 0, 0);
+  c.Paste(d, 0, 0);
   return c;
 }
 

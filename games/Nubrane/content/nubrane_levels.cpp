@@ -152,7 +152,9 @@ bool ParseLevel(const std::string& name, const std::string& text, Level* out, st
     return false;
   }
   l.codes.assign(size_t(l.width * l.height), 0);
-  std::vector<int> floorOf(size_t(l.width * l.height), 0);
+  // The floor image of each cell; -1 until known (walls and oriented pieces
+  // take a neighbour's, below).
+  std::vector<int> floorOf(size_t(l.width * l.height), -1);
   for (int r = 0; r < l.height; ++r) {
     const std::string& row = rows[size_t(r)];
     if (int(row.size()) != 2 * l.width) {
@@ -160,7 +162,7 @@ bool ParseLevel(const std::string& name, const std::string& text, Level* out, st
                std::to_string(2 * l.width);
       return false;
     }
-    int floor = 0;  // the floor under pieces: the last floor seen in the row
+    int floor = -1;  // the floor a cell gives itself
     for (int c = 0; c < l.width; ++c) {
       const char k = row[size_t(2 * c)], p = row[size_t(2 * c + 1)];
       const std::string at = Where(l, r, c);
@@ -220,6 +222,7 @@ bool ParseLevel(const std::string& name, const std::string& text, Level* out, st
       }
       l.codes[size_t(r * l.width + c)] = MakeTileCode(type, param);
       floorOf[size_t(r * l.width + c)] = floor;
+      floor = -1;
     }
   }
   // Walls: the image follows the style and which neighbours are walls too,
@@ -239,11 +242,29 @@ bool ParseLevel(const std::string& name, const std::string& text, Level* out, st
       int image = style * 16 + mask;
       // Straight office walls get a picture, a window or a board now and then.
       const int spot = (c * 7 + r * 13) % 9;
-      if (style == 0 && mask == 10 && spot < 5) image = 80 + spot;
-      if (style == 0 && mask == 5 && spot < 5) image = 85 + spot;
+      if (style == 0 && mask == 10 && spot < 5 && (c + r) % 3 == 0) image = 80 + spot;
+      if (style == 0 && mask == 5 && spot < 5 && (c + r) % 3 == 0) image = 85 + spot;
       codes[size_t(r * l.width + c)] = MakeTileCode(1 + image);
     }
   l.codes = codes;
+  // Under walls and oriented pieces lies the floor of a neighbour (left,
+  // above, right, below, in that order of preference), spreading until every
+  // cell has one; carpet where none is found.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int r = 0; r < l.height; ++r)
+      for (int c = 0; c < l.width; ++c) {
+        int& f = floorOf[size_t(r * l.width + c)];
+        if (f >= 0) continue;
+        const int nc[4] = {c - 1, c, c + 1, c}, nr[4] = {r, r - 1, r, r + 1};
+        for (int k = 0; k < 4 && f < 0; ++k)
+          if (nc[k] >= 0 && nr[k] >= 0 && nc[k] < l.width && nr[k] < l.height && floorOf[size_t(nr[k] * l.width + nc[k])] >= 0)
+            f = floorOf[size_t(nr[k] * l.width + nc[k])];
+        changed |= f >= 0;
+      }
+  }
+  for (int& f : floorOf)
+    if (f < 0) f = 0;
   // Floor: two images per style, alternating over the sub-tiles.
   l.floor.assign(size_t(4 * l.width * l.height), 0);
   for (int y = 0; y < 2 * l.height; ++y)
