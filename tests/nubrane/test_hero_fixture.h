@@ -45,26 +45,16 @@ class Listener : public CClientConnector {
 
 class HeroTest : public NubraneTest {
  protected:
+  // The shared fixture's real jet and the real hero (made before any level
+  // loads, so the level map makes it its start cell's occupant).
   void SetUp() override {
     NubraneTest::SetUp();
     if (HasFatalFailure()) return;
-    gNubrane.spray = static_cast<CSpray*>(CElement::Create(new CSpray));
-    ASSERT_NE(gNubrane.spray, nullptr);
-    gNubrane.hero = static_cast<CHero*>(CElement::Create(new CHero));
-    ASSERT_NE(gNubrane.hero, nullptr);
-    hero = gNubrane.hero;
-    spray = gNubrane.spray;
+    spray = jet;
+    ASSERT_NE(spray, nullptr);
+    hero = MakeHero();
+    ASSERT_NE(hero, nullptr);
     player->EnableInput(TRUE);
-  }
-
-  void TearDown() override {
-    delete hero;
-    delete spray;
-    gNubrane.hero = nullptr;
-    gNubrane.spray = nullptr;
-    hero = nullptr;
-    spray = nullptr;
-    NubraneTest::TearDown();
   }
 
   // Loads the grid and places the hero on its start cell facing down, the
