@@ -52,6 +52,7 @@ CGameScene::CGameScene(LPCWSTR name, const GAMEDEF* gameDef)
       globals(nullptr),
       playing(FALSE),
       covered(TRUE),
+      pointerHidden(FALSE),
       cover(nullptr) {
   if (gameDef) {
     def.simultaneous = gameDef->simultaneous;
@@ -152,12 +153,21 @@ BOOL CGameScene::OnLoadResources() {
 }
 
 BOOL CGameScene::OnInitScene() {
-  if (CCursorHandler* cursors = GetCursorHandler()) cursors->ShowCursor(FALSE);
+  // The platform's pointer, not the handler's show counter: hiding that one
+  // would stop hovering, and with it every tap on a button or a dialog.
+  if (!pointerHidden) {
+    ::ShowCursor(FALSE);
+    pointerHidden = TRUE;
+  }
   RunIntroSequence();
   return TRUE;
 }
 
 void CGameScene::OnCloseScene() {
+  if (pointerHidden) {
+    ::ShowCursor(TRUE);
+    pointerHidden = FALSE;
+  }
   FreeFlowObjects();
   currentPlayer = nullptr;
   players.Clear();

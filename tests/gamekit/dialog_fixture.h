@@ -117,10 +117,6 @@ class DialogTest : public GameFlowTest {
     title = gameTitle;
     ASSERT_TRUE(title->InitTitle(NULL, FALSE));
     ASSERT_NE(pScene, nullptr);
-    // The game scene hides the cursor as it starts, and with it the hovering
-    // that hands the stylus to the element under it: shown again here so
-    // that taps reach the dialogs' controls.
-    pScene->GetCursorHandler()->ShowCursor(TRUE);
     Run(50);
     commands.clear();
     audio.clear();

@@ -3,6 +3,8 @@
 // the screen cover and the flow's audio notifications.
 #include "test_game_scene_fixture.h"
 
+#include <telbor/cursor.h>
+
 using namespace gflow;
 
 namespace {
@@ -202,6 +204,29 @@ TEST_F(GameFlowTest, SettingsAreReadAtCreationAndCountThePlays) {
   Start();
   EXPECT_EQ(Scene()->GetSettings().playCount, 2u);
   EXPECT_TRUE(Scene()->GetSettings().musicOff);
+}
+
+}  // namespace
+
+namespace {
+
+// The scene hides the system pointer while it is open, but its cursor handler
+// keeps hovering, so a tap still reaches the element under it.
+TEST_F(GameFlowTest, TheSceneHidesThePointerAndKeepsHovering) {
+  // ShowCursor(TRUE) answers the counter after the step; the pair leaves it.
+  auto pointerCount = [] {
+    const int n = ::ShowCursor(TRUE) - 1;
+    ::ShowCursor(FALSE);
+    return n;
+  };
+  const int before = pointerCount();
+  Start();
+  const UINT hovering = 0x37;
+  EXPECT_EQ(Scene()->GetCursorHandler()->GetState() & hovering, hovering);
+  EXPECT_EQ(pointerCount(), before - 1) << "the system pointer is hidden while the scene is open";
+  title->ExitTitle();
+  Pump();
+  EXPECT_EQ(pointerCount(), before) << "and shown again when it closes";
 }
 
 }  // namespace

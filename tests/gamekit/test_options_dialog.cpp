@@ -66,7 +66,6 @@ class OptionsDialogTest : public GameFlowTest {
     title = gameTitle;
     EXPECT_TRUE(title->InitTitle(NULL, FALSE));
     if (!pScene) return nullptr;
-    pScene->GetCursorHandler()->ShowCursor(TRUE);
     Service();
     EXPECT_TRUE(Opts()->IsPlaying());
     auto* d = dynamic_cast<COptionsDialog*>(gameTitle->CreateDialog(nullptr, type, 0));

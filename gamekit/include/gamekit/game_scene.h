@@ -51,6 +51,9 @@ class CGameScene : public CScene, public CAudioNotify {
   // ---- CScene's slots ----
   BOOL OnCreateScene() override;
   BOOL OnLoadResources() override;
+  // Hides the system pointer for as long as the scene is open (a stylus
+  // device shows none); the scene's cursor handler keeps hovering, which is
+  // what hands each tap to the element under it. Then the intro.
   BOOL OnInitScene() override;
   void OnCloseScene() override;
   UINT OnCommand(UINT id, LPARAM lParam) override;
@@ -208,6 +211,7 @@ class CGameScene : public CScene, public CAudioNotify {
   CPropertyArray* globals;
   BOOL playing;
   BOOL covered;
+  BOOL pointerHidden;  // the system pointer hidden by OnInitScene, shown again at close
   CESpriteRect* cover;
   CPlayerArray players;
 };
