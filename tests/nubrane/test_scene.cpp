@@ -108,6 +108,7 @@ TEST_F(TurnTest, ATurnStartsWithTheViewOnTheHeroAndFullGauges) {
   EXPECT_EQ(scroll.x, centre.x);
   EXPECT_EQ(scroll.y, centre.y);
   CNubranePlayer* p = Current();
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LIVES), 3);
   EXPECT_EQ(p->GetPropertyValue(PLAYERPROP_WATER), 30);
   EXPECT_EQ(p->GetPropertyValue(PLAYERPROP_HEALTH), NubraneHealth(p->GetPropertyValue(p->PLAYERPROP_DIFFICULTY)));
   // Both pieces burn (difficulty 1 lights up to 7).

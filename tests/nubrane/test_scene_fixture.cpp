@@ -142,8 +142,11 @@ int SceneTest::Pump() {
 }
 
 void SceneTest::Run(DWORD ms, DWORD step) {
-  for (DWORD t = 0; t < ms; t += step) {
-    vt::headless::Advance(step < ms - t ? step : ms - t);
+  // By the clock itself: waiting for messages moves it on too.
+  const DWORD end = vt::headless::Now() + ms;
+  for (DWORD now = vt::headless::Now(); int(end - now) > 0; now = vt::headless::Now()) {
+    const DWORD left = end - now;
+    vt::headless::Advance(step < left ? step : left);
     Pump();
     if (pScene) pScene->Service();
   }
@@ -151,7 +154,8 @@ void SceneTest::Run(DWORD ms, DWORD step) {
 }
 
 bool SceneTest::RunUntil(const std::function<bool()>& done, DWORD maxMs, DWORD step) {
-  for (DWORD t = 0; t < maxMs && !done(); t += step) Run(step, step);
+  const DWORD end = vt::headless::Now() + maxMs;
+  while (!done() && int(end - vt::headless::Now()) > 0) Run(step, step);
   return done();
 }
 

@@ -25,29 +25,35 @@
 namespace {
 
 // ---- the automatic spray's icon: 25 s shown, six slow blinks, six quick
-// ones, hidden, then the end notification (about 30 s in all) ----
+// ones, hidden, then the end notification (about 30 s in all). The blinks
+// are two plain loops of six: the engine ends a loop nested in another early
+// here (three times two slow blinks came out as one). ----
 QMSYNC qSync = {QM_SYNC, 1};
 QMDIBFRAMES qIcon = {QM_DIB_FRAMES, 0, CNubraneController::kAutoShootIcon, CNubraneController::kAutoShootIcon & 0xFFFF};
 QMVISIBLE qShow = {QM_VISIBLE, 1};
 QMWAIT qHold = {QM_WAIT, 25000};
-QMLOOP qLoop3 = {QM_LOOP, 3};
-QMLOOP qLoop2 = {QM_LOOP, 2};
+QMLOOP qSlow = {QM_LOOP, 6};
+QMVISIBLE qSlowOff = {QM_VISIBLE, 0};
+QMWAIT qSlowOffWait = {QM_WAIT, 83};
+QMVISIBLE qSlowOn = {QM_VISIBLE, 1};
+QMWAIT qSlowOnWait = {QM_WAIT, 416};
+QMENDLOOP qSlowEnd = {QM_ENDLOOP};
+QMLOOP qQuick = {QM_LOOP, 6};
+QMVISIBLE qQuickOff = {QM_VISIBLE, 0};
+QMWAIT qQuickOffWait = {QM_WAIT, 83};
+QMVISIBLE qQuickOn = {QM_VISIBLE, 1};
+QMWAIT qQuickOnWait = {QM_WAIT, 250};
+QMENDLOOP qQuickEnd = {QM_ENDLOOP};
 QMVISIBLE qHide = {QM_VISIBLE, 0};
-QMWAIT qOff = {QM_WAIT, 83};
-QMWAIT qOnSlow = {QM_WAIT, 416};
-QMWAIT qOnQuick = {QM_WAIT, 250};
-QMENDLOOP qEnd = {QM_ENDLOOP};
 QMNOTIFY qDone = {QM_NOTIFY, HUD_EV_AUTOSHOOT_END, 0, 0};
 
 QUEUEMSG* Q(void* record) { return static_cast<QUEUEMSG*>(record); }
 
 QUEUEMSG* gAutoShootScript[CNubraneController::kAutoShootRecords] = {
-    Q(&qSync), Q(&qIcon), Q(&qShow), Q(&qHold),
-    // 3 x 2 slow blinks
-    Q(&qLoop3), Q(&qLoop2), Q(&qHide), Q(&qOff), Q(&qShow), Q(&qOnSlow), Q(&qEnd), Q(&qEnd),
-    // 2 x 3 quick blinks
-    Q(&qLoop2), Q(&qLoop3), Q(&qHide), Q(&qOff), Q(&qShow), Q(&qOnQuick), Q(&qEnd), Q(&qEnd),
-    Q(&qHide), Q(&qDone),
+    Q(&qSync),  Q(&qIcon),     Q(&qShow),         Q(&qHold),
+    Q(&qSlow),  Q(&qSlowOff),  Q(&qSlowOffWait),  Q(&qSlowOn),  Q(&qSlowOnWait),  Q(&qSlowEnd),
+    Q(&qQuick), Q(&qQuickOff), Q(&qQuickOffWait), Q(&qQuickOn), Q(&qQuickOnWait), Q(&qQuickEnd),
+    Q(&qHide),  Q(&qDone),
 };
 
 SIZE DibSize(UINT id) {
@@ -104,7 +110,7 @@ const UINT kArrowOff[4] = {CNubraneController::kArrowUpOff, CNubraneController::
 
 CNubraneController::CNubraneController()
     : healthBar(nullptr), healthMate(nullptr), healthPos{0, 0}, waterBar(nullptr), waterMate(nullptr),
-      waterPos{0, 0}, barSize{0, 0}, gaugeFrames{nullptr, nullptr}, gaugeIcons{nullptr, nullptr},
+      waterPos{0, 0}, barSize{0, 0}, gaugeClip{{0, 0, 0, 0}, {0, 0, 0, 0}}, gaugeFrames{nullptr, nullptr}, gaugeIcons{nullptr, nullptr},
       arrowBase(nullptr), arrows{nullptr, nullptr, nullptr, nullptr}, arrowLit{FALSE, FALSE, FALSE, FALSE},
       levelElement(nullptr), autoShootIcon(nullptr), arrowsTimer(nullptr), endTimer(nullptr), levelOver(FALSE),
       followed{nullptr, nullptr} {}
@@ -199,6 +205,7 @@ BOOL CNubraneController::BuildHud(CElement* parent) {
     barSize = SIZE{clip.right - clip.left, clip.bottom - clip.top};
     clip.left += inset;
     bar->SetClipBox(&clip);
+    gaugeClip[g] = clip;
   }
   gaugeIcons[0] = Made(new CESprite(parent, kWaterIconSet, -(w + iconWidth), y, kHudLevel, 0, 0, 0));
   gaugeIcons[1] = Made(new CESprite(parent, kHealthIconSet, w + iconWidth, y, kHudLevel, 0, 0, 0));

@@ -44,7 +44,7 @@ class CNubraneController : public CClientConnector {
   static constexpr int kHudLevel = 9996;
   static constexpr UINT kArrowsPeriod = 500;  // ms
   static constexpr UINT kEndDelay = 500;      // ms from the last fire out to the level's end
-  static constexpr int kAutoShootRecords = 22;
+  static constexpr int kAutoShootRecords = 18;
 
   enum : int { ARROW_UP = 0, ARROW_RIGHT = 1, ARROW_DOWN = 2, ARROW_LEFT = 3 };
 
@@ -107,6 +107,8 @@ class CNubraneController : public CClientConnector {
   CESprite* GetGaugeMate(int which) const { return which ? healthMate : waterMate; }
   POINT GetGaugePos(int which) const { return which ? healthPos : waterPos; }
   SIZE GetBarSize() const { return barSize; }
+  // The bar's clip box: its place, the left edge moved in by the inset.
+  RECT GetGaugeClip(int which) const { return gaugeClip[which ? 1 : 0]; }
   CEDrawSprite* GetArrow(int which) const { return which >= 0 && which < 4 ? arrows[which] : nullptr; }
   CESprite* GetArrowBase() const { return arrowBase; }
   BOOL IsArrowLit(int which) const { return which >= 0 && which < 4 ? arrowLit[which] : FALSE; }
@@ -128,6 +130,7 @@ class CNubraneController : public CClientConnector {
   CESprite* waterMate;
   POINT waterPos;
   SIZE barSize;
+  RECT gaugeClip[2];
   CEDrawSprite* gaugeFrames[2];
   CESprite* gaugeIcons[2];
   CESprite* arrowBase;
