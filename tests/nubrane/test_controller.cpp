@@ -188,7 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GaugeCase{PLAYERPROP_WATER, 1, 7, 2, false}, GaugeCase{PLAYERPROP_WATER, 1, 6, 2, false},
                       GaugeCase{PLAYERPROP_WATER, 1, 5, 2, true}, GaugeCase{PLAYERPROP_WATER, 1, 0, 2, true},
                       GaugeCase{PLAYERPROP_HEALTH, 2, 5, 0, false}, GaugeCase{PLAYERPROP_HEALTH, 2, 2, 1, false},
-                      GaugeCase{PLAYERPROP_HEALTH, 2, 1, 2, false}, GaugeCase{PLAYERPROP_HEALTH, 0, 1, 2, true}));
+                      GaugeCase{PLAYERPROP_HEALTH, 2, 1, 2, false}, GaugeCase{PLAYERPROP_HEALTH, 0, 1, 2, true}),
+    [](const ::testing::TestParamInfo<GaugeCase>& i) {
+      return std::string(i.param.prop == PLAYERPROP_WATER ? "Water" : "Health") + std::to_string(i.param.value) + "Of" +
+             std::to_string(i.param.prop == PLAYERPROP_WATER ? 30 : 7 - i.param.difficulty);
+    });
 
 TEST_F(ControllerTest, EveryJetBelowAFifthWarnsAgain) {
   CNubranePlayer* p = Current();
@@ -256,10 +260,6 @@ TEST_F(ControllerTest, OnlyBurningPiecesOffScreenLightArrows) {
 }
 
 // ---- stopping play ----
-
-struct StopCase {
-  bool won;
-};
 
 class StopTable : public ControllerTest, public ::testing::WithParamInterface<bool> {};
 

@@ -43,7 +43,10 @@ TEST_P(LevelChoiceTable, LevelNPlaysMapNModuloTheCount) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, LevelChoiceTable,
                          ::testing::Values(LevelCase{1, 6}, LevelCase{2, 7}, LevelCase{3, 8}, LevelCase{4, 6},
-                                           LevelCase{6, 8}, LevelCase{7, 6}));
+                                           LevelCase{6, 8}, LevelCase{7, 6}),
+                         [](const ::testing::TestParamInfo<LevelCase>& i) {
+                           return "Level" + std::to_string(i.param.level);
+                         });
 
 TEST_F(LevelChoiceTest, AnEmptyPackPlacesNothingAndPlaysOn) {
   UseLevelPack({});
@@ -133,8 +136,17 @@ TEST_F(TurnTest, TheLastFireOutWinsAfterHalfASecondWithTheBonusAndTheNextMap) {
   EXPECT_FALSE(Scene()->IsPlaying());
   EXPECT_EQ(Controller()->GetEndTimer(), nullptr);
   EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LEVEL), 2);
-  // The tally counts the bonus into the score in 8 steps.
-  Run(3000);
+  // The tally counts the bonus into the score in 8 steps of 125.
+  std::vector<int> steps;
+  int last = score;
+  const DWORD end = vt::headless::Now() + 3000;
+  while (int(end - vt::headless::Now()) > 0) {
+    Run(10);
+    const int now = p->GetPropertyValue(p->PLAYERPROP_SCORE);
+    if (now != last) steps.push_back(now - last);
+    last = now;
+  }
+  EXPECT_EQ(steps, std::vector<int>(8, 125));
   EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_SCORE), score + 1000);
   EXPECT_EQ(GetLevelCode(2), gNubraneLevelCodes[0]);
   ASSERT_TRUE(RunToPlay());
