@@ -120,11 +120,14 @@ TEST_F(PickupTest, TheHeroSpillsTheCoolerWhichThenLetsEveryoneIn) {
   EXPECT_EQ(Ids(cooler->GetWaterSprite()), (std::vector<UINT>{0x0082002C, 0x00820032}));
   EXPECT_TRUE(cooler->CanEnter(enemy, TILE_QUERY_WALK, 1, 2, 0));
   // Spilled: the spilled picture, no highlight.
+  cooler->OnBrowse(FALSE);
+  EXPECT_EQ(Ids(cooler), std::vector<UINT>{CWaterCooler::kSpilled});
   cooler->OnBrowse(TRUE);
   EXPECT_EQ(Ids(cooler), std::vector<UINT>{CWaterCooler::kSpilled});
   // Removed, it goes back to its pool.
   EXPECT_TRUE(cooler->OnEvent(TILE_EV_REMOVE));
   EXPECT_FALSE(cooler->IsVisible());
+  EXPECT_FALSE(cooler->GetWaterSprite()->IsVisible()) << "the puddle goes with it";
   EXPECT_EQ(gNubrane.coolers->GetUsedCount(), 0u);
 }
 

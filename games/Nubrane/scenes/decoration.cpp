@@ -70,7 +70,6 @@ void CDecoration::Place(int c, int r, int o, int k) {
 }
 
 void CDecoration::OnClick() {
-  CEDrawSprite::OnClick();
   UINT sound = 0;
   if (kind == 7) sound = 0x01850006;
   if (kind == 8) sound = 0x01850005;

@@ -120,13 +120,13 @@ void CWaterCooler::OnHighlight() {
 void CWaterCooler::OnEnter(CTileActor*) {
   if (!present) return;
   present = FALSE;
-  CDrawDib::Animate(kSpilled, nullptr);
   if (water) water->Start(Spill().script, 5);
 }
 
 BOOL CWaterCooler::OnEvent(int event) {
   if (event != TILE_EV_REMOVE) return CTileObject::OnEvent(event);
   Show(FALSE);
+  // The puddle goes with the cooler.
   if (water) {
     water->Stop(FALSE);
     water->Show(FALSE);
