@@ -117,17 +117,24 @@ TEST_F(ControllerTest, F6ShowsTheIconFor25SecondsThenBlinksAndEndsTheSprayAfterA
     hiddenEarly += !icon->IsVisible();
   }
   EXPECT_EQ(hiddenEarly, 0);
-  // Then blinking, about 83 ms hidden each time: twelve times by 30 s.
-  int flips = 0;
+  // Then blinking, hidden 83 ms each time: six times shown for 416 ms, then
+  // shown for 250 ms until about 30 s.
+  std::vector<DWORD> shownFor;
   BOOL last = icon->IsVisible();
+  DWORD since0 = since();
   while (since() < 29800) {
-    Run(10);
+    Run(5, 5);
     if (icon->IsVisible() != last) {
       last = icon->IsVisible();
-      flips++;
+      if (!last && since0 > 25000) shownFor.push_back(since() - since0);
+      since0 = since();
     }
   }
-  EXPECT_GE(flips, 22);
+  ASSERT_GE(shownFor.size(), 10u);
+  for (size_t i = 0; i < shownFor.size(); i++) {
+    const DWORD want = i < 6 ? 416 : 250;
+    EXPECT_NEAR(double(shownFor[i]), double(want), 15.0) << i;
+  }
   EXPECT_TRUE(gNubrane.hero->IsAutoShoot());
   Run(400);
   EXPECT_FALSE(gNubrane.hero->IsAutoShoot());

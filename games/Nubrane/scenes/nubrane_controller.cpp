@@ -24,37 +24,32 @@
 
 namespace {
 
-// ---- the automatic spray's icon: 25 s shown, six slow blinks, six quick
-// ones, hidden, then the end notification (about 30 s in all). The blinks
-// are two plain loops of six: the engine ends a loop nested in another early
-// here (three times two slow blinks came out as one). ----
-QMSYNC qSync = {QM_SYNC, 1};
-QMDIBFRAMES qIcon = {QM_DIB_FRAMES, 0, CNubraneController::kAutoShootIcon, CNubraneController::kAutoShootIcon & 0xFFFF};
-QMVISIBLE qShow = {QM_VISIBLE, 1};
-QMWAIT qHold = {QM_WAIT, 25000};
-QMLOOP qSlow = {QM_LOOP, 6};
-QMVISIBLE qSlowOff = {QM_VISIBLE, 0};
-QMWAIT qSlowOffWait = {QM_WAIT, 83};
-QMVISIBLE qSlowOn = {QM_VISIBLE, 1};
-QMWAIT qSlowOnWait = {QM_WAIT, 416};
-QMENDLOOP qSlowEnd = {QM_ENDLOOP};
-QMLOOP qQuick = {QM_LOOP, 6};
-QMVISIBLE qQuickOff = {QM_VISIBLE, 0};
-QMWAIT qQuickOffWait = {QM_WAIT, 83};
-QMVISIBLE qQuickOn = {QM_VISIBLE, 1};
-QMWAIT qQuickOnWait = {QM_WAIT, 250};
-QMENDLOOP qQuickEnd = {QM_ENDLOOP};
-QMVISIBLE qHide = {QM_VISIBLE, 0};
-QMNOTIFY qDone = {QM_NOTIFY, HUD_EV_AUTOSHOOT_END, 0, 0};
+// ---- the automatic spray's icon: 25 s shown, 3 x 2 slow blinks, 2 x 3
+// quick ones, hidden, then the end notification (about 30 s in all). Each
+// record is a whole QUEUEMSG: the engine reads records at their full size. ----
+QUEUEMSG Sync(BYTE on) { QUEUEMSG m{}; m.sync = QMSYNC{QM_SYNC, on}; return m; }
+QUEUEMSG Frame(UINT id) { QUEUEMSG m{}; m.dibFrames = QMDIBFRAMES{QM_DIB_FRAMES, 0, id, id & 0xFFFF}; return m; }
+QUEUEMSG Visible(UINT show) { QUEUEMSG m{}; m.visible = QMVISIBLE{QM_VISIBLE, show}; return m; }
+QUEUEMSG Wait(UINT ms) { QUEUEMSG m{}; m.wait = QMWAIT{QM_WAIT, ms}; return m; }
+QUEUEMSG Loop(UINT n) { QUEUEMSG m{}; m.loop = QMLOOP{QM_LOOP, n}; return m; }
+QUEUEMSG EndLoop() { QUEUEMSG m{}; m.endLoop = QMENDLOOP{QM_ENDLOOP}; return m; }
+QUEUEMSG Notify(UINT code) { QUEUEMSG m{}; m.notify = QMNOTIFY{QM_NOTIFY, code, 0, 0}; return m; }
 
-QUEUEMSG* Q(void* record) { return static_cast<QUEUEMSG*>(record); }
-
-QUEUEMSG* gAutoShootScript[CNubraneController::kAutoShootRecords] = {
-    Q(&qSync),  Q(&qIcon),     Q(&qShow),         Q(&qHold),
-    Q(&qSlow),  Q(&qSlowOff),  Q(&qSlowOffWait),  Q(&qSlowOn),  Q(&qSlowOnWait),  Q(&qSlowEnd),
-    Q(&qQuick), Q(&qQuickOff), Q(&qQuickOffWait), Q(&qQuickOn), Q(&qQuickOnWait), Q(&qQuickEnd),
-    Q(&qHide),  Q(&qDone),
+QUEUEMSG gAutoShootRecords[CNubraneController::kAutoShootRecords] = {
+    Sync(1), Frame(CNubraneController::kAutoShootIcon), Visible(1), Wait(25000),
+    // 3 x 2 slow blinks
+    Loop(3), Loop(2), Visible(0), Wait(83), Visible(1), Wait(416), EndLoop(), EndLoop(),
+    // 2 x 3 quick blinks
+    Loop(2), Loop(3), Visible(0), Wait(83), Visible(1), Wait(250), EndLoop(), EndLoop(),
+    Visible(0), Notify(HUD_EV_AUTOSHOOT_END),
 };
+
+struct AutoShootScript {
+  QUEUEMSG* records[CNubraneController::kAutoShootRecords];
+  AutoShootScript() {
+    for (int i = 0; i < CNubraneController::kAutoShootRecords; i++) records[i] = &gAutoShootRecords[i];
+  }
+} gAutoShootScript;
 
 SIZE DibSize(UINT id) {
   SIZE s = {0, 0};
@@ -370,7 +365,7 @@ void CNubraneController::KillEndTimer() {
 void CNubraneController::StartAutoShoot() {
   if (gNubrane.hero) gNubrane.hero->SetAutoShoot(TRUE);
   if (!autoShootIcon || !pScene) return;
-  pScene->QStart(autoShootIcon, gAutoShootScript, kAutoShootRecords);
+  pScene->QStart(autoShootIcon, gAutoShootScript.records, kAutoShootRecords);
 }
 
 void CNubraneController::CheckLevelEnd() {

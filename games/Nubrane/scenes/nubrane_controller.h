@@ -44,7 +44,7 @@ class CNubraneController : public CClientConnector {
   static constexpr int kHudLevel = 9996;
   static constexpr UINT kArrowsPeriod = 500;  // ms
   static constexpr UINT kEndDelay = 500;      // ms from the last fire out to the level's end
-  static constexpr int kAutoShootRecords = 18;
+  static constexpr int kAutoShootRecords = 22;
 
   enum : int { ARROW_UP = 0, ARROW_RIGHT = 1, ARROW_DOWN = 2, ARROW_LEFT = 3 };
 
