@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,17 @@ TEST_F(NubraneContent, EveryLevelRecordIsWellFormed) {
     for (int i = 0; i < 4 * w * h; ++i) ASSERT_LT(UINT(floor[i]), floors) << "level " << n << " floor byte " << i;
     levels.Free(id, NULL);
   }
+}
+
+TEST_F(NubraneContent, RulesPageTellsHowToPlay) {
+  std::ifstream in(std::string(VT_BIN_DIR) + "/Nubrane.HTM");
+  ASSERT_TRUE(in.good());
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(page.rfind("<html>", 0), 0u);
+  for (const char* part : {"<h2>Walking</h2>", "<h2>Spraying</h2>", "<h2>The gauges</h2>", "<h2>Pickups</h2>",
+                           "<h2>The water cooler</h2>", "<h2>Points and lives</h2>", "<h2>Difficulty</h2>",
+                           "50 points", "100 points", "1000 points", "25000", "</html>"})
+    EXPECT_NE(page.find(part), std::string::npos) << part;
 }
 
 // ---- the frame runs the scripts play ----
@@ -543,7 +555,7 @@ TEST_F(NubraneContent, ShotOfEveryLevel) {
       for (int px = 0; px < width; ++px)
         rgb[size_t(py) * size_t(width) + size_t(px)] = ToRgb(canvas.surface->GetPixel(px, height - 1 - py));
     char name[32];
-    std::snprintf(name, sizeof name, "nubrane_level_%02u.png", n + 1);
+    std::snprintf(name, sizeof name, "nubrane_map_%02u.png", n + 1);
     ASSERT_TRUE(WritePng(name, width, height, rgb));
     // Every pixel is covered: floor under everything, walls on their cells.
     for (int py = 0; py < height; py += 7)
