@@ -138,9 +138,15 @@ BOOL CAnimView::QCall(CAnimObj* obj, QUEUEMSG* m) {
   if (!obj || !m) return TRUE;
   if (!obj->draw) return TRUE;  // nothing to guard: not an object the engine runs
   // The record may go away with the object during the call: read it first.
+  // Each record is read as its own structure only: a script may hold it in
+  // one of its own size rather than in the whole union.
   const UINT opcode = m->opcode;
-  const QMCALLBACK cb = m->callback;
-  const QMNOTIFY nf = m->notify;
+  QMCALLBACK cb{};
+  QMNOTIFY nf{};
+  if (opcode == QM_NOTIFY)
+    nf = m->notify;
+  else if (opcode == QM_CALLBACK)
+    cb = m->callback;
   CDrawObj* marker = obj->draw;
   if (!EnterCall(obj)) return FALSE;
   if (opcode == QM_NOTIFY)

@@ -272,6 +272,33 @@ TEST_F(AnimViewTest, NotifyAndLookupGoThroughTheirProcedures) {
   EXPECT_FALSE(target.IsVisible());  // stopped with hide
 }
 
+// Scripts may hold each record in a structure of its own size, not in the
+// whole union: a notify or callback record is read only as far as it goes.
+TEST_F(AnimViewTest, RecordsOfTheirOwnSizeAreReadNoFurther) {
+  struct Seen {
+    std::vector<UINT> values;
+  } seen;
+  view->SetNotifyProc(
+      [](void* d, CAnimObj*, UINT a, UINT b, UINT c) {
+        auto& v = static_cast<Seen*>(d)->values;
+        v.insert(v.end(), {a, b, c});
+      },
+      &seen);
+  static std::vector<UINT>* called;
+  std::vector<UINT> calls;
+  called = &calls;
+  auto notify = std::make_unique<QMNOTIFY>(QMNOTIFY{QM_NOTIFY, 7, 8, 9});
+  auto callback = std::make_unique<QMCALLBACK>(
+      QMCALLBACK{QM_CALLBACK, [](CAnimObj*, UINT a, UINT b) { called->insert(called->end(), {a, b}); }, 4, 5});
+  QUEUEMSG* script[] = {reinterpret_cast<QUEUEMSG*>(notify.get()), reinterpret_cast<QUEUEMSG*>(callback.get())};
+  AnimBox a(view, 0);
+  a.Start(script, 2);
+  PassAt(1000);
+  PassAt(1001);
+  EXPECT_EQ(seen.values, (std::vector<UINT>{7, 8, 9}));
+  EXPECT_EQ(calls, (std::vector<UINT>{4, 5}));
+}
+
 TEST_F(AnimViewTest, StartRecordThatRestartsItsOwnObjectKeepsTheNewFirstRecord) {
   AnimBox a(view, 0);
   view->SetGetObjectProc([](void* d, CAnimObj*, UINT) -> void* { return d; }, static_cast<CAnimObj*>(&a));
