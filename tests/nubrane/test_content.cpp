@@ -710,4 +710,62 @@ TEST_F(NubraneGenerator, RefusesGridsItCannotMakePlayable) {
   }
 }
 
+TEST_F(NubraneGenerator, GridCellsBecomeTheirTileCodes) {
+  // Glass walls (style 1, images 17 to 32 by their wall neighbours), the
+  // pieces with their variants and orientations, floors under them.
+  const std::string grid =
+      "#g#g#g#g#g#g\n"
+      "#g@,3lKdhu#g\n"
+      "#g..W,E:#g#g\n"
+      "#g#g#g#g#g#g\n";
+  std::string output;
+  ASSERT_EQ(Generate(grid, &output), 0) << output;
+  CResMgr levels{NULL};
+  CResfile file;
+  const std::u16string path = Handheld(dir + "/out/Nubrane.LVL");
+  ASSERT_TRUE(levels.Open(path.c_str()));
+  ASSERT_TRUE(file.OpenFile(path.c_str(), 0));
+  UINT id = 0;
+  ASSERT_TRUE(levels.GetIndexedResId(&id, 0x04860002, 0));
+  EXPECT_FALSE(levels.GetIndexedResId(NULL, 0x04860002, 1));
+  const uint8_t* rec = static_cast<const uint8_t*>(levels.Load(id, NULL));
+  ASSERT_NE(rec, nullptr);
+  int w = 0, h = 0;
+  ASSERT_TRUE(nubrane_level::ReadSize(rec, file.GetRecSize(id), &w, &h));
+  ASSERT_EQ(w, 6);
+  ASSERT_EQ(h, 4);
+  auto code = [&](int c, int r) { return nubrane_level::ReadTileCode(rec, r * w + c); };
+  const int kUp = 1, kRight = 2, kDown = 4, kLeft = 8;
+  struct Cell {
+    int c, r;
+    int type, param;
+  } cells[] = {
+      {0, 0, 17 + (kRight | kDown), 0},          {1, 0, 17 + (kLeft | kRight), 0},
+      {5, 0, 17 + (kLeft | kDown), 0},           {0, 1, 17 + (kUp | kDown), 0},
+      {5, 2, 17 + (kUp | kDown | kLeft), 0},     {4, 2, 17 + (kRight | kDown), 0},
+      {4, 3, 17 + (kLeft | kRight | kUp), 0},    {1, 1, 152, 0},
+      {2, 1, 135, 3},                            {3, 1, 139, 2},
+      {4, 1, 149, 0},                            {1, 2, 0, 0},
+      {2, 2, 128, 0},                            {3, 2, 129, 0},
+  };
+  for (const Cell& cell : cells) {
+    EXPECT_EQ(nubrane_level::TileType(code(cell.c, cell.r)), cell.type) << cell.c << "," << cell.r;
+    EXPECT_EQ(nubrane_level::TileParam(code(cell.c, cell.r)), cell.param) << cell.c << "," << cell.r;
+  }
+  // Floors: tiles (images 2 and 3) under the hero, the desk beside it and
+  // the cooler; carpet (0 and 1) on the carpet cell; boards (4, 5) under the
+  // extinguisher.
+  const uint8_t* floor = rec + nubrane_level::FloorOffset(w, h);
+  auto sub = [&](int c, int r, int i, int j) { return int(floor[(2 * r + j) * 2 * w + 2 * c + i]); };
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      EXPECT_EQ(sub(1, 1, i, j) / 2, 1);
+      EXPECT_EQ(sub(2, 1, i, j) / 2, 1);
+      EXPECT_EQ(sub(1, 2, i, j) / 2, 0);
+      EXPECT_EQ(sub(2, 2, i, j) / 2, 1);
+      EXPECT_EQ(sub(3, 2, i, j) / 2, 2);
+    }
+  EXPECT_NE(sub(1, 2, 0, 0), sub(1, 2, 1, 0)) << "carpet alternates its two images";
+}
+
 }  // namespace
