@@ -267,7 +267,7 @@ TEST_F(NubraneContent, PicturesAreSolidWhereTheyHit) {
       CDibObj* d = dib(j.first + UINT(f));
       ASSERT_NE(d, nullptr);
       const int reach = f == 1 ? 60 : 80;  // the second frame is still growing
-      for (int t = f == 6 ? 20 : 8; t <= reach; ++t) {  // the last frame's tail has left the nozzle
+      for (int t = f == 6 ? 28 : 16; t <= reach; ++t) {  // the last frame's tail has left the nozzle
         const int x = j.dx * t, y = j.dy * t;
         ASSERT_TRUE(SolidNear(d, x, y, 0)) << std::hex << j.first + UINT(f) << std::dec << " at " << t;
         if (j.dx) {

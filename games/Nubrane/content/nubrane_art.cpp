@@ -180,8 +180,8 @@ Canvas FlameRing() {
 enum class JetDir { kLeft, kUp, kDown, kUpLeft, kDownLeft };
 
 // Jet frame f (0 to 6) in a direction; the hero stands at the canvas point
-// (ox, oy), which gives the anchor. The jet leaves the nozzle 6 px out and
-// reaches past the hero's 80 px from frame 2 on.
+// (ox, oy), which gives the anchor. The jet starts 8 px out (14 upward) and
+// reaches past the hero's 80 px from frame 3 on.
 struct JetPicture {
   Canvas canvas{1, 1};
   int ax = 0, ay = 0;
@@ -199,7 +199,9 @@ JetPicture Jet(JetDir dir, int f) {
   const bool diagonal = ux != 0 && uy != 0;
   const double full = diagonal ? 126 : 94;  // a diagonal reaches 89 px on each axis
   const double lengths[7] = {0.4, 0.72, 1.0, 1.0, 1.0, 1.0, 1.0};
-  const double start = 6 + (f == 6 ? 12 : 0);  // the tail leaves the nozzle in the last frame
+  // The jet leaves the nozzle (clear of the helmet when it goes up); its
+  // tail leaves the nozzle in the last frame.
+  const double start = (dir == JetDir::kUp || dir == JetDir::kUpLeft ? 14 : 8) + (f == 6 ? 12 : 0);
   const double end = full * lengths[f];
   const int margin = 8;
   const int span = int(full * (diagonal ? M_SQRT1_2 : 1.0)) + margin;
