@@ -822,7 +822,7 @@ Canvas Floor(int image) {
       c.Fill(image == 4 ? 5 : 11, 0, 1, 15, Rgb(150, 104, 60));
       break;
     default:  // concrete
-      c.Fill(0, 0, 16, 16, image == 6 ? Rgb(150, 150, 146) : Rgb(140, 140, 136));
+      c.Fill(0, 0, 16, 16, image == 6 ? Rgb(150, 150, 146) : Rgb(146, 146, 142));
       c.Set(4, 11, Rgb(120, 120, 118));
       c.Set(12, 3, Rgb(120, 120, 118));
       break;
@@ -898,7 +898,7 @@ void HeroPictures(Builder& b) {
   for (const Block& k : blocks) {
     for (int i = 0; i < 3; ++i) b.Pic(k.stand + uint32_t(i), Hero(k.view, Pose::kStand, i), 0, -4);
     for (int i = 0; i < k.walkFrames; ++i)
-      b.Pic(k.walk + uint32_t(i), Hero(k.view, Pose::kWalk, k.walkFrames == 4 ? i : i), 0, -4);
+      b.Pic(k.walk + uint32_t(i), Hero(k.view, Pose::kWalk, i), 0, -4);
     for (int i = 0; i < 2; ++i) b.Pic(k.spray + uint32_t(i), Hero(k.view, Pose::kSpray, i), 0, -4);
   }
   for (int i = 0; i < 6; ++i) b.Pic(0x12F + uint32_t(i), Hero(View::kDown, Pose::kDie, i), 0, -4);
