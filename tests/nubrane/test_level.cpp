@@ -394,6 +394,51 @@ class BareLevelTest : public NubraneTest {
   BareLevelTest() { bare = true; }
 };
 
+// A game file of its own: wall group (0x008B01B3) with two images, floor
+// group (0x008B0218) with one, the floor sub-tile (0x00820219).
+TEST_F(BareLevelTest, WallsAndFloorsNamingNoLoadedImageAreRefused) {
+  kvd::Writer w(16);
+  kvd::Dib dib;
+  ASSERT_TRUE(kvd::MakeDib(16, 16, 0, 0, 16, std::vector<uint32_t>(256, 0xC210), false, false, 0, &dib));
+  const uint32_t a = MakeResId(0, RESTYPE_DIB, w.AddDib(dib)), b = MakeResId(0, RESTYPE_DIB, w.AddDib(dib));
+  while (w.Count() < (kWallGroup & 0xFFFF)) w.AddData({0});
+  ASSERT_EQ(MakeResId(0, RESTYPE_GROUPEX, w.AddGroupEx({a, b})), kWallGroup);
+  while (w.Count() < (kFloorGroup & 0xFFFF)) w.AddData({0});
+  ASSERT_EQ(MakeResId(0, RESTYPE_GROUPEX, w.AddGroupEx({a})), kFloorGroup);
+  ASSERT_EQ(MakeResId(0, RESTYPE_DIB, w.AddDib(dib)), kFloorSubTile);
+  const std::string path = sandbox.dir + "/tiles.kvd";
+  ASSERT_TRUE(w.WriteFile(path));
+  WCHAR hpath[MAX_PATH];
+  ASSERT_TRUE(VtHandheldPath(path.c_str(), hpath, MAX_PATH));
+  scene->SetResKey(kKeyGame, NULL, NULL);
+  ASSERT_TRUE(scene->SetResKey(kKeyGame, hpath, NULL));
+  CNubraneLevel* level = CNubraneLevel::Create();
+  ASSERT_NE(level, nullptr);
+  gNubrane.level = level;
+  EXPECT_EQ(level->GetWallImageCount(), 2);
+  EXPECT_EQ(level->GetFloorImageCount(), 1);
+  vt::headless::ClearTrace();
+  Bytes wall90 = Grid({"1."});
+  kvd::Wr16(wall90.data() + nl::TileCodesOffset() + 2, 90);
+  struct Case {
+    const char* name;
+    Bytes record;
+    const char* message;  // none: loads
+  };
+  const Case cases[] = {
+      {"walls 1 and 2", Grid({"12"}), nullptr},
+      {"wall 3", Grid({"13"}), "Unknown tile image"},
+      {"wall 90", wall90, "Unknown tile image"},
+      {"floor byte 0", Grid({".."}, {}, 0), nullptr},
+      {"floor byte 1", Grid({".."}, {}, 1), "Unknown tile image"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Load(c.record), c.message == nullptr);
+    EXPECT_EQ(TakeMessages(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+  }
+}
+
 TEST_F(BareLevelTest, AMapWithoutTileImagesIsNotMade) {
   kvd::Writer w(16);
   w.AddData({1, 2, 3});
