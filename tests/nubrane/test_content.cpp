@@ -684,6 +684,7 @@ TEST_F(NubraneGenerator, RefusesGridsItCannotMakePlayable) {
        })),
        "short of water"},
       {"no hero", "########\n##..0d##\n########\n", "no hero start"},
+      {"comments only", "; a level to come\n\n", "no grid"},
       {"two heroes", "##########\n##@.0d@.##\n##########\n", "more than one hero start"},
       {"rows of two lengths", "########\n##@.0d..##\n########\n", "the row has"},
       {"an unknown cell", "##########\n##@.0dZZ##\n##########\n", "unknown cell \"ZZ\""},

@@ -371,8 +371,10 @@ bool LoadLevels(const std::string& contentFolder, std::vector<Level>* out, std::
   const fs::path folder = fs::path(contentFolder) / "levels";
   std::error_code ec;
   std::vector<fs::path> files;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
-    if (e.is_regular_file() && e.path().extension() == ".txt") files.push_back(e.path());
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    std::error_code fileError;
+    if (e.is_regular_file(fileError) && e.path().extension() == ".txt") files.push_back(e.path());
+  }
   if (ec) {
     *error = folder.string() + ": " + ec.message();
     return false;
