@@ -3,7 +3,6 @@
 #include <gamekit/scroll_view.h>
 #include <quarrin/anim_script.h>
 #include <quarrin/quarrin.h>
-#include <telbor/cursor.h>
 #include <vt/ext.h>
 
 #include <cstdlib>
@@ -173,10 +172,8 @@ void NubraneTest::SetUp() {
   scene = static_cast<TestScene*>(static_cast<CGameScene*>(CGameScene::GetGameScene()));
   ASSERT_NE(scene, nullptr);
   Pump();
-  // As in play: the map uncovered, the cursor shown (so taps reach the
-  // pieces).
+  // As in play: the map uncovered.
   if (scene->GetCover()) scene->GetCover()->Show(FALSE);
-  if (CCursorHandler* cursor = scene->GetCursorHandler()) cursor->ShowCursor(TRUE);
 
   gNubrane.player = player = static_cast<CNubranePlayer*>(scene->GetPlayer(0));
   ASSERT_NE(player, nullptr);
