@@ -74,6 +74,28 @@ TEST_F(HeroTest, TapChoosesFurnitureOverFlamesAndTheLastKindOfPiece) {
   EXPECT_EQ(HeroCell(), Index(1, 1));
 }
 
+TEST_F(HeroTest, TheHeroEntersTheCellOfABurningDeskItAimsAtButNotOfAnUnburntOne) {
+  for (bool burning : {true, false}) {
+    Play({"XXXXXXX",  //
+          "XH....X",  //
+          "X.....X",  //
+          "X...D.X",  //
+          "XXXXXXX"});
+    CFurniture* desk = PieceAt(gNubrane.desks, 4, 3);
+    ASSERT_NE(desk, nullptr);
+    if (burning) Light(desk);
+    gNubrane.reach = 0;  // never near enough to spray: it walks all the way
+    hero->Approach(desk->GetPieceDrawObj());
+    RunUntilStill();
+    Run(500);
+    if (burning)
+      EXPECT_EQ(HeroCell(), Index(4, 3)) << "in the burning desk's cell";
+    else
+      EXPECT_EQ(HeroCell(), Index(1, 1)) << "no way into an unburnt desk";
+    EXPECT_EQ(Water(), 30);
+  }
+}
+
 TEST_F(HeroTest, WithoutWaterAFlameTapDoesNothingAndAFloorTapStillWalks) {
   Play(kRoom);
   player->SetPropertyValue(PLAYERPROP_WATER, 0);
