@@ -247,22 +247,26 @@ bool ParseLevel(const std::string& name, const std::string& text, Level* out, st
       codes[size_t(r * l.width + c)] = MakeTileCode(1 + image);
     }
   l.codes = codes;
-  // Under walls and oriented pieces lies the floor of a neighbour (left,
-  // above, right, below, in that order of preference), spreading until every
-  // cell has one; carpet where none is found.
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (int r = 0; r < l.height; ++r)
-      for (int c = 0; c < l.width; ++c) {
-        int& f = floorOf[size_t(r * l.width + c)];
-        if (f >= 0) continue;
-        const int nc[4] = {c - 1, c, c + 1, c}, nr[4] = {r, r - 1, r, r + 1};
-        for (int k = 0; k < 4 && f < 0; ++k)
-          if (nc[k] >= 0 && nr[k] >= 0 && nc[k] < l.width && nr[k] < l.height && floorOf[size_t(nr[k] * l.width + nc[k])] >= 0)
+  // Under oriented pieces lies the floor of a neighbour that is no wall
+  // (left, above, right, below, in that order of preference), spreading until
+  // every piece has one; walls then take any neighbour's (it does not show).
+  auto isWall = [&](int c, int r) { return IsWallType(nubrane_level::TileType(l.codes[size_t(r * l.width + c)])); };
+  for (int phase = 0; phase < 2; ++phase)
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int r = 0; r < l.height; ++r)
+        for (int c = 0; c < l.width; ++c) {
+          int& f = floorOf[size_t(r * l.width + c)];
+          if (f >= 0 || (phase == 0 && isWall(c, r))) continue;
+          const int nc[4] = {c - 1, c, c + 1, c}, nr[4] = {r, r - 1, r, r + 1};
+          for (int k = 0; k < 4 && f < 0; ++k) {
+            if (nc[k] < 0 || nr[k] < 0 || nc[k] >= l.width || nr[k] >= l.height) continue;
+            if (phase == 0 && isWall(nc[k], nr[k])) continue;
             f = floorOf[size_t(nr[k] * l.width + nc[k])];
-        changed |= f >= 0;
-      }
-  }
+          }
+          changed |= f >= 0;
+        }
+    }
   for (int& f : floorOf)
     if (f < 0) f = 0;
   // Floor: two images per style, alternating over the sub-tiles.
