@@ -88,6 +88,26 @@ class HeroSceneTest : public SceneTest {
   }
 };
 
+TEST_F(HeroSceneTest, AStylusTapOnABurningDeskReachesTheHeroThroughThePiecesOnIt) {
+  UseLevelPack({Level({"#########",  //
+                       "#H......#",  //
+                       "#.......#",  //
+                       "#.......#",  //
+                       "#.....D.#",  //
+                       "#########"})});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  CHero* hero = gNubrane.hero;
+  ASSERT_EQ(InPlay(gNubrane.desks), 1u);
+  CFurniture* desk = Piece(gNubrane.desks, 0);
+  ASSERT_TRUE(desk->IsBurning()) << "the level lit it";
+  TapCell(6, 4);
+  EXPECT_EQ(hero->GetTargetObject(), desk->GetPieceDrawObj());
+  EXPECT_TRUE(hero->IsBusy()) << "on its way to spray";
+  ASSERT_TRUE(RunUntil([&] { return !desk->IsBurning(); }, 20000));
+  EXPECT_LT(Current()->GetPropertyValue(PLAYERPROP_WATER), 30);
+}
+
 TEST_F(HeroSceneTest, TheAutomaticSprayPickupSendsTheHeroSprayingEveryReachableFlameOnItsWay) {
   UseLevelPack({Level({"#########",  //
                        "#.......#",  //
