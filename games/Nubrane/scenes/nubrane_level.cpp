@@ -264,7 +264,7 @@ BOOL CNubraneLevel::ReadLevel(UINT resId) {
   // The whole record is checked before the map changes: a refused level
   // leaves the map as it was and takes nothing from the pools.
   const int n = ok ? w * h : 0;
-  static WORD codes[nl::kMaxCells];
+  WORD codes[nl::kMaxCells];
   for (int i = 0; i < n; i++) codes[i] = nl::ReadTileCode(rec, i);
   const BYTE* floor = ok ? rec + nl::FloorOffset(w, h) : nullptr;
   ok = ok && CheckCells(codes, floor, n) && SetSize(w, h);
