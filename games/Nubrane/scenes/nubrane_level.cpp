@@ -340,6 +340,12 @@ BOOL CNubraneLevel::SetSize(int w, int h) {
   return TRUE;
 }
 
+// The cells in index order: each gets its behaviour (the shared floor, desk
+// side or wall, or the placed piece's own tile), walls their picture in the
+// wall layer, pieces come from their pools and are placed, the hero's start
+// takes the hero; then every floor byte its sub-tile. Of the furniture
+// placed, the first {4, 7, 10} by difficulty in shuffled order start burning,
+// each big by the difficulty's chance. The two layers are registered last.
 BOOL CNubraneLevel::BuildCells() {
   if (!pScene || width <= 0 || height <= 0 || gNubrane.map.cells != cells) return FALSE;
   const int n = width * height;

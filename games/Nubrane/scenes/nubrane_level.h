@@ -77,7 +77,9 @@ class CNubraneLevel : public CScrollView {
   // Sizes the map; FALSE for a size outside the limits. The same size as
   // the present map only clears the buffers.
   BOOL SetSize(int width, int height);
-  // Fills the cells and the layers from the buffers (see the source).
+  // Fills the cells and the layers from the buffers, places the pieces and
+  // sets the first fires; FALSE (nothing placed) when the buffers name
+  // something the map cannot build.
   BOOL BuildCells();
 
   // The scroll set-up of the map view for a window of the given size and
