@@ -6,7 +6,9 @@
 # the platform reports a bad or unreadable script, or when a line of EXPECT is
 # not in the trace after the lines before it (ticks are left out of the
 # comparison; a line of EXPECT that begins with '#' is a comment).
-# Screenshots the script asks for by a relative name land in WORK.
+# Screenshots the script asks for by a relative name land in WORK. A file
+# registry.reg beside the script is the run's first registry file (a fixed
+# "Random" seed, say); otherwise the registry starts empty.
 foreach(var PROGRAM SCRIPT EXPECT WORK)
   if(NOT ${var})
     message(FATAL_ERROR "VantorelGameRun: -D${var}=... is missing")
@@ -19,6 +21,10 @@ if(NOT EXISTS ${SCRIPT})
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+get_filename_component(script_dir ${SCRIPT} DIRECTORY)
+if(EXISTS ${script_dir}/registry.reg)
+  file(COPY ${script_dir}/registry.reg DESTINATION ${WORK})
+endif()
 set(trace ${WORK}/trace.txt)
 set(env VANTOREL_BACKEND=headless VANTOREL_SCRIPT=${SCRIPT} VANTOREL_TRACE=${trace}
         VANTOREL_REGISTRY=${WORK}/registry.reg)

@@ -1,6 +1,6 @@
-// The program itself with its end-to-end script, twice: both runs take the
-// same screenshots byte for byte (the virtual clock seeds the random
-// generator), show no message box, and leave the same registry file: the
+// The program itself with its end-to-end script, twice, each on a fresh
+// registry file with the script's fixed "Random" seed: both runs take the
+// same screenshots byte for byte, show no message box, and leave the same registry file: the
 // typed name in the high-score table, the settings, one game played.
 #include <gtest/gtest.h>
 
@@ -60,6 +60,9 @@ bool RunProgram(const fs::path& dir, ProgramRun* run) {
   const fs::path script = fs::path(__FILE__).parent_path() / "../../games/Nubrane/e2e/script.txt";
   fs::remove_all(dir);
   fs::create_directories(dir);
+  // The run's first registry file, with its fixed "Random" seed.
+  const fs::path seed = script.parent_path() / "registry.reg";
+  if (fs::exists(seed)) fs::copy_file(seed, dir / "registry.reg");
   const std::string cmd = "cd '" + dir.string() + "' && env -u VANTOREL_INSTANCE_DIR -u VANTOREL_DISPLAY" +
                           " VANTOREL_BACKEND=headless VANTOREL_SCRIPT='" + fs::absolute(script).string() +
                           "' VANTOREL_TRACE=trace.txt VANTOREL_REGISTRY=registry.reg '" + program.string() +
