@@ -110,7 +110,7 @@ class CHero : public CTileActor, public CServerConnector {
   // Walks to (col, row) by a path when the cell lets the hero in; TRUE when
   // a path was found.
   BOOL WalkIfAllowed(int col, int row);
-  // The hero's cell can't take a tap any more: the timer stops.
+  // Stops the tap timer (a stylus release, a death, a new placing, a walk).
   void StopTapTimer();
 
   BOOL autoShoot;
