@@ -21,8 +21,8 @@
 # The rest of the tree (without --game) is checked for reaches into another
 # folder's private files, by relative #include paths and, with --build, by
 # include directories (a test compiled with -I platform/src); a game's
-# scenes/ folder is open to its own tests (tests/<name>/) and fuzz targets
-# (fuzz/fuzz_<name>_*). Those findings
+# scenes/ folder is open to its own tests (tests/<name>/), fuzz targets
+# (fuzz/fuzz_<name>_*) and benchmark (bench/bench_<name>.cpp). Those findings
 # are reported only, unless --strict is given.
 #
 # Exit status 1 when a game breaks the rule (or, with --strict, anything does).
@@ -253,11 +253,12 @@ if [ $TREE -eq 1 ]; then
     [ -n "$UNIT" ] || continue
     [ "$UNIT" = "$mine" ] && continue
     under "$dir" "${PUBLIC_ROOTS[@]}" && continue
-    # a game's scenes are what its own tests and fuzz targets are built on
+    # a game's scenes are what its own tests, fuzz targets and benchmark are built on
     if [[ $UNIT == games/* ]] && [ "$dir" = "$ROOT/$UNIT/scenes" ]; then
       g=${UNIT#games/}
       under "$file" "$ROOT/tests/${g,,}" && continue
       case $file in "$ROOT"/fuzz/fuzz_"${g,,}"_*) continue ;; esac
+      case $file in "$ROOT"/bench/bench_"${g,,}".cpp) continue ;; esac
     fi
     rel "$(dirname "$file")"
     from=$REL

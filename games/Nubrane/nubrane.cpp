@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "nubrane_scene.h"
+#include "scenes/nubrane_scene.h"
 
 namespace {
 
