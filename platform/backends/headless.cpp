@@ -247,6 +247,12 @@ class Headless final : public Backend {
         break;
       case Verb::Activate: InputActive(true); break;
       case Verb::Deactivate: InputActive(false); break;
+      case Verb::Help: {
+        // As the shell does when help is asked for: WM_HELP to the program.
+        HWND frame = FrameWindow();
+        if (frame) PostMessageW(frame, WM_HELP, 0, 0);
+        break;
+      }
       case Verb::Quit: {
         Trace("quit");
         HWND frame = FrameWindow();

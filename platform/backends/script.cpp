@@ -110,6 +110,7 @@ std::string ParseLine(const std::vector<std::string>& w, ScriptEvent* e) {
   }
   if (w.size() == 2 && verb == "activate") return e->verb = Verb::Activate, "";
   if (w.size() == 2 && verb == "deactivate") return e->verb = Verb::Deactivate, "";
+  if (w.size() == 2 && verb == "help") return e->verb = Verb::Help, "";
   if (w.size() == 2 && verb == "quit") return e->verb = Verb::Quit, "";
   return "unknown action " + verb;
 }

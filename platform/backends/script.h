@@ -9,7 +9,7 @@
 
 namespace vt {
 
-enum class Verb { Tap, Down, Move, Up, KeyDown, KeyUp, KeyPress, Text, Shot, MsgBox, Activate, Deactivate, Quit };
+enum class Verb { Tap, Down, Move, Up, KeyDown, KeyUp, KeyPress, Text, Shot, MsgBox, Activate, Deactivate, Help, Quit };
 
 struct ScriptEvent {
   DWORD time = 0;

@@ -1,7 +1,8 @@
 // The program itself with its end-to-end script, twice, each on a fresh
 // registry file with the script's fixed "Random" seed: both runs take the
 // same screenshots byte for byte, show no message box, and leave the same registry file: the
-// typed name in the high-score table, the settings, one game played.
+// typed name in the high-score table, the settings, one game played. And the
+// help the script asks for at the intro: the rules page beside the program.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -115,6 +116,25 @@ TEST(NubraneProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
   const std::vector<unsigned> settings = HexValue(reg, "Settings");
   ASSERT_EQ(settings.size(), 36u);
   EXPECT_EQ(settings[0] | settings[1] << 8 | settings[2] << 16 | settings[3] << 24, 1u) << "one game played";
+  fs::remove_all(base);
+}
+
+// The script asks for help (WM_HELP to the frame window) while the intro
+// shows: the title opens the page named after the program, "Nubrane.HTM",
+// and the game's content put that page beside the program.
+TEST(NubraneProgramTest, HelpOpensTheRulesPageBesideTheProgram) {
+  if (!fs::exists(fs::path(VT_BIN_DIR) / "Nubrane")) GTEST_SKIP() << "the program is not built";
+  const fs::path base = fs::temp_directory_path() / ("vt-nubrane-help-" + std::to_string(getpid()));
+  ProgramRun run;
+  ASSERT_TRUE(RunProgram(base, &run)) << ReadFile(base / "out.txt");
+  std::vector<std::string> helps;
+  for (const std::string& line : run.trace)
+    if (line.rfind("help ", 0) == 0) helps.push_back(line.substr(5));
+  ASSERT_EQ(helps.size(), 1u);
+  EXPECT_EQ(helps[0], "Nubrane.HTM");
+  const std::string page = ReadFile(fs::path(VT_BIN_DIR) / helps[0]);
+  EXPECT_NE(page.find("<html"), std::string::npos) << "the rules page beside the program";
+  EXPECT_NE(page.find("Nubrane"), std::string::npos);
   fs::remove_all(base);
 }
 

@@ -16,6 +16,7 @@
 //                        retry, abort or ignore (the clock moves on to the
 //                        line's time if the box comes earlier)
 //   activate / deactivate   the host gives or takes the input focus
+//   help                 help is asked for (WM_HELP to the program's frame window)
 //   quit                 asks the program to close (WM_CLOSE to its frame window)
 #pragma once
 
