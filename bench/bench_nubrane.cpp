@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -211,28 +212,47 @@ void PlayFrames(benchmark::State& state, const std::vector<uint8_t>& level, bool
 void BM_NubraneFrame(benchmark::State& state) { PlayFrames(state, BigLevel(), true); }
 void BM_NubraneFlowFrame(benchmark::State& state) { PlayFrames(state, EmptyLevel(), false); }
 
-// The program with the end-to-end script, as the ctest runs it; the counter
-// is how many times faster than the virtual time it covers.
-void BM_NubraneE2EScript(benchmark::State& state) {
-  const std::string work = "/tmp/vt-bench-nubrane-e2e";
-  const std::string script = std::string(VT_SOURCE_DIR) + "/games/Nubrane/e2e/script.txt";
+// The program with the end-to-end script, as the ctest runs it (its trace
+// file, its screenshots, the script's first registry file with the fixed
+// "Random" seed); the counter is how many times faster than the virtual time
+// it covers. The bare run leaves out the trace file and the screenshots: the
+// difference is what writing them costs.
+void RunE2EScript(benchmark::State& state, bool bare) {
+  const std::string work = bare ? "/tmp/vt-bench-nubrane-e2e-bare" : "/tmp/vt-bench-nubrane-e2e";
+  const std::string folder = std::string(VT_SOURCE_DIR) + "/games/Nubrane/e2e";
+  std::string script = folder + "/script.txt";
   // The last line's time is what the script covers.
   DWORD covered = 0;
+  std::string kept;
   if (FILE* f = fopen(script.c_str(), "r")) {
     char line[512];
     while (fgets(line, sizeof line, f)) {
       const DWORD t = DWORD(strtoul(line, nullptr, 10));
       if (line[0] >= '0' && line[0] <= '9' && t > covered) covered = t;
+      if (!strstr(line, " shot ")) kept += line;
     }
     fclose(f);
   }
+  std::filesystem::remove_all(work);
+  std::filesystem::create_directories(work);
+  if (bare) {
+    script = work + "/script.txt";
+    if (FILE* f = fopen(script.c_str(), "w")) {
+      fputs(kept.c_str(), f);
+      fclose(f);
+    }
+  }
+  const std::string trace = bare ? std::string() : " VANTOREL_TRACE=" + work + "/run/trace.txt";
   double seconds = 0;
   for (auto _ : state) {
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work);
-    const std::string cmd = "cd " + work + " && env -u VANTOREL_INSTANCE_DIR VANTOREL_BACKEND=headless VANTOREL_SCRIPT=" +
-                            script + " VANTOREL_TRACE=" + work + "/trace.txt VANTOREL_REGISTRY=" + work +
-                            "/registry.reg " + VT_BIN_DIR + "/Nubrane > /dev/null 2>&1";
+    state.PauseTiming();
+    std::filesystem::remove_all(work + "/run");
+    std::filesystem::create_directories(work + "/run");
+    std::filesystem::copy_file(folder + "/registry.reg", work + "/run/registry.reg");
+    state.ResumeTiming();
+    const std::string cmd = "cd " + work + "/run && env -u VANTOREL_INSTANCE_DIR -u VANTOREL_DISPLAY" +
+                            " VANTOREL_BACKEND=headless VANTOREL_SCRIPT=" + script + trace +
+                            " VANTOREL_REGISTRY=" + work + "/run/registry.reg " + VT_BIN_DIR + "/Nubrane > /dev/null 2>&1";
     const auto t0 = std::chrono::steady_clock::now();
     const int rc = std::system(cmd.c_str());
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -246,9 +266,13 @@ void BM_NubraneE2EScript(benchmark::State& state) {
     state.counters["x_real_time"] = double(covered) / 1000.0 / (seconds / double(state.iterations()));
 }
 
+void BM_NubraneE2EScript(benchmark::State& state) { RunE2EScript(state, false); }
+void BM_NubraneE2EScriptBare(benchmark::State& state) { RunE2EScript(state, true); }
+
 BENCHMARK(BM_NubraneFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NubraneFlowFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NubraneE2EScript)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NubraneE2EScript)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NubraneE2EScriptBare)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
