@@ -97,6 +97,12 @@ class NubraneSdlTest : public vttest::SdlWindow {
 };
 
 TEST_F(NubraneSdlTest, TheOpeningLooksAsItDoesHeadlessAtEveryShot) {
+#ifdef VT_NUBRANE_SDL_SANITIZED
+  // Loading a level takes real time that the headless clock does not count;
+  // under the sanitizers it is long enough to pause the fires beside the menu
+  // on another picture.
+  GTEST_SKIP() << "the sanitizers slow the program beyond the script's timing";
+#endif
   const std::string script = std::string(VT_NUBRANE_E2E_DIR) + "/sdl_script.txt";
   const std::string seed = std::string(VT_NUBRANE_E2E_DIR) + "/registry.reg";
   // Both runs start from the end-to-end run's registry file (its fixed
