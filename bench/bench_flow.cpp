@@ -6,9 +6,8 @@
 // child process, with how many times faster than real time it runs.
 #include <benchmark/benchmark.h>
 
-#include "test_game.h"
-
-#include <gamekit/command_bar.h>
+#include <gamekit/game_scene.h>
+#include <gamekit/game_title.h>
 #include <quarrin/quarrin.h>
 #include <vt/ext.h>
 #include <vt/headless.h>
@@ -21,6 +20,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+// The test game's title definition (tests/testgame/test_game.cpp, compiled in).
+namespace testgame {
+CTitle::TITLEDEF MakeTitleDef();
+}
 
 namespace {
 
@@ -57,25 +61,26 @@ void BM_PlayFrameWithTally(benchmark::State& state) {
   if (chdir(BinFolder().c_str()) != 0) return state.SkipWithError("no bin folder");
   QuarrinInitLibrary();
   CTitle::TITLEDEF def = testgame::MakeTitleDef();
-  auto* title = new testgame::CTestGameTitle(def);
+  auto* title = new CGameTitle(def);
   if (!title->InitTitle(NULL, FALSE) || !pScene) return state.SkipWithError("the test game does not start");
-  auto* scene = dynamic_cast<testgame::CTestGameScene*>(CGameScene::GetGameScene());
+  CGameScene* scene = CGameScene::GetGameScene();
   // Past the intro and the first level tally: in play.
   for (int i = 0; i < 600 && !(scene && scene->IsPlaying()); ++i) Frame(16);
   if (!scene || !scene->IsPlaying()) return state.SkipWithError("the game does not reach play");
-  scene->Win();
+  // The player's W key wins the level.
+  vt::headless::KeyPress('W');
   int64_t wins = 1;
   for (auto _ : state) {
     if (scene->IsPlaying()) {
       state.PauseTiming();
-      scene->Win();
+      vt::headless::KeyPress('W');
+      Pump();
       ++wins;
       state.ResumeTiming();
     }
     Frame(16);
   }
   state.counters["wins"] = double(wins);
-  state.counters["bars"] = scene->CountCommandBars();
   title->ExitTitle();
   Pump();
   delete title;
