@@ -241,7 +241,12 @@ int CTestGameScene::CountCommandBars() const {
   return n;
 }
 
-void CTestGameScene::TraceHeap() { vt::Trace("game heap %zu", HeapInUse()); }
+// The heap in use, without the platform's in-memory copy of the trace (the
+// lines stay in the trace file): what the game and the libraries hold.
+void CTestGameScene::TraceHeap() {
+  vt::TraceClear();
+  vt::Trace("game heap %zu", HeapInUse());
+}
 
 void CTestGameScene::PromptNewGame() {
   CStandardScene::PromptNewGame();
@@ -259,6 +264,7 @@ void CTestGameScene::OnPlayStarted() {
   CTestGamePlayer* p = Current();
   vt::Trace("game play player %d level %d lives %d score %d", GetCurrentPlayerIndex() + 1, p->Level(), p->Lives(),
             p->Score());
+  TraceHeap();
   ShowField(TRUE);
 }
 

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -347,6 +348,67 @@ TEST_F(TestGameRuns, TheScreenshotsShowEachStep) {
   for (int y = 40; y < 160; ++y)
     for (int x = 30; x < 210; ++x) same += table.At(x, y) == table2.At(x, y);
   EXPECT_GT(same, 180 * 120 * 9 / 10) << "the stored table looks different";
+}
+
+// A virtual hour of random taps (and now and then a key of the player, the
+// pause menu, Return or the space bar), with the end-game button left out so
+// that the scene is never left: under the sanitizers the program reports
+// nothing and ends with 0, and the heap it holds after the warm-up stays
+// flat. Runs in the sanitizer build only (where it takes about a minute).
+TEST(TestGameSoak, AnHourOfRandomTapsEndsCleanWithFlatMemory) {
+#ifndef VT_TESTGAME_SOAK
+  GTEST_SKIP() << "the random-tap hour runs in the sanitizer build";
+#endif
+  char tmpl[] = "/tmp/vt-testgame-soak-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl, script = dir + "/soak.txt";
+  {
+    std::mt19937 random(27);
+    std::ofstream out(script);
+    const char* keys[] = {"KEY_W", "KEY_L", "KEY_S", "KEY_O", "ESCAPE", "RETURN", "SPACE"};
+    for (unsigned t = 500; t < 3600000; t += 200 + random() % 1300) {
+      if (random() % 100 < 15) {
+        out << t << " key press " << keys[random() % 7] << "\n";
+        continue;
+      }
+      int x, y;
+      do {
+        x = int(random() % 240);
+        y = int(random() % 320);
+      } while (x >= 18 && x <= 118 && y >= 226 && y <= 254);  // the end-game button
+      out << t << " tap " << x << " " << y << "\n";
+    }
+    out << "3600000 quit\n";
+  }
+  const GameRun run = RunGame(dir, script, "soak_trace.txt");
+  EXPECT_EQ(run.status, 0);
+  std::ifstream err(dir + "/soak_trace.txt.stderr");
+  std::stringstream errors;
+  errors << err.rdbuf();
+  EXPECT_EQ(errors.str().find("Sanitizer"), std::string::npos) << errors.str();
+  EXPECT_EQ(errors.str().find("runtime error"), std::string::npos) << errors.str();
+  ASSERT_FALSE(run.ticks.empty());
+  EXPECT_GE(run.ticks.back(), 3600000u);
+  // The heap at each turn: over the run's second half it stays within 64 KB
+  // of where it stood at the half-way mark.
+  std::vector<std::pair<unsigned, size_t>> heap;
+  for (size_t i = 0; i < run.trace.size(); ++i)
+    if (run.trace[i].compare(0, 10, "game heap ") == 0)
+      heap.push_back({run.ticks[i], size_t(std::strtoull(run.trace[i].c_str() + 10, nullptr, 10))});
+  ASSERT_GT(heap.size(), 20u);
+  size_t half = 0;
+  while (half < heap.size() && heap[half].first < 1800000) ++half;
+  ASSERT_LT(half, heap.size());
+  size_t top = 0;
+  for (size_t i = half; i < heap.size(); ++i) top = std::max(top, heap[i].second);
+  EXPECT_LE(top, heap[half].second + 64 * 1024)
+      << "the heap grew from " << heap[half].second << " to " << top << " bytes in the second half hour";
+  if (!::testing::Test::HasFailure()) {
+    std::string cmd = "rm -rf '" + dir + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  } else {
+    std::fprintf(stderr, "the soak run is kept in %s\n", dir.c_str());
+  }
 }
 
 }  // namespace
