@@ -286,14 +286,14 @@ TEST_F(TestGameRuns, TheRegistryHoldsTheChoicesTheTableAndTheSavedGame) {
   EXPECT_EQ(Le32(s, 24), 2u);
   EXPECT_EQ(Le32(s, 28), 0u);
   EXPECT_EQ(Le32(s, 32), 2u);
-  // Five entries of 52 bytes: ADA 26000 (level 4, hard), TESTER 13000 (level
-  // 2, normal), ADA 13000 (level 3, hard), two empty.
+  // Five entries of 52 bytes: ada 26000 (level 4, hard), tester 13000 (level
+  // 2, normal), ada 13000 (level 3, hard), two empty.
   const std::vector<BYTE>& t = afterFirst.scores;
   ASSERT_EQ(t.size(), 5u * 52u);
   const struct {
     const char16_t* name;
     uint32_t score, level, difficulty;
-  } rows[5] = {{u"ADA", 26000, 4, 2}, {u"TESTER", 13000, 2, 1}, {u"ADA", 13000, 3, 2}, {u"", 0, 0, 0}, {u"", 0, 0, 0}};
+  } rows[5] = {{u"ada", 26000, 4, 2}, {u"tester", 13000, 2, 1}, {u"ada", 13000, 3, 2}, {u"", 0, 0, 0}, {u"", 0, 0, 0}};
   for (int r = 0; r < 5; ++r) {
     EXPECT_EQ(Name(t, 52u * r), rows[r].name) << r;
     EXPECT_EQ(Le32(t, 52u * r + 40), rows[r].score) << r;
@@ -308,7 +308,7 @@ TEST_F(TestGameRuns, TheRegistryHoldsTheChoicesTheTableAndTheSavedGame) {
   EXPECT_EQ(Value(kSceneKey, u"HighScore"), t);
   // The title's store: the last name and the two volumes.
   const std::vector<BYTE> name = Value(kTitleKey, u"DefaultName");
-  EXPECT_EQ(Name(name, 0), u"ADA");
+  EXPECT_EQ(Name(name, 0), u"ada");
   EXPECT_EQ(Value(kTitleKey, u"WaveVol").size(), 4u);
   EXPECT_EQ(Value(kTitleKey, u"MidiVol").size(), 4u);
   // Slot 1: one player, player 1 current, its marks at the start of level 2.
