@@ -16,14 +16,16 @@
 
 #include <malloc.h>
 
+// Under AddressSanitizer malloc's own counts say nothing: its runtime counts.
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
 #define TESTGAME_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/allocator_interface.h>
 #define TESTGAME_ASAN 1
 #endif
+#endif
+#ifdef TESTGAME_ASAN
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 const PLAYERDEF gPlayerDef = {0, 3, 10, 25000};
