@@ -70,6 +70,7 @@ void BM_PlayFrameWithTally(benchmark::State& state) {
   // The player's W key wins the level.
   vt::headless::KeyPress('W');
   int64_t wins = 1;
+  double loopNs = 0, serviceNs = 0;
   for (auto _ : state) {
     if (scene->IsPlaying()) {
       state.PauseTiming();
@@ -78,8 +79,20 @@ void BM_PlayFrameWithTally(benchmark::State& state) {
       ++wins;
       state.ResumeTiming();
     }
-    Frame(16);
+    // The frame in its two halves: the clock and the message loop (timers,
+    // queued commands), then the scene's service pass (animation, drawing,
+    // presenting).
+    const auto t0 = std::chrono::steady_clock::now();
+    vt::headless::Advance(16);
+    Pump();
+    const auto t1 = std::chrono::steady_clock::now();
+    if (pScene) pScene->Service();
+    const auto t2 = std::chrono::steady_clock::now();
+    loopNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    serviceNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
   }
+  state.counters["loop_us"] = loopNs / 1000.0 / double(state.iterations());
+  state.counters["service_us"] = serviceNs / 1000.0 / double(state.iterations());
   state.counters["wins"] = double(wins);
   title->ExitTitle();
   Pump();

@@ -365,10 +365,11 @@ TEST(TestGameSoak, AnHourOfRandomTapsEndsCleanWithFlatMemory) {
   {
     std::mt19937 random(27);
     std::ofstream out(script);
-    const char* keys[] = {"KEY_W", "KEY_L", "KEY_S", "KEY_O", "ESCAPE", "RETURN", "SPACE"};
+    // Lives go often, so that games end and new ones are prompted.
+    const char* keys[] = {"KEY_W", "KEY_L", "KEY_L", "KEY_L", "KEY_S", "KEY_O", "ESCAPE", "RETURN", "SPACE"};
     for (unsigned t = 500; t < 3600000; t += 200 + random() % 1300) {
-      if (random() % 100 < 15) {
-        out << t << " key press " << keys[random() % 7] << "\n";
+      if (random() % 100 < 20) {
+        out << t << " key press " << keys[random() % 9] << "\n";
         continue;
       }
       int x, y;
@@ -389,11 +390,20 @@ TEST(TestGameSoak, AnHourOfRandomTapsEndsCleanWithFlatMemory) {
   EXPECT_EQ(errors.str().find("runtime error"), std::string::npos) << errors.str();
   ASSERT_FALSE(run.ticks.empty());
   EXPECT_GE(run.ticks.back(), 3600000u);
-  // The heap at each turn: over the run's second half it stays within 64 KB
-  // of where it stood at the half-way mark.
+  // Many prompts, one command bar.
+  int prompts = 0;
+  for (const auto& l : run.trace) {
+    if (l.compare(0, 18, "game command bars ") != 0) continue;
+    ++prompts;
+    EXPECT_EQ(l, "game command bars 1");
+  }
+  EXPECT_GE(prompts, 5);
+  // The heap as each turn's play starts (not while a menu is open): over the
+  // run's second half it stays within 64 KB of where it stood at the half-way
+  // mark.
   std::vector<std::pair<unsigned, size_t>> heap;
-  for (size_t i = 0; i < run.trace.size(); ++i)
-    if (run.trace[i].compare(0, 10, "game heap ") == 0)
+  for (size_t i = 1; i < run.trace.size(); ++i)
+    if (run.trace[i].compare(0, 10, "game heap ") == 0 && run.trace[i - 1].compare(0, 10, "game play ") == 0)
       heap.push_back({run.ticks[i], size_t(std::strtoull(run.trace[i].c_str() + 10, nullptr, 10))});
   ASSERT_GT(heap.size(), 20u);
   size_t half = 0;
