@@ -22,7 +22,11 @@
 #                    appears in the trace, in that order (ticks left out);
 #   <Name>_includes  a ctest: scripts/check-includes.sh on the folder (only
 #                    the public headers of gamekit, Telbor, Quarrin and the
-#                    platform's system headers).
+#                    platform's system headers);
+#   <Name>_scenes    when the folder has scenes/: an object library of the
+#                    game's scenes and pieces, which the program is built
+#                    from and which the game's tests link (its include
+#                    directory is scenes/).
 #
 # The folder's layout (games/<name>/):
 #   *.cpp *.h            the program: its entry, title definition, CreateScene
@@ -32,7 +36,8 @@
 #   e2e/script.txt       the headless script of the end-to-end test
 #   e2e/expect.txt       trace lines the run must show, one a line ('#' starts
 #                        a comment)
-# SOURCES replaces the *.cpp files of the folder and of scenes/. Shared content
+# SOURCES replaces the *.cpp files of the folder (scenes/ stays the object
+# library). Shared content
 # (files every game binds) comes from targets listed in the global property
 # VT_SHARED_CONTENT; every game's content is built after them.
 
@@ -43,16 +48,27 @@ function(vt_add_game name)
   cmake_parse_arguments(G "" "SCRIPT;EXPECT;DISPLAY" "SOURCES;CONTENT;LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
 
+  # The scenes and pieces, shared by the program and the game's tests.
+  file(GLOB scene_sources CONFIGURE_DEPENDS ${dir}/scenes/*.cpp)
+  if(scene_sources)
+    add_library(${name}_scenes OBJECT ${scene_sources})
+    target_include_directories(${name}_scenes PUBLIC ${dir}/scenes)
+    target_link_libraries(${name}_scenes PUBLIC gamekit Telbor Quarrin vtplatform ${G_LIBS})
+  endif()
+
   # The program.
   if(NOT G_SOURCES)
-    file(GLOB G_SOURCES CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/scenes/*.cpp)
+    file(GLOB G_SOURCES CONFIGURE_DEPENDS ${dir}/*.cpp)
   endif()
-  if(NOT G_SOURCES)
+  if(NOT G_SOURCES AND NOT scene_sources)
     message(FATAL_ERROR "vt_add_game(${name}): no sources in ${dir} or ${dir}/scenes")
   endif()
   add_executable(${name} ${G_SOURCES})
   target_include_directories(${name} PRIVATE ${dir})
   target_link_libraries(${name} PRIVATE gamekit Telbor Quarrin vtplatform ${G_LIBS})
+  if(scene_sources)
+    target_link_libraries(${name} PRIVATE ${name}_scenes)
+  endif()
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
 
   # The content.

@@ -8,7 +8,8 @@
 #   - the program's sources include the public headers of gamekit, Telbor and
 #     Quarrin (<gamekit/...>, <telbor/...>, <quarrin/...>), the platform's
 #     system headers (<windows.h>, <gx.h>, <aygshell.h>, <vt/windows.h>), the
-#     standard library, and their own folder's files ("...", never leaving the
+#     format module's little-endian fields (<kvd/format.h>), the standard
+#     library, and their own folder's files ("...", never leaving the
 #     folder): never another game's files, the platform's test hooks or
 #     extensions, or any library's private headers;
 #   - the content generator (content/ of the game) includes the resource
@@ -19,7 +20,9 @@
 #     above, the game's own folder and the build folder.
 # The rest of the tree (without --game) is checked for reaches into another
 # folder's private files, by relative #include paths and, with --build, by
-# include directories (a test compiled with -I platform/src). Those findings
+# include directories (a test compiled with -I platform/src); a game's
+# scenes/ folder is open to its own tests (tests/<name>/), fuzz targets
+# (fuzz/fuzz_<name>_*) and benchmark (bench/bench_<name>.cpp). Those findings
 # are reported only, unless --strict is given.
 #
 # Exit status 1 when a game breaks the rule (or, with --strict, anything does).
@@ -156,7 +159,7 @@ for game in "${GAMES[@]}"; do
       continue
     fi
     case $name in
-      gamekit/* | telbor/* | quarrin/*) ;;
+      gamekit/* | telbor/* | quarrin/* | kvd/*) ;;
       windows.h | gx.h | aygshell.h | vt/windows.h) ;;
       vt/*) game_faults+=("$where: the platform's own headers (test hooks, extensions) are not for games; use <windows.h>") ;;
       */* | *.*)
@@ -250,6 +253,13 @@ if [ $TREE -eq 1 ]; then
     [ -n "$UNIT" ] || continue
     [ "$UNIT" = "$mine" ] && continue
     under "$dir" "${PUBLIC_ROOTS[@]}" && continue
+    # a game's scenes are what its own tests, fuzz targets and benchmark are built on
+    if [[ $UNIT == games/* ]] && [ "$dir" = "$ROOT/$UNIT/scenes" ]; then
+      g=${UNIT#games/}
+      under "$file" "$ROOT/tests/${g,,}" && continue
+      case $file in "$ROOT"/fuzz/fuzz_"${g,,}"_*) continue ;; esac
+      case $file in "$ROOT"/bench/bench_"${g,,}".cpp) continue ;; esac
+    fi
     rel "$(dirname "$file")"
     from=$REL
     rel "$dir"

@@ -34,7 +34,7 @@ fi
 
 ready=()
 for g in "${games[@]}"; do
-  [ -f "$src/games/${g,,}/CMakeLists.txt" ] && ready+=("$g")
+  [ -f "$src/games/$g/CMakeLists.txt" ] && ready+=("$g")
 done
 if [ ${#ready[@]} -eq 0 ]; then
   echo "No game exists yet: the pack's programs are still to come. 'make test' builds and checks what exists;"

@@ -350,6 +350,44 @@ Canvas GameOver() {
   return c;
 }
 
+// A gauge of a head-up display: a trough (the frame) with an end cap, a bar
+// sliding in it and a companion drawn around it; bar and companion come in
+// three levels (full, half, low).
+constexpr int kGaugeW = 64, kGaugeH = 14, kGaugeCap = 4;
+const uint32_t kGaugeLevels[3] = {Rgb(70, 200, 80), Rgb(240, 190, 40), Rgb(226, 50, 40)};
+
+Canvas GaugeCap() {
+  Canvas c(kGaugeCap, kGaugeH);
+  c.Fill(0, 0, kGaugeCap, kGaugeH, kGold);
+  c.Fill(1, 2, kGaugeCap - 2, kGaugeH - 4, Rgb(180, 140, 50));
+  return c;
+}
+
+Canvas GaugeFrame() {
+  Canvas c(kGaugeW, kGaugeH);
+  c.Panel(0, 0, kGaugeW, kGaugeH, Rgb(20, 24, 40), kGold, 3);
+  c.Fill(2, 3, kGaugeW - 4, 1, Rgb(10, 12, 24));
+  c.Paste(GaugeCap(), 0, 0);
+  return c;
+}
+
+Canvas GaugeBar(int level) {
+  Canvas c(kGaugeW, kGaugeH);
+  const uint32_t col = kGaugeLevels[level];
+  c.Fill(kGaugeCap, 3, kGaugeW - 2 * kGaugeCap, kGaugeH - 6, col);
+  c.Fill(kGaugeCap, 4, kGaugeW - 2 * kGaugeCap, 1, Rgb(255, 255, 255) & 0x7FFF);  // a glint
+  return c;
+}
+
+Canvas GaugeCompanion(int level) {
+  Canvas c(kGaugeW, kGaugeH);
+  c.Frame(kGaugeCap - 1, 1, kGaugeW - 2 * kGaugeCap + 2, kGaugeH - 2, kGaugeLevels[level], 1);
+  // Marks at a quarter and a half.
+  c.Fill(kGaugeCap + (kGaugeW - 2 * kGaugeCap) / 4, 1, 1, 2, kWhite);
+  c.Fill(kGaugeCap + (kGaugeW - 2 * kGaugeCap) / 2, 1, 1, 2, kWhite);
+  return c;
+}
+
 std::vector<kvd::PaletteEntry> Palette(int hueShift) {
   std::vector<kvd::PaletteEntry> p(256);
   for (int i = 0; i < 256; ++i) {
@@ -537,6 +575,20 @@ const std::vector<ContentId> kSoundIds = {
     {0x0B85000B, "entry saved"},
 };
 
+// Records that the games' own pieces load from the shared files (the
+// framework loads none of them).
+const std::vector<ContentId> kGamePictureIds = {
+    {0x0A820044, "gauge end cap (the width a gauge's bar keeps clear)"},
+    {0x0A820047, "gauge frame"},
+    {0x0A8B006C, "gauge bar: full, half, low"},
+    {0x0A8B006D, "gauge companion: full, half, low"},
+};
+const std::vector<ContentId> kGameSoundIds = {
+    {0x0B850005, "death"},
+    {0x0B850006, "hurt"},
+    {0x0B850008, "warning"},
+};
+
 const std::vector<uint32_t> kDialogIds = {0x0A8800BA, 0x0A8800BB, 0x0A8800C2, 0x0A8800C7, 0x0A8800CC, 0x0A8800CD};
 
 uint32_t Index(uint32_t id) { return id & 0xFFFF; }
@@ -546,6 +598,8 @@ uint32_t Index(uint32_t id) { return id & 0xFFFF; }
 const std::vector<ContentId>& SharedPictureIds() { return kPictureIds; }
 const std::vector<ContentId>& SharedSoundIds() { return kSoundIds; }
 const std::vector<uint32_t>& SharedDialogIds() { return kDialogIds; }
+const std::vector<ContentId>& SharedGamePictureIds() { return kGamePictureIds; }
+const std::vector<ContentId>& SharedGameSoundIds() { return kGameSoundIds; }
 
 bool BuildSharedPictures(SlotFile& file) {
   Builder b(file);
@@ -625,6 +679,13 @@ bool BuildSharedPictures(SlotFile& file) {
   file.PutSet(0xCE, {b.Aux(Label("PLAYER 1", 2, kWhite), 0, 0)});
   file.PutSet(0xCF, {b.Aux(Label("PLAYER 2", 2, kWhite), 0, 0)});
   file.PutSet(0x07, {b.Aux(GameOver(), 0, 0)});
+
+  // The gauge of a head-up display.
+  b.Picture(0x44, GaugeCap(), -(kGaugeW - kGaugeCap) / 2, 0);
+  b.Picture(0x47, GaugeFrame(), 0, 0);
+  file.PutSet(0x6C, {b.Aux(GaugeBar(0), 0, 0), b.Aux(GaugeBar(1), 0, 0), b.Aux(GaugeBar(2), 0, 0)});
+  file.PutSet(0x6D, {b.Aux(GaugeCompanion(0), 0, 0), b.Aux(GaugeCompanion(1), 0, 0),
+                     b.Aux(GaugeCompanion(2), 0, 0)});
   return file.Ok();
 }
 
@@ -649,6 +710,19 @@ bool BuildSharedSounds(SlotFile& file) {
   file.PutSound(0x0A, Adpcm(Synthesize({{0, 0.12, Note(7), Note(-5), Wave::kSine, 0.7}}, 0.13)));
   // An entry saved: two rising notes.
   file.PutSound(0x0B, Adpcm(Arpeggio({5, 12}, 0.1, Wave::kSine, 0.7)));
+  // Death: a falling, fading line.
+  file.PutSound(0x05, Pcm8(Synthesize({{0, 0.25, Note(7), Note(5), Wave::kSquare, 0.4},
+                                       {0.25, 0.25, Note(3), Note(1), Wave::kSquare, 0.35},
+                                       {0.5, 0.5, Note(0), Note(-12), Wave::kSquare, 0.3, 0.005, 0.3}},
+                                      1.0)));
+  // Hurt: a short rough buzz.
+  file.PutSound(0x06, Pcm8(Synthesize({{0, 0.14, 220, 140, Wave::kSquare, 0.5},
+                                       {0, 0.1, 0, 0, Wave::kNoise, 0.3, 0.001, 0.05}},
+                                      0.15)));
+  // Warning: two high beeps.
+  file.PutSound(0x08, Pcm8(Synthesize({{0, 0.08, Note(24), Note(24), Wave::kSquare, 0.4},
+                                       {0.14, 0.08, Note(24), Note(24), Wave::kSquare, 0.4}},
+                                      0.24)));
   return file.Ok();
 }
 

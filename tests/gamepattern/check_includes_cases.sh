@@ -21,6 +21,8 @@ cases=(
   'fail|main.cpp|#include "../other/pieces.h"'
   'fail|main.cpp|#include "/usr/include/stdio.h"'
   'fail|main.cpp|#include <kvd_writer.h>'
+  'pass|scenes/level.h|#include <kvd/format.h>'
+  'pass|content/gen.cpp|#include "../scenes/scene.h"'
   'fail|content/gen.cpp|#include <quarrin/res_file.h>'
   'fail|scenes/deep/piece.h|#  include <quarrin/../../res_mgr.h>'
 )

@@ -28,6 +28,11 @@ struct ContentId {
 const std::vector<ContentId>& SharedPictureIds();
 const std::vector<ContentId>& SharedSoundIds();
 
+// Records of the shared files that the games' own pieces load (the
+// framework loads none of them): a head-up display's gauge, three sounds.
+const std::vector<ContentId>& SharedGamePictureIds();
+const std::vector<ContentId>& SharedGameSoundIds();
+
 // The dialog images, each drawn within the 240 x 320 screen around its centre.
 const std::vector<uint32_t>& SharedDialogIds();
 

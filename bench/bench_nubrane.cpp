@@ -1,0 +1,255 @@
+// Nubrane in play: one full frame (a scene service pass on the virtual
+// clock) on a 40 x 40 level with 18 flames, 15 fires, the desks' workers,
+// the hero walking, the view following it and the HUD, beside the same
+// frame of the game's flow with an empty level (the HUD and the flow alone,
+// the floor the game's pieces stand on). And the end-to-end script run
+// headless as the program, against the virtual time it covers.
+//
+// Everything runs on the headless backend in a folder of its own with a
+// fresh registry file; the game's files come from the build's bin folder.
+#include <benchmark/benchmark.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gamekit/game_scene_ex.h>
+#include <gamekit/game_title.h>
+#include <gamekit/object_pool.h>
+#include <gamekit/tile_map.h>
+#include <quarrin/quarrin.h>
+#include <telbor/data_store.h>
+#include <telbor/res_key.h>
+#include <telbor/scene.h>
+#include <vt/ext.h>
+#include <vt/headless.h>
+
+#include <unistd.h>
+
+#include "flame.h"
+#include "furniture.h"
+#include "hero.h"
+#include "kvd_writer.h"
+#include "level_format.h"
+#include "nubrane_controller.h"
+#include "nubrane_game.h"
+#include "nubrane_player.h"
+#include "nubrane_scene.h"
+
+namespace {
+
+constexpr int kSize = 40;
+constexpr DWORD kFrame = 16;  // ms of virtual time per frame
+
+std::u16string Handheld(const std::string& host) {
+  WCHAR path[MAX_PATH];
+  if (!VtHandheldPath(host.c_str(), path, MAX_PATH)) return u"";
+  return path;
+}
+
+void Copy(WCHAR* to, size_t room, const std::u16string& from) {
+  size_t i = 0;
+  for (; i < from.size() && i + 1 < room; i++) to[i] = from[i];
+  to[i] = 0;
+}
+
+// A 40 x 40 office: walls round it and across it with doors, pieces along
+// the walls, the hero in the middle.
+std::vector<uint8_t> BigLevel() {
+  std::vector<uint16_t> codes(kSize * kSize, nubrane_level::MakeTileCode(TILE_TYPE_FLOOR, 0));
+  auto at = [&](int c, int r) -> uint16_t& { return codes[size_t(r) * kSize + c]; };
+  for (int i = 0; i < kSize; i++) {
+    at(i, 0) = at(i, kSize - 1) = at(0, i) = at(kSize - 1, i) = TILE_TYPE_WALL_FIRST;
+    if (i % 10 > 2) at(i, 20) = at(20, i) = TILE_TYPE_WALL_FIRST;
+  }
+  int n = 0;
+  for (int r = 3; r < kSize - 3; r += 4) {
+    for (int c = 3; c < kSize - 3; c += 6) {
+      if (at(c, r) != TILE_TYPE_FLOOR) continue;
+      const int kind = n++ % 3;
+      at(c, r) = nubrane_level::MakeTileCode(kind == 0 ? TILE_TYPE_DESK_FIRST + n % 6
+                                             : kind == 1 ? TILE_TYPE_CABINET_FIRST
+                                                         : TILE_TYPE_BASKET_FIRST,
+                                             n % 4);
+    }
+  }
+  at(22, 22) = TILE_TYPE_HERO;
+  std::vector<uint8_t> floor(size_t(kSize) * kSize * 4, 0);
+  for (size_t i = 0; i < floor.size(); i++) floor[i] = uint8_t(i % 3);
+  return nubrane_level::WriteRecord(kSize, kSize, codes, floor);
+}
+
+std::vector<uint8_t> EmptyLevel() {
+  std::vector<uint16_t> codes(kSize * kSize, nubrane_level::MakeTileCode(TILE_TYPE_FLOOR, 0));
+  codes[size_t(22) * kSize + 22] = TILE_TYPE_HERO;
+  return nubrane_level::WriteRecord(kSize, kSize, codes, std::vector<uint8_t>(size_t(kSize) * kSize * 4, 0));
+}
+
+// The game's title on its real scene, with a one-level pack of its own.
+class Game {
+ public:
+  explicit Game(const std::vector<uint8_t>& level) {
+    char tmpl[] = "/tmp/vt-bench-nubrane-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir = tmpl;
+    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
+    VtRegistryReload();
+    vt::headless::SetAutoClose(false);
+    vt::headless::ClearScript();
+    QuarrinInitLibrary();
+    kvd::Writer w(16);
+    w.AddData(kvd::Bytes{0});
+    w.AddData(kvd::Bytes{0});
+    w.AddGroup({MakeResId(4, RESTYPE_DATA, 3)});
+    w.AddData(level);
+    std::string error;
+    if (!w.WriteFile(dir + "/Bench.LVL", &error)) return;
+    CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Nubrane", CDataStore::KEY_MACHINE);
+    store->SetDataString(u"LevelPack", u"Bench.LVL");
+    store->Release();
+    CGameSceneEx::ResetFirstPrompt();
+    def.cbSize = CTitle::TITLEDEF_SIZE;
+    Copy(def.szTitle, 128, u"Nubrane");
+    def.pfnCreateScene = CreateScene;
+    Copy(def.szDataStore, 255, u"Software\\Quenlow\\Vantorel");
+    Copy(def.szSearchPath, 261, Handheld(dir) + u";" + Handheld(VT_BIN_DIR));
+    def.nIcon = 1;
+    def.nDisplayWidth = 800;
+    def.nDisplayHeight = 600;
+    title = new CGameTitle(def);
+    if (!title->InitTitle(NULL, FALSE) || !pScene) return;
+    for (int i = 0; i < 6000 && !Playing(); i++) Frame();
+  }
+  ~Game() {
+    if (title) {
+      title->ExitTitle();
+      Pump();
+      delete title;
+    }
+    QuarrinFreeLibrary();
+    VtRegistryReload();
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+
+  static bool Playing() {
+    CGameScene* s = CGameScene::GetGameScene();
+    return s && s->IsPlaying();
+  }
+  static void Pump() {
+    MSG msg;
+    for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
+      if (msg.message == WM_QUIT) break;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  // One frame: the clock on by 16 ms, the queue, the scene's service pass.
+  static void Frame() {
+    vt::headless::Advance(kFrame);
+    Pump();
+    if (pScene) pScene->Service();
+  }
+
+  // Keeps the level busy: 18 flames, 15 fires, the hero alive and walking.
+  static void KeepBusy(int round) {
+    CNubranePlayer* p = gNubrane.player;
+    CHero* hero = gNubrane.hero;
+    if (!p || !hero || !gNubrane.flames) return;
+    p->SetPropertyValue(PLAYERPROP_HEALTH, p->GetPropertyMax(PLAYERPROP_HEALTH));
+    p->SetPropertyValue(p->PLAYERPROP_LIVES, 9);
+    CObjectPool* pools[3] = {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets};
+    for (CObjectPool* pool : pools) {
+      for (UINT i = 0; i < pool->GetUsedCount() && gNubrane.burning < kMaxBurning; i++) {
+        CFurniture* f = pool == gNubrane.desks      ? static_cast<CFurniture*>(static_cast<CDesk*>(pool->GetUsed(i)))
+                        : pool == gNubrane.cabinets ? static_cast<CFurniture*>(static_cast<CFileCabinet*>(pool->GetUsed(i)))
+                                                    : static_cast<CFurniture*>(static_cast<CWasteBasket*>(pool->GetUsed(i)));
+        if (!f->IsBurning()) {
+          f->SetBurnState(BURN_BIG);
+          gNubrane.burning++;
+        }
+      }
+    }
+    for (int k = 0; gNubrane.flames->GetFreeCount() > 0 && k < 18; k++) {
+      CFlame* flame = static_cast<CFlame*>(gNubrane.flames->Take());
+      if (!flame->PlaceAt(2 + (k * 7 + round) % 36, 2 + (k * 5) % 17, DIR_SAME)) gNubrane.flames->Release(flame);
+    }
+    if (!hero->IsBusy() && hero->IsAlive()) hero->WalkTo(round % 2 ? 3 : 36, round % 2 ? 3 : 36);
+  }
+
+  std::string dir;
+  CTitle::TITLEDEF def = {};
+  CGameTitle* title = nullptr;
+};
+
+void PlayFrames(benchmark::State& state, const std::vector<uint8_t>& level, bool busy) {
+  Game game(level);
+  if (!Game::Playing()) {
+    state.SkipWithError("the game did not reach play");
+    return;
+  }
+  int round = 0;
+  if (busy) Game::KeepBusy(round);
+  UINT flames = 0, fires = 0, frames = 0;
+  for (auto _ : state) {
+    Game::Frame();
+    if (busy && ++frames % 32 == 0) {
+      state.PauseTiming();
+      Game::KeepBusy(++round);
+      state.ResumeTiming();
+    }
+    flames += gNubrane.flames ? gNubrane.flames->GetUsedCount() : 0;
+    fires += UINT(gNubrane.burning);
+    vt::headless::ClearTrace();
+  }
+  state.counters["flames"] = benchmark::Counter(double(flames), benchmark::Counter::kAvgIterations);
+  state.counters["fires"] = benchmark::Counter(double(fires), benchmark::Counter::kAvgIterations);
+}
+
+void BM_NubraneFrame(benchmark::State& state) { PlayFrames(state, BigLevel(), true); }
+void BM_NubraneFlowFrame(benchmark::State& state) { PlayFrames(state, EmptyLevel(), false); }
+
+// The program with the end-to-end script, as the ctest runs it; the counter
+// is how many times faster than the virtual time it covers.
+void BM_NubraneE2EScript(benchmark::State& state) {
+  const std::string work = "/tmp/vt-bench-nubrane-e2e";
+  const std::string script = std::string(VT_SOURCE_DIR) + "/games/Nubrane/e2e/script.txt";
+  // The last line's time is what the script covers.
+  DWORD covered = 0;
+  if (FILE* f = fopen(script.c_str(), "r")) {
+    char line[512];
+    while (fgets(line, sizeof line, f)) {
+      const DWORD t = DWORD(strtoul(line, nullptr, 10));
+      if (line[0] >= '0' && line[0] <= '9' && t > covered) covered = t;
+    }
+    fclose(f);
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+    const std::string cmd = "cd " + work + " && env -u VANTOREL_INSTANCE_DIR VANTOREL_BACKEND=headless VANTOREL_SCRIPT=" +
+                            script + " VANTOREL_TRACE=" + work + "/trace.txt VANTOREL_REGISTRY=" + work +
+                            "/registry.reg " + VT_BIN_DIR + "/Nubrane > /dev/null 2>&1";
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = std::system(cmd.c_str());
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (rc != 0) {
+      state.SkipWithError("the program did not end with status 0");
+      break;
+    }
+  }
+  std::filesystem::remove_all(work);
+  if (state.iterations() && seconds > 0)
+    state.counters["x_real_time"] = double(covered) / 1000.0 / (seconds / double(state.iterations()));
+}
+
+BENCHMARK(BM_NubraneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NubraneFlowFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NubraneE2EScript)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,454 @@
+#include "nubrane_controller.h"
+
+#include <gamekit/game_scene.h>
+#include <gamekit/object_pool.h>
+#include <gamekit/property.h>
+#include <gamekit/tile_map.h>
+#include <telbor/element.h>
+#include <telbor/input_control.h>
+#include <telbor/scene.h>
+#include <telbor/scene_window.h>
+#include <telbor/sprite.h>
+#include <telbor/timer.h>
+#include <telbor/title.h>
+
+#include "decoration.h"
+#include "flame.h"
+#include "furniture.h"
+#include "hero.h"
+#include "nubrane_game.h"
+#include "nubrane_level.h"
+#include "nubrane_player.h"
+#include "pickups.h"
+#include "spray.h"
+
+namespace {
+
+// ---- the automatic spray's icon: 25 s shown, 3 x 2 slow blinks, 2 x 3
+// quick ones, hidden, then the end notification (about 30 s in all). Each
+// record is a whole QUEUEMSG: the engine reads records at their full size. ----
+QUEUEMSG Sync(BYTE on) { QUEUEMSG m{}; m.sync = QMSYNC{QM_SYNC, on}; return m; }
+QUEUEMSG Frame(UINT id) { QUEUEMSG m{}; m.dibFrames = QMDIBFRAMES{QM_DIB_FRAMES, 0, id, id & 0xFFFF}; return m; }
+QUEUEMSG Visible(UINT show) { QUEUEMSG m{}; m.visible = QMVISIBLE{QM_VISIBLE, show}; return m; }
+QUEUEMSG Wait(UINT ms) { QUEUEMSG m{}; m.wait = QMWAIT{QM_WAIT, ms}; return m; }
+QUEUEMSG Loop(UINT n) { QUEUEMSG m{}; m.loop = QMLOOP{QM_LOOP, n}; return m; }
+QUEUEMSG EndLoop() { QUEUEMSG m{}; m.endLoop = QMENDLOOP{QM_ENDLOOP}; return m; }
+QUEUEMSG Notify(UINT code) { QUEUEMSG m{}; m.notify = QMNOTIFY{QM_NOTIFY, code, 0, 0}; return m; }
+
+QUEUEMSG gAutoShootRecords[CNubraneController::kAutoShootRecords] = {
+    Sync(1), Frame(CNubraneController::kAutoShootIcon), Visible(1), Wait(25000),
+    // 3 x 2 slow blinks
+    Loop(3), Loop(2), Visible(0), Wait(83), Visible(1), Wait(416), EndLoop(), EndLoop(),
+    // 2 x 3 quick blinks
+    Loop(2), Loop(3), Visible(0), Wait(83), Visible(1), Wait(250), EndLoop(), EndLoop(),
+    Visible(0), Notify(HUD_EV_AUTOSHOOT_END),
+};
+
+struct AutoShootScript {
+  QUEUEMSG* records[CNubraneController::kAutoShootRecords];
+  AutoShootScript() {
+    for (int i = 0; i < CNubraneController::kAutoShootRecords; i++) records[i] = &gAutoShootRecords[i];
+  }
+} gAutoShootScript;
+
+SIZE DibSize(UINT id) {
+  SIZE s = {0, 0};
+  if (pScene) pScene->GetDibSize(id, s);
+  return s;
+}
+
+template <class T>
+T* Made(T* object) {
+  return object ? static_cast<T*>(CElement::Create(object)) : nullptr;
+}
+
+// Fills pool with n new objects of class T made by make; FALSE when one fails.
+template <class T, class Make>
+BOOL Fill(CObjectPool* pool, UINT n, Make make) {
+  if (!pool) return FALSE;
+  for (UINT i = 0; i < n; i++) {
+    T* object = Made(make());
+    if (!object || !pool->AddFree(object)) return FALSE;
+  }
+  return TRUE;
+}
+
+CFurniture* UsedFurniture(CObjectPool* pool, UINT i, int kind) {
+  void* p = pool->GetUsed(i);
+  switch (kind) {
+    case 0: return static_cast<CDesk*>(p);
+    case 1: return static_cast<CFileCabinet*>(p);
+    default: return static_cast<CWasteBasket*>(p);
+  }
+}
+
+CObjectPool* FurniturePool(int kind) {
+  return kind == 0 ? gNubrane.desks : kind == 1 ? gNubrane.cabinets : gNubrane.baskets;
+}
+
+// Where a thing in view coordinates lies against the visible world: marks
+// the arrows it lights.
+void MarkOutside(const POINT* viewPos, const RECT& visible, BOOL lit[4]) {
+  if (!viewPos || !gNubrane.level) return;
+  POINT p = *viewPos;
+  gNubrane.level->ViewToWorld(&p);
+  if (p.y < visible.top) lit[CNubraneController::ARROW_UP] = TRUE;
+  if (p.x > visible.right) lit[CNubraneController::ARROW_RIGHT] = TRUE;
+  if (p.y > visible.bottom) lit[CNubraneController::ARROW_DOWN] = TRUE;
+  if (p.x < visible.left) lit[CNubraneController::ARROW_LEFT] = TRUE;
+}
+
+const UINT kArrowOff[4] = {CNubraneController::kArrowUpOff, CNubraneController::kArrowRightOff,
+                           CNubraneController::kArrowDownOff, CNubraneController::kArrowLeftOff};
+
+}  // namespace
+
+CNubraneController::CNubraneController()
+    : healthBar(nullptr), healthMate(nullptr), healthPos{0, 0}, waterBar(nullptr), waterMate(nullptr),
+      waterPos{0, 0}, barSize{0, 0}, gaugeClip{{0, 0, 0, 0}, {0, 0, 0, 0}}, gaugeFrames{nullptr, nullptr}, gaugeIcons{nullptr, nullptr},
+      arrowBase(nullptr), arrows{nullptr, nullptr, nullptr, nullptr}, arrowLit{FALSE, FALSE, FALSE, FALSE},
+      levelElement(nullptr), autoShootIcon(nullptr), arrowsTimer(nullptr), endTimer(nullptr), levelOver(FALSE),
+      followed{nullptr, nullptr} {}
+
+CNubraneController::~CNubraneController() {
+  // The hero and the jet are elements: deleting them takes them out of the
+  // scene's tree. The block forgets them first, so nothing reaches them
+  // while they go.
+  CHero* hero = gNubrane.hero;
+  CSpray* spray = gNubrane.spray;
+  gNubrane.hero = nullptr;
+  gNubrane.spray = nullptr;
+  if (pTileMap && pTileMap->player == hero) pTileMap->player = nullptr;
+  delete hero;
+  delete spray;
+  delete gNubrane.floorTile;
+  delete gNubrane.deskSideTile;
+  delete gNubrane.wallTile;
+  gNubrane.floorTile = nullptr;
+  gNubrane.deskSideTile = nullptr;
+  gNubrane.wallTile = nullptr;
+  // The timers and the HUD stay in the scene's tree, which deletes them.
+}
+
+// ---- creation ----
+
+BOOL CNubraneController::CreateObjects() {
+  if (!pScene || !pScene->GetRoot()) return FALSE;
+  gNubrane.spray = Made(new CSpray);
+  if (!gNubrane.spray) return FALSE;
+  gNubrane.hero = Made(new CHero);
+  if (!gNubrane.hero) return FALSE;
+  gNubrane.floorTile = new CFloorTile;
+  gNubrane.deskSideTile = new CDeskSideTile;
+  gNubrane.wallTile = new CWallTile;
+  if (!gNubrane.floorTile || !gNubrane.deskSideTile || !gNubrane.wallTile) return FALSE;
+  levelElement = Made(new CElement(pScene->GetRoot(), 0, 0));
+  if (!levelElement) return FALSE;
+  // Play has not started: the pieces are made under a disabled element.
+  levelElement->Enable(FALSE);
+  return FillPools();
+}
+
+BOOL CNubraneController::FillPools() {
+  CElement* root = pScene->GetRoot();
+  CElement* pieces = levelElement;
+  return Fill<CFlame>(gNubrane.flames, POOL_FLAMES, [] { return new CFlame; }) &&
+         Fill<CDesk>(gNubrane.desks, POOL_DESKS, [pieces] { return new CDesk(pieces); }) &&
+         Fill<CFileCabinet>(gNubrane.cabinets, POOL_CABINETS, [pieces] { return new CFileCabinet(pieces); }) &&
+         Fill<CWasteBasket>(gNubrane.baskets, POOL_BASKETS, [pieces] { return new CWasteBasket(pieces); }) &&
+         Fill<CDecoration>(gNubrane.decorations, POOL_DECORATIONS, [root] { return new CDecoration(root); }) &&
+         Fill<CExtinguisher>(gNubrane.extinguishers, POOL_EXTINGUISHERS,
+                             [pieces] { return new CExtinguisher(pieces); }) &&
+         Fill<CMedikit>(gNubrane.medikits, POOL_MEDIKITS, [pieces] { return new CMedikit(pieces); }) &&
+         Fill<CWaterCooler>(gNubrane.coolers, POOL_COOLERS, [pieces] { return new CWaterCooler(pieces); }) &&
+         Fill<CAutoShoot>(gNubrane.autoShoots, POOL_AUTOSHOOTS, [pieces] { return new CAutoShoot(pieces); });
+}
+
+BOOL CNubraneController::BuildHud(CElement* parent) {
+  if (!pScene || !parent) return FALSE;
+  POINT window = {240, 320};
+  if (pTitle) pTitle->GetSize(window);
+  const int W = window.x, H = window.y;
+  const SIZE sub = DibSize(kFloorSubTile);
+  const int s = sub.cx, t = sub.cy;
+  gNubrane.tileWidth = 2 * s;
+  gNubrane.tileHeight = 2 * t;
+  gNubrane.reach = 5 * s;
+  if (gNubrane.level) gNubrane.level->ConfigureView(W, H);
+
+  const int y = H / 2 - gNubrane.tileHeight / 2;
+  const int w = DibSize(kGaugeFrame).cx;
+  const int inset = DibSize(kGaugeClipInset).cx;
+  const int iconWidth = DibSize(kIconWidthImage).cx;
+  waterPos = POINT{-w / 2, y};
+  healthPos = POINT{w / 2, y};
+
+  BOOL ok = TRUE;
+  const POINT pos[2] = {waterPos, healthPos};
+  CESprite** bars[2] = {&waterBar, &healthBar};
+  CESprite** mates[2] = {&waterMate, &healthMate};
+  for (int g = 0; g < 2; g++) {
+    gaugeFrames[g] = Made(new CEDrawSprite(parent, kGaugeFrame, pos[g].x, pos[g].y, kHudLevel, 0, 0, kGaugeFrame));
+    *bars[g] = Made(new CESprite(parent, kGaugeBarSet, pos[g].x, pos[g].y, kHudLevel, 0, 0, 0));
+    *mates[g] = Made(new CESprite(parent, kGaugeMateSet, pos[g].x, pos[g].y, kHudLevel, 0, 0, 0));
+    if (!gaugeFrames[g] || !*bars[g] || !*mates[g]) {
+      ok = FALSE;
+      continue;
+    }
+    CESprite* bar = *bars[g];
+    RECT clip = *bar->GetBounds();
+    barSize = SIZE{clip.right - clip.left, clip.bottom - clip.top};
+    clip.left += inset;
+    bar->SetClipBox(&clip);
+    gaugeClip[g] = clip;
+  }
+  gaugeIcons[0] = Made(new CESprite(parent, kWaterIconSet, -(w + iconWidth), y, kHudLevel, 0, 0, 0));
+  gaugeIcons[1] = Made(new CESprite(parent, kHealthIconSet, w + iconWidth, y, kHudLevel, 0, 0, 0));
+  ok = ok && gaugeIcons[0] && gaugeIcons[1];
+
+  arrowBase = Made(new CESprite(parent, kArrowSet, W / 2 - s, y, kHudLevel, 0, 0));
+  if (arrowBase) {
+    for (int a = 0; a < 4; a++) {
+      arrows[a] = Made(new CEDrawSprite(arrowBase, kArrowSet, W / 2 - s, y, kHudLevel, 0, 0, kArrowOff[a]));
+      arrowLit[a] = FALSE;
+      ok = ok && arrows[a];
+    }
+  } else {
+    ok = FALSE;
+  }
+  autoShootIcon = Made(new CESprite(parent, kAutoShootSet, -(W / 2 - s), y, kHudLevel, 0, EF_HIDDEN));
+  ok = ok && autoShootIcon;
+
+  if (!arrowsTimer) arrowsTimer = Made(new CETimer(parent, CMD_ARROWS_TICK, 0, 0, 0));
+  ok = ok && arrowsTimer;
+
+  // Both players' gauges from now on; only the current one's show.
+  if (CGameScene* scene = CGameScene::GetGameScene()) {
+    for (int i = 0; i < 2; i++) Follow(static_cast<CNubranePlayer*>(scene->GetPlayer(i)), TRUE);
+  }
+  return ok;
+}
+
+void CNubraneController::Follow(CNubranePlayer* player, BOOL on) {
+  if (!player) return;
+  const int i = player->GetIndex();
+  if (i < 0 || i > 1) return;
+  for (int prop : {PLAYERPROP_HEALTH, PLAYERPROP_WATER}) {
+    CProperty* p = player->GetProperty(prop);
+    if (!p) continue;
+    if (on)
+      p->SetAdvise(this);
+    else
+      p->Unadvise(this);
+  }
+  followed[i] = on ? player : nullptr;
+}
+
+// ---- a level ----
+
+void CNubraneController::StartLevel() {
+  ResetLevel();
+  if (gNubrane.player) {
+    if (CInputControl* control = gNubrane.player->GetInputControl()) control->Reset();
+  }
+  levelOver = FALSE;
+
+  const int count = gNubrane.levelCount;
+  if (count <= 0 || !gNubrane.player || !gNubrane.level || !pScene) return;  // no maps: nothing placed
+  const int n = gNubrane.player->GetPropertyValue(gNubrane.player->PLAYERPROP_LEVEL);
+  const int m = n % count;
+  const int index = (m > 0 ? m : count) - 1;
+  const UINT resId = pScene->GetIndexedResourceID(kLevelGroup, WORD(index));
+  if (!gNubrane.level->LoadLevel(resId)) return;
+
+  const TILEMAP& map = gNubrane.map;
+  if (!map.cells) return;
+  for (int cell = 0; cell < map.width * map.height; cell++) {
+    CTileActor* occupant = map.cells[cell].occupant;
+    if (!occupant) continue;
+    const int col = cell % map.width, row = cell / map.width;
+    if (occupant == gNubrane.hero) {
+      POINT centre;
+      CellToWorld(col, row, &centre);
+      gNubrane.level->ScrollTo(centre.x, centre.y);
+    }
+    occupant->PlaceAt(col, row, DIR_DOWN);
+  }
+}
+
+void CNubraneController::ResetLevel() {
+  KillEndTimer();
+  gNubrane.burning = 0;
+  // Each piece gives itself back to its pool on TILE_EV_REMOVE: the used
+  // lists are walked from the last to the first.
+  if (CObjectPool* flames = gNubrane.flames) {
+    for (UINT i = flames->GetUsedCount(); i-- > 0;) {
+      if (CFlame* flame = static_cast<CFlame*>(flames->GetUsed(i))) flame->OnTileEvent(TILE_EV_REMOVE);
+    }
+    flames->ReleaseAll();
+  }
+  CObjectPool* pickupPools[3] = {gNubrane.extinguishers, gNubrane.medikits, gNubrane.autoShoots};
+  auto removePickups = [](CObjectPool* pool, auto cast) {
+    if (!pool) return;
+    for (UINT i = pool->GetUsedCount(); i-- > 0;) {
+      if (void* p = pool->GetUsed(i)) cast(p)->OnEvent(TILE_EV_REMOVE);
+    }
+    pool->ReleaseAll();
+  };
+  removePickups(pickupPools[0], [](void* p) { return static_cast<CTile*>(static_cast<CExtinguisher*>(p)); });
+  removePickups(pickupPools[1], [](void* p) { return static_cast<CTile*>(static_cast<CMedikit*>(p)); });
+  removePickups(gNubrane.coolers, [](void* p) { return static_cast<CTile*>(static_cast<CWaterCooler*>(p)); });
+  removePickups(pickupPools[2], [](void* p) { return static_cast<CTile*>(static_cast<CAutoShoot*>(p)); });
+  for (int kind = 0; kind < 3; kind++) {
+    CObjectPool* pool = FurniturePool(kind);
+    if (!pool) continue;
+    for (UINT i = pool->GetUsedCount(); i-- > 0;) {
+      if (CFurniture* f = UsedFurniture(pool, i, kind)) {
+        f->OnEvent(TILE_EV_REMOVE);
+        f->Show(FALSE);
+      }
+    }
+    pool->ReleaseAll();
+  }
+  if (CObjectPool* pool = gNubrane.decorations) {
+    for (UINT i = pool->GetUsedCount(); i-- > 0;) {
+      if (CDecoration* d = static_cast<CDecoration*>(pool->GetUsed(i))) d->Show(FALSE);
+    }
+    pool->ReleaseAll();
+  }
+  const BOOL off[4] = {FALSE, FALSE, FALSE, FALSE};
+  SetArrows(off);
+  // The icon's script stops with it: left running it would show the icon in
+  // the next level and end a later automatic spray early.
+  if (autoShootIcon) {
+    autoShootIcon->CAnimObj::Stop(TRUE);
+    autoShootIcon->Show(FALSE);
+  }
+}
+
+void CNubraneController::StartPlay() {
+  if (levelElement) {
+    for (int guard = 0; guard < 1000 && levelElement->GetDisableCount() > 0; guard++) levelElement->Enable(TRUE);
+  }
+  if (arrowsTimer) arrowsTimer->Set(kArrowsPeriod, TIMER_ENDLESS);
+  RefreshArrows();
+}
+
+void CNubraneController::StopPlay() {
+  if (levelElement && levelElement->GetDisableCount() <= 0) levelElement->Enable(FALSE);
+  if (arrowsTimer) arrowsTimer->Kill();
+  KillEndTimer();
+  if (CObjectPool* flames = gNubrane.flames) {
+    for (UINT i = flames->GetUsedCount(); i-- > 0;) {
+      if (CFlame* flame = static_cast<CFlame*>(flames->GetUsed(i))) flame->OnTileEvent(TILE_EV_REMOVE);
+    }
+  }
+  if (!levelOver) {
+    for (int kind = 0; kind < 3; kind++) {
+      CObjectPool* pool = FurniturePool(kind);
+      if (!pool) continue;
+      for (UINT i = pool->GetUsedCount(); i-- > 0;) {
+        if (CFurniture* f = UsedFurniture(pool, i, kind)) f->OnEvent(TILE_EV_REMOVE);
+      }
+    }
+  }
+  if (gNubrane.hero) gNubrane.hero->CAnimObj::Stop(FALSE);
+  RefreshArrows();
+}
+
+void CNubraneController::KillEndTimer() {
+  CETimer* timer = endTimer;
+  endTimer = nullptr;
+  delete timer;
+}
+
+void CNubraneController::StartAutoShoot() {
+  if (gNubrane.hero) gNubrane.hero->SetAutoShoot(TRUE);
+  if (!autoShootIcon || !pScene) return;
+  pScene->QStart(autoShootIcon, gAutoShootScript.records, kAutoShootRecords);
+}
+
+void CNubraneController::CheckLevelEnd() {
+  if (levelOver || !levelElement) return;  // one end timer per level
+  if (gNubrane.flames && gNubrane.flames->GetUsedCount() > 0) return;
+  for (int kind = 0; kind < 3; kind++) {
+    CObjectPool* pool = FurniturePool(kind);
+    if (!pool) continue;
+    for (UINT i = 0; i < pool->GetUsedCount(); i++) {
+      if (CFurniture* f = UsedFurniture(pool, i, kind); f && f->IsBurning()) return;
+    }
+  }
+  levelOver = TRUE;
+  KillEndTimer();
+  endTimer = Made(new CETimer(levelElement, CMD_LEVEL_CLEARED, kEndDelay, 0, 1));
+}
+
+void CNubraneController::RefreshArrows() {
+  BOOL lit[4] = {FALSE, FALSE, FALSE, FALSE};
+  if (gNubrane.level) {
+    RECT visible;
+    gNubrane.level->GetVisibleRect(&visible);
+    if (CObjectPool* flames = gNubrane.flames) {
+      for (UINT i = 0; i < flames->GetUsedCount(); i++) {
+        if (CFlame* flame = static_cast<CFlame*>(flames->GetUsed(i)))
+          MarkOutside(static_cast<CDrawObj*>(static_cast<CDrawDib*>(flame))->GetPosition(), visible, lit);
+      }
+    }
+    for (int kind = 0; kind < 3; kind++) {
+      CObjectPool* pool = FurniturePool(kind);
+      if (!pool) continue;
+      for (UINT i = 0; i < pool->GetUsedCount(); i++) {
+        CFurniture* f = UsedFurniture(pool, i, kind);
+        if (f && f->IsBurning()) MarkOutside(f->GetPieceDrawObj()->GetPosition(), visible, lit);
+      }
+    }
+  }
+  SetArrows(lit);
+}
+
+void CNubraneController::SetArrows(const BOOL lit[4]) {
+  for (int a = 0; a < 4; a++) {
+    arrowLit[a] = lit[a];
+    if (arrows[a]) arrows[a]->Animate(kArrowOff[a] + (lit[a] ? 1 : 0), nullptr);
+  }
+}
+
+int CNubraneController::GetBonus() const { return kLevelBonus; }
+
+// ---- the gauges ----
+
+int CNubraneController::GaugeFrame(int value, int max, BOOL* warn) {
+  const long long v = value, m = max;
+  if (warn) *warn = 100 * v < 20 * m;
+  if (100 * v >= 50 * m) return 0;
+  if (100 * v >= 25 * m) return 1;
+  return 2;
+}
+
+void CNubraneController::OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != -1 || !gNubrane.player) return;
+  CProperty* property = reinterpret_cast<CProperty*>(lParam);
+  if (!property || static_cast<CServerConnector*>(property) != from) return;
+  if (property == gNubrane.player->GetProperty(PLAYERPROP_WATER))
+    ShowGauge(0, static_cast<int>(wParam), property->GetMax());
+  else if (property == gNubrane.player->GetProperty(PLAYERPROP_HEALTH))
+    ShowGauge(1, static_cast<int>(wParam), property->GetMax());
+}
+
+void CNubraneController::ShowGauge(int which, int value, int max) {
+  CESprite* bar = which ? healthBar : waterBar;
+  CESprite* mate = which ? healthMate : waterMate;
+  const POINT pos = which ? healthPos : waterPos;
+  if (!bar || !mate) return;
+  // The filled part, exactly: value / max of the bar's width.
+  const long long filled = max > 0 ? (static_cast<long long>(barSize.cx) * (value < 0 ? 0 : value)) / max : 0;
+  bar->SetPosition(pos.x + static_cast<int>(filled) - barSize.cx, pos.y, 0);
+  BOOL warn = FALSE;
+  const int frame = GaugeFrame(value, max, &warn);
+  bar->Animate(UINT(frame), nullptr);
+  mate->Animate(UINT(frame), nullptr);
+  if (warn) {
+    if (CGameScene* scene = CGameScene::GetGameScene())
+      scene->PlaySound(kWarningSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
+  }
+}

@@ -1,0 +1,69 @@
+// CNubraneScene: the game's scene, the framework's standard scene with the
+// rules of Nubrane on top: its resource files, the game objects every level
+// reuses (made when the scene opens, destroyed when it closes), the cheat
+// keys F3 to F6, and the flow hooks that hand the levels to the controller.
+//
+// CreateScene makes it; the program's title names it and exports it.
+#pragma once
+
+#include <gamekit/game_def.h>
+#include <gamekit/game_scene_ex.h>
+#include <gamekit/player.h>
+#include <windows.h>
+
+class CElement;
+
+// The game's definition (every game's column of the framework's table) and
+// its players' definition {2 game properties, 3 lives, 10 at most, an extra
+// life every 25000 points}.
+extern const GAMEDEF gNubraneDef;
+
+class CNubraneScene : public CStandardScene {
+ public:
+  static constexpr UINT kPalette = 0x00840000;
+  static constexpr UINT kExtraLifeSound = 0x0B850000;
+  static constexpr UINT kArrowCursor = 3;
+
+  CNubraneScene();
+  // The standard scene's destructor (the game objects are gone with the
+  // scene's close; what is left is deleted here).
+  ~CNubraneScene() override;
+
+  // The base, then the game objects (DestroyObjects on a failure), then F3
+  // to F6 bound to the commands 9217 to 9220.
+  BOOL OnCreateScene() override;
+  // Keys 0, 1, 4 (the level pack), 10 and 11; FALSE at the first failure.
+  BOOL OnSetupResKeys() override;
+  // The game objects, then the base.
+  void OnCloseScene() override;
+  // 9217-9220, 9224, 9226; then the base for every command.
+  UINT OnCommand(UINT id, LPARAM lParam) override;
+  // The current player's input to the hero; the idle countdown restarts.
+  void OnInput(UINT command, int x, int y, void* param) override;
+  // HUD_EV_AUTOSHOOT_END clears the hero's automatic-spray mark.
+  void OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) override;
+  using CGameScene::OnAnimNotify;
+  // Redraw off, the controller's level start, redraw on.
+  void OnSetUpTurn() override;
+  void OnPlayStarted() override;
+  void OnPlayStopped() override;
+  // Marks the level as over, stops play, then the level code.
+  void OnNewGame() override;
+  // The palette, the arrow cursor, the level count, the HUD, the current player.
+  void OnSceneStart() override;
+  // The base, then the command bar's bottom strip.
+  void PromptNewGame() override;
+  int GetBonus() override;
+  CPlayer* CreatePlayer(int index) override;
+
+ private:
+  // In the order of the game: the block cleared, the path finder, the nine
+  // pools, the level map, the controller and its objects.
+  BOOL CreateObjects();
+  // The controller, the level map, the path finder, then each pool.
+  void DestroyObjects();
+};
+
+// The scene's creation function (the title's, and exported for a moniker
+// that asks the program for it): NULL when out of memory.
+extern "C" CScene* CreateScene(LPARAM param);

@@ -1,0 +1,106 @@
+// The water jet: its eight scripts and their contact broadcasts.
+#include "spray.h"
+
+#include <telbor/scene.h>
+#include <telbor/title.h>
+
+#include "hero.h"
+#include "nubrane_game.h"
+
+namespace {
+
+// One direction's jet: the first of seven frames and whether the pictures
+// are mirrored (the right-hand directions mirror the left-hand ones).
+struct JetLook {
+  UINT firstFrame;
+  BYTE mirrored;
+};
+
+const JetLook kJetLooks[8] = {
+    {0x008200ED, 0},  // up
+    {0x00820013, 1},  // right
+    {0x00820112, 0},  // down
+    {0x00820013, 0},  // left
+    {0x00820102, 1},  // up-right
+    {0x00820124, 1},  // down-right
+    {0x00820124, 0},  // down-left
+    {0x00820102, 0},  // up-left
+};
+
+constexpr UINT kFrameMs = 60;
+constexpr UINT kJetFrames = 7;
+
+// The eight scripts, built once. Straight jets broadcast after the 1st, 2nd,
+// 4th, 6th and 7th frame, diagonal ones not after the 7th.
+struct JetScripts {
+  QUEUEMSG records[8][CSpray::kStraightRecords];
+  QUEUEMSG* scripts[8][CSpray::kStraightRecords];
+  UINT counts[8];
+
+  JetScripts() {
+    for (int d = 0; d < 8; d++) {
+      const bool straight = d <= DIR_LEFT;
+      UINT n = 0;
+      QUEUEMSG* r = records[d];
+      r[n] = QUEUEMSG{};
+      r[n++].sync = QMSYNC{QM_SYNC, 1};
+      r[n] = QUEUEMSG{};
+      r[n++].flip = QMFLIP{QM_FLIP, kJetLooks[d].mirrored, 0};
+      for (UINT f = 0; f < kJetFrames; f++) {
+        const UINT id = kJetLooks[d].firstFrame + f;
+        r[n] = QUEUEMSG{};
+        r[n++].dibFrames = QMDIBFRAMES{QM_DIB_FRAMES, kFrameMs, id, id & 0xFFFFu};
+        const UINT shown = f + 1;
+        if (shown == 1 || shown == 2 || shown == 4 || shown == 6 || (shown == 7 && straight)) {
+          r[n] = QUEUEMSG{};
+          r[n++].callback = QMCALLBACK{QM_CALLBACK, CHero::SprayContactCallback, 0, 0};
+        }
+      }
+      r[n] = QUEUEMSG{};
+      r[n++].visible = QMVISIBLE{QM_VISIBLE, 0};
+      counts[d] = n;
+      for (UINT i = 0; i < n; i++) scripts[d][i] = &r[i];
+    }
+  }
+};
+
+JetScripts& Jets() {
+  static JetScripts jets;
+  return jets;
+}
+
+}  // namespace
+
+QUEUEMSG** SprayScript(int dir, UINT* count) {
+  if (dir < 0 || dir > 7) {
+    if (count) *count = 0;
+    return nullptr;
+  }
+  JetScripts& jets = Jets();
+  if (count) *count = jets.counts[dir];
+  return jets.scripts[dir];
+}
+
+CSpray::CSpray()
+    : CESprite(pScene ? pScene->GetRoot() : nullptr, kSpriteSet, 0, 0, kLevel, 0, EF_SCROLLABLE | EF_HIDDEN),
+      target(nullptr) {}
+
+CSpray::~CSpray() = default;
+
+BOOL CSpray::Start(int dir) {
+  if (!rec) return FALSE;
+  CHero* hero = gNubrane.hero;
+  if (hero) {
+    // The jet's pictures are anchored where the hero's centre is.
+    const POINT at = *hero->CDrawObj::GetPosition();
+    CDrawObj::SetPosition(at.x, at.y, 0);
+    target = hero->GetTargetObject();
+  } else {
+    target = nullptr;
+  }
+  UINT count = 0;
+  QUEUEMSG** script = SprayScript(dir, &count);
+  if (!script) return FALSE;
+  CAnimObj::Start(script, count);
+  return TRUE;
+}

@@ -1,0 +1,493 @@
+#include "nubrane_fixture.h"
+
+#include <gamekit/scroll_view.h>
+#include <quarrin/anim_script.h>
+#include <quarrin/quarrin.h>
+#include <vt/ext.h>
+
+#include <cstdlib>
+
+#include "decoration.h"
+#include "flame.h"
+#include "furniture.h"
+#include "hero.h"
+#include "kvd_writer.h"
+#include "nubrane_level.h"
+#include "nubrane_player.h"
+#include "pickups.h"
+
+
+namespace nubrane_test {
+
+namespace {
+
+GAMEDEF MakeDef() {
+  GAMEDEF d = {};
+  d.maxPlayers = 2;
+  d.defaultInputMethod = 2;
+  d.inputMode = 4;
+  d.background = kNoResource;
+  d.pauseImage = kNoResource;
+  d.soundGroup = kNoResource;
+  d.musicGroup = kNoResource;
+  d.preload = kNoResource;
+  d.bestPanelDigits = d.player1PanelDigits = d.player2PanelDigits = kNoResource;
+  d.tallyLevelDigits = d.tallyLevelLabel = d.tallyPlayer1Label = d.tallyPlayer2Label = kNoResource;
+  d.tallyBonusDigits = d.tallyBonusLabel = d.tallyBonusImage = kNoResource;
+  d.backgroundTile = kNoResource;
+  return d;
+}
+
+const GAMEDEF& Def() {
+  static const GAMEDEF d = MakeDef();
+  return d;
+}
+
+CScene* CreateTestScene(LPARAM) { return new TestScene; }
+
+CTitle::TITLEDEF MakeTitleDef() {
+  CTitle::TITLEDEF d = {};
+  d.cbSize = CTitle::TITLEDEF_SIZE;
+  const char16_t name[] = u"NubraneTest";
+  for (size_t i = 0; i < sizeof(name) / sizeof(name[0]); ++i) d.szTitle[i] = name[i];
+  d.pfnCreateScene = CreateTestScene;
+  const char16_t store[] = u"Software\\Quenlow\\Vantorel";
+  for (size_t i = 0; i < sizeof(store) / sizeof(store[0]); ++i) d.szDataStore[i] = store[i];
+  d.nIcon = 1;
+  d.nDisplayWidth = 240;
+  d.nDisplayHeight = 320;
+  return d;
+}
+
+BOOL Bind(CScene* scene, BYTE key, const char* file) {
+  WCHAR path[MAX_PATH];
+  if (!VtHandheldPath((std::string(VT_BIN_DIR) + "/" + file).c_str(), path, MAX_PATH)) return FALSE;
+  return scene->SetResKey(key, path, NULL);
+}
+
+// The stand-ins' scripts: a one-cell walk per direction, an act of 100 ms.
+struct Scripts {
+  QUEUEMSG walk[8][3];
+  QUEUEMSG* walkScript[8][3];
+  QUEUEMSG act[2];
+  QUEUEMSG* actScript[2];
+  int tileWidth = 0, tileHeight = 0;
+
+  void Make(int tw, int th) {
+    tileWidth = tw;
+    tileHeight = th;
+    for (int d = 0; d < 8; d++) {
+      int dc = 0, dr = 0;
+      GetDirectionOffset(d, &dc, &dr);
+      walk[d][0] = QUEUEMSG{};
+      walk[d][0].speed = QMSPEED{QM_SPEED, 20, 0};
+      walk[d][1] = QUEUEMSG{};
+      walk[d][1].move = QMMOVE{QM_MOVE, dc * tw, dr * th, 4, 1, 0};
+      walk[d][2] = QUEUEMSG{};
+      walk[d][2].callback = QMCALLBACK{QM_CALLBACK, ActorStepDone, 0, 0};
+      for (int i = 0; i < 3; i++) walkScript[d][i] = &walk[d][i];
+    }
+    act[0] = QUEUEMSG{};
+    act[0].wait = QMWAIT{QM_WAIT, 100};
+    act[1] = QUEUEMSG{};
+    act[1].callback = QMCALLBACK{QM_CALLBACK, ActorActionDone, 0, 0};
+    actScript[0] = &act[0];
+    actScript[1] = &act[1];
+  }
+};
+
+Scripts& TheScripts() {
+  static Scripts s;
+  if (s.tileWidth != gNubrane.tileWidth || s.tileHeight != gNubrane.tileHeight)
+    s.Make(gNubrane.tileWidth, gNubrane.tileHeight);
+  return s;
+}
+
+template <class T>
+T* Made(T* e) {
+  return static_cast<T*>(CElement::Create(e));
+}
+
+}  // namespace
+
+// ---- the scene ----
+
+TestScene::TestScene() : CGameScene(u"Nubrane", &Def()) {}
+
+CPlayer* TestScene::CreatePlayer(int index) { return new CNubranePlayer(index, this); }
+
+BOOL TestScene::OnSetupResKeys() {
+  return Bind(this, kKeyGame, "Nubrane.kvd") && Bind(this, kKeyFx, "NubraneFX.kvd") &&
+         Bind(this, kKeyLevels, "Nubrane.LVL") && Bind(this, kKeyShared, "Zumbrell.kvd") &&
+         Bind(this, kKeySharedFx, "ZumbrellFX.kvd");
+}
+
+void TestScene::PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) {
+  sounds.push_back({id, loop});
+  CGameScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
+}
+
+UINT TestScene::OnCommand(UINT id, LPARAM lParam) {
+  commands.push_back(id);
+  return CGameScene::OnCommand(id, lParam);
+}
+
+// ---- the stand-ins ----
+
+StandInActor::StandInActor(CElement* parent, int k)
+    : CTileActor(parent, k == ACTOR_KIND_HERO ? 0x008B00D4u : 0x008B0005u, k == ACTOR_KIND_HERO ? 800 : 600, 0, 0,
+                 TRUE, DIRMODE_EIGHT),
+      kind(k) {}
+
+BOOL StandInActor::OnTileEvent(int event) {
+  events.push_back(event);
+  if (event == TILE_EV_REMOVE) return CTileActor::OnTileEvent(event);
+  return takes ? TRUE : FALSE;
+}
+
+BOOL StandInActor::OnPlaced(int, int, int dir) {
+  ShowStanding(dir);
+  return TRUE;
+}
+
+void StandInActor::ShowStanding(int) { CDrawDib::Animate(0, NULL); }
+
+void StandInActor::OnMove(int dir) {
+  moves.push_back(dir);
+  Start(TheScripts().walkScript[dir], 3);
+}
+
+void StandInActor::OnTargetReached(int) { Start(TheScripts().actScript, 2); }
+
+// ---- the fixture ----
+
+void NubraneTest::SetUp() {
+  ASSERT_TRUE(sandbox.Open("vt-nubrane"));
+  std::srand(1);
+  ClearNubraneGame();
+  titleDef = MakeTitleDef();
+  title = new CGameTitle(titleDef);
+  ASSERT_TRUE(title->InitTitle(NULL, FALSE));
+  ASSERT_NE(pScene, nullptr);
+  scene = static_cast<TestScene*>(static_cast<CGameScene*>(CGameScene::GetGameScene()));
+  ASSERT_NE(scene, nullptr);
+  Pump();
+  // As in play: the map uncovered.
+  if (scene->GetCover()) scene->GetCover()->Show(FALSE);
+
+  gNubrane.player = player = static_cast<CNubranePlayer*>(scene->GetPlayer(0));
+  ASSERT_NE(player, nullptr);
+  SIZE s = {0, 0};
+  scene->GetDibSize(kFloorSubTile, s);
+  ASSERT_GT(s.cx, 0) << "the floor sub-tile " << std::hex << kFloorSubTile;
+  gNubrane.tileWidth = 2 * int(s.cx);
+  gNubrane.tileHeight = 2 * int(s.cy);
+  gNubrane.reach = 5 * int(s.cx);
+
+  if (bare) return;
+  gNubrane.pathFinder = new CPathFinder;
+  gNubrane.floorTile = new CFloorTile;
+  gNubrane.deskSideTile = new CDeskSideTile;
+  gNubrane.wallTile = new CWallTile;
+  jet = Made(new StandInJet);
+  ASSERT_NE(jet, nullptr);
+  gNubrane.spray = jet;
+  levelElement = Made(new CElement(scene->GetRoot(), 0, 0));
+  ASSERT_NE(levelElement, nullptr);
+  FillPools();
+  gNubrane.level = CNubraneLevel::Create();
+  ASSERT_NE(gNubrane.level, nullptr) << "the tile groups of Nubrane.kvd";
+  gNubrane.level->ConfigureView(int(CTitle::GetScreenWidth()), int(CTitle::GetScreenHeight()));
+  vt::headless::ClearTrace();
+}
+
+void NubraneTest::FillPools() {
+  struct Fill {
+    CObjectPool** pool;
+    UINT count;
+  };
+  gNubrane.flames = new CObjectPool(POOL_FLAMES);
+  gNubrane.desks = new CObjectPool(POOL_DESKS);
+  gNubrane.cabinets = new CObjectPool(POOL_CABINETS);
+  gNubrane.baskets = new CObjectPool(POOL_BASKETS);
+  gNubrane.decorations = new CObjectPool(POOL_DECORATIONS);
+  gNubrane.extinguishers = new CObjectPool(POOL_EXTINGUISHERS);
+  gNubrane.medikits = new CObjectPool(POOL_MEDIKITS);
+  gNubrane.coolers = new CObjectPool(POOL_COOLERS);
+  gNubrane.autoShoots = new CObjectPool(POOL_AUTOSHOOTS);
+  auto add = [this](CObjectPool* pool, CElement* e, void* as) {
+    ASSERT_NE(e, nullptr);
+    owned.push_back(e);
+    pool->AddFree(as);
+  };
+  for (UINT i = 0; i < POOL_FLAMES; i++) {
+    CFlame* f = Made(new CFlame);
+    add(gNubrane.flames, f, f);
+  }
+  for (UINT i = 0; i < POOL_DESKS; i++) {
+    CDesk* d = Made(new CDesk(levelElement));
+    add(gNubrane.desks, d, d);
+  }
+  for (UINT i = 0; i < POOL_CABINETS; i++) {
+    CFileCabinet* c = Made(new CFileCabinet(levelElement));
+    add(gNubrane.cabinets, c, c);
+  }
+  for (UINT i = 0; i < POOL_BASKETS; i++) {
+    CWasteBasket* b = Made(new CWasteBasket(levelElement));
+    add(gNubrane.baskets, b, b);
+  }
+  for (UINT i = 0; i < POOL_DECORATIONS; i++) {
+    CDecoration* d = Made(new CDecoration(scene->GetRoot()));
+    add(gNubrane.decorations, d, d);
+  }
+  for (UINT i = 0; i < POOL_EXTINGUISHERS; i++) {
+    CExtinguisher* e = Made(new CExtinguisher(levelElement));
+    add(gNubrane.extinguishers, e, e);
+  }
+  for (UINT i = 0; i < POOL_MEDIKITS; i++) {
+    CMedikit* m = Made(new CMedikit(levelElement));
+    add(gNubrane.medikits, m, m);
+  }
+  for (UINT i = 0; i < POOL_COOLERS; i++) {
+    CWaterCooler* c = Made(new CWaterCooler(levelElement));
+    add(gNubrane.coolers, c, c);
+  }
+  for (UINT i = 0; i < POOL_AUTOSHOOTS; i++) {
+    CAutoShoot* a = Made(new CAutoShoot(levelElement));
+    add(gNubrane.autoShoots, a, a);
+  }
+}
+
+void NubraneTest::TearDown() {
+  // Actors first (they leave their cells), then the pieces, the map, the
+  // pools and the rest of the block; the scene last.
+  for (CElement* e : actors) delete e;
+  actors.clear();
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) delete *it;
+  owned.clear();
+  delete levelElement;
+  levelElement = nullptr;
+  delete gNubrane.level;
+  delete gNubrane.hero;
+  delete jet;
+  jet = nullptr;
+  CObjectPool* pools[] = {gNubrane.flames, gNubrane.desks,         gNubrane.cabinets,
+                          gNubrane.baskets,    gNubrane.decorations,   gNubrane.extinguishers,
+                          gNubrane.medikits,   gNubrane.coolers,       gNubrane.autoShoots};
+  for (CObjectPool* p : pools) delete p;
+  delete gNubrane.floorTile;
+  delete gNubrane.deskSideTile;
+  delete gNubrane.wallTile;
+  delete gNubrane.pathFinder;
+  ClearNubraneGame();
+  pTileMap = nullptr;
+  if (title) {
+    title->ExitTitle();
+    Pump();
+    delete title;
+    title = nullptr;
+  }
+  sandbox.Close();
+}
+
+void NubraneTest::SetDifficulty(int d) { player->SetPropertyValue(player->PLAYERPROP_DIFFICULTY, d); }
+
+WORD NubraneTest::CodeOf(char c) {
+  if (c >= '1' && c <= '9') return WORD(c - '0');
+  if (c >= 'a' && c <= 'i') return WORD(TILE_TYPE_DECORATION_FIRST + (c - 'a'));
+  switch (c) {
+    case '.': return TILE_TYPE_FLOOR;
+    case ',': return TILE_TYPE_FLOOR_ALT;
+    case 'H': return TILE_TYPE_HERO;
+    case '#': return TILE_TYPE_WALL_FIRST;
+    case 'X': return TILE_TYPE_SOLID;
+    case 'C': return TILE_TYPE_COOLER;
+    case 'E': return TILE_TYPE_EXTINGUISHER;
+    case 'M': return TILE_TYPE_MEDIKIT;
+    case 'A': return TILE_TYPE_AUTOSHOOT;
+    case 'D': return TILE_TYPE_DESK_FIRST;
+    case 'K': return TILE_TYPE_DESK_FIRST + 1;
+    case 'F': return TILE_TYPE_CABINET_FIRST;
+    case 'G': return TILE_TYPE_CABINET_FIRST + 1;
+    case 'B': return TILE_TYPE_BASKET_FIRST;
+    default: return 0xFFFF;
+  }
+}
+
+Bytes NubraneTest::Grid(const std::vector<std::string>& rows, const std::vector<std::string>& params,
+                        int floorImage) {
+  const int h = int(rows.size()), w = h ? int(rows[0].size()) : 0;
+  std::vector<uint16_t> codes;
+  for (int r = 0; r < h; r++) {
+    for (int c = 0; c < w; c++) {
+      const WORD code = CodeOf(rows[size_t(r)][size_t(c)]);
+      EXPECT_NE(code, 0xFFFF) << "grid character " << rows[size_t(r)][size_t(c)];
+      int param = 0;
+      if (size_t(r) < params.size() && size_t(c) < params[size_t(r)].size()) {
+        const char p = params[size_t(r)][size_t(c)];
+        param = p >= '0' && p <= '9' ? p - '0' : p >= 'a' && p <= 'f' ? 10 + p - 'a' : 0;
+      }
+      codes.push_back(nubrane_level::MakeTileCode(code, param));
+    }
+  }
+  const std::vector<uint8_t> floor(size_t(w) * size_t(h) * nubrane_level::kFloorPerCell, uint8_t(floorImage));
+  return nubrane_level::WriteRecord(w, h, codes, floor);
+}
+
+std::vector<UINT> NubraneTest::WriteRecords(const std::vector<Bytes>& records) {
+  kvd::Writer w(16);
+  std::vector<UINT> ids;
+  for (const Bytes& r : records) ids.push_back(MakeResId(kKeyTestLevels, RESTYPE_DATA, w.AddData(r)));
+  const std::string path = sandbox.dir + "/levels" + std::to_string(files++) + ".kvd";
+  std::string error;
+  EXPECT_TRUE(w.WriteFile(path, &error)) << error;
+  WCHAR hpath[MAX_PATH];
+  EXPECT_TRUE(VtHandheldPath(path.c_str(), hpath, MAX_PATH));
+  EXPECT_TRUE(scene->SetResKey(kKeyTestLevels, hpath, NULL));
+  return ids;
+}
+
+BOOL NubraneTest::Load(const Bytes& record) { return gNubrane.level->LoadLevel(WriteRecord(record)); }
+
+void NubraneTest::ResetLevel() {
+  gNubrane.burning = 0;
+  for (UINT i = 0; i < gNubrane.flames->GetUsedCount(); i++)
+    static_cast<CFlame*>(gNubrane.flames->GetUsed(i))->OnTileEvent(TILE_EV_REMOVE);
+  gNubrane.flames->ReleaseAll();
+  CObjectPool* pickups[] = {gNubrane.extinguishers, gNubrane.medikits, gNubrane.autoShoots};
+  for (CObjectPool* p : pickups) {
+    while (p->GetUsedCount()) {
+      const UINT before = p->GetUsedCount();
+      static_cast<CNubranePickup*>(p->GetUsed(0))->OnEvent(TILE_EV_REMOVE);
+      if (p->GetUsedCount() == before) p->ReleaseAt(0);
+    }
+  }
+  while (gNubrane.coolers->GetUsedCount()) {
+    const UINT before = gNubrane.coolers->GetUsedCount();
+    static_cast<CWaterCooler*>(gNubrane.coolers->GetUsed(0))->OnEvent(TILE_EV_REMOVE);
+    if (gNubrane.coolers->GetUsedCount() == before) gNubrane.coolers->ReleaseAt(0);
+  }
+  CObjectPool* furniture[] = {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets};
+  for (CObjectPool* p : furniture) {
+    for (UINT i = 0; i < p->GetUsedCount(); i++) {
+      CFurniture* f = static_cast<CFurniture*>(p->GetUsed(i));
+      f->OnEvent(TILE_EV_REMOVE);
+      f->Show(FALSE);
+    }
+    p->ReleaseAll();
+  }
+  for (UINT i = 0; i < gNubrane.decorations->GetUsedCount(); i++)
+    static_cast<CDecoration*>(gNubrane.decorations->GetUsed(i))->Show(FALSE);
+  gNubrane.decorations->ReleaseAll();
+}
+
+void NubraneTest::StartLevel() {
+  for (int r = 0; r < gNubrane.map.height; r++) {
+    for (int c = 0; c < gNubrane.map.width; c++) {
+      MAPCELL* cell = Cell(c, r);
+      if (!cell || !cell->occupant) continue;
+      CTileActor* a = cell->occupant;
+      if (a->IsKind(ACTOR_KIND_HERO)) {
+        POINT p;
+        CellToWorld(c, r, &p);
+        gNubrane.level->ScrollTo(p.x, p.y);
+      }
+      a->PlaceAt(c, r, DIR_DOWN);
+    }
+  }
+}
+
+UINT NubraneTest::GameLevelId(int i) const { return scene->GetIndexedResourceID(kLevelGroup, WORD(i)); }
+
+POINT NubraneTest::CellView(int col, int row) const {
+  POINT p;
+  CellToWorld(col, row, &p);
+  if (gNubrane.level) gNubrane.level->WorldToView(&p);
+  return p;
+}
+
+bool NubraneTest::NothingPlaced() {
+  CObjectPool* pools[] = {gNubrane.desks,         gNubrane.cabinets, gNubrane.baskets, gNubrane.decorations,
+                          gNubrane.extinguishers, gNubrane.medikits, gNubrane.coolers, gNubrane.autoShoots};
+  for (CObjectPool* p : pools)
+    if (InPlay(p)) return false;
+  return gNubrane.burning == 0;
+}
+
+void StandInJet::PutAt(int x, int y, UINT picture) {
+  CDrawDib::Animate(picture, nullptr);
+  CDrawObj::SetPosition(x, y, 0);
+  Show(TRUE);
+}
+
+CHero* NubraneTest::MakeHero() {
+  if (!gNubrane.hero) gNubrane.hero = Made(new CHero);
+  return gNubrane.hero;
+}
+
+StandInActor* NubraneTest::MakeActor(int kind, int col, int row) {
+  StandInActor* a = Made(new StandInActor(scene->GetRoot(), kind));
+  if (!a) return nullptr;
+  actors.push_back(a);
+  a->SetCell(col, row);
+  EXPECT_TRUE(a->PlaceAt(col, row, DIR_DOWN));
+  return a;
+}
+
+int NubraneTest::Pump() {
+  int n = 0;
+  MSG msg;
+  for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
+    if (msg.message == WM_QUIT) break;
+    n++;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return n;
+}
+
+void NubraneTest::Service() {
+  Pump();
+  if (pScene) pScene->Service();
+  Pump();
+}
+
+void NubraneTest::Run(DWORD ms, DWORD step) {
+  for (DWORD t = 0; t < ms; t += step) {
+    vt::headless::Advance(step < ms - t ? step : ms - t);
+    Service();
+  }
+}
+
+void NubraneTest::TapView(int x, int y) {
+  POINT p = {x, y};
+  scene->MapSceneToWindowPoints(&p, 1);
+  ClientToScreen(scene->GetWindow(), &p);
+  vt::headless::Tap(p.x, p.y);
+  Run(50);
+}
+
+void NubraneTest::Shot(const std::string& name) {
+  Run(20);
+  EXPECT_TRUE(vt::headless::SaveShot(("nubrane_" + name + ".png").c_str()));
+}
+
+std::vector<std::string> NubraneTest::TakeMessages() {
+  std::vector<std::string> out;
+  for (const std::string& line : vt::headless::Trace()) {
+    if (line.rfind("msgbox ", 0) != 0 || line.rfind("msgbox answer ", 0) == 0) continue;
+    const size_t colon = line.find(": ");
+    out.push_back(colon == std::string::npos ? line.substr(7) : line.substr(colon + 2));
+  }
+  vt::headless::ClearTrace();
+  return out;
+}
+
+std::vector<UINT> NubraneTest::TakeSounds() {
+  std::vector<UINT> out;
+  for (const SoundCall& s : scene->sounds) out.push_back(s.id);
+  scene->sounds.clear();
+  return out;
+}
+
+}  // namespace nubrane_test

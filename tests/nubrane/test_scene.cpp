@@ -1,0 +1,184 @@
+// The real scene's levels and turns: which map a level plays, what a turn
+// sets up, how a level is won and lost, and what happens when the pack has no
+// map or a map is refused.
+#include "flame.h"
+#include "furniture.h"
+#include "hero.h"
+#include "nubrane_level.h"
+#include "test_scene_fixture.h"
+
+#include <gamekit/level_code.h>
+
+namespace nubrane_scene_test {
+namespace {
+
+// Three maps told apart by their widths (6, 7, 8 cells), one desk each.
+std::vector<Bytes> ThreeMaps() {
+  return {Grid({"#....#", "#.H.D#", "######"}), Grid({"#.....#", "#.H..D#", "#######"}),
+          Grid({"#......#", "#.H...D#", "########"})};
+}
+
+class LevelChoiceTest : public SceneTest {};
+
+struct LevelCase {
+  int level;
+  int width;  // of the map it plays
+};
+
+class LevelChoiceTable : public SceneTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelChoiceTable, LevelNPlaysMapNModuloTheCount) {
+  UseLevelPack(ThreeMaps());
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(gNubrane.levelCount, 3);
+  CNubranePlayer* p = Current();
+  ASSERT_NE(p, nullptr);
+  p->SetPropertyValue(p->PLAYERPROP_LEVEL, GetParam().level);
+  Controller()->StartLevel();
+  EXPECT_EQ(MapWidth(), GetParam().width);
+  EXPECT_EQ(InPlay(gNubrane.desks), 1u);
+  EXPECT_TRUE(gNubrane.hero->IsAlive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, LevelChoiceTable,
+                         ::testing::Values(LevelCase{1, 6}, LevelCase{2, 7}, LevelCase{3, 8}, LevelCase{4, 6},
+                                           LevelCase{6, 8}, LevelCase{7, 6}),
+                         [](const ::testing::TestParamInfo<LevelCase>& i) {
+                           return "Level" + std::to_string(i.param.level);
+                         });
+
+TEST_F(LevelChoiceTest, AnEmptyPackPlacesNothingAndPlaysOn) {
+  UseLevelPack({});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(gNubrane.levelCount, 0);
+  EXPECT_TRUE(NothingPlaced());
+  EXPECT_FALSE(gNubrane.hero->IsAlive());
+  Controller()->StartLevel();
+  EXPECT_TRUE(NothingPlaced());
+  Run(2000);
+  EXPECT_TRUE(Scene()->IsPlaying());
+}
+
+TEST_F(LevelChoiceTest, ARefusedMapSaysWhyAndPlacesNothing) {
+  // 41 x 40 cells, the bytes of its size all there.
+  Bytes big = {41, 0, 40, 0};
+  big.resize(4 + 41 * 40 * 6, 0);
+  UseLevelPack({Grid({"#....#", "#.H.D#", "######"}), big});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(InPlay(gNubrane.desks), 1u);
+  TakeMessages();
+  CNubranePlayer* p = Current();
+  p->SetPropertyValue(p->PLAYERPROP_LEVEL, 2);
+  Controller()->StartLevel();
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Bad level size");
+  EXPECT_TRUE(NothingPlaced());
+}
+
+// ---- a turn ----
+
+class TurnTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    // A hall wider and higher than the view, the hero far from the origin.
+    std::vector<std::string> rows(20, std::string(20, '.'));
+    rows[15][15] = 'H';
+    rows[2][2] = 'D';
+    rows[17][3] = 'F';
+    UseLevelPack({Grid(rows), Grid({"#.......#", "#.H...D.#", "#########"})});
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(RunToPlay());
+  }
+};
+
+TEST_F(TurnTest, ATurnStartsWithTheViewOnTheHeroAndFullGauges) {
+  CHero* hero = gNubrane.hero;
+  EXPECT_TRUE(hero->IsAlive());
+  EXPECT_EQ(hero->GetCol(), 15);
+  EXPECT_EQ(hero->GetRow(), 15);
+  EXPECT_EQ(hero->GetFacing(), DIR_DOWN);
+  // The view is on the hero's cell, held inside the scroll limits.
+  POINT centre;
+  CellToWorld(15, 15, &centre);
+  gNubrane.level->Clamp(&centre);
+  POINT scroll;
+  gNubrane.level->GetScrollPos(&scroll);
+  EXPECT_EQ(scroll.x, centre.x);
+  EXPECT_EQ(scroll.y, centre.y);
+  CNubranePlayer* p = Current();
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LIVES), 3);
+  EXPECT_EQ(p->GetPropertyValue(PLAYERPROP_WATER), 30);
+  EXPECT_EQ(p->GetPropertyValue(PLAYERPROP_HEALTH), NubraneHealth(p->GetPropertyValue(p->PLAYERPROP_DIFFICULTY)));
+  // Both pieces burn (difficulty 1 lights up to 7).
+  EXPECT_EQ(gNubrane.burning, 2);
+  EXPECT_TRUE(Controller()->GetLevelElement()->IsEnabled());
+  EXPECT_TRUE(Controller()->GetArrowsTimer()->IsRunning());
+}
+
+TEST_F(TurnTest, TheLastFireOutWinsAfterHalfASecondWithTheBonusAndTheNextMap) {
+  CNubranePlayer* p = Current();
+  const int score = p->GetPropertyValue(p->PLAYERPROP_SCORE);
+  PutOutEverything();
+  EXPECT_TRUE(Controller()->IsLevelOver());
+  ASSERT_NE(Controller()->GetEndTimer(), nullptr);
+  // A second check makes no second timer.
+  CETimer* timer = Controller()->GetEndTimer();
+  Controller()->CheckLevelEnd();
+  EXPECT_EQ(Controller()->GetEndTimer(), timer);
+  Run(450);
+  EXPECT_TRUE(Scene()->IsPlaying());
+  Run(100);
+  EXPECT_FALSE(Scene()->IsPlaying());
+  EXPECT_EQ(Controller()->GetEndTimer(), nullptr);
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LEVEL), 2);
+  // The tally counts the bonus into the score in 8 steps of 125.
+  std::vector<int> steps;
+  int last = score;
+  const DWORD end = vt::headless::Now() + 3000;
+  while (int(end - vt::headless::Now()) > 0) {
+    Run(10);
+    const int now = p->GetPropertyValue(p->PLAYERPROP_SCORE);
+    if (now != last) steps.push_back(now - last);
+    last = now;
+  }
+  EXPECT_EQ(steps, std::vector<int>(8, 125));
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_SCORE), score + 1000);
+  EXPECT_EQ(GetLevelCode(2), gNubraneLevelCodes[0]);
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(MapWidth(), 9);
+  EXPECT_FALSE(Controller()->IsLevelOver());
+}
+
+TEST_F(TurnTest, HealthGoneCostsALifeAndPlaysTheSameMapAgain) {
+  CNubranePlayer* p = Current();
+  const int lives = p->GetPropertyValue(p->PLAYERPROP_LIVES);
+  KillHero();
+  ASSERT_TRUE(RunUntil([this] { return !Scene()->IsPlaying(); }, 5000));
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LIVES), lives - 1);
+  EXPECT_EQ(InPlay(gNubrane.flames), 0u);
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LEVEL), 1);
+  EXPECT_EQ(MapWidth(), 20);
+  EXPECT_TRUE(gNubrane.hero->IsAlive());
+  EXPECT_EQ(p->GetPropertyValue(PLAYERPROP_HEALTH), NubraneHealth(p->GetPropertyValue(p->PLAYERPROP_DIFFICULTY)));
+}
+
+TEST_F(TurnTest, TheLastLifeGoneEndsTheGame) {
+  CNubranePlayer* p = Current();
+  p->SetPropertyValue(p->PLAYERPROP_LIVES, 1);
+  KillHero();
+  ASSERT_TRUE(RunUntil([this] { return !Scene()->IsPlaying(); }, 5000));
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LIVES), 0);
+  EXPECT_TRUE(p->IsGameOver());
+  Run(10000);
+  EXPECT_FALSE(Scene()->IsPlaying());
+  EXPECT_TRUE(NothingPlaced() || InPlay(gNubrane.flames) == 0);
+}
+
+}  // namespace
+}  // namespace nubrane_scene_test

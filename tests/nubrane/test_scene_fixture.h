@@ -1,0 +1,103 @@
+// The real Nubrane scene under a game title, on the headless backend and the
+// virtual clock, in a sandbox: the game's own files (found on the title's
+// search path in VT_BIN_DIR), or a level pack the test writes into the
+// sandbox and names in the registry ("LevelPack"), as a player would. The
+// whole flow runs: intro, the first game at once, the turn intro, play.
+//
+// The scene is the game's own with one addition: every sound it is asked to
+// play is recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <gamekit/game_scene_ex.h>
+#include <gamekit/game_title.h>
+#include <gamekit/object_pool.h>
+#include <telbor/scene.h>
+#include <telbor/timer.h>
+#include <vt/headless.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "nubrane_controller.h"
+#include "nubrane_game.h"
+#include "nubrane_player.h"
+#include "nubrane_scene.h"
+#include "test_sandbox.h"
+
+class CFlame;
+class CFurniture;
+
+namespace nubrane_scene_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// The game's scene, recording its sounds.
+class RecordingScene : public CNubraneScene {
+ public:
+  void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
+    sounds.push_back(id);
+    CNubraneScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
+  }
+  std::vector<UINT> sounds;
+};
+
+// A level record from rows of cells: '.' floor, 'H' the hero's start,
+// '#' wall, 'D' desk, 'F' file cabinet, 'B' waste basket, 'E'
+// extinguisher, 'a' a decoration.
+Bytes Grid(const std::vector<std::string>& rows);
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // ---- before Open ----
+  // Writes a level pack of these records (group 0x04860002 in play order)
+  // into the sandbox as Test.LVL and names it in the registry.
+  void UseLevelPack(const std::vector<Bytes>& records);
+
+  // ---- the title ----
+  // Opens the title on the real scene; FALSE when it did not open.
+  bool Open();
+  RecordingScene* Scene() const;
+  CNubraneController* Controller() const { return gNubrane.controller; }
+  CNubranePlayer* Player(int i) const;
+  CNubranePlayer* Current() const { return gNubrane.player; }
+
+  // ---- time ----
+  int Pump();
+  void Run(DWORD ms, DWORD step = 10);
+  // Runs until done() or maxMs of virtual time; answers done().
+  bool RunUntil(const std::function<bool()>& done, DWORD maxMs = 60000, DWORD step = 10);
+  bool RunToPlay(DWORD maxMs = 60000) {
+    return RunUntil([this] { return Scene() && Scene()->IsPlaying(); }, maxMs);
+  }
+  void Key(UINT vk);
+
+  // ---- the level ----
+  int MapWidth() const { return gNubrane.map.width; }
+  static UINT InPlay(CObjectPool* pool) { return pool ? pool->GetUsedCount() : 0; }
+  static bool NothingPlaced();
+  // Every burning piece put out, as the jet does it, then the controller's check.
+  void PutOutEverything();
+  // A flame from the pool placed on a cell (alive, walking).
+  CFlame* PlaceFlame(int col, int row);
+  // The hero dies of one flame's contact (health 1, a flame on its cell).
+  void KillHero();
+  // Sounds since the last call.
+  std::vector<UINT> TakeSounds();
+  std::vector<std::string> TakeMessages();
+  // Elements in the scene's tree.
+  static UINT ElementCount();
+
+  vttest::Sandbox sandbox;
+  CTitle::TITLEDEF titleDef = {};
+  CGameTitle* title = nullptr;
+  bool ownPack = false;
+};
+
+}  // namespace nubrane_scene_test

@@ -1,0 +1,149 @@
+// Every level of the game's own level file, at difficulty 0: played by a
+// small player that taps the nearest fire or flame and fetches water or
+// health when low, and by a hero that stands idle. Each level's time to the
+// win and to the idle hero's death is printed; the test holds the player to
+// most of the levels (it is no expert) and the idle hero to losing some.
+#include <cstdio>
+
+#include "flame.h"
+#include "furniture.h"
+#include "hero.h"
+#include "nubrane_level.h"
+#include "pickups.h"
+#include "test_scene_fixture.h"
+
+namespace nubrane_scene_test {
+namespace {
+
+constexpr DWORD kWinLimit = 20 * 60 * 1000;   // virtual ms a level may take
+constexpr DWORD kIdleLimit = 15 * 60 * 1000;
+
+POINT WorldOf(CDrawObj* obj) {
+  POINT p = *obj->GetPosition();
+  gNubrane.level->ViewToWorld(&p);
+  return p;
+}
+
+long long Distance2(POINT a, POINT b) {
+  const long long dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+CFurniture* Furniture(CObjectPool* pool, UINT i) {
+  void* p = pool->GetUsed(i);
+  if (pool == gNubrane.desks) return static_cast<CDesk*>(p);
+  if (pool == gNubrane.cabinets) return static_cast<CFileCabinet*>(p);
+  return static_cast<CWasteBasket*>(p);
+}
+
+// The small player: one decision whenever the hero stands still.
+void Decide(CNubranePlayer* p) {
+  CHero* hero = gNubrane.hero;
+  if (!hero || !hero->IsAlive() || hero->IsBusy()) return;
+  const POINT me = WorldOf(static_cast<CDrawObj*>(static_cast<CDrawDib*>(hero)));
+  // Low on water or health: the nearest pickup that refills it.
+  auto fetch = [&](CObjectPool* pool, auto cast) {
+    CDrawObj* best = nullptr;
+    long long bestD = 0;
+    for (UINT i = 0; pool && i < pool->GetUsedCount(); i++) {
+      CDrawObj* d = cast(pool->GetUsed(i));
+      const long long dd = Distance2(me, WorldOf(d));
+      if (!best || dd < bestD) best = d, bestD = dd;
+    }
+    if (!best) return false;
+    const POINT w = WorldOf(best);
+    int col = 0, row = 0;
+    WorldToCell(w.x, w.y, &col, &row);
+    return hero->WalkTo(col, row) != FALSE;
+  };
+  if (p->GetPropertyValue(PLAYERPROP_WATER) < 4 &&
+      fetch(gNubrane.extinguishers, [](void* o) { return static_cast<CDrawObj*>(static_cast<CExtinguisher*>(o)); }))
+    return;
+  if (p->GetPropertyValue(PLAYERPROP_HEALTH) < 2 &&
+      fetch(gNubrane.medikits, [](void* o) { return static_cast<CDrawObj*>(static_cast<CMedikit*>(o)); }))
+    return;
+  // Else the nearest fire or flame.
+  CDrawObj* target = nullptr;
+  long long best = 0;
+  auto consider = [&](CDrawObj* d) {
+    const long long dd = Distance2(me, WorldOf(d));
+    if (!target || dd < best) target = d, best = dd;
+  };
+  for (CObjectPool* pool : {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
+    for (UINT i = 0; i < pool->GetUsedCount(); i++) {
+      CFurniture* f = Furniture(pool, i);
+      if (f->IsBurning()) consider(f->GetPieceDrawObj());
+    }
+  }
+  for (UINT i = 0; i < gNubrane.flames->GetUsedCount(); i++)
+    consider(static_cast<CDrawObj*>(static_cast<CDrawDib*>(static_cast<CFlame*>(gNubrane.flames->GetUsed(i)))));
+  if (target && !hero->CanSprayAt(target)) hero->Approach(target);
+}
+
+class LevelsTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(RunToPlay());
+    ASSERT_GE(gNubrane.levelCount, 10);
+  }
+  // Level n (from 1) at difficulty 0, from its start.
+  void StartAt(int n) {
+    CNubranePlayer* p = Current();
+    p->SetDifficulty(0);
+    p->SetPropertyValue(p->PLAYERPROP_LEVEL, n);
+    p->OnActivate(TRUE);
+    Controller()->StartLevel();
+    Controller()->StartPlay();
+  }
+};
+
+TEST_F(LevelsTest, EveryLevelIsWonByASmallPlayerAndLostByAnIdleHero) {
+  std::vector<DWORD> times;
+  int wins = 0, idleLosses = 0;
+  for (int n = 1; n <= gNubrane.levelCount; n++) {
+    StartAt(n);
+    CNubranePlayer* p = Current();
+    const DWORD t0 = vt::headless::Now();
+    bool won = false;
+    while (vt::headless::Now() - t0 < kWinLimit) {
+      p->SetPropertyValue(p->PLAYERPROP_LIVES, 5);
+      if (Controller()->IsLevelOver()) {
+        won = true;
+        break;
+      }
+      if (!gNubrane.hero->IsAlive()) break;
+      Decide(p);
+      Run(100, 20);
+      vt::headless::ClearTrace();
+      TakeSounds();
+    }
+    wins += won;
+    times.push_back(vt::headless::Now() - t0);
+    std::printf("level %2d %s in %6.1f s\n", n, won ? "won" : gNubrane.hero->IsAlive() ? "not won" : "lost by the player",
+                (vt::headless::Now() - t0) / 1000.0);
+    // Back to the same level: the hero stands idle until it dies.
+    Run(1000);
+    if (!Scene()->IsPlaying()) {
+      ASSERT_TRUE(RunToPlay());
+    }
+    StartAt(n);
+    const DWORD t1 = vt::headless::Now();
+    while (gNubrane.hero->IsAlive() && vt::headless::Now() - t1 < kIdleLimit) {
+      Run(1000, 20);
+      vt::headless::ClearTrace();
+      TakeSounds();
+    }
+    idleLosses += !gNubrane.hero->IsAlive();
+    std::printf("level %2d idle hero %s after %6.1f s\n", n, gNubrane.hero->IsAlive() ? "still alive" : "dead",
+                (vt::headless::Now() - t1) / 1000.0);
+    Run(2000);
+    ASSERT_TRUE(RunToPlay());
+  }
+  EXPECT_GE(wins, gNubrane.levelCount - 2);
+  EXPECT_GE(idleLosses, 3);
+}
+
+}  // namespace
+}  // namespace nubrane_scene_test
