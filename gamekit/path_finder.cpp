@@ -167,7 +167,7 @@ int CPathFinder::FindPath(int x0, int y0, int x1, int y1) {
 int CPathFinder::Search(int x0, int y0, int x1, int y1) {
   WORD* const costs = cost;
   OPENENTRY* const list = open;
-  const int w = width, h = height, dirs = directions;
+  const int w = width, h = height;
   const PATHBLOCKPROC fn = blocked;
   void* const u = user;
 
@@ -179,47 +179,73 @@ int CPathFinder::Search(int x0, int y0, int x1, int y1) {
 
   int count = 1;
   int cx = 0, cy = 0, cd = 0;  // the neighbour cursor
-  auto loop = [&](auto* estimates) {
+  // One loop per kind of packed value and direction count, each compiled
+  // with its neighbour visit unrolled; its state is kept in its own locals
+  // (the callback could not reach them, but the compiler cannot know) and
+  // given back when it ends.
+  auto loop = [&](auto* estimates, auto directionCount) {
     using Packed = std::remove_pointer_t<decltype(estimates)>;
+    constexpr int kDirs = decltype(directionCount)::value;
     constexpr Packed kNone = std::numeric_limits<Packed>::max();
+    WORD* const c0 = costs;
+    OPENENTRY* const entries = list;
+    const int gw = w, gh = h, gx = x1, gy = y1;
+    const PATHBLOCKPROC ask = fn;
+    void* const value = u;
+    int n = 1, x = 0, y = 0, d = 0;
+    auto end = [&](int code) {
+      count = n;
+      cx = x;
+      cy = y;
+      cd = d;
+      return code;
+    };
     for (int i = 0; i < kPacked; ++i) estimates[i] = kNone;
-    estimates[0] = Packed(list[0].estimate);
+    estimates[0] = Packed(entries[0].estimate);
     for (;;) {
-      if (count >= kMaxEntries) return kOverflow;
-      const int best = FirstSmallest(estimates, count);
-      const OPENENTRY current = list[best];
-      --count;
-      list[best] = list[count];
-      estimates[best] = estimates[count];
-      estimates[count] = kNone;
-      const int here = costs[current.x + current.y * w];
+      if (n >= kMaxEntries) return end(kOverflow);
+      const int best = FirstSmallest(estimates, n);
+      const OPENENTRY current = entries[best];
+      --n;
+      entries[best] = entries[n];
+      estimates[best] = estimates[n];
+      estimates[n] = kNone;
+      const int here = c0[current.x + current.y * gw];
 
-      cx = current.x;
-      cy = current.y;
-      for (cd = 0; cd < dirs; ++cd) {
-        cx += kWalk[cd][0];
-        cy += kWalk[cd][1];
-        if (cx < 0 || cy < 0 || cx >= w || cy >= h) continue;
-        if (fn != nullptr && fn(current.x, current.y, cx, cy, cd, u)) continue;
-        WORD& c = costs[cx + cy * w];
+      x = current.x;
+      y = current.y;
+      // Every neighbour of a cell off the edges is inside the grid.
+      const bool inner = x > 0 && y > 0 && x < gw - 1 && y < gh - 1;
+#pragma GCC unroll 8
+      for (d = 0; d < kDirs; ++d) {
+        x += kWalk[d][0];
+        y += kWalk[d][1];
+        if (!inner && (x < 0 || y < 0 || x >= gw || y >= gh)) continue;
+        if (ask != nullptr && ask(current.x, current.y, x, y, d, value)) continue;
+        WORD& c = c0[x + y * gw];
         if (c == kUntouched) {
-          if (count >= kMaxEntries) return kOverflow;
+          if (n >= kMaxEntries) return end(kOverflow);
           c = WORD(here + 1);
-          list[count] = {cx, cy, Estimate(cx, cy, x1, y1), cd};
-          estimates[count] = Packed(list[count].estimate);
-          ++count;
+          entries[n] = {x, y, Estimate(x, y, gx, gy), d};
+          estimates[n] = Packed(entries[n].estimate);
+          ++n;
         }
-        if (cx == x1 && cy == y1) {
-          found = TRUE;
-          return 0;
-        }
+        if (x == gx && y == gy) return end(0);
       }
-      if (count == 0) return kNoPath;
+      if (n == 0) return end(kNoPath);
     }
   };
   void* const packed = open + kMaxEntries;
+  const int dirs = directions;
   const bool narrow = (long long)(w - 1) * (w - 1) + (long long)(h - 1) * (h - 1) < INT16_MAX;
-  const int result = narrow ? loop(static_cast<int16_t*>(packed)) : loop(static_cast<int*>(packed));
+  using Four = std::integral_constant<int, 4>;
+  using Eight = std::integral_constant<int, 8>;
+  int result;
+  if (narrow)
+    result = dirs == 8 ? loop(static_cast<int16_t*>(packed), Eight()) : loop(static_cast<int16_t*>(packed), Four());
+  else
+    result = dirs == 8 ? loop(static_cast<int*>(packed), Eight()) : loop(static_cast<int*>(packed), Four());
+  found = result == 0;
   openCount = count;
   cursorX = cx;
   cursorY = cy;
