@@ -254,6 +254,11 @@ int CPathFinder::Search(int x0, int y0, int x1, int y1) {
 }
 
 int CPathFinder::Trace(int x0, int y0, int x1, int y1) {
+  // The grid in locals: the callback cannot change them.
+  const WORD* const costs = cost;
+  const int w = width, h = height, dirs = directions;
+  const PATHBLOCKPROC fn = blocked;
+  void* const u = user;
   int x = x1, y = y1;
   int steps = 0;
   while (x != x0 || y != y0) {
@@ -264,13 +269,13 @@ int CPathFinder::Trace(int x0, int y0, int x1, int y1) {
     }
     int bestCost = kUntouched;
     int bestDirection = -1;
-    for (int d = 0; d < directions; ++d) {
+    for (int d = 0; d < dirs; ++d) {
       const int nx = x + kOffset[d][0];
       const int ny = y + kOffset[d][1];
-      if (!Inside(nx, ny)) continue;
-      const int c = cost[nx + ny * width];
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+      const int c = costs[nx + ny * w];
       if (c >= bestCost) continue;
-      if (blocked != nullptr && blocked(nx, ny, x, y, kOpposite[d], user)) continue;
+      if (fn != nullptr && fn(nx, ny, x, y, kOpposite[d], u)) continue;
       bestCost = c;
       bestDirection = d;
     }
