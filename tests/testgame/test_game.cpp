@@ -212,13 +212,7 @@ BOOL CTestGameScene::OnInitScene() {
     stars[s] = static_cast<CESprite*>(CElement::Create(
         new CESprite(root, kStarSet, -70 + 70 * s, -90, kStarLevel, 0, EF_HIDDEN, gStarScripts[s], 5)));
   }
-  const BOOL ok = CStandardScene::OnInitScene();
-  // The flow hides the cursor as the scene starts, and with it the hovering
-  // that gives a tap to the element under the stylus: without it no tap
-  // reaches a button of the bar or a dialog. Shown again here, as the
-  // framework's dialog tests do.
-  if (CCursorHandler* cursors = GetCursorHandler()) cursors->ShowCursor(TRUE);
-  return ok;
+  return CStandardScene::OnInitScene();
 }
 
 void CTestGameScene::ShowField(BOOL show) {
