@@ -6,7 +6,6 @@
 #include <gamekit/director.h>
 #include <gamekit/level_code.h>
 
-#include <telbor/cursor.h>
 #include <telbor/element.h>
 #include <telbor/sprite.h>
 
