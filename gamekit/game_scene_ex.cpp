@@ -36,6 +36,10 @@ constexpr int kTallyLevel = 9970;
 constexpr int kBonusStep = 125;
 constexpr int kBonusPeriod = 150;
 constexpr UINT kTallyWait = 3000;
+// The labels and pictures of the tallies show the first image of their set:
+// a sprite made without a cell shows nothing, and the tally's wait script
+// gives it no frame.
+constexpr UINT kFirstCell = 0;
 
 // CElement::Create answers the element part; a class whose first base is not
 // CElement needs the cast through it.
@@ -475,11 +479,11 @@ void* CGameSceneEx::StartTally(CCallbackAction* action, int code) {
     const SIZE P = DibSize(this, d.tallyPlayer1Label);
     const int y = n < 2 ? 0 : int(L.cy) / 2;
     t->label = static_cast<CESprite*>(
-        CElement::Create(new CESprite(GetRoot(), d.tallyLevelLabel, -w, y, kTallyLevel, 0, 0)));
+        CElement::Create(new CESprite(GetRoot(), d.tallyLevelLabel, -w, y, kTallyLevel, 0, 0, kFirstCell)));
     if (n >= 2) {
       const UINT id = GetCurrentPlayerIndex() == 1 ? d.tallyPlayer2Label : d.tallyPlayer1Label;
       t->extra = static_cast<CESprite*>(
-          CElement::Create(new CESprite(GetRoot(), id, 0, -int(P.cy) / 2, kTallyLevel, 0, 0)));
+          CElement::Create(new CESprite(GetRoot(), id, 0, -int(P.cy) / 2, kTallyLevel, 0, 0, kFirstCell)));
     }
     t->display = Made(new CNumberDisplay(
         GetRoot(), d.tallyLevelDigits, w, h, int(L.cx) / 2, y, kTallyLevel, 0, 1, 0x180, 3));
@@ -491,10 +495,10 @@ void* CGameSceneEx::StartTally(CCallbackAction* action, int code) {
     WidestTallest(this, d.tallyBonusDigits, &w, &h);
     const SIZE L = DibSize(this, d.tallyBonusLabel);
     const SIZE B = DibSize(this, d.tallyBonusImage);
-    t->label = static_cast<CESprite*>(
-        CElement::Create(new CESprite(GetRoot(), d.tallyBonusLabel, -2 * w, int(L.cy), kTallyLevel, 0, 0)));
+    t->label = static_cast<CESprite*>(CElement::Create(
+        new CESprite(GetRoot(), d.tallyBonusLabel, -2 * w, int(L.cy), kTallyLevel, 0, 0, kFirstCell)));
     t->extra = static_cast<CESprite*>(
-        CElement::Create(new CESprite(GetRoot(), d.tallyBonusImage, 0, -int(B.cy), kTallyLevel, 0, 0)));
+        CElement::Create(new CESprite(GetRoot(), d.tallyBonusImage, 0, -int(B.cy), kTallyLevel, 0, 0, kFirstCell)));
     t->display = Made(new CNumberDisplay(
         GetRoot(), d.tallyBonusDigits, w, h, int(L.cx) / 2 - w, int(L.cy), kTallyLevel, 0, 1, 0x181, 4,
         kBonusStep, kBonusPeriod));

@@ -1,6 +1,14 @@
 #include <gamekit/path_finder.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,6 +24,65 @@ constexpr int kOpposite[8] = {2, 3, 0, 1, 6, 7, 4, 5};
 int gTraceSteps[CPathFinder::kMaxEntries];
 
 int Estimate(int x, int y, int x1, int y1) { return (x1 - x) * (x1 - x) + (y1 - y) * (y1 - y); }
+
+// The open list's estimates are also kept packed, after its entries in the
+// same block, for the scan: kPacked values, those from the open count on
+// the largest value of their type, so that the scan may read whole groups.
+// They are 16-bit values on grids where every estimate fits (up to about
+// 128 x 128 cells), else 32-bit ones.
+constexpr int kPacked = (CPathFinder::kMaxEntries + 7) / 8 * 8;
+
+// The index of the first of the n smallest values (n >= 1), eight at a time:
+// the smallest value, then the first place that holds it.
+int FirstSmallest(const int16_t* v, int n) {
+#if defined(__SSE2__)
+  __m128i m = _mm_set1_epi16(INT16_MAX);
+  for (int i = 0; i < n; i += 8) m = _mm_min_epi16(m, _mm_load_si128(reinterpret_cast<const __m128i*>(v + i)));
+  m = _mm_min_epi16(m, _mm_shuffle_epi32(m, 0x4E));
+  m = _mm_min_epi16(m, _mm_shuffle_epi32(m, 0xB1));
+  m = _mm_min_epi16(m, _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xB1), 0xB1));
+  for (int i = 0;; i += 8) {
+    const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(v + i));
+    const unsigned hit = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi16(x, m));
+    if (hit) return i + __builtin_ctz(hit) / 2;
+  }
+#else
+  int best = 0;
+  for (int i = 1; i < n; ++i)
+    if (v[i] < v[best]) best = i;
+  return best;
+#endif
+}
+
+// The same for 32-bit values, four at a time: each lane keeps the first of
+// its smallest, then the lanes are compared.
+int FirstSmallest(const int* v, int n) {
+#if defined(__SSE2__)
+  __m128i best = _mm_set1_epi32(INT_MAX);
+  __m128i at = _mm_setzero_si128();
+  __m128i index = _mm_setr_epi32(0, 1, 2, 3);
+  const __m128i four = _mm_set1_epi32(4);
+  for (int i = 0; i < n; i += 4) {
+    const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(v + i));
+    const __m128i smaller = _mm_cmplt_epi32(x, best);
+    best = _mm_or_si128(_mm_and_si128(smaller, x), _mm_andnot_si128(smaller, best));
+    at = _mm_or_si128(_mm_and_si128(smaller, index), _mm_andnot_si128(smaller, at));
+    index = _mm_add_epi32(index, four);
+  }
+  alignas(16) int b[4], a[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(b), best);
+  _mm_store_si128(reinterpret_cast<__m128i*>(a), at);
+  int k = 0;
+  for (int j = 1; j < 4; ++j)
+    if (b[j] < b[k] || (b[j] == b[k] && a[j] < a[k])) k = j;
+  return a[k];
+#else
+  int best = 0;
+  for (int i = 1; i < n; ++i)
+    if (v[i] < v[best]) best = i;
+  return best;
+#endif
+}
 
 }  // namespace
 
@@ -56,7 +123,7 @@ BOOL CPathFinder::SetGrid(int w, int h, int dirs) {
   }
   cellCount = w * h;
   cost = static_cast<WORD*>(malloc(size_t(cellCount) * sizeof(WORD)));
-  open = static_cast<OPENENTRY*>(malloc(kMaxEntries * sizeof(OPENENTRY)));
+  open = static_cast<OPENENTRY*>(malloc(kMaxEntries * sizeof(OPENENTRY) + kPacked * sizeof(int)));
   path = static_cast<PATHENTRY*>(malloc(kMaxEntries * sizeof(PATHENTRY)));
   if (!cost || !open || !path) {
     FreeBuffers();
@@ -98,45 +165,100 @@ int CPathFinder::FindPath(int x0, int y0, int x1, int y1) {
 
 // Answers 0 once the goal is reached, else the failure code.
 int CPathFinder::Search(int x0, int y0, int x1, int y1) {
-  for (int i = 0; i < cellCount; ++i) cost[i] = kUntouched;
-  for (int i = 0; i < kMaxEntries; ++i) open[i].estimate = kUntouched;
-  open[0] = {x0, y0, Estimate(x0, y0, x1, y1), 0};
-  openCount = 1;
-  cost[x0 + y0 * width] = 0;
+  WORD* const costs = cost;
+  OPENENTRY* const list = open;
+  const int w = width, h = height;
+  const PATHBLOCKPROC fn = blocked;
+  void* const u = user;
+
+  for (int i = 0, n = cellCount; i < n; ++i) costs[i] = kUntouched;
+  for (int i = 0; i < kMaxEntries; ++i) list[i].estimate = kUntouched;
+  list[0] = {x0, y0, Estimate(x0, y0, x1, y1), 0};
+  costs[x0 + y0 * w] = 0;
   found = FALSE;
 
-  for (;;) {
-    if (openCount >= kMaxEntries) return kOverflow;
-    int best = 0;
-    for (int i = 1; i < openCount; ++i)
-      if (open[i].estimate < open[best].estimate) best = i;
-    const OPENENTRY current = open[best];
-    open[best] = open[--openCount];
-    const int here = cost[current.x + current.y * width];
+  int count = 1;
+  int cx = 0, cy = 0, cd = 0;  // the neighbour cursor
+  // One loop per kind of packed value and direction count, each compiled
+  // with its neighbour visit unrolled; its state is kept in its own locals
+  // (the callback could not reach them, but the compiler cannot know) and
+  // given back when it ends.
+  auto loop = [&](auto* estimates, auto directionCount) {
+    using Packed = std::remove_pointer_t<decltype(estimates)>;
+    constexpr int kDirs = decltype(directionCount)::value;
+    constexpr Packed kNone = std::numeric_limits<Packed>::max();
+    WORD* const c0 = costs;
+    OPENENTRY* const entries = list;
+    const int gw = w, gh = h, gx = x1, gy = y1;
+    const PATHBLOCKPROC ask = fn;
+    void* const value = u;
+    int n = 1, x = 0, y = 0, d = 0;
+    auto end = [&](int code) {
+      count = n;
+      cx = x;
+      cy = y;
+      cd = d;
+      return code;
+    };
+    for (int i = 0; i < kPacked; ++i) estimates[i] = kNone;
+    estimates[0] = Packed(entries[0].estimate);
+    for (;;) {
+      if (n >= kMaxEntries) return end(kOverflow);
+      const int best = FirstSmallest(estimates, n);
+      const OPENENTRY current = entries[best];
+      --n;
+      entries[best] = entries[n];
+      estimates[best] = estimates[n];
+      estimates[n] = kNone;
+      const int here = c0[current.x + current.y * gw];
 
-    cursorX = current.x;
-    cursorY = current.y;
-    for (cursorDirection = 0; cursorDirection < directions; ++cursorDirection) {
-      cursorX += kWalk[cursorDirection][0];
-      cursorY += kWalk[cursorDirection][1];
-      if (Blocked(current.x, current.y, cursorX, cursorY, cursorDirection)) continue;
-      WORD& c = cost[cursorX + cursorY * width];
-      if (c == kUntouched) {
-        if (openCount >= kMaxEntries) return kOverflow;
-        c = WORD(here + 1);
-        open[openCount++] = {cursorX, cursorY, Estimate(cursorX, cursorY, x1, y1), cursorDirection};
+      x = current.x;
+      y = current.y;
+      // Every neighbour of a cell off the edges is inside the grid.
+      const bool inner = x > 0 && y > 0 && x < gw - 1 && y < gh - 1;
+#pragma GCC unroll 8
+      for (d = 0; d < kDirs; ++d) {
+        x += kWalk[d][0];
+        y += kWalk[d][1];
+        if (!inner && (x < 0 || y < 0 || x >= gw || y >= gh)) continue;
+        if (ask != nullptr && ask(current.x, current.y, x, y, d, value)) continue;
+        WORD& c = c0[x + y * gw];
+        if (c == kUntouched) {
+          if (n >= kMaxEntries) return end(kOverflow);
+          c = WORD(here + 1);
+          entries[n] = {x, y, Estimate(x, y, gx, gy), d};
+          estimates[n] = Packed(entries[n].estimate);
+          ++n;
+        }
+        if (x == gx && y == gy) return end(0);
       }
-      if (cursorX == x1 && cursorY == y1) {
-        found = TRUE;
-        break;
-      }
+      if (n == 0) return end(kNoPath);
     }
-    if (found) return 0;
-    if (openCount == 0) return kNoPath;
-  }
+  };
+  void* const packed = open + kMaxEntries;
+  const int dirs = directions;
+  const bool narrow = (long long)(w - 1) * (w - 1) + (long long)(h - 1) * (h - 1) < INT16_MAX;
+  using Four = std::integral_constant<int, 4>;
+  using Eight = std::integral_constant<int, 8>;
+  int result;
+  if (narrow)
+    result = dirs == 8 ? loop(static_cast<int16_t*>(packed), Eight()) : loop(static_cast<int16_t*>(packed), Four());
+  else
+    result = dirs == 8 ? loop(static_cast<int*>(packed), Eight()) : loop(static_cast<int*>(packed), Four());
+  found = result == 0;
+  openCount = count;
+  cursorX = cx;
+  cursorY = cy;
+  cursorDirection = cd;
+  return result;
 }
 
 int CPathFinder::Trace(int x0, int y0, int x1, int y1) {
+  // The grid in locals: the callback cannot change them.
+  const WORD* const costs = cost;
+  const int w = width, h = height, dirs = directions;
+  const PATHBLOCKPROC fn = blocked;
+  void* const u = user;
   int x = x1, y = y1;
   int steps = 0;
   while (x != x0 || y != y0) {
@@ -147,13 +269,13 @@ int CPathFinder::Trace(int x0, int y0, int x1, int y1) {
     }
     int bestCost = kUntouched;
     int bestDirection = -1;
-    for (int d = 0; d < directions; ++d) {
+    for (int d = 0; d < dirs; ++d) {
       const int nx = x + kOffset[d][0];
       const int ny = y + kOffset[d][1];
-      if (!Inside(nx, ny)) continue;
-      const int c = cost[nx + ny * width];
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+      const int c = costs[nx + ny * w];
       if (c >= bestCost) continue;
-      if (blocked != nullptr && blocked(nx, ny, x, y, kOpposite[d], user)) continue;
+      if (fn != nullptr && fn(nx, ny, x, y, kOpposite[d], u)) continue;
       bestCost = c;
       bestDirection = d;
     }

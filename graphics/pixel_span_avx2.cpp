@@ -258,6 +258,50 @@ __attribute__((flatten)) PIXSPAN_AVX2_FN void TransSpans16Avx2(const BYTE* bits,
 PIXSPAN_AVX2_FN void Trans16FwdAvx2(BYTE* d, const BYTE* s, int n) { Span<false>(d, s, n); }
 PIXSPAN_AVX2_FN void Trans16RevAvx2(BYTE* d, const BYTE* s, int n) { Span<true>(d, s, n); }
 
+namespace {
+
+// Rows whose pixels are each 0 or opaque: sixteen (or eight) pixels a step,
+// the last step worked out first from the destination as it stands (see
+// Span16).
+__attribute__((target("avx2"))) inline __m256i Solid16x16(__m256i s, __m256i d) {
+  return _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi16(s, _mm256_setzero_si256()));
+}
+__attribute__((target("avx2"))) inline __m128i Solid16x8(__m128i s, __m128i d) {
+  return _mm_blendv_epi8(s, d, _mm_cmpeq_epi16(s, _mm_setzero_si128()));
+}
+
+template <bool Rev>
+__attribute__((target("avx2"))) inline void SolidSpan(BYTE* d, const BYTE* s, int n) {
+  if (n < 16) {
+    // Eight to fifteen pixels: two overlapping steps of eight.
+    auto dest = [d](int j) { return reinterpret_cast<__m128i*>(Rev ? d - 2 * (j + 7) : d + 2 * j); };
+    auto source = [s](int j) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * j));
+      return Rev ? Reverse16x8(v) : v;
+    };
+    const __m128i a = Solid16x8(source(0), _mm_loadu_si128(dest(0)));
+    const __m128i b = Solid16x8(source(n - 8), _mm_loadu_si128(dest(n - 8)));
+    _mm_storeu_si128(dest(0), a);
+    _mm_storeu_si128(dest(n - 8), b);
+    return;
+  }
+#define DEST(j) reinterpret_cast<__m256i*>(Rev ? d - 2 * ((j) + 15) : d + 2 * (j))
+  const __m256i last = Solid16x16(Source<Rev>(s, n - 16), _mm256_loadu_si256(DEST(n - 16)));
+  for (int j = 0; j < n - 16; j += 16)
+    _mm256_storeu_si256(DEST(j), Solid16x16(Source<Rev>(s, j), _mm256_loadu_si256(DEST(j))));
+  _mm256_storeu_si256(DEST(n - 16), last);
+#undef DEST
+}
+
+}  // namespace
+
+PIXSPAN_AVX2_FN void SolidRows16Avx2(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev) {
+  if (rev)
+    for (int i = 0; i < h; ++i, s -= sp, d -= pitch) SolidSpan<true>(d, s, w);
+  else
+    for (int i = 0; i < h; ++i, s -= sp, d -= pitch) SolidSpan<false>(d, s, w);
+}
+
 PIXSPAN_AVX2_FN void TransRows16Avx2(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev) {
   if (rev)
     for (int i = 0; i < h; ++i, s -= sp, d -= pitch) Span<true>(d, s, w);

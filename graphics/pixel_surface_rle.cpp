@@ -1,5 +1,6 @@
-// Run-length-coded pixel surfaces: rows are drawn straight from the codes,
-// clipped by skipping, never decoded into a buffer.
+// Run-length-coded pixel surfaces: rows are drawn straight from the codes
+// (or from their span lists), clipped by skipping. Only small 16-bit images
+// also keep their pixels decoded, for blocks cut to a few columns.
 //
 // Every walk (the blits' CodedRows in pixel_span.h and the decoders below)
 // begins a code only while fewer than width pixels of its row have been
@@ -161,8 +162,9 @@ void CRleSurface8::SetPixel(int, int, UINT) {}
 // ---- 16 bpp coded ----
 
 // The span lists of one image (see CodedSpan), in one block: rowStart has
-// height + 1 entries, the spans follow. It belongs to the data it was made
-// from; a surface whose data or row table changed walks its codes again.
+// height + 1 entries, the spans follow, then the reversed literals and the
+// decoded pixels. It belongs to the data it was made from; a surface whose
+// data or row table changed walks its codes again.
 struct CRleSurface16::SpanList {
   const BYTE* bits;
   UINT width, height;
@@ -171,9 +173,19 @@ struct CRleSurface16::SpanList {
   uint32_t* rowStart;
   CodedSpan* spans;
   BYTE* reversed;  // the data with each literal's pixels reversed in place, for mirrored blits
+  // Small images also keep their pixels decoded (2 * width bytes a memory
+  // row, 0 where nothing is drawn), for blocks cut to a few columns: there a
+  // row costs one or two steps of sixteen pixels, fewer than its spans would.
+  BYTE* decoded;  // NULL for larger images
+  bool solid;     // every drawn pixel opaque: no mix anywhere
 };
 
 namespace {
+
+// The largest image that keeps its pixels decoded, and the widest cut block
+// drawn from them.
+constexpr size_t kDecodedMaxBytes = 32 * 1024;
+constexpr int kDecodedMaxBlock = 32;
 
 // Stands in for a list that could not be made: the blits walk the codes.
 CRleSurface16::SpanList* const kNoSpans = reinterpret_cast<CRleSurface16::SpanList*>(alignof(std::max_align_t));
@@ -240,7 +252,9 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
       return ++count <= UINT32_MAX;
     });
   const size_t head = sizeof(SpanList) + sizeof(uint32_t) * ((size_t)height + 1) + sizeof(CodedSpan) * count;
-  SpanList* made = ok ? static_cast<SpanList*>(std::malloc(head + extent)) : nullptr;
+  const size_t rowBytes = 2 * (size_t)width;
+  const size_t decodedBytes = rowBytes * (size_t)height <= kDecodedMaxBytes ? rowBytes * (size_t)height : 0;
+  SpanList* made = ok ? static_cast<SpanList*>(std::malloc(head + extent + decodedBytes)) : nullptr;
   if (made) {
     made->bits = bits;
     made->width = width;
@@ -249,22 +263,36 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
     made->rowStart = reinterpret_cast<uint32_t*>(made + 1);
     made->spans = reinterpret_cast<CodedSpan*>(made->rowStart + height + 1);
     made->reversed = reinterpret_cast<BYTE*>(made) + head;
+    made->decoded = decodedBytes ? made->reversed + extent : nullptr;
+    if (made->decoded) std::memset(made->decoded, 0, decodedBytes);
     uint32_t n = 0;
-    bool copies = true;
+    bool copies = true, solid = true;
     const BYTE* const data = bits;
     for (int r = 0; r < height; ++r) {
       made->rowStart[r] = n;
-      EachSpan(this, r, [made, data, &n, &copies](const CodedSpan& sp) {
+      BYTE* const row = made->decoded ? made->decoded + rowBytes * (size_t)r : nullptr;
+      EachSpan(this, r, [made, data, row, &n, &copies, &solid](const CodedSpan& sp) {
         const UINT k = (UINT)sp.Count();
         copies = copies && sp.Kind() == SpanKind::Copy;
-        if (sp.Literal())
-          for (UINT j = 0; j < k; ++j) std::memcpy(made->reversed + sp.at + 2 * (k - 1 - j), data + sp.at + 2 * j, 2);
+        // Trans literals are solid when their pixels are each 0 or opaque.
+        solid = solid && sp.Kind() != SpanKind::Blend && sp.Kind() != SpanKind::Mix;
+        if (sp.Literal()) {
+          for (UINT j = 0; j < k; ++j) {
+            const uint16_t v = Ld16(data + sp.at + 2 * j);
+            if (sp.Kind() == SpanKind::Trans && v && !(v & 0x8000)) solid = false;
+            St16(made->reversed + sp.at + 2 * (k - 1 - j), v);
+            if (row) St16(row + 2 * (sp.x + j), v);
+          }
+        } else if (row) {
+          for (UINT j = 0; j < k; ++j) St16(row + 2 * (sp.x + j), (uint16_t)sp.at);
+        }
         made->spans[n++] = sp;
         return true;
       });
     }
     made->rowStart[height] = n;
     made->copies = copies;
+    made->solid = solid;
   }
   SpanList* keep = made ? made : kNoSpans;
   if (spanList.compare_exchange_strong(list, keep, std::memory_order_acq_rel, std::memory_order_acquire))
@@ -289,6 +317,27 @@ void CRleSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch,
   if (dst->bpp == 16 && mode == DROP_TRANSPARENT && w > 0 && h > 0) {
     if (const SpanList* list = Spans()) {
       BYTE* d = dst->bits + (ptrdiff_t)dy * dst->stride + 2 * dx;
+      if (list->decoded && w <= kDecodedMaxBlock && (sx != 0 || w != width)) {
+        // A block cut to a few columns (a sprite at an edge of the view):
+        // its rows from the decoded pixels, as a plain image's.
+        const ptrdiff_t rowBytes = 2 * (ptrdiff_t)width;
+        const BYTE* s = list->decoded + (ptrdiff_t)sy * rowBytes + 2 * sx;
+#if defined(PIXSPAN_AVX2)
+        if (w >= 8 && list->solid && HasAvx2()) {
+          SolidRows16Avx2(d, s, w, h, rowBytes, pitch, step < 0);
+          return;
+        }
+        if (w >= 16 && HasAvx2()) {
+          TransRows16Avx2(d, s, w, h, rowBytes, pitch, step < 0);
+          return;
+        }
+#endif
+        if (step > 0)
+          for (int i = 0; i < h; ++i, s -= rowBytes, d -= pitch) Trans16Fwd(d, s, w);
+        else
+          for (int i = 0; i < h; ++i, s -= rowBytes, d -= pitch) Trans16Rev(d, s, w);
+        return;
+      }
       const BYTE* from = step > 0 ? bits : list->reversed;
 #if defined(PIXSPAN_AVX2)
       if (HasAvx2()) {

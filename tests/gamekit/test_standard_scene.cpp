@@ -5,6 +5,7 @@
 
 #include <gamekit/command_bar.h>
 #include <gamekit/high_score.h>
+#include <quarrin/draw_obj.h>
 
 using namespace gflow;
 
@@ -326,6 +327,19 @@ TEST_F(StandardSceneTest, TheLevelTallyShowsTheLevelForThreeSeconds) {
   const UINT before = Children(s->GetRoot());
   RunTally(GC_TALLY_LEVEL);
   EXPECT_EQ(Children(s->GetRoot()), before + 3) << "label, player label, display";
+  // The labels are drawn: each sprite shows the first image of its set.
+  int shown = 0;
+  for (CTreeNode* c = s->GetRoot()->GetFirstChild(); c; c = c->GetNext()) {
+    CElement* e = static_cast<CElement*>(c);
+    const UINT id = e->GetResourceID();
+    if (id != gDef.tallyLevelLabel && id != gDef.tallyPlayer1Label) continue;
+    CDrawObj* obj = e->GetDrawObj();
+    ASSERT_NE(obj, nullptr);
+    const RECT* b = obj->GetBounds();
+    EXPECT_TRUE(obj->IsVisible() && b->right > b->left && b->bottom > b->top) << std::hex << id;
+    ++shown;
+  }
+  EXPECT_EQ(shown, 2);
   Run(2800, 50);
   EXPECT_TRUE(s->GetDirector()->IsRunning());
   Run(400, 50);
