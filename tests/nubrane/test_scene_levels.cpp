@@ -1,9 +1,10 @@
 // Every level of the game's own level file, at difficulty 0: played by a
 // small player that taps the nearest fire or flame and fetches water or
 // health when low, and by a hero that stands idle. Each level's time to the
-// win and to the idle hero's death is printed; the test holds the player to
-// most of the levels (it is no expert) and the idle hero to losing some.
+// win and to the idle hero's death is printed; the player wins every level
+// and the idle hero loses every level.
 #include <cstdio>
+#include <cstdlib>
 
 #include "flame.h"
 #include "furniture.h"
@@ -59,7 +60,7 @@ void Decide(CNubranePlayer* p) {
   if (p->GetPropertyValue(PLAYERPROP_WATER) < 4 &&
       fetch(gNubrane.extinguishers, [](void* o) { return static_cast<CDrawObj*>(static_cast<CExtinguisher*>(o)); }))
     return;
-  if (p->GetPropertyValue(PLAYERPROP_HEALTH) < 2 &&
+  if (p->GetPropertyValue(PLAYERPROP_HEALTH) < 4 &&
       fetch(gNubrane.medikits, [](void* o) { return static_cast<CDrawObj*>(static_cast<CMedikit*>(o)); }))
     return;
   // Else the nearest fire or flame.
@@ -88,8 +89,13 @@ class LevelsTest : public SceneTest {
     ASSERT_TRUE(RunToPlay());
     ASSERT_GE(gNubrane.levelCount, 10);
   }
-  // Level n (from 1) at difficulty 0, from its start.
+  // Level n (from 1) at difficulty 0, from its start. Levels 1 and 2 play
+  // on from the title's fixed seed, as the end-to-end script plays them; every
+  // later level starts from a seed of its own, so a change to one level's grid
+  // keeps the start fires of the levels after it (the clock's phase at a
+  // level's start still moves with the earlier levels' lengths).
   void StartAt(int n) {
+    if (n > 2) std::srand(100 + unsigned(n));
     CNubranePlayer* p = Current();
     p->SetDifficulty(0);
     p->SetPropertyValue(p->PLAYERPROP_LEVEL, n);
@@ -141,8 +147,16 @@ TEST_F(LevelsTest, EveryLevelIsWonByASmallPlayerAndLostByAnIdleHero) {
     Run(2000);
     ASSERT_TRUE(RunToPlay());
   }
-  EXPECT_GE(wins, gNubrane.levelCount - 2);
-  EXPECT_GE(idleLosses, 3);
+  // The run is deterministic: the virtual clock and the seeds above fix it.
+  // The expectations hold by the levels' make, not by a lucky draw: levels 5,
+  // 6, 8 and 11 have at most 15 pieces of furniture (as many as may burn at
+  // once), so no unburnt piece holds the flames back from an idle hero; the
+  // others are small or lead the flames along corridors to the hero's start.
+  // The start fires are only 4 at difficulty 0, and the player reaches them
+  // before they let flames loose on most draws; other seeds have been seen to
+  // cost the player a level with more than 15 pieces now and then.
+  EXPECT_EQ(wins, gNubrane.levelCount);
+  EXPECT_EQ(idleLosses, gNubrane.levelCount);
 }
 
 }  // namespace
