@@ -149,8 +149,8 @@ TEST_F(LevelsTest, EveryLevelIsWonByASmallPlayerAndLostByAnIdleHero) {
   }
   // The run is deterministic: the virtual clock and the seeds above fix it.
   // The expectations hold by the levels' make, not by a lucky draw: levels 5,
-  // 6, 8 and 11 have at most 15 pieces of furniture (as many as may burn at
-  // once), so no unburnt piece holds the flames back from an idle hero; the
+  // 6, 8, 10 and 11 have at most 15 pieces of furniture (as many as may burn
+  // at once), so no unburnt piece holds the flames back from an idle hero; the
   // others are small or lead the flames along corridors to the hero's start.
   // The start fires are only 4 at difficulty 0, and the player reaches them
   // before they let flames loose on most draws; other seeds have been seen to
