@@ -2,6 +2,8 @@
 
 #include <telbor/search_path.h>
 
+#include "script_records.h"
+
 namespace {
 
 constexpr UINT Pic(UINT low) { return 0x00820000u | low; }
@@ -40,42 +42,20 @@ constexpr UINT kLongHold = 125000;
 constexpr UINT kHold = 3000;
 constexpr UINT kOddPanicFrame = Pic(0x17B);
 
+using script_records::EndLoop;
+using script_records::Frames;
+using script_records::Loop;
+
+// The mirror of an orientation: 1 horizontal, 0 vertical, 2 and 3 none.
 QUEUEMSG Flip(int o) {
-  QUEUEMSG m{};
   o &= 3;
-  m.flip = QMFLIP{QM_FLIP, BYTE(o == 1 ? 1 : 0), BYTE(o == 0 ? 1 : 0)};
-  return m;
+  return script_records::Flip(o == 1, o == 0);
 }
 
-QUEUEMSG Ids(UINT ms, UINT a, UINT b, UINT c = 0) {
-  QUEUEMSG m{};
-  m.dibSetIds = QMDIBSETIDS{QM_DIB_SETIDS, ms, c ? 3u : 2u, {a, b, c}};
-  return m;
-}
+// The chair with one or two pictures of the worker on it.
+QUEUEMSG Ids(UINT ms, UINT a, UINT b, UINT c = 0) { return script_records::SetIds(ms, c ? 3u : 2u, a, b, c); }
 
-QUEUEMSG Frames(UINT first, UINT last, UINT ms) {
-  QUEUEMSG m{};
-  m.dibFrames = QMDIBFRAMES{QM_DIB_FRAMES, ms, first, last & 0xFFFFu};
-  return m;
-}
-
-QUEUEMSG Loop(UINT count) {
-  QUEUEMSG m{};
-  m.loop = QMLOOP{QM_LOOP, count};
-  return m;
-}
-
-QUEUEMSG EndLoop() {
-  QUEUEMSG m{};
-  m.endLoop = QMENDLOOP{QM_ENDLOOP};
-  return m;
-}
-
-QUEUEMSG Done() {
-  QUEUEMSG m{};
-  m.callback = QMCALLBACK{QM_CALLBACK, &WorkerIdleDone, 0, 0};
-  return m;
-}
+QUEUEMSG Done() { return script_records::Callback(&WorkerIdleDone); }
 
 struct OneScript {
   static constexpr UINT kMax = 8;

@@ -15,47 +15,21 @@
 #include "nubrane_controller.h"
 #include "nubrane_game.h"
 #include "nubrane_player.h"
+#include "script_records.h"
 #include "spray.h"
 
 namespace {
 
 // ---- script building ----
 
-QUEUEMSG Notify(UINT sound) {
-  QUEUEMSG m{};
-  m.notify = QMNOTIFY{QM_NOTIFY, GC_LOOP_SOUND_AT, sound, 1};
-  return m;
-}
+using script_records::EndLoop;
+using script_records::Flip;
+using script_records::Frames;
+using script_records::Loop;
+using script_records::Visible;
 
-QUEUEMSG Flip(BOOL h, BOOL v) {
-  QUEUEMSG m{};
-  m.flip = QMFLIP{QM_FLIP, BYTE(h ? FLIP_ON : FLIP_OFF), BYTE(v ? FLIP_ON : FLIP_OFF)};
-  return m;
-}
-
-QUEUEMSG Frames(UINT first, UINT last, UINT ms) {
-  QUEUEMSG m{};
-  m.dibFrames = QMDIBFRAMES{QM_DIB_FRAMES, ms, first, last & 0xFFFFu};
-  return m;
-}
-
-QUEUEMSG Loop(UINT count) {
-  QUEUEMSG m{};
-  m.loop = QMLOOP{QM_LOOP, count};
-  return m;
-}
-
-QUEUEMSG EndLoop() {
-  QUEUEMSG m{};
-  m.endLoop = QMENDLOOP{QM_ENDLOOP};
-  return m;
-}
-
-QUEUEMSG Visible(UINT show) {
-  QUEUEMSG m{};
-  m.visible = QMVISIBLE{QM_VISIBLE, show};
-  return m;
-}
+// The burning sound, looped at the piece.
+QUEUEMSG Notify(UINT sound) { return script_records::Notify(GC_LOOP_SOUND_AT, sound, 1); }
 
 constexpr UINT kFireFrameMs = 250;
 constexpr UINT kPutOutFrameMs = 83;

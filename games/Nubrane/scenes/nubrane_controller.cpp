@@ -21,19 +21,20 @@
 #include "nubrane_player.h"
 #include "pickups.h"
 #include "spray.h"
+#include "script_records.h"
 
 namespace {
 
 // ---- the automatic spray's icon: 25 s shown, 3 x 2 slow blinks, 2 x 3
 // quick ones, hidden, then the end notification (about 30 s in all). Each
 // record is a whole QUEUEMSG: the engine reads records at their full size. ----
-QUEUEMSG Sync(BYTE on) { QUEUEMSG m{}; m.sync = QMSYNC{QM_SYNC, on}; return m; }
-QUEUEMSG Frame(UINT id) { QUEUEMSG m{}; m.dibFrames = QMDIBFRAMES{QM_DIB_FRAMES, 0, id, id & 0xFFFF}; return m; }
-QUEUEMSG Visible(UINT show) { QUEUEMSG m{}; m.visible = QMVISIBLE{QM_VISIBLE, show}; return m; }
-QUEUEMSG Wait(UINT ms) { QUEUEMSG m{}; m.wait = QMWAIT{QM_WAIT, ms}; return m; }
-QUEUEMSG Loop(UINT n) { QUEUEMSG m{}; m.loop = QMLOOP{QM_LOOP, n}; return m; }
-QUEUEMSG EndLoop() { QUEUEMSG m{}; m.endLoop = QMENDLOOP{QM_ENDLOOP}; return m; }
-QUEUEMSG Notify(UINT code) { QUEUEMSG m{}; m.notify = QMNOTIFY{QM_NOTIFY, code, 0, 0}; return m; }
+using script_records::EndLoop;
+using script_records::Loop;
+using script_records::Sync;
+using script_records::Visible;
+using script_records::Wait;
+QUEUEMSG Frame(UINT id) { return script_records::Frames(id, id, 0); }
+QUEUEMSG Notify(UINT code) { return script_records::Notify(code, 0, 0); }
 
 QUEUEMSG gAutoShootRecords[CNubraneController::kAutoShootRecords] = {
     Sync(1), Frame(CNubraneController::kAutoShootIcon), Visible(1), Wait(25000),

@@ -7,6 +7,7 @@
 #include <telbor/sprite.h>
 
 #include "nubrane_game.h"
+#include "script_records.h"
 
 // ---- the pickups ----
 
@@ -39,17 +40,10 @@ CObjectPool* CAutoShoot::GetPool() const { return gNubrane.autoShoots; }
 
 namespace {
 
-QUEUEMSG Frames(UINT first, UINT last, UINT ms) {
-  QUEUEMSG m{};
-  m.dibFrames = QMDIBFRAMES{QM_DIB_FRAMES, ms, first, last & 0xFFFFu};
-  return m;
-}
+using script_records::Frames;
 
-QUEUEMSG SetIds(UINT ms, UINT a, UINT b) {
-  QUEUEMSG m{};
-  m.dibSetIds = QMDIBSETIDS{QM_DIB_SETIDS, ms, b ? 2u : 1u, {a, b}};
-  return m;
-}
+// One or two pictures shown together.
+QUEUEMSG SetIds(UINT ms, UINT a, UINT b) { return script_records::SetIds(ms, b ? 2u : 1u, a, b); }
 
 // The spill: the sound, the water running out, the puddle at its fullest.
 struct SpillScript {
