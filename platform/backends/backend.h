@@ -76,8 +76,8 @@ Backend& GetBackend();
 // The sound output of this run (made without the backend's window).
 AudioOutput& GetAudio();
 // FALSE for runs that share nothing with the user's desktop (the headless
-// backend: tests, CI): they look for no other instance of a program and
-// start no desktop program (help requests go into the trace).
+// backend and scripted runs: tests, CI): they look for no other instance of a
+// program and start no desktop program (help requests go into the trace).
 bool SharesDesktop();
 
 // The backends, defined by their sources. The host backend (weak: absent when
@@ -86,6 +86,9 @@ Backend* CreateHostBackend(std::string* why) __attribute__((weak));
 AudioOutput* CreateHostAudio() __attribute__((weak));
 Backend* CreateHeadlessBackend();
 AudioOutput* CreateHeadlessAudio();
+// The trace's sound lines in front of the host's output (taken over): a
+// scripted run in a window traces its sounds as a headless run does.
+AudioOutput* CreateTracedAudio(AudioOutput* host);
 
 // ---- input from a backend ----
 // Stylus (mouse button 1) and pointer moves, in screen pixels.

@@ -4,7 +4,15 @@
 // in SDL instead of spinning: blocking waits for an event or a wake, polling
 // an empty queue waits for the next millisecond tick, and the picture is shown
 // at most once per display refresh.
+//
+// With a script (VANTOREL_SCRIPT) the run is the headless run in a window: the
+// clock is the script's virtual clock, stepped by the same rule, and the
+// script's input is sent to the window as host events (mouse events at window
+// points, keys, typed text, focus), which take the same way in as a person's.
+// The host's own input is left out then, so that nothing but the script moves
+// the program; a shot reads back what the window shows.
 #include "backend.h"
+#include "script_runner.h"
 #include "user/cursor.h"
 #include "user/instance.h"
 #include <vt/testing.h>
@@ -12,8 +20,12 @@
 #include "user/window_state.h"
 
 #include <SDL.h>
+#include <vt/headless.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,9 +62,32 @@ SDL_SystemCursor SystemCursor(WORD id) {
   }
 }
 
-class SdlBackend final : public Backend {
+// Input from the host: what a person's keyboard, mouse and focus changes
+// give (a scripted run takes its input from the script alone).
+bool IsHostInput(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING: return true;
+    case SDL_WINDOWEVENT:
+      return e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    default: return false;
+  }
+}
+
+class SdlBackend final : public Backend, public ScriptHost {
  public:
-  SdlBackend() : thread_(std::this_thread::get_id()), wakeType_(SDL_RegisterEvents(1)) {}
+  SdlBackend() : thread_(std::this_thread::get_id()), wakeType_(SDL_RegisterEvents(1)) {
+    if (ScriptNamed()) {
+      script_ = &GetScript();
+      script_->SetHost(this);
+    }
+  }
 
   const char* Name() const override { return "sdl"; }
 
@@ -67,18 +102,28 @@ class SdlBackend final : public Backend {
     if (pumping_) return;  // a window procedure that looks at the queue while input is handed on
     pumping_ = true;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e);
     Uint32 now = SDL_GetTicks();
+    // A scripted run looks at the queue far more often than once a real
+    // millisecond: it asks the host at most that often, which is what costs.
+    if (!script_ || now != lastHostLook_) {
+      lastHostLook_ = now;
+      while (SDL_PollEvent(&e)) Handle(e);
+    }
     if (window_ && now - lastLook_ >= kLookInterval) {
       lastLook_ = now;
       Look();
     }
     InstanceService();
+    if (script_) script_->Pump();
     pumping_ = false;
   }
 
   void Idle() override {
     FlushIfDue();
+    if (script_) {
+      script_->Idle();
+      return;
+    }
     // Polling an empty queue again within the same millisecond waits for the
     // next tick (or an event), so a program that animates never spins.
     DWORD now = GetTickCount();
@@ -87,6 +132,12 @@ class SdlBackend final : public Backend {
   }
 
   bool Wait(DWORD timeout) override {
+    if (script_) {
+      // The program would block: a still picture, shown now; then the clock
+      // jumps to the next line.
+      if (presentDue_) Flush();
+      if (script_->Wait()) return true;
+    }
     FlushIfDue();
     int ms = timeout == INFINITE ? -1 : static_cast<int>(timeout);
     if (presentDue_) {
@@ -116,6 +167,7 @@ class SdlBackend final : public Backend {
   }
 
   int MessageBox(HWND, const std::string& text, const std::string& caption, UINT type) override {
+    if (script_) return script_->MessageBox(text, caption, type);  // answered by the script, as headless
     struct Button {
       int id;
       const char* text;
@@ -176,6 +228,8 @@ class SdlBackend final : public Backend {
   // The input panel went up or down: SDL's text input follows, so typed
   // characters come with the user's keyboard layout.
   void SetTextInput(bool on) override {
+    // A script types its text itself ("text" lines), keys stay keys.
+    if (script_) return;
     if (on == typing_) return;
     typing_ = on;
     SetHostTypesText(on);
@@ -186,7 +240,7 @@ class SdlBackend final : public Backend {
   }
 
   void MoveCursor(int x, int y) override {
-    if (!window_) return;
+    if (!window_ || script_) return;  // a script's pointer is not the person's
     Letterbox box = Box();
     float fx, fy;
     OutputToWindow(box.x + x * box.scale + box.scale / 2, box.y + y * box.scale + box.scale / 2, &fx, &fy);
@@ -202,7 +256,165 @@ class SdlBackend final : public Backend {
     SDL_RaiseWindow(window_);
   }
 
+  // ---- the script's input, as host events ----
+  // Before the window opens there is nothing to send events to: the input
+  // goes straight in (as headless), which no window receives yet.
+
+  // A stylus event at screen point (x, y): a mouse event at the middle of
+  // that pixel's square in the window.
+  void ScriptPointer(Pointer what, int x, int y) override {
+    if (!window_) return InputPointer(what, x, y);
+    Letterbox box = Box();
+    float fx, fy;
+    OutputToWindow(box.x + x * box.scale + box.scale / 2, box.y + y * box.scale + box.scale / 2, &fx, &fy);
+    const int wx = static_cast<int>(std::floor(fx)), wy = static_cast<int>(std::floor(fy));
+    SDL_Event e = {};
+    if (what == Pointer::Move) {
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = SDL_GetWindowID(window_);
+      e.motion.state = stylusDown_ ? SDL_BUTTON_LMASK : 0;
+      e.motion.x = wx;
+      e.motion.y = wy;
+      e.motion.xrel = wx - pointerX_;
+      e.motion.yrel = wy - pointerY_;
+    } else {
+      e.type = what == Pointer::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.windowID = SDL_GetWindowID(window_);
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = what == Pointer::Down ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = wx;
+      e.button.y = wy;
+    }
+    pointerX_ = wx;
+    pointerY_ = wy;
+    if (!Send(e)) InputPointer(what, x, y);
+  }
+
+  // A key: the host key that the key map turns into vk. A key no host key
+  // gives (TAB, PRIOR, ... whose host keys press device buttons) goes in as
+  // the key itself.
+  void ScriptKey(UINT vk, bool down) override {
+    const HostKey* k = window_ ? HostKeyOf(vk) : nullptr;
+    if (!k) return InputKey(vk, down);
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = k->scan;
+    e.key.keysym.sym = k->key;
+    if (!Send(e)) InputKey(vk, down);
+  }
+
+  // Typed text: text input events, each of whole characters.
+  void ScriptText(const std::string& utf8) override {
+    if (!window_) return InputText(FromUtf8(utf8));
+    constexpr size_t kRoom = sizeof(SDL_TextInputEvent::text) - 1;
+    for (size_t at = 0; at < utf8.size();) {
+      size_t n = std::min(utf8.size() - at, kRoom);
+      size_t whole = n;
+      while (whole > 0 && at + whole < utf8.size() && (static_cast<unsigned char>(utf8[at + whole]) & 0xC0) == 0x80)
+        --whole;
+      if (whole > 0) n = whole;
+      SDL_Event e = {};
+      e.type = SDL_TEXTINPUT;
+      e.text.windowID = SDL_GetWindowID(window_);
+      std::memcpy(e.text.text, utf8.data() + at, n);
+      e.text.text[n] = 0;
+      if (!Send(e)) InputText(FromUtf8(utf8.substr(at, n)));
+      at += n;
+    }
+  }
+
+  void ScriptActive(bool active) override {
+    if (!window_) return InputActive(active);
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window_);
+    e.window.event = active ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    if (!Send(e)) InputActive(active);
+  }
+
+  // What the window shows, scaled back to the screen's size.
+  void ScriptShot(const std::string& file) override {
+    PresentScreen();
+    if (!renderer_ || !texture_) {
+      headless::SaveShot(file.c_str());  // no window yet: the screen memory
+      return;
+    }
+    Look();  // the window follows the frame's visibility at once
+    Upload();
+    std::vector<Uint32> shown;
+    int ow = 0, oh = 0;
+    Render(&shown, &ow, &oh);
+    Screen& s = GetScreen();
+    Letterbox box = Box();
+    std::vector<DWORD> rgb(static_cast<size_t>(s.width) * s.height, 0);
+    size_t uneven = 0;
+    for (int y = 0; y < s.height; ++y) {
+      for (int x = 0; x < s.width; ++x) {
+        const int ox = box.x + x * box.scale, oy = box.y + y * box.scale;
+        if (shown.empty() || ox < 0 || oy < 0 || ox + box.scale > ow || oy + box.scale > oh) {
+          ++uneven;
+          continue;
+        }
+        const Uint32 first = shown[static_cast<size_t>(oy) * ow + ox] & 0xFFFFFF;
+        bool same = true;
+        for (int dy = 0; dy < box.scale && same; ++dy)
+          for (int dx = 0; dx < box.scale && same; ++dx)
+            same = (shown[static_cast<size_t>(oy + dy) * ow + ox + dx] & 0xFFFFFF) == first;
+        uneven += !same;
+        rgb[static_cast<size_t>(y) * s.width + x] = first;
+      }
+    }
+    if (uneven)
+      std::fprintf(stderr, "vantorel: the shot %s: %zu screen pixels are not shown as whole squares of %d x %d\n",
+                   file.c_str(), uneven, box.scale, box.scale);
+    const int width = s.width;
+    WriteShot(file.c_str(), s.width, s.height,
+              [&rgb, width](int x, int y) { return rgb[static_cast<size_t>(y) * width + x]; });
+  }
+
  private:
+  struct HostKey {
+    SDL_Scancode scan;
+    SDL_Keycode key;
+  };
+
+  // The host key of a virtual key under the keyboard's layout: the first
+  // scan code whose key the key map turns into vk; NULL when none does.
+  const HostKey* HostKeyOf(UINT vk) {
+    if (!keysMapped_) {
+      keysMapped_ = true;
+      for (int scan = 0; scan < SDL_NUM_SCANCODES; ++scan) {
+        SDL_Scancode sc = static_cast<SDL_Scancode>(scan);
+        SDL_Keycode key = SDL_GetKeyFromScancode(sc);
+        UINT v = HostKeyToVk(scan, key);
+        if (v && v < hostKeys_.size() && !hostKeys_[v].scan) hostKeys_[v] = HostKey{sc, key};
+      }
+    }
+    return vk < hostKeys_.size() && hostKeys_[vk].scan ? &hostKeys_[vk] : nullptr;
+  }
+
+  // Sends a script event through SDL's queue into Handle, as the host's own
+  // would come; what the host had queued before it is taken first, as the
+  // host's. FALSE when SDL took no event.
+  bool Send(SDL_Event& e) {
+    Drain(false);
+    if (SDL_PushEvent(&e) != 1) {
+      std::fprintf(stderr, "vantorel: cannot send a script event to the window: %s\n", SDL_GetError());
+      return false;
+    }
+    Drain(true);
+    return true;
+  }
+
+  // Handles what is queued without asking the host for more.
+  void Drain(bool script) {
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) Handle(e, script);
+  }
+
   bool OpenWindow() {
     Screen& s = GetScreen();
     int scale = StartScale();
@@ -236,7 +448,14 @@ class SdlBackend final : public Backend {
     return true;
   }
 
-  static std::u16string WindowText(HWND hwnd) {
+  std::u16string WindowText(HWND hwnd) const {
+    if (script_) {
+      // Read in place: no message reaches the program at a moment the real
+      // clock picks.
+      std::lock_guard<std::recursive_mutex> lock(State().lock);
+      Window* w = FindWnd(hwnd);
+      return w ? w->text.substr(0, 255) : std::u16string();
+    }
     WCHAR text[256];
     int n = hwnd ? GetWindowTextW(hwnd, text, 256) : 0;
     return std::u16string(text, n > 0 ? static_cast<size_t>(n) : 0);
@@ -274,11 +493,13 @@ class SdlBackend final : public Backend {
     }
   }
 
-  void Handle(const SDL_Event& e) {
+  // An event from SDL's queue; script: one a script sent.
+  void Handle(const SDL_Event& e, bool script = false) {
     if (e.type == wakeType_) {
       wakePending_ = false;
       return;
     }
+    if (script_ && !script && IsHostInput(e)) return;  // only the script moves a scripted run
     switch (e.type) {
       case SDL_WINDOWEVENT:
         if (!window_ || e.window.windowID != SDL_GetWindowID(window_)) break;
@@ -308,7 +529,7 @@ class SdlBackend final : public Backend {
         if (e.button.button == SDL_BUTTON_LEFT) OnPointer(Pointer::Up, e.button.x, e.button.y);
         break;
       case SDL_TEXTINPUT:
-        if (typing_) InputText(FromUtf8(e.text.text));
+        if (typing_ || script) InputText(FromUtf8(e.text.text));
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -378,6 +599,16 @@ class SdlBackend final : public Backend {
 
   // Copies the changed part of the screen memory into the texture and shows it.
   void Flush() {
+    if (!texture_) {
+      presentDue_ = false;
+      return;
+    }
+    Upload();
+    Render();
+  }
+
+  // Copies the changed part of the screen memory into the texture.
+  void Upload() {
     presentDue_ = false;
     if (!texture_) return;
     Screen& s = GetScreen();
@@ -408,17 +639,30 @@ class SdlBackend final : public Backend {
         SDL_UnlockTexture(texture_);
       }
     }
-    Render();
   }
 
-  // Draws the texture into the window: the picture centred, black bars.
-  void Render() {
+  // Draws the texture into the window: the picture centred, black bars. With
+  // shown, the drawn picture is read back first (0xAARRGGBB, *width x
+  // *height, empty when it cannot be read).
+  void Render(std::vector<Uint32>* shown = nullptr, int* width = nullptr, int* height = nullptr) {
     if (!renderer_ || !texture_) return;
     Letterbox box = Box();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_Rect dst = {box.x, box.y, box.width, box.height};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    if (shown) {
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+      shown->assign(static_cast<size_t>(w > 0 ? w : 0) * (h > 0 ? h : 0), 0);
+      if (shown->empty() ||
+          SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shown->data(), w * 4) != 0) {
+        std::fprintf(stderr, "vantorel: cannot read the window's picture back: %s\n", SDL_GetError());
+        shown->clear();
+      }
+      *width = w;
+      *height = h;
+    }
     SDL_RenderPresent(renderer_);
     lastPresent_ = SDL_GetTicks();
   }
@@ -467,6 +711,7 @@ class SdlBackend final : public Backend {
   bool shown_ = false;
   std::string title_;
   Uint32 lastLook_ = 0;
+  Uint32 lastHostLook_ = 0;
   bool pumping_ = false;
   DWORD lastIdle_ = 0;
   // Presenting: the area not yet shown, and the pacing on the refresh.
@@ -479,6 +724,12 @@ class SdlBackend final : public Backend {
   int lastX_ = 0, lastY_ = 0;
   HCURSOR cursor_ = nullptr;
   bool typing_ = false;  // SDL's text input runs
+  // A scripted run: its script; the window point of its pointer; the host key
+  // of each virtual key.
+  ScriptRunner* script_ = nullptr;
+  int pointerX_ = 0, pointerY_ = 0;
+  bool keysMapped_ = false;
+  std::array<HostKey, 256> hostKeys_{};
   std::map<SDL_SystemCursor, SDL_Cursor*> system_;
   SDL_Cursor* made_ = nullptr;
 };

@@ -1,5 +1,6 @@
 // The choice of backend: made once, from VANTOREL_BACKEND and the display.
 #include "backend.h"
+#include "script_runner.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,11 +76,14 @@ AudioOutput& GetAudio() {
   static AudioOutput* audio = [] {
     AudioOutput* a = nullptr;
     if (SelectedBackend() == BackendKind::Host && CreateHostAudio) a = CreateHostAudio();
+    if (a && ScriptNamed()) a = CreateTracedAudio(a);
     return a ? a : CreateHeadlessAudio();
   }();
   return *audio;
 }
 
-bool SharesDesktop() { return SelectedBackend() == BackendKind::Host; }
+// A scripted run in a window is a test run too: it starts no desktop program
+// and looks for no other instance, so that it is the headless run again.
+bool SharesDesktop() { return SelectedBackend() == BackendKind::Host && !ScriptNamed(); }
 
 }  // namespace vt

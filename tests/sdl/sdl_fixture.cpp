@@ -86,7 +86,8 @@ void SdlWindow::TearDown() {
 }
 
 void SdlWindow::StartProgram(const char* name, const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& extraEnv) {
+                             const std::vector<std::pair<std::string, std::string>>& extraEnv,
+                             const std::string& workDir) {
   programName_ = name;
   std::string program = BinFolder() + "/" + name;
   std::vector<std::string> argv{name};
@@ -95,6 +96,7 @@ void SdlWindow::StartProgram(const char* name, const std::vector<std::string>& a
   ASSERT_GE(program_, 0);
   if (program_ == 0) {
     DetachChild((dir_ + "/" + name + ".log").c_str());
+    if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("VANTOREL_BACKEND", "sdl", 1);
     unsetenv("VANTOREL_SCALE");

@@ -22,9 +22,11 @@ class SdlWindow : public ::testing::Test {
 
   // Runs the test program name (from the bin folder) with args on the SDL
   // backend under this server; its output goes to <dir>/<name>.log, shown
-  // when the test fails. extraEnv: more NAME=VALUE settings.
+  // when the test fails. extraEnv: more NAME=VALUE settings; workDir: the
+  // program's working folder (empty: the test's own).
   void StartProgram(const char* name, const std::vector<std::string>& args = {},
-                    const std::vector<std::pair<std::string, std::string>>& extraEnv = {});
+                    const std::vector<std::pair<std::string, std::string>>& extraEnv = {},
+                    const std::string& workDir = "");
 
   Window FindWindow(const char* name);  // the top-level window named name, or 0
   Window FindOther(Window w);           // a shown top-level window other than w, or 0

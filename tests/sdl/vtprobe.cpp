@@ -1,6 +1,7 @@
 // vtprobe: a full-screen frame window for the SDL backend tests. It writes
 // what it receives to the trace (VANTOREL_TRACE): activation, pointer moves,
-// taps. A tap starts a storm: for half a second it redraws a small square ten
+// taps, keys and characters; the key M asks a question in a message box and
+// traces the answer. A tap starts a storm: for half a second it redraws a small square ten
 // times between two looks at the queue, then draws it red once more and traces
 // how often it drew. With the argument "poll" it polls the queue as an
 // animating game does instead of blocking in GetMessageW.
@@ -44,6 +45,16 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       vt::Trace("lbuttondown %d %d", GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       g_stormAsked = true;
       return 0;
+    case WM_LBUTTONUP: vt::Trace("lbuttonup %d %d", GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      vt::Trace("%s 0x%02X", msg == WM_KEYDOWN ? "keydown" : "keyup", unsigned(wParam));
+      if (msg == WM_KEYDOWN && wParam == 'M') {
+        int answer = MessageBoxW(hwnd, u"Go on?", u"vtprobe", MB_YESNO);
+        vt::Trace("answer %d", answer);
+      }
+      return 0;
+    case WM_CHAR: vt::Trace("char 0x%04X", unsigned(wParam)); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: break;
   }

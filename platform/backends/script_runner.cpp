@@ -1,0 +1,311 @@
+// A run's script on its virtual clock, shared by the backends.
+#include "script_runner.h"
+
+#include <vt/ext.h>
+#include <vt/testing.h>
+
+#include <png.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace vt {
+
+namespace {
+
+std::atomic<DWORD> g_clock{0};
+
+DWORD VirtualTick() { return g_clock.load(); }
+void VirtualSleep(DWORD ms) {
+  if (ms != INFINITE) g_clock += ms;
+}
+
+// The whole script file; FALSE with the reason when it cannot be read.
+bool ReadScript(const char* path, std::string* text, std::string* why) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = "not a regular file";
+    close(fd);
+    return false;
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *why = std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    text->append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+const char* NamedScript() {
+  const char* path = std::getenv("VANTOREL_SCRIPT");
+  return path && *path ? path : nullptr;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner() : clock_(g_clock) {
+  VtSetTickSource(&VirtualTick);
+  VtSetSleepHook(&VirtualSleep);
+}
+
+void ScriptRunner::LoadNamed() {
+  const char* path = NamedScript();
+  if (!path) return;
+  std::string text, why;
+  if (!ReadScript(path, &text, &why)) {
+    // A run without its script would be a different run: stop at once.
+    std::fprintf(stderr, "vantorel: cannot read the script %s: %s\n", path, why.c_str());
+    std::fflush(nullptr);
+    std::_Exit(2);
+  }
+  std::string errors;
+  if (!Load(text, &errors)) {
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+      std::fprintf(stderr, "vantorel: script %s: %s\n", path, line.c_str());
+  }
+}
+
+bool ScriptRunner::Load(const std::string& text, std::string* error) {
+  std::vector<ScriptEvent> parsed;
+  bool ok = ParseScript(text, &parsed, error);
+  std::lock_guard<std::mutex> g(lock_);
+  for (ScriptEvent& e : parsed) {
+    // Lines keep their order among equal times.
+    auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
+                               [](DWORD t, const ScriptEvent& x) { return t < x.time; });
+    events_.insert(at, e);
+  }
+  return ok;
+}
+
+void ScriptRunner::Clear() {
+  std::lock_guard<std::mutex> g(lock_);
+  events_.clear();
+  answers_.clear();
+  closeAsked_ = quitPosted_ = false;
+}
+
+void ScriptRunner::QueueAnswer(int id) {
+  std::lock_guard<std::mutex> g(lock_);
+  answers_.push_back(id);
+}
+
+void ScriptRunner::Pump() {
+  if (pumping_ || !host_) return;  // a window procedure that looks at the queue while a line is carried out
+  pumping_ = true;
+  for (;;) {
+    ScriptEvent e;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      auto it = std::find_if(events_.begin(), events_.end(),
+                             [](const ScriptEvent& ev) { return ev.verb != Verb::MsgBox; });
+      if (it == events_.end() || it->time > clock_.load()) break;
+      e = *it;
+      events_.erase(it);
+    }
+    Run(e);
+  }
+  pumping_ = false;
+}
+
+void ScriptRunner::Idle() {
+  ++clock_;
+  Pump();
+}
+
+bool ScriptRunner::Wait() {
+  DWORD next = 0;
+  bool have = false;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    for (const ScriptEvent& e : events_) {
+      if (e.verb == Verb::MsgBox) continue;
+      next = e.time;
+      have = true;
+      break;
+    }
+  }
+  if (have) {
+    if (next > clock_.load()) clock_ = next;
+    Pump();
+    return true;
+  }
+  if (!autoClose_) return false;
+  HWND frame = FrameWindow();
+  if (!closeAsked_ && frame) {
+    closeAsked_ = true;
+    Trace("close");
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    return true;
+  }
+  if (closeAsked_ && !quitPosted_) {
+    // The program was asked to close and still waits: end its loop.
+    quitPosted_ = true;
+    Trace("quit");
+    PostQuitMessage(0);
+    return true;
+  }
+  return false;
+}
+
+int ScriptRunner::MessageBox(const std::string& text, const std::string& caption, UINT type) {
+  std::string t;
+  for (char c : text) {
+    if (c == '\n') t += "\\n";
+    else if (c != '\r') t += c;
+  }
+  Trace("msgbox %s: %s", caption.c_str(), t.c_str());
+  int answer = 0;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    if (!answers_.empty()) {
+      answer = answers_.front();
+      answers_.pop_front();
+    } else {
+      auto it = std::find_if(events_.begin(), events_.end(), [](const ScriptEvent& e) { return e.verb == Verb::MsgBox; });
+      if (it != events_.end()) {
+        answer = it->answer;
+        if (it->time > clock_.load()) clock_ = it->time;  // the box stood until the answer
+        events_.erase(it);
+      }
+    }
+  }
+  if (!answer) answer = DefaultAnswer(type);
+  Trace("msgbox answer %s", AnswerName(answer));
+  return answer;
+}
+
+int ScriptRunner::DefaultAnswer(UINT type) {
+  bool second = (type & MB_DEFMASK) == MB_DEFBUTTON2, third = (type & MB_DEFMASK) == MB_DEFBUTTON3;
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return second ? IDCANCEL : IDOK;
+    case MB_ABORTRETRYIGNORE: return third ? IDIGNORE : IDABORT;  // a retry is never chosen on its own
+    case MB_YESNOCANCEL: return third ? IDCANCEL : (second ? IDNO : IDYES);
+    case MB_YESNO: return second ? IDNO : IDYES;
+    case MB_RETRYCANCEL: return IDCANCEL;
+    default: return IDOK;
+  }
+}
+
+void ScriptRunner::Run(const ScriptEvent& e) {
+  switch (e.verb) {
+    case Verb::Tap:
+      host_->ScriptPointer(Pointer::Down, e.x, e.y);
+      host_->ScriptPointer(Pointer::Up, e.x, e.y);
+      break;
+    case Verb::Down: host_->ScriptPointer(Pointer::Down, e.x, e.y); break;
+    case Verb::Move: host_->ScriptPointer(Pointer::Move, e.x, e.y); break;
+    case Verb::Up: host_->ScriptPointer(Pointer::Up, e.x, e.y); break;
+    case Verb::KeyDown: host_->ScriptKey(e.vk, true); break;
+    case Verb::KeyUp: host_->ScriptKey(e.vk, false); break;
+    case Verb::KeyPress:
+      host_->ScriptKey(e.vk, true);
+      host_->ScriptKey(e.vk, false);
+      break;
+    case Verb::Text: host_->ScriptText(e.file); break;
+    case Verb::Shot: host_->ScriptShot(e.file); break;
+    case Verb::Activate: host_->ScriptActive(true); break;
+    case Verb::Deactivate: host_->ScriptActive(false); break;
+    case Verb::Help: {
+      // As the shell does when help is asked for: WM_HELP to the program.
+      HWND frame = FrameWindow();
+      if (frame) PostMessageW(frame, WM_HELP, 0, 0);
+      break;
+    }
+    case Verb::Quit: {
+      Trace("quit");
+      HWND frame = FrameWindow();
+      if (frame) PostMessageW(frame, WM_CLOSE, 0, 0);
+      else PostQuitMessage(0);
+      break;
+    }
+    case Verb::MsgBox: break;
+  }
+}
+
+bool ScriptNamed() { return NamedScript() != nullptr; }
+
+ScriptRunner& GetScript() {
+  static ScriptRunner* script = [] {
+    auto* s = new ScriptRunner;  // lives to the end: the clock is asked for until the last static destructor
+    s->LoadNamed();
+    return s;
+  }();
+  return *script;
+}
+
+namespace {
+
+// A script run in a window keeps the virtual clock from the start too, before
+// any static constructor of a program asks for the time (the headless backend
+// is made that early itself).
+const bool g_early = [] {
+  if (SelectedBackend() == BackendKind::Host && ScriptNamed()) GetScript();
+  return true;
+}();
+
+}  // namespace
+
+bool WriteShot(const char* path, int width, int height, const std::function<DWORD(int x, int y)>& pixel) {
+  if (!path || !*path || width <= 0 || height <= 0) return false;
+  FILE* f = std::fopen(path, "wb");
+  if (!f) {
+    std::fprintf(stderr, "vantorel: cannot write the screenshot %s\n", path);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      DWORD c = pixel(x, y);
+      row[3 * x] = static_cast<png_byte>(c >> 16);
+      row[3 * x + 1] = static_cast<png_byte>(c >> 8);
+      row[3 * x + 2] = static_cast<png_byte>(c);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  bool ok = std::fclose(f) == 0;
+  if (ok) Trace("shot %s", path);
+  return ok;
+}
+
+}  // namespace vt
