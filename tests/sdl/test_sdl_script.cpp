@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ struct Case {
   const char* display;
   const char* scale;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.display << " at factor " << c.scale; }
 
 class SdlScriptTest : public vttest::SdlWindow, public ::testing::WithParamInterface<Case> {};
 
