@@ -96,6 +96,7 @@ BOOL CAnimView::QStart(CAnimObj* obj, QUEUEMSG** messages, UINT count) {
   obj->frames[0] = ANIMFRAME{messages, 0, count, 0};
   obj->frame = &obj->frames[0];
   obj->message = nullptr;
+  obj->idleUntil = 0;
   obj->waitStarted = 0;
   obj->speedDeadline = 0;
   obj->motionDeadline = obj->sync ? CAnimObj::NextDeadline0() : 0;
@@ -168,11 +169,18 @@ BOOL CAnimView::QGetObject(CAnimObj* asking, UINT id, void** found) {
 
 void CAnimView::Service() {
   if (cursor) return;  // a pass is at work and has more to visit
+  // The clock is read again after any record's work, which may let time pass.
+  UINT now = GetTickCount();
   for (CAnimObj* obj = first; obj; obj = cursor) {
     cursor = obj->next;
     if (obj->message && obj->active && !obj->paused) {
+      if (const UINT idle = obj->idleUntil) {
+        if (static_cast<INT>(idle - now) > 0) continue;  // its record would only wait
+        obj->idleUntil = 0;
+      }
       // FALSE may mean the object is gone: it is not touched then.
       if (obj->ProcessMessage()) obj->NextMessage();
+      now = GetTickCount();
     }
   }
   cursor = nullptr;
@@ -204,7 +212,8 @@ CAnimObj::CAnimObj(CAnimView* v)
       active(0),
       waitStarted(0),
       paused(0),
-      sync(0) {}
+      sync(0),
+      idleUntil(0) {}
 
 CAnimObj::CAnimObj(const CAnimObj& other)
     : frame(nullptr),
@@ -229,7 +238,8 @@ CAnimObj::CAnimObj(const CAnimObj& other)
       active(other.active),
       waitStarted(other.waitStarted),
       paused(other.paused),
-      sync(other.sync) {
+      sync(other.sync),
+      idleUntil(0) {
   std::memcpy(frames, other.frames, sizeof frames);
   if (other.frame && view) {
     frame = &frames[depth < ANIM_FRAMES ? depth : 0];
@@ -260,6 +270,7 @@ BOOL CAnimObj::process_message_hook(QUEUEMSG*) { return TRUE; }
 
 void CAnimObj::queue_stop() {
   message = nullptr;
+  idleUntil = 0;
   frame = nullptr;
   depth = 0;
   speedInterval = 0;
@@ -304,6 +315,7 @@ void CAnimObj::Pause(int on) {
     return;
   }
   const UINT idle = now - pauseTick;
+  idleUntil = 0;
   if (motionDeadline) motionDeadline = NonZero(motionDeadline + idle);
   if (speedDeadline) speedDeadline = NonZero(speedDeadline + idle);
 }
@@ -311,6 +323,7 @@ void CAnimObj::Pause(int on) {
 void CAnimObj::SetSpeed(UINT ms) {
   const UINT now = GetTickCount();
   speedInterval = ms;
+  idleUntil = 0;
   speedDeadline = NonZero(now + ms);
   motionDeadline = NonZero(now + motionInterval);
 }
@@ -318,12 +331,14 @@ void CAnimObj::SetSpeed(UINT ms) {
 void CAnimObj::SetMotion(UINT ms) {
   const UINT now = GetTickCount();
   motionInterval = ms;
+  idleUntil = 0;
   motionDeadline = NonZero(now + ms);
   speedDeadline = NonZero(now + speedInterval);
 }
 
 void CAnimObj::SetSync(int on) {
   sync = on ? 1 : 0;
+  idleUntil = 0;
   speedDeadline = 0;
   motionDeadline = on ? NextDeadline0() : 0;
 }
@@ -349,6 +364,11 @@ UINT CAnimObj::NextDeadline(UINT base, UINT ms) const {
 
 BOOL CAnimObj::Ahead(UINT deadline) {
   return deadline && static_cast<INT>(deadline - GetTickCount()) > 0 ? TRUE : FALSE;
+}
+
+BOOL CAnimObj::IdleUntil(UINT deadline) {
+  idleUntil = deadline;
+  return FALSE;
 }
 
 BOOL CAnimObj::CallBusy() const { return view ? view->CallBusy() : FALSE; }

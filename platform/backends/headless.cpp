@@ -396,6 +396,9 @@ bool SaveShot(const char* path) {
   png_init_io(png, f);
   png_set_IHDR(png, info, s.width, s.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  // Shots are many and compared by their pixels: quick to write beats small.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   for (int y = 0; y < s.height; ++y) {
     for (int x = 0; x < s.width; ++x) {

@@ -56,13 +56,15 @@ void Fill(MSG* out, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // there (wait is FALSE) or, for GetMessageW, never before something arrives.
 bool Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
   WindowState& s = State();
-  std::shared_ptr<Queue> qp = CurrentQueue();
-  Queue& q = *qp;
+  // The thread's own queue, held by the thread for as long as it lives.
+  if (!t_queue) CurrentQueue();
+  Queue& q = *t_queue;
+  const bool main = IsMainQueue(q);
   Backend& backend = GetBackend();
   bool remove = (flags & PM_REMOVE) != 0;
   for (;;) {
     ProcessSentMessages(q);
-    if (IsMainQueue(q)) backend.Pump();
+    if (main) backend.Pump();
     {
       std::unique_lock<std::recursive_mutex> lock(s.lock);
       for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
@@ -86,9 +88,9 @@ bool Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
         return true;
       }
     }
-    if (IsMainQueue(q)) PresentScreen();
+    if (main) PresentScreen();
     if (!wait) {
-      if (IsMainQueue(q)) backend.Idle();
+      if (main) backend.Idle();
       return false;
     }
     {
@@ -98,7 +100,7 @@ bool Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
         continue;
       }
     }
-    if (IsMainQueue(q) && backend.Wait(INFINITE)) continue;
+    if (main && backend.Wait(INFINITE)) continue;
     std::unique_lock<std::recursive_mutex> lock(s.lock);
     q.waiting = true;
     q.changed.wait(lock, [&] { return !q.posted.empty() || !q.sent.empty() || q.woken || q.quit; });
