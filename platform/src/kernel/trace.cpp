@@ -46,7 +46,11 @@ void Trace(const char* format, ...) {
   }
   if (s.file) {
     std::fprintf(s.file, "%u %s\n", tick, text);
-    std::fflush(s.file);
+    // Each line reaches the file at once, so that a run that breaks off
+    // leaves what it did, except the presented rectangles: they come by the
+    // thousand, and wait in the buffer for the next other line (or the end,
+    // which flushes every open file).
+    if (std::strncmp(text, "present ", 8) != 0) std::fflush(s.file);
   }
 }
 

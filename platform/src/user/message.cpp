@@ -174,6 +174,7 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   SentMessage sent{hwnd, msg, wParam, lParam};
   std::unique_lock<std::recursive_mutex> lock(s.lock);
   target->sent.push_back(&sent);
+  target->anySent.store(true, std::memory_order_release);
   WakeQueue(*target);
   s.sentDone.wait(lock, [&] { return sent.done; });
   return sent.result;
@@ -181,12 +182,17 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void ProcessSentMessages(Queue& q) {
   WindowState& s = State();
+  // Looked at on every poll: without the lock while nothing was sent.
+  if (!q.anySent.load(std::memory_order_acquire)) return;
   for (;;) {
     SentMessage* m;
     WNDPROC proc = nullptr;
     {
       std::lock_guard<std::recursive_mutex> lock(s.lock);
-      if (q.sent.empty()) return;
+      if (q.sent.empty()) {
+        q.anySent.store(false, std::memory_order_relaxed);
+        return;
+      }
       m = q.sent.front();
       q.sent.pop_front();
       if (Window* w = FindWnd(m->hwnd)) proc = w->proc;
