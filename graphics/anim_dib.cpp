@@ -37,7 +37,7 @@ BOOL CAnimDib::IsRange() { return range && range->rangeSet ? TRUE : FALSE; }
 void CAnimDib::SetRange(UINT firstId, UINT lastIndex, UINT currentIndex) {
   if (!range) return;
   ANIMDIBREC& r = *range;
-  idleUntil = 0;  // a move's frame steps may start or end
+  Wake();  // a move's frame steps may start or end
   r.base = (WORD)(firstId >> 16);
   r.first = (WORD)firstId;
   r.last = (WORD)lastIndex;

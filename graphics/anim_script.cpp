@@ -47,7 +47,7 @@ BOOL CAnimObj::NextMessage() {
     if (steps == kFetchSteps) {
       // Only loop and frame records so far: go on from here on the next pass.
       message = ResumeMarker();
-      idleUntil = 0;
+      Wake();
       return TRUE;
     }
     ANIMFRAME& f = frames[depth];
@@ -63,7 +63,7 @@ BOOL CAnimObj::NextMessage() {
     QUEUEMSG* m = f.messages[f.index++];
     if (!m) continue;  // an empty place in the table
     message = m;
-    idleUntil = 0;
+    Wake();
     switch (m->opcode) {
       case QM_LOOP:
         if (depth + 1 >= ANIM_FRAMES) {

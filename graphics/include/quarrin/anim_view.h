@@ -105,6 +105,8 @@ class QUARRIN_API CAnimView : public CDrawView {
   HWND window = nullptr;       // target of the scripts' post and send records
   UINT animatingCount = 0;  // objects started and not yet stopped
   UINT listCount = 0;       // objects in the running list
+  UINT idleUntil = 0;       // every running object only waits until then: passes
+                            // before it have nothing to do; 0 = not known
   ANIMATINGPROC animatingProc = nullptr;
   void* animatingData = nullptr;
   NOTIFYPROC notifyProc = nullptr;
@@ -221,6 +223,9 @@ class QUARRIN_API CAnimObj {
   // (not done). Every change of the object's deadlines, record or range
   // forgets it.
   BOOL IdleUntil(UINT deadline);
+  // Forgets the idle deadline, the object's and its view's: something changed
+  // that may make the object's record due sooner.
+  void Wake();
   // tick, or 1 for a tick of 0 (which would read as "not set").
   static UINT NonZero(UINT tick);
   // The tick count as a set deadline.
