@@ -37,6 +37,7 @@ BOOL CAnimDib::IsRange() { return range && range->rangeSet ? TRUE : FALSE; }
 void CAnimDib::SetRange(UINT firstId, UINT lastIndex, UINT currentIndex) {
   if (!range) return;
   ANIMDIBREC& r = *range;
+  Wake();  // a move's frame steps may start or end
   r.base = (WORD)(firstId >> 16);
   r.first = (WORD)firstId;
   r.last = (WORD)lastIndex;
@@ -112,7 +113,7 @@ BOOL CAnimDib::process_message_hook(QUEUEMSG* m) {
 
 BOOL CAnimDib::ProcessFrames(QUEUEMSG* m) {
   ANIMDIBREC& r = *range;
-  if (Ahead(motionDeadline)) return FALSE;
+  if (Ahead(motionDeadline)) return IdleUntil(motionDeadline);
   if (r.remaining == 0) return TRUE;
   const QFRAMEPROC fn = m->opcode == QM_DIB_FRAMESCALLBACK ? m->dibFramesCallback.function : nullptr;
   // The frame's callback runs under the call guard: while another one runs,
@@ -129,7 +130,7 @@ BOOL CAnimDib::ProcessFrames(QUEUEMSG* m) {
 
 BOOL CAnimDib::ProcessIds(QUEUEMSG* m) {
   ANIMDIBREC& r = *range;
-  if (Ahead(motionDeadline)) return FALSE;
+  if (Ahead(motionDeadline)) return IdleUntil(motionDeadline);
   const QMDIBSETIDS& s = m->dibSetIds;
   if (r.idsShown || s.n == 0) return TRUE;
   if (s.ms != QM_KEEP_INTERVAL) motionInterval = s.ms;
@@ -144,7 +145,7 @@ BOOL CAnimDib::ProcessIds(QUEUEMSG* m) {
 
 BOOL CAnimDib::ProcessJoin(QUEUEMSG* m) {
   ANIMDIBREC& r = *range;
-  if (Ahead(motionDeadline)) return FALSE;
+  if (Ahead(motionDeadline)) return IdleUntil(motionDeadline);
   if (r.remaining == 0) return TRUE;
   if (r.joinPending && CallBusy()) return FALSE;  // the lookup would be refused
   const QMDIBJOIN j = m->dibJoin;

@@ -67,7 +67,7 @@ BOOL CAnimGeom::process_message_hook(QUEUEMSG* m) {
 
 BOOL CAnimGeom::ProcessWipe(QUEUEMSG* m) {
   ANIMGEOMREC& s = *sweep;
-  if (Ahead(motionDeadline)) return FALSE;
+  if (Ahead(motionDeadline)) return IdleUntil(motionDeadline);
   const UINT op = m->opcode;
   const bool appear = op == QM_GEOM_APPEAR || op == QM_GEOM_APPEARX || op == QM_GEOM_APPEARY;
   const bool horizontal = op != QM_GEOM_APPEARY && op != QM_GEOM_VANISHY;
@@ -98,7 +98,7 @@ BOOL CAnimGeom::ProcessWipe(QUEUEMSG* m) {
 
 BOOL CAnimGeom::ProcessArc(QUEUEMSG* m) {
   ANIMGEOMREC& s = *sweep;
-  if (Ahead(motionDeadline)) return FALSE;
+  if (Ahead(motionDeadline)) return IdleUntil(motionDeadline);
   if (s.arcStepsLeft-- == 0) return TRUE;
   const QMGEOMARC& a = m->geomArc;
   motionInterval = a.ms;

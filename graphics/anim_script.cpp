@@ -47,6 +47,7 @@ BOOL CAnimObj::NextMessage() {
     if (steps == kFetchSteps) {
       // Only loop and frame records so far: go on from here on the next pass.
       message = ResumeMarker();
+      Wake();
       return TRUE;
     }
     ANIMFRAME& f = frames[depth];
@@ -62,6 +63,7 @@ BOOL CAnimObj::NextMessage() {
     QUEUEMSG* m = f.messages[f.index++];
     if (!m) continue;  // an empty place in the table
     message = m;
+    Wake();
     switch (m->opcode) {
       case QM_LOOP:
         if (depth + 1 >= ANIM_FRAMES) {
@@ -125,7 +127,7 @@ BOOL CAnimObj::FinishInstant() {
 }
 
 BOOL CAnimObj::Wait(UINT ms) {
-  if (waitStarted) return Ahead(motionDeadline) ? FALSE : TRUE;
+  if (waitStarted) return Ahead(motionDeadline) ? IdleUntil(motionDeadline) : TRUE;
   waitStarted = 1;
   motionDeadline = NextDeadline(motionDeadline, ms);
   return FALSE;
@@ -161,8 +163,11 @@ BOOL CAnimObj::MoveStep() {
       motionDeadline = NextDeadline(motionDeadline, motionInterval);
       SetDrawFlags(DRAWOBJ_OVERLAP, 0);
       if (draw) draw->Refresh(nullptr);
+      return FALSE;
     }
-    return FALSE;
+    // Nothing happens before the next move step (or frame step, when sooner).
+    if (ranged && static_cast<INT>(motionDeadline - speedDeadline) < 0) return IdleUntil(motionDeadline);
+    return IdleUntil(speedDeadline);
   }
   speedDeadline = NextDeadline(speedDeadline, speedInterval);
   if (ranged && !Ahead(motionDeadline)) {

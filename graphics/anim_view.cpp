@@ -58,6 +58,7 @@ void CAnimView::Append(CAnimObj* obj) {
     first = obj;
   last = obj;
   ++listCount;
+  idleUntil = 0;  // the new object may have work at once
 }
 
 void CAnimView::Remove(CAnimObj* obj) {
@@ -96,6 +97,7 @@ BOOL CAnimView::QStart(CAnimObj* obj, QUEUEMSG** messages, UINT count) {
   obj->frames[0] = ANIMFRAME{messages, 0, count, 0};
   obj->frame = &obj->frames[0];
   obj->message = nullptr;
+  obj->Wake();
   obj->waitStarted = 0;
   obj->speedDeadline = 0;
   obj->motionDeadline = obj->sync ? CAnimObj::NextDeadline0() : 0;
@@ -168,14 +170,30 @@ BOOL CAnimView::QGetObject(CAnimObj* asking, UINT id, void** found) {
 
 void CAnimView::Service() {
   if (cursor) return;  // a pass is at work and has more to visit
+  // The clock is read again after any record's work, which may let time pass.
+  UINT now = GetTickCount();
+  if (idleUntil && static_cast<INT>(idleUntil - now) > 0) return;  // every object only waits
+  idleUntil = 0;
+  bool waiting = true;  // every object visited only waits
+  UINT soonest = 0;
   for (CAnimObj* obj = first; obj; obj = cursor) {
     cursor = obj->next;
     if (obj->message && obj->active && !obj->paused) {
+      if (const UINT idle = obj->idleUntil) {
+        if (static_cast<INT>(idle - now) > 0) {  // its record would only wait
+          if (!soonest || static_cast<INT>(idle - soonest) < 0) soonest = idle;
+          continue;
+        }
+        obj->idleUntil = 0;
+      }
+      waiting = false;
       // FALSE may mean the object is gone: it is not touched then.
       if (obj->ProcessMessage()) obj->NextMessage();
+      now = GetTickCount();
     }
   }
   cursor = nullptr;
+  if (waiting) idleUntil = soonest;
 }
 
 // ============================ CAnimObj ============================
@@ -204,7 +222,8 @@ CAnimObj::CAnimObj(CAnimView* v)
       active(0),
       waitStarted(0),
       paused(0),
-      sync(0) {}
+      sync(0),
+      idleUntil(0) {}
 
 CAnimObj::CAnimObj(const CAnimObj& other)
     : frame(nullptr),
@@ -229,7 +248,8 @@ CAnimObj::CAnimObj(const CAnimObj& other)
       active(other.active),
       waitStarted(other.waitStarted),
       paused(other.paused),
-      sync(other.sync) {
+      sync(other.sync),
+      idleUntil(0) {
   std::memcpy(frames, other.frames, sizeof frames);
   if (other.frame && view) {
     frame = &frames[depth < ANIM_FRAMES ? depth : 0];
@@ -260,6 +280,7 @@ BOOL CAnimObj::process_message_hook(QUEUEMSG*) { return TRUE; }
 
 void CAnimObj::queue_stop() {
   message = nullptr;
+  Wake();
   frame = nullptr;
   depth = 0;
   speedInterval = 0;
@@ -304,6 +325,7 @@ void CAnimObj::Pause(int on) {
     return;
   }
   const UINT idle = now - pauseTick;
+  Wake();
   if (motionDeadline) motionDeadline = NonZero(motionDeadline + idle);
   if (speedDeadline) speedDeadline = NonZero(speedDeadline + idle);
 }
@@ -311,6 +333,7 @@ void CAnimObj::Pause(int on) {
 void CAnimObj::SetSpeed(UINT ms) {
   const UINT now = GetTickCount();
   speedInterval = ms;
+  Wake();
   speedDeadline = NonZero(now + ms);
   motionDeadline = NonZero(now + motionInterval);
 }
@@ -318,12 +341,14 @@ void CAnimObj::SetSpeed(UINT ms) {
 void CAnimObj::SetMotion(UINT ms) {
   const UINT now = GetTickCount();
   motionInterval = ms;
+  Wake();
   motionDeadline = NonZero(now + ms);
   speedDeadline = NonZero(now + speedInterval);
 }
 
 void CAnimObj::SetSync(int on) {
   sync = on ? 1 : 0;
+  Wake();
   speedDeadline = 0;
   motionDeadline = on ? NextDeadline0() : 0;
 }
@@ -349,6 +374,16 @@ UINT CAnimObj::NextDeadline(UINT base, UINT ms) const {
 
 BOOL CAnimObj::Ahead(UINT deadline) {
   return deadline && static_cast<INT>(deadline - GetTickCount()) > 0 ? TRUE : FALSE;
+}
+
+void CAnimObj::Wake() {
+  idleUntil = 0;
+  if (view) view->idleUntil = 0;
+}
+
+BOOL CAnimObj::IdleUntil(UINT deadline) {
+  idleUntil = deadline;
+  return FALSE;
 }
 
 BOOL CAnimObj::CallBusy() const { return view ? view->CallBusy() : FALSE; }

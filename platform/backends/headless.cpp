@@ -159,10 +159,10 @@ void SetAutoClose(bool on) {
   if (Headless* h = Get()) h->Script().SetAutoClose(on);
 }
 
-DWORD Pixel(int x, int y) {
-  Screen& s = GetScreen();
-  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
-  const BYTE* row = s.bits + static_cast<size_t>(y) * s.stride;
+namespace {
+
+// A screen pixel as 0xRRGGBB (8-bit screens through their palette).
+DWORD RgbAt(const Screen& s, const BYTE* row, int x) {
   if (s.bpp == 8) return s.palette[row[x]] & 0xFFFFFF;
   WORD v = static_cast<WORD>(row[2 * x] | (row[2 * x + 1] << 8));
   DWORD r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
@@ -172,9 +172,25 @@ DWORD Pixel(int x, int y) {
   return (r << 16) | (g << 8) | b;
 }
 
+}  // namespace
+
+DWORD Pixel(int x, int y) {
+  Screen& s = GetScreen();
+  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
+  return RgbAt(s, s.bits + static_cast<size_t>(y) * s.stride, x);
+}
+
 bool SaveShot(const char* path) {
   Screen& s = GetScreen();
-  return WriteShot(path, s.width, s.height, &Pixel);
+  return WriteShot(path, s.width, s.height, [&s](int y, BYTE* rgb) {
+    const BYTE* row = s.bits + static_cast<size_t>(y) * s.stride;
+    for (int x = 0; x < s.width; ++x, rgb += 3) {
+      const DWORD c = RgbAt(s, row, x);
+      rgb[0] = static_cast<BYTE>(c >> 16);
+      rgb[1] = static_cast<BYTE>(c >> 8);
+      rgb[2] = static_cast<BYTE>(c);
+    }
+  });
 }
 
 std::vector<std::string> Trace() { return TraceLines(); }

@@ -97,12 +97,19 @@ bool ScriptRunner::Load(const std::string& text, std::string* error) {
                                [](DWORD t, const ScriptEvent& x) { return t < x.time; });
     events_.insert(at, e);
   }
+  NoteDue();
   return ok;
+}
+
+void ScriptRunner::NoteDue() {
+  auto it = std::find_if(events_.begin(), events_.end(), [](const ScriptEvent& ev) { return ev.verb != Verb::MsgBox; });
+  due_.store(it == events_.end() ? kNothingDue : it->time, std::memory_order_release);
 }
 
 void ScriptRunner::Clear() {
   std::lock_guard<std::mutex> g(lock_);
   events_.clear();
+  NoteDue();
   answers_.clear();
   closeAsked_ = quitPosted_ = false;
 }
@@ -113,6 +120,7 @@ void ScriptRunner::QueueAnswer(int id) {
 }
 
 void ScriptRunner::Pump() {
+  if (clock_.load() < due_.load(std::memory_order_acquire)) return;  // no line is due: most polls
   if (pumping_ || !host_) return;  // a window procedure that looks at the queue while a line is carried out
   pumping_ = true;
   for (;;) {
@@ -124,6 +132,7 @@ void ScriptRunner::Pump() {
       if (it == events_.end() || it->time > clock_.load()) break;
       e = *it;
       events_.erase(it);
+      NoteDue();
     }
     Run(e);
   }
@@ -268,7 +277,7 @@ const bool g_early = [] {
 
 }  // namespace
 
-bool WriteShot(const char* path, int width, int height, const std::function<DWORD(int x, int y)>& pixel) {
+bool WriteShot(const char* path, int width, int height, const std::function<void(int y, BYTE* rgb)>& rows) {
   if (!path || !*path || width <= 0 || height <= 0) return false;
   FILE* f = std::fopen(path, "wb");
   if (!f) {
@@ -291,14 +300,12 @@ bool WriteShot(const char* path, int width, int height, const std::function<DWOR
   png_init_io(png, f);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  // Shots are many and compared by their pixels: quick to write beats small.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      DWORD c = pixel(x, y);
-      row[3 * x] = static_cast<png_byte>(c >> 16);
-      row[3 * x + 1] = static_cast<png_byte>(c >> 8);
-      row[3 * x + 2] = static_cast<png_byte>(c);
-    }
+    rows(y, row.data());
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);

@@ -11,6 +11,7 @@
 #include "script.h"
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -75,6 +76,11 @@ class ScriptRunner {
   ScriptHost* host_ = nullptr;
   std::mutex lock_;
   std::vector<ScriptEvent> events_;  // by time; message box answers wait for their box
+  // The time of the first line that is not a message box answer, or
+  // kNothingDue: polls before it need not look at the lines (kept with lock_).
+  static constexpr uint64_t kNothingDue = ~uint64_t(0);
+  std::atomic<uint64_t> due_{kNothingDue};
+  void NoteDue();
   std::deque<int> answers_;
   bool pumping_ = false;
   std::atomic<bool> autoClose_{true};
@@ -89,9 +95,9 @@ bool ScriptNamed();
 // the script VANTOREL_SCRIPT names is loaded then.
 ScriptRunner& GetScript();
 
-// Writes a picture of width x height pixels, pixel(x, y) each as 0xRRGGBB,
-// as an RGB PNG file and traces "shot FILE". FALSE when the file cannot be
-// written.
-bool WriteShot(const char* path, int width, int height, const std::function<DWORD(int x, int y)>& pixel);
+// Writes a picture of width x height pixels as an RGB PNG file and traces
+// "shot FILE"; row(y, rgb) puts row y into rgb, an R, G, B byte triple per
+// pixel. FALSE when the file cannot be written.
+bool WriteShot(const char* path, int width, int height, const std::function<void(int y, BYTE* rgb)>& row);
 
 }  // namespace vt

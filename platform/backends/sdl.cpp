@@ -371,8 +371,14 @@ class SdlBackend final : public Backend, public ScriptHost {
       std::fprintf(stderr, "vantorel: the shot %s: %zu screen pixels are not shown as whole squares of %d x %d\n",
                    file.c_str(), uneven, box.scale, box.scale);
     const int width = s.width;
-    WriteShot(file.c_str(), s.width, s.height,
-              [&rgb, width](int x, int y) { return rgb[static_cast<size_t>(y) * width + x]; });
+    WriteShot(file.c_str(), s.width, s.height, [&rgb, width](int y, BYTE* out) {
+      const DWORD* in = &rgb[static_cast<size_t>(y) * width];
+      for (int x = 0; x < width; ++x, out += 3) {
+        out[0] = static_cast<BYTE>(in[x] >> 16);
+        out[1] = static_cast<BYTE>(in[x] >> 8);
+        out[2] = static_cast<BYTE>(in[x]);
+      }
+    });
   }
 
  private:

@@ -2,6 +2,7 @@
 // sets and merges, joins, frames stepped with moves, wipes and the arc sweep.
 #include "anim_fixture.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -233,6 +234,45 @@ TEST_F(AnimObjectsTest, DeletingARunningBitmapStopsItFirstAndReleasesItsFrames) 
   copy.reset();
   EXPECT_EQ(pool.Held(), 0);
   EXPECT_EQ(animating, (std::vector<int>{1, 0}));
+}
+
+// Between its steps an object's record only waits, and the passes leave it
+// alone until the deadline; a change made from outside meanwhile (a deadline,
+// the script, the range) is seen at the next pass, not at the old deadline.
+TEST_F(AnimObjectsTest, AWaitingObjectSeesChangesMadeMeanwhile) {
+  Script other{Q::Frames(0, kBase | 7, 7)};
+  struct Case {
+    const char* what;
+    std::vector<QUEUEMSG> script;
+    std::function<void(CAnimDib*)> change;  // made at 1100
+    DWORD next;                             // the next frame or move step
+  } cases[] = {
+      {"frame interval shortened", {Q::Frames(1000, kBase | 0, 10)}, [](CAnimDib* o) { o->SetMotion(10); }, 1110},
+      {"sync switched on", {Q::Frames(1000, kBase | 0, 10)}, [](CAnimDib* o) { o->SetSync(1); }, 1100},
+      {"move speed raised", {Q::Speed(1000, 0), Q::Move(40, 0, 4, 1)}, [](CAnimDib* o) { o->SetSpeed(10); }, 1110},
+      {"range set during a move", {Q::Speed(1000, 10), Q::Move(40, 0, 4, 1)},
+       [](CAnimDib* o) { o->SetRange(kBase | 0, 3, 0); }, 1100},
+      {"new script", {Q::Wait(1000)}, [&](CAnimDib* o) { o->Start(other.Msgs(), other.Count()); }, 1100},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CAnimDib> obj(view->CreateDibObj(0));
+    obj->Show();
+    Script s;
+    for (const QUEUEMSG& m : c.script) s.Add(m);
+    g_tick = 999;
+    obj->Start(s.Msgs(), s.Count());
+    for (DWORD t = 1000; t < 1100; ++t) PassAt(t);
+    Loaded();
+    const LONG x = obj->GetPosition()->x;
+    g_tick = 1100;
+    c.change(obj.get());
+    DWORD next = 0;
+    for (DWORD t = 1100; t <= 2500 && !next; ++t) {
+      PassAt(t);
+      if (!Loaded().empty() || obj->GetPosition()->x != x) next = t;
+    }
+    EXPECT_EQ(next, c.next) << c.what;
+  }
 }
 
 // ---- shapes ----

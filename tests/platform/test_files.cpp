@@ -195,6 +195,26 @@ TEST_F(Files, ReadWriteSeekAndEnd) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+TEST_F(Files, EachHandleHasItsOwnPointerAndAWritePastTheEndFillsTheGap) {
+  HANDLE w = Open(P(u"gap.bin"), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW);
+  ASSERT_NE(w, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  EXPECT_TRUE(WriteFile(w, "abc", 3, &n, nullptr));
+  EXPECT_EQ(SetFilePointer(w, 6, nullptr, FILE_BEGIN), 6u);
+  EXPECT_TRUE(WriteFile(w, "z", 1, &n, nullptr));
+  EXPECT_EQ(SetFilePointer(w, 0, nullptr, FILE_CURRENT), 7u);
+  HANDLE r = Open(P(u"gap.bin"), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  ASSERT_NE(r, INVALID_HANDLE_VALUE);
+  char buf[16] = {};
+  EXPECT_TRUE(ReadFile(r, buf, 2, &n, nullptr));
+  EXPECT_EQ(std::string(buf, n), "ab") << "a new handle starts at the beginning";
+  EXPECT_TRUE(ReadFile(r, buf, 16, &n, nullptr));
+  EXPECT_EQ(std::string(buf, n), std::string("c\0\0\0z", 5));
+  EXPECT_EQ(SetFilePointer(w, 0, nullptr, FILE_CURRENT), 7u) << "the other handle's reads do not move it";
+  CloseHandle(r);
+  CloseHandle(w);
+}
+
 TEST_F(Files, MoveCopyDeleteAndFolders) {
   WriteHost("a.txt", "alpha");
   WriteHost("b.txt", "beta");

@@ -105,6 +105,8 @@ class QUARRIN_API CAnimView : public CDrawView {
   HWND window = nullptr;       // target of the scripts' post and send records
   UINT animatingCount = 0;  // objects started and not yet stopped
   UINT listCount = 0;       // objects in the running list
+  UINT idleUntil = 0;       // every running object only waits until then: passes
+                            // before it have nothing to do; 0 = not known
   ANIMATINGPROC animatingProc = nullptr;
   void* animatingData = nullptr;
   NOTIFYPROC notifyProc = nullptr;
@@ -192,6 +194,8 @@ class QUARRIN_API CAnimObj {
   BYTE waitStarted;     // the current wait has taken its deadline
   BYTE paused;
   BYTE sync;            // deadlines follow one another
+  UINT idleUntil;       // the current record only waits until then: the service
+                        // pass leaves the object alone meanwhile; 0 = not known
 
   // ---- the interpreter (anim_script.cpp) ----
   // Takes the next record; FALSE when there is none (the script may have
@@ -214,6 +218,14 @@ class QUARRIN_API CAnimObj {
   UINT NextDeadline(UINT base, UINT ms) const;
   // TRUE while deadline (set) lies ahead of the tick count.
   static BOOL Ahead(UINT deadline);
+  // For a record that does nothing at all before deadline (which lies
+  // ahead): the service pass skips the object until then. Answers FALSE
+  // (not done). Every change of the object's deadlines, record or range
+  // forgets it.
+  BOOL IdleUntil(UINT deadline);
+  // Forgets the idle deadline, the object's and its view's: something changed
+  // that may make the object's record due sooner.
+  void Wake();
   // tick, or 1 for a tick of 0 (which would read as "not set").
   static UINT NonZero(UINT tick);
   // The tick count as a set deadline.

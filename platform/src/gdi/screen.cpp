@@ -1,5 +1,6 @@
 #include <vt/testing.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@ namespace {
 
 std::mutex g_dirtyLock;
 RECT g_dirty = {0, 0, 0, 0};
+std::atomic<bool> g_anyDirty{false};  // a look without the lock: is g_dirty worth taking
 
 void ParseDisplay(Screen& s) {
   const char* setting = std::getenv("VANTOREL_DISPLAY");
@@ -54,10 +56,14 @@ void ScreenInvalidate(const RECT& rc) {
     if (r.right > g_dirty.right) g_dirty.right = r.right;
     if (r.bottom > g_dirty.bottom) g_dirty.bottom = r.bottom;
   }
+  g_anyDirty.store(true, std::memory_order_release);
 }
 
 BOOL ScreenTakeDirty(RECT* rc) {
+  // Asked at every poll of an empty queue: most of the time nothing changed.
+  if (!g_anyDirty.load(std::memory_order_acquire)) return FALSE;
   std::lock_guard<std::mutex> lock(g_dirtyLock);
+  g_anyDirty.store(false, std::memory_order_relaxed);
   if (g_dirty.left >= g_dirty.right || g_dirty.top >= g_dirty.bottom) return FALSE;
   *rc = g_dirty;
   g_dirty = RECT{0, 0, 0, 0};

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -165,6 +166,10 @@ class FileObject : public HandleObject {
   }
 
   int Fd() const { return fd_; }
+  // The file pointer, kept here rather than in the descriptor: reads and
+  // writes go to it directly, and moving it costs no call to the system.
+  int64_t Pos() const { return pos_.load(std::memory_order_relaxed); }
+  void SetPos(int64_t at) { pos_.store(at, std::memory_order_relaxed); }
   DWORD Access() const { return access_; }
   DWORD Share() const { return share_; }
   bool Is(dev_t dev, ino_t ino) const { return dev_ == dev && ino_ == ino; }
@@ -183,6 +188,7 @@ class FileObject : public HandleObject {
   DWORD share_;
   dev_t dev_;
   ino_t ino_;
+  std::atomic<int64_t> pos_{0};
   bool listed_ = false;
 };
 
@@ -340,10 +346,12 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLA
   }
   DWORD done = 0;
   BYTE* p = static_cast<BYTE*>(buffer);
+  const int64_t at = f->Pos();
   while (done < toRead) {
-    ssize_t n = ::read(f->Fd(), p + done, toRead - done);
+    ssize_t n = ::pread(f->Fd(), p + done, toRead - done, static_cast<off_t>(at + done));
     if (n < 0) {
       if (errno == EINTR) continue;
+      f->SetPos(at + done);
       if (read) *read = done;
       SetLastError(vt::ErrorFromErrno(errno));
       return FALSE;
@@ -351,6 +359,7 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLA
     if (n == 0) break;  // end of file: a short read still succeeds
     done += static_cast<DWORD>(n);
   }
+  f->SetPos(at + done);
   if (read) *read = done;
   return TRUE;
 }
@@ -369,16 +378,19 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written, LP
   }
   DWORD done = 0;
   const BYTE* p = static_cast<const BYTE*>(buffer);
+  const int64_t at = f->Pos();
   while (done < toWrite) {
-    ssize_t n = ::write(f->Fd(), p + done, toWrite - done);
+    ssize_t n = ::pwrite(f->Fd(), p + done, toWrite - done, static_cast<off_t>(at + done));
     if (n < 0) {
       if (errno == EINTR) continue;
+      f->SetPos(at + done);
       if (written) *written = done;
       SetLastError(vt::ErrorFromErrno(errno));
       return FALSE;
     }
     done += static_cast<DWORD>(n);
   }
+  f->SetPos(at + done);
   if (written) *written = done;
   return TRUE;
 }
@@ -396,7 +408,7 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD met
                               : static_cast<int64_t>(distance);
   int64_t base = 0;
   if (whence == SEEK_CUR) {
-    base = ::lseek(f->Fd(), 0, SEEK_CUR);
+    base = f->Pos();
   } else if (whence == SEEK_END) {
     struct stat st;
     base = fstat(f->Fd(), &st) == 0 ? st.st_size : -1;
@@ -414,10 +426,7 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD met
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
   }
-  if (::lseek(f->Fd(), target, SEEK_SET) < 0) {
-    SetLastError(vt::ErrorFromErrno(errno));
-    return INVALID_SET_FILE_POINTER;
-  }
+  f->SetPos(target);
   if (distanceHigh) *distanceHigh = static_cast<LONG>(static_cast<uint64_t>(target) >> 32);
   SetLastError(ERROR_SUCCESS);
   return static_cast<DWORD>(target);
@@ -444,8 +453,7 @@ BOOL SetEndOfFile(HANDLE handle) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  off_t at = ::lseek(f->Fd(), 0, SEEK_CUR);
-  if (at < 0 || ::ftruncate(f->Fd(), at) != 0) {
+  if (::ftruncate(f->Fd(), static_cast<off_t>(f->Pos())) != 0) {
     SetLastError(vt::ErrorFromErrno(errno));
     return FALSE;
   }

@@ -1,5 +1,6 @@
 // Random numbers, interlocked counters, mutexes, events, critical sections,
 // the tick count, sleeping, the last error, debug output and the time of day.
+#include "kernel/clock_internal.h"
 #include "kernel/files_internal.h"
 #include <vt/ext.h>
 #include "kernel/handles.h"
@@ -290,6 +291,10 @@ void FillTime(const tm& t, long nanoseconds, LPSYSTEMTIME st) {
 }
 
 }  // namespace
+
+namespace vt {
+bool ClockIsVirtual() { return tickSource.load() != nullptr; }
+}  // namespace vt
 
 DWORD GetTickCount() {
   VTTICKSOURCE source = tickSource.load();

@@ -1,5 +1,7 @@
 #include <vt/testing.h>
 
+#include "kernel/clock_internal.h"
+
 #include <windows.h>
 
 #include <cstdarg>
@@ -46,7 +48,12 @@ void Trace(const char* format, ...) {
   }
   if (s.file) {
     std::fprintf(s.file, "%u %s\n", tick, text);
-    std::fflush(s.file);
+    // Each line reaches the file at once, for whoever watches it and so that
+    // a run that breaks off leaves what it did. On a virtual clock, where no
+    // time passes between lines, the presented rectangles (which come by the
+    // thousand) wait in the buffer for the next other line or for the end,
+    // which flushes every open file.
+    if (!ClockIsVirtual() || std::strncmp(text, "present ", 8) != 0) std::fflush(s.file);
   }
 }
 

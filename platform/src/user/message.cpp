@@ -56,13 +56,15 @@ void Fill(MSG* out, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // there (wait is FALSE) or, for GetMessageW, never before something arrives.
 bool Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
   WindowState& s = State();
-  std::shared_ptr<Queue> qp = CurrentQueue();
-  Queue& q = *qp;
+  // The thread's own queue, held by the thread for as long as it lives.
+  if (!t_queue) CurrentQueue();
+  Queue& q = *t_queue;
+  const bool main = IsMainQueue(q);
   Backend& backend = GetBackend();
   bool remove = (flags & PM_REMOVE) != 0;
   for (;;) {
     ProcessSentMessages(q);
-    if (IsMainQueue(q)) backend.Pump();
+    if (main) backend.Pump();
     {
       std::unique_lock<std::recursive_mutex> lock(s.lock);
       for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
@@ -86,9 +88,9 @@ bool Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
         return true;
       }
     }
-    if (IsMainQueue(q)) PresentScreen();
+    if (main) PresentScreen();
     if (!wait) {
-      if (IsMainQueue(q)) backend.Idle();
+      if (main) backend.Idle();
       return false;
     }
     {
@@ -98,7 +100,7 @@ bool Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
         continue;
       }
     }
-    if (IsMainQueue(q) && backend.Wait(INFINITE)) continue;
+    if (main && backend.Wait(INFINITE)) continue;
     std::unique_lock<std::recursive_mutex> lock(s.lock);
     q.waiting = true;
     q.changed.wait(lock, [&] { return !q.posted.empty() || !q.sent.empty() || q.woken || q.quit; });
@@ -172,6 +174,7 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   SentMessage sent{hwnd, msg, wParam, lParam};
   std::unique_lock<std::recursive_mutex> lock(s.lock);
   target->sent.push_back(&sent);
+  target->anySent.store(true, std::memory_order_release);
   WakeQueue(*target);
   s.sentDone.wait(lock, [&] { return sent.done; });
   return sent.result;
@@ -179,12 +182,17 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void ProcessSentMessages(Queue& q) {
   WindowState& s = State();
+  // Looked at on every poll: without the lock while nothing was sent.
+  if (!q.anySent.load(std::memory_order_acquire)) return;
   for (;;) {
     SentMessage* m;
     WNDPROC proc = nullptr;
     {
       std::lock_guard<std::recursive_mutex> lock(s.lock);
-      if (q.sent.empty()) return;
+      if (q.sent.empty()) {
+        q.anySent.store(false, std::memory_order_relaxed);
+        return;
+      }
       m = q.sent.front();
       q.sent.pop_front();
       if (Window* w = FindWnd(m->hwnd)) proc = w->proc;

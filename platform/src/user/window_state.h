@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -78,6 +79,7 @@ struct Queue {
   DWORD threadId = 0;
   std::deque<QueuedMessage> posted;
   std::deque<SentMessage*> sent;
+  std::atomic<bool> anySent{false};  // sent is not empty: a look without the lock
   bool quit = false;
   int quitCode = 0;
   bool woken = false;          // something other than a post may need a look (paint, wake)
