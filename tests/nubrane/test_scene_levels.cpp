@@ -1,8 +1,9 @@
 // Every level of the game's own level file, at difficulty 0: played by a
 // small player that taps the nearest fire or flame and fetches water or
 // health when low, and by a hero that stands idle. Each level's time to the
-// win and to the idle hero's death is printed; the player wins every level
-// and the idle hero loses every level.
+// win and to the idle hero's death is printed; the player wins every level,
+// each later level taking it longer than the one before, and the idle hero
+// loses every level.
 #include <cstdio>
 #include <cstdlib>
 
@@ -91,11 +92,14 @@ class LevelsTest : public SceneTest {
   }
   // Level n (from 1) at difficulty 0, from its start. Levels 1 and 2 play
   // on from the title's fixed seed, as the end-to-end script plays them; every
-  // later level starts from a seed of its own, so a change to one level's grid
-  // keeps the start fires of the levels after it (the clock's phase at a
-  // level's start still moves with the earlier levels' lengths).
+  // later level starts on a whole second of the clock and from a seed of its
+  // own, so its run does not move with the earlier levels' lengths and a
+  // change to one level's grid keeps the start fires of the levels after it.
   void StartAt(int n) {
-    if (n > 2) std::srand(100 + unsigned(n));
+    if (n > 2) {
+      Run((1000 - vt::headless::Now() % 1000) % 1000);
+      std::srand(100 + unsigned(n));
+    }
     CNubranePlayer* p = Current();
     p->SetDifficulty(0);
     p->SetPropertyValue(p->PLAYERPROP_LEVEL, n);
@@ -148,15 +152,19 @@ TEST_F(LevelsTest, EveryLevelIsWonByASmallPlayerAndLostByAnIdleHero) {
     ASSERT_TRUE(RunToPlay());
   }
   // The run is deterministic: the virtual clock and the seeds above fix it.
-  // The expectations hold by the levels' make, not by a lucky draw: levels 5,
-  // 6, 8, 10 and 11 have at most 15 pieces of furniture (as many as may burn
-  // at once), so no unburnt piece holds the flames back from an idle hero; the
-  // others are small or lead the flames along corridors to the hero's start.
-  // The start fires are only 4 at difficulty 0, and the player reaches them
-  // before they let flames loose on most draws; other seeds have been seen to
-  // cost the player a level with more than 15 pieces now and then.
+  // The expectations hold by the levels' make, not by a lucky draw: from
+  // level 3 on a level has four pieces of furniture, as many as burn at the
+  // start at difficulty 0, one at the far end of each of four wings, so every
+  // draw sets the same four burning and a level's length comes from the walk
+  // through its wings, which grows from level to level. The idle hero stands
+  // in the hall where the wings' doors open, in the way of the flames that
+  // leave them.
   EXPECT_EQ(wins, gNubrane.levelCount);
   EXPECT_EQ(idleLosses, gNubrane.levelCount);
+  // The winning times grow with the level number.
+  for (size_t i = 1; i < times.size(); i++)
+    EXPECT_GT(times[i], times[i - 1]) << "level " << i + 1 << " is won in " << times[i] << " ms, level " << i
+                                      << " in " << times[i - 1] << " ms";
 }
 
 }  // namespace
