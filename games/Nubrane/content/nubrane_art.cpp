@@ -1150,11 +1150,14 @@ std::vector<uint32_t> BuildSounds(SlotFile& file) {
     std::vector<Tone> tones;
     double length;
   };
+  // Each effect is as long as no other sound of the game's or the shared
+  // files, so that a trace which shows a sound by its size and format alone
+  // still tells the effects apart.
   const Effect effects[] = {
       // 1 spraying: a hiss with a low rush
       {1, {{0, 0.45, 0, 0, Wave::kNoise, 0.45, 0.02, 0.1}, {0, 0.45, 180, 150, Wave::kTriangle, 0.15}}, 0.45},
       // 2 a flame breaks free: a rising whoosh
-      {2, {{0, 0.35, 0, 0, Wave::kNoise, 0.35, 0.05, 0.15}, {0, 0.35, 120, 420, Wave::kSine, 0.35}}, 0.35},
+      {2, {{0, 0.4, 0, 0, Wave::kNoise, 0.35, 0.05, 0.15}, {0, 0.4, 120, 420, Wave::kSine, 0.35}}, 0.4},
       // 3 a flame dies: a short fizz falling away
       {3, {{0, 0.25, 0, 0, Wave::kNoise, 0.4, 0.002, 0.2}, {0, 0.2, 900, 300, Wave::kSine, 0.2}}, 0.25},
       // 4 the cooler spills: gurgles
@@ -1163,7 +1166,7 @@ std::vector<uint32_t> BuildSounds(SlotFile& file) {
         {0.24, 0.16, 220, 520, Wave::kSine, 0.5}, {0, 0.4, 0, 0, Wave::kNoise, 0.12}},
        0.42},
       // 5 the coffee machine: a hum and a drip
-      {5, {{0, 0.4, 110, 110, Wave::kSquare, 0.25}, {0.3, 0.05, 1200, 800, Wave::kSine, 0.4}}, 0.42},
+      {5, {{0, 0.42, 110, 110, Wave::kSquare, 0.25}, {0.32, 0.05, 1200, 800, Wave::kSine, 0.4}}, 0.44},
       // 6 the telephone: two rings
       {6,
        {{0, 0.12, 880, 880, Wave::kSquare, 0.35}, {0, 0.12, 1320, 1320, Wave::kSquare, 0.2},
@@ -1172,12 +1175,12 @@ std::vector<uint32_t> BuildSounds(SlotFile& file) {
       // 7 small fire: crackles
       {7,
        {{0, 0.04, 0, 0, Wave::kNoise, 0.5, 0.001, 0.03}, {0.11, 0.03, 0, 0, Wave::kNoise, 0.4, 0.001, 0.02},
-        {0.2, 0.05, 0, 0, Wave::kNoise, 0.5, 0.001, 0.04}, {0, 0.3, 0, 0, Wave::kNoise, 0.08}},
-       0.3},
+        {0.2, 0.05, 0, 0, Wave::kNoise, 0.5, 0.001, 0.04}, {0, 0.28, 0, 0, Wave::kNoise, 0.08}},
+       0.28},
       // 8 big fire: a roar
       {8, {{0, 0.5, 0, 0, Wave::kNoise, 0.45, 0.03, 0.05}, {0, 0.5, 70, 80, Wave::kTriangle, 0.35}}, 0.5},
       // 9 put out: steam
-      {9, {{0, 0.5, 0, 0, Wave::kNoise, 0.5, 0.005, 0.4}, {0, 0.3, 2000, 1200, Wave::kSine, 0.1}}, 0.5},
+      {9, {{0, 0.6, 0, 0, Wave::kNoise, 0.5, 0.005, 0.45}, {0, 0.3, 2000, 1200, Wave::kSine, 0.1}}, 0.6},
   };
   std::vector<uint32_t> ids;
   for (const Effect& e : effects) {
