@@ -214,9 +214,10 @@ void BM_NubraneFlowFrame(benchmark::State& state) { PlayFrames(state, EmptyLevel
 
 // The program with the end-to-end script, as the ctest runs it (its trace
 // file, its screenshots, the script's first registry file with the fixed
-// "Random" seed); the counter is how many times faster than the virtual time
-// it covers. The bare run leaves out the trace file and the screenshots: the
-// difference is what writing them costs.
+// "Random" seed); the counters say how many times faster than real time it
+// goes through the virtual time the script covers, on the mean run and on
+// the quickest. The bare run leaves out the trace file and the screenshots:
+// the difference is what writing them costs.
 void RunE2EScript(benchmark::State& state, bool bare) {
   const std::string work = bare ? "/tmp/vt-bench-nubrane-e2e-bare" : "/tmp/vt-bench-nubrane-e2e";
   const std::string folder = std::string(VT_SOURCE_DIR) + "/games/Nubrane/e2e";
@@ -243,7 +244,7 @@ void RunE2EScript(benchmark::State& state, bool bare) {
     }
   }
   const std::string trace = bare ? std::string() : " VANTOREL_TRACE=" + work + "/run/trace.txt";
-  double seconds = 0;
+  double seconds = 0, best = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove_all(work + "/run");
@@ -255,15 +256,20 @@ void RunE2EScript(benchmark::State& state, bool bare) {
                             " VANTOREL_REGISTRY=" + work + "/run/registry.reg " + VT_BIN_DIR + "/Nubrane > /dev/null 2>&1";
     const auto t0 = std::chrono::steady_clock::now();
     const int rc = std::system(cmd.c_str());
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += took;
+    if (best == 0 || took < best) best = took;
     if (rc != 0) {
       state.SkipWithError("the program did not end with status 0");
       break;
     }
   }
   std::filesystem::remove_all(work);
-  if (state.iterations() && seconds > 0)
+  // On the mean run, and on the quickest (the one a busy machine disturbed least).
+  if (state.iterations() && seconds > 0) {
     state.counters["x_real_time"] = double(covered) / 1000.0 / (seconds / double(state.iterations()));
+    state.counters["x_real_time_best"] = double(covered) / 1000.0 / best;
+  }
 }
 
 void BM_NubraneE2EScript(benchmark::State& state) { RunE2EScript(state, false); }
