@@ -184,11 +184,21 @@ bool SaveShot(const char* path) {
   Screen& s = GetScreen();
   return WriteShot(path, s.width, s.height, [&s](int y, BYTE* rgb) {
     const BYTE* row = s.bits + static_cast<size_t>(y) * s.stride;
+    if (s.bpp == 8) {
+      for (int x = 0; x < s.width; ++x, rgb += 3) {
+        const DWORD c = s.palette[row[x]];
+        rgb[0] = static_cast<BYTE>(c >> 16);
+        rgb[1] = static_cast<BYTE>(c >> 8);
+        rgb[2] = static_cast<BYTE>(c);
+      }
+      return;
+    }
     for (int x = 0; x < s.width; ++x, rgb += 3) {
-      const DWORD c = RgbAt(s, row, x);
-      rgb[0] = static_cast<BYTE>(c >> 16);
-      rgb[1] = static_cast<BYTE>(c >> 8);
-      rgb[2] = static_cast<BYTE>(c);
+      const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
+      const unsigned r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
+      rgb[0] = static_cast<BYTE>((r << 3) | (r >> 2));
+      rgb[1] = static_cast<BYTE>((g << 2) | (g >> 4));
+      rgb[2] = static_cast<BYTE>((b << 3) | (b >> 2));
     }
   });
 }
