@@ -86,7 +86,9 @@ class CHero : public CTileActor, public CServerConnector {
   // coordinates.
   void OnInput(UINT action, int x, int y);
   // Sprays target at once when it is within reach on a straight line or an
-  // exact diagonal and water is left; TRUE when the hero sprays.
+  // exact diagonal and water is left; TRUE when the hero sprays. The hero's
+  // target object stays; the jet is aimed at it, or at target when the hero
+  // approaches nothing.
   BOOL CanSprayAt(CDrawObj* target);
 
   BOOL IsAlive() const { return alive; }
@@ -115,6 +117,6 @@ class CHero : public CTileActor, public CServerConnector {
 
   BOOL autoShoot;
   BOOL alive;
-  CDrawObj* sprayTarget;  // the flame an automatic spray chose, or null
+  CDrawObj* sprayTarget;  // what CanSprayAt sprays at (a flame, with the automatic spray), or null
   CETimer* tapTimer;      // a child of the hero
 };

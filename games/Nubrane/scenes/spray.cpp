@@ -94,7 +94,11 @@ BOOL CSpray::Start(int dir) {
     // The jet's pictures are anchored where the hero's centre is.
     const POINT at = *hero->CDrawObj::GetPosition();
     CDrawObj::SetPosition(at.x, at.y, 0);
+    // The jet is aimed at what the hero approaches. A hero that approaches
+    // nothing and was told to spray a piece at once (CanSprayAt) aims at that
+    // piece: furniture only lets a jet aimed at it put it out.
     target = hero->GetTargetObject();
+    if (!target) target = hero->GetSprayTarget();
   } else {
     target = nullptr;
   }

@@ -28,7 +28,8 @@ class CSpray : public CESprite, public CServerConnector {
   ~CSpray() override;
 
   // Moves to the hero's position, takes the hero's target object as its
-  // target and plays the jet of dir; FALSE for a dir outside 0 to 7.
+  // target (the piece the hero sprays at once when it approaches nothing)
+  // and plays the jet of dir; FALSE for a dir outside 0 to 7.
   BOOL Start(int dir);
 
   CDrawObj* GetTarget() const { return target; }
