@@ -239,8 +239,8 @@ const NamedSound kNamedSounds[] = {
     {0x0B850006, "hurt", Part::kLevel2},
     {0x0B850008, "warning", Part::kLevel2},
     {0x0B850005, "death", Part::kLevel2},
-    // The script's hero walks over no extinguisher while its water is low.
-    {0x0B850001, "pickup", Part::kNotLookedFor},
+    // The hero walks over an extinguisher once it has sprayed.
+    {0x0B850001, "pickup", Part::kLevel1},
     // Started and stopped around the tally, checked below.
     {kBonusCount, "bonus count", Part::kNotLookedFor},
 };
