@@ -74,22 +74,13 @@ TEST_F(NubraneSdlTest, TheWholeScriptShowsTheHeadlessPicturesInTheWindow) {
     const std::string cmd = "mkdir '" + run + "' && cp '" + seed + "' '" + run + "/registry.reg'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
-  {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (chdir(headless.c_str()) != 0) _exit(126);
-      setenv("VANTOREL_BACKEND", "headless", 1);
-      setenv("VANTOREL_SCRIPT", script.c_str(), 1);
-      setenv("VANTOREL_TRACE", (headless + "/trace.txt").c_str(), 1);
-      setenv("VANTOREL_REGISTRY", (headless + "/registry.reg").c_str(), 1);
-      setenv("VANTOREL_INSTANCE_DIR", dir_.c_str(), 1);
-      unsetenv("VANTOREL_DISPLAY");
-      execl((vttest::BinFolder() + "/Nubrane").c_str(), "Nubrane", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_EQ(vttest::WaitChild(pid, 120), 0);
-  }
+  ASSERT_EQ(vttest::RunHeadless("Nubrane", headless,
+                                {{"VANTOREL_SCRIPT", script},
+                                 {"VANTOREL_TRACE", headless + "/trace.txt"},
+                                 {"VANTOREL_REGISTRY", headless + "/registry.reg"},
+                                 {"VANTOREL_INSTANCE_DIR", dir_}},
+                                120),
+            0);
   // The window at its default factor (2): the shots are scaled back.
   StartProgram("Nubrane", {},
                {{"VANTOREL_SCRIPT", script},

@@ -39,6 +39,23 @@ int WaitChild(pid_t pid, double seconds) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int RunHeadless(const std::string& name, const std::string& folder,
+                const std::vector<std::pair<std::string, std::string>>& env, double seconds) {
+  const std::string program = BinFolder() + "/" + name;
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    unsetenv("VANTOREL_INSTANCE_DIR");
+    unsetenv("VANTOREL_DISPLAY");
+    setenv("VANTOREL_BACKEND", "headless", 1);
+    for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
+    execl(program.c_str(), name.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return WaitChild(pid, seconds);
+}
+
 std::string BinFolder() {
   if (const char* bin = std::getenv("VANTOREL_BIN"); bin && *bin) return bin;
   char self[4096];

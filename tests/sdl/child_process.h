@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vttest {
 
@@ -16,6 +18,12 @@ bool WaitFor(double seconds, const std::function<bool()>& cond);
 int WaitChild(pid_t pid, double seconds);
 // The folder of the test programs (VANTOREL_BIN, else this program's own).
 std::string BinFolder();
+// Runs the test program name (from the bin folder) on the headless backend in
+// folder, with env's NAME=VALUE settings (the instance folder and the screen
+// setting are unset unless env gives them). Its exit status; -1 when it did
+// not end within seconds.
+int RunHeadless(const std::string& name, const std::string& folder,
+                const std::vector<std::pair<std::string, std::string>>& env, double seconds);
 // In a child: dies with the test program, writes its output to log.
 void DetachChild(const char* log);
 // Writes the leak suppressions for the host's desktop and audio libraries

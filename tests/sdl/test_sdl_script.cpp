@@ -77,21 +77,12 @@ TEST_P(SdlScriptTest, EveryVerbGivesTheHeadlessRun) {
     out << kScript;
   }
   for (const std::string& d : {headless, sdl}) ASSERT_EQ(std::system(("mkdir '" + d + "'").c_str()), 0);
-  {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (chdir(headless.c_str()) != 0) _exit(126);
-      setenv("VANTOREL_BACKEND", "headless", 1);
-      setenv("VANTOREL_SCRIPT", script.c_str(), 1);
-      setenv("VANTOREL_TRACE", (headless + "/trace.txt").c_str(), 1);
-      setenv("VANTOREL_DISPLAY", c.display, 1);
-      unsetenv("VANTOREL_INSTANCE_DIR");
-      execl((vttest::BinFolder() + "/vtprobe").c_str(), "vtprobe", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_EQ(vttest::WaitChild(pid, 60), 0);
-  }
+  ASSERT_EQ(vttest::RunHeadless("vtprobe", headless,
+                                {{"VANTOREL_SCRIPT", script},
+                                 {"VANTOREL_TRACE", headless + "/trace.txt"},
+                                 {"VANTOREL_DISPLAY", c.display}},
+                                60),
+            0);
   StartProgram("vtprobe", {},
                {{"VANTOREL_SCRIPT", script},
                 {"VANTOREL_TRACE", sdl + "/trace.txt"},
