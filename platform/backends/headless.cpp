@@ -7,6 +7,7 @@
 #include <vt/headless.h>
 
 #include <vt/testing.h>
+#include "kernel/trace_internal.h"
 #include "text/unicode.h"
 #include "user/window_state.h"
 
@@ -28,7 +29,7 @@ class Headless final : public Backend, public ScriptHost {
   bool Wait(DWORD) override { return script_.Wait(); }
   void Wake() override {}
 
-  void Present(const RECT& rc) override { Trace("present %d %d %d %d", rc.left, rc.top, rc.right, rc.bottom); }
+  void Present(const RECT& rc) override { TracePresent(rc); }
 
   int MessageBox(HWND, const std::string& text, const std::string& caption, UINT type) override {
     return script_.MessageBox(text, caption, type);

@@ -101,8 +101,12 @@ bool ScriptRunner::Load(const std::string& text, std::string* error) {
   return ok;
 }
 
+std::vector<ScriptEvent>::iterator ScriptRunner::NextLine() {
+  return std::find_if(events_.begin(), events_.end(), [](const ScriptEvent& ev) { return ev.verb != Verb::MsgBox; });
+}
+
 void ScriptRunner::NoteDue() {
-  auto it = std::find_if(events_.begin(), events_.end(), [](const ScriptEvent& ev) { return ev.verb != Verb::MsgBox; });
+  auto it = NextLine();
   due_.store(it == events_.end() ? kNothingDue : it->time, std::memory_order_release);
 }
 
@@ -127,8 +131,7 @@ void ScriptRunner::Pump() {
     ScriptEvent e;
     {
       std::lock_guard<std::mutex> g(lock_);
-      auto it = std::find_if(events_.begin(), events_.end(),
-                             [](const ScriptEvent& ev) { return ev.verb != Verb::MsgBox; });
+      auto it = NextLine();
       if (it == events_.end() || it->time > clock_.load()) break;
       e = *it;
       events_.erase(it);
@@ -145,18 +148,9 @@ void ScriptRunner::Idle() {
 }
 
 bool ScriptRunner::Wait() {
-  DWORD next = 0;
-  bool have = false;
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    for (const ScriptEvent& e : events_) {
-      if (e.verb == Verb::MsgBox) continue;
-      next = e.time;
-      have = true;
-      break;
-    }
-  }
-  if (have) {
+  const uint64_t due = due_.load(std::memory_order_acquire);
+  if (due != kNothingDue) {
+    const DWORD next = static_cast<DWORD>(due);
     if (next > clock_.load()) clock_ = next;
     Pump();
     return true;

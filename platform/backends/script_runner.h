@@ -80,6 +80,7 @@ class ScriptRunner {
   // kNothingDue: polls before it need not look at the lines (kept with lock_).
   static constexpr uint64_t kNothingDue = ~uint64_t(0);
   std::atomic<uint64_t> due_{kNothingDue};
+  std::vector<ScriptEvent>::iterator NextLine();  // the first line that is not an answer
   void NoteDue();
   std::deque<int> answers_;
   bool pumping_ = false;

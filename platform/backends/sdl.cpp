@@ -16,6 +16,7 @@
 #include "user/cursor.h"
 #include "user/instance.h"
 #include <vt/testing.h>
+#include "kernel/trace_internal.h"
 #include "text/unicode.h"
 #include "user/window_state.h"
 
@@ -349,36 +350,29 @@ class SdlBackend final : public Backend, public ScriptHost {
     Render(&shown, &ow, &oh);
     Screen& s = GetScreen();
     Letterbox box = Box();
-    std::vector<DWORD> rgb(static_cast<size_t>(s.width) * s.height, 0);
     size_t uneven = 0;
-    for (int y = 0; y < s.height; ++y) {
-      for (int x = 0; x < s.width; ++x) {
+    WriteShot(file.c_str(), s.width, s.height, [&](int y, BYTE* out) {
+      for (int x = 0; x < s.width; ++x, out += 3) {
         const int ox = box.x + x * box.scale, oy = box.y + y * box.scale;
+        Uint32 first = 0;
         if (shown.empty() || ox < 0 || oy < 0 || ox + box.scale > ow || oy + box.scale > oh) {
           ++uneven;
-          continue;
+        } else {
+          first = shown[static_cast<size_t>(oy) * ow + ox] & 0xFFFFFF;
+          bool same = true;
+          for (int dy = 0; dy < box.scale && same; ++dy)
+            for (int dx = 0; dx < box.scale && same; ++dx)
+              same = (shown[static_cast<size_t>(oy + dy) * ow + ox + dx] & 0xFFFFFF) == first;
+          uneven += !same;
         }
-        const Uint32 first = shown[static_cast<size_t>(oy) * ow + ox] & 0xFFFFFF;
-        bool same = true;
-        for (int dy = 0; dy < box.scale && same; ++dy)
-          for (int dx = 0; dx < box.scale && same; ++dx)
-            same = (shown[static_cast<size_t>(oy + dy) * ow + ox + dx] & 0xFFFFFF) == first;
-        uneven += !same;
-        rgb[static_cast<size_t>(y) * s.width + x] = first;
+        out[0] = static_cast<BYTE>(first >> 16);
+        out[1] = static_cast<BYTE>(first >> 8);
+        out[2] = static_cast<BYTE>(first);
       }
-    }
+    });
     if (uneven)
       std::fprintf(stderr, "vantorel: the shot %s: %zu screen pixels are not shown as whole squares of %d x %d\n",
                    file.c_str(), uneven, box.scale, box.scale);
-    const int width = s.width;
-    WriteShot(file.c_str(), s.width, s.height, [&rgb, width](int y, BYTE* out) {
-      const DWORD* in = &rgb[static_cast<size_t>(y) * width];
-      for (int x = 0; x < width; ++x, out += 3) {
-        out[0] = static_cast<BYTE>(in[x] >> 16);
-        out[1] = static_cast<BYTE>(in[x] >> 8);
-        out[2] = static_cast<BYTE>(in[x]);
-      }
-    });
   }
 
  private:
@@ -621,7 +615,7 @@ class SdlBackend final : public Backend, public ScriptHost {
     RECT r = RectIntersect(pending_, RECT{0, 0, s.width, s.height});
     pending_ = RECT{0, 0, 0, 0};
     if (!RectEmpty(r)) {
-      if (TracePresents()) Trace("present %d %d %d %d", int(r.left), int(r.top), int(r.right), int(r.bottom));
+      if (TracePresents()) TracePresent(r);
       SDL_Rect area = {r.left, r.top, r.right - r.left, r.bottom - r.top};
       void* pixels = nullptr;
       int pitch = 0;

@@ -1,13 +1,13 @@
 #include <vt/testing.h>
 
 #include "kernel/clock_internal.h"
+#include "kernel/trace_internal.h"
 
 #include <windows.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 namespace vt {
@@ -26,14 +26,10 @@ TraceState& State() {
   return *s;
 }
 
-}  // namespace
-
-void Trace(const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+// One line into the lines kept and the trace file. Each line reaches the
+// file at once, for whoever watches it and so that a run that breaks off
+// leaves what it did, unless it may wait (TracePresent).
+void Write(const char* text, bool mayWait) {
   DWORD tick = GetTickCount();
   TraceState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
@@ -48,13 +44,25 @@ void Trace(const char* format, ...) {
   }
   if (s.file) {
     std::fprintf(s.file, "%u %s\n", tick, text);
-    // Each line reaches the file at once, for whoever watches it and so that
-    // a run that breaks off leaves what it did. On a virtual clock, where no
-    // time passes between lines, the presented rectangles (which come by the
-    // thousand) wait in the buffer for the next other line or for the end,
-    // which flushes every open file.
-    if (!ClockIsVirtual() || std::strncmp(text, "present ", 8) != 0) std::fflush(s.file);
+    if (!mayWait) std::fflush(s.file);
   }
+}
+
+}  // namespace
+
+void Trace(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  Write(text, false);
+}
+
+void TracePresent(const RECT& rc) {
+  char text[64];
+  std::snprintf(text, sizeof text, "present %d %d %d %d", int(rc.left), int(rc.top), int(rc.right), int(rc.bottom));
+  Write(text, ClockIsVirtual());
 }
 
 std::vector<std::string> TraceLines() {
