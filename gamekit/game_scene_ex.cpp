@@ -14,6 +14,7 @@
 #include <gamekit/sequence.h>
 
 #include <telbor/accelerators.h>
+#include <telbor/audio_handler.h>
 #include <telbor/element.h>
 #include <telbor/sprite.h>
 #include <telbor/title.h>
@@ -420,6 +421,11 @@ UINT CGameSceneEx::OnCommand(UINT id, LPARAM lParam) {
       if (flowInterrupted) {
         flowInterrupted = FALSE;
         Resume();
+      } else if (IsPlaying() && GetDef().music) {
+        // The menu keeps the music, but a sound played over it (its clicks)
+        // takes its place: play resumes with the music.
+        CAudioHandler* audio = pTitle ? pTitle->GetAudioHandler() : nullptr;
+        if (audio && audio->GetMusic() != GetDef().music) PlayMusic(GetDef().music, TRUE, 0, 100, FALSE, FALSE, nullptr);
       }
       break;
     case GC_PAUSE_MENU:
