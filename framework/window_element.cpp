@@ -52,10 +52,8 @@ CEWindow::CEWindow(CElement* parent, DWORD exStyle, LPCWSTR windowClass, LPCWSTR
   const int left = pt.x - cx / 2;
   const int top = pt.y - cy / 2;
   style |= WS_CHILD;
-  if (disableCount > 0)
-    style |= WS_DISABLED;
-  else
-    style &= ~WS_DISABLED;
+  // Enabled until OnInit takes the element's counters (OnEnable).
+  style &= ~WS_DISABLED;
   // Hidden until OnInit shows it by the element's flags.
   style &= ~WS_VISIBLE;
   HWND parentWindow = parent ? parent->GetWindow() : (pTitle ? pTitle->GetWindow() : NULL);
@@ -121,11 +119,19 @@ void CEWindow::OnPause(BOOL paused) {
 }
 
 void CEWindow::Show(BOOL show) {
+  if (show && pauseCount > 0 && (flags & EF_HIDEWHENPAUSED)) {
+    // Shown while paused: hidden as the pause hides it, shown when it ends.
+    Show(FALSE);
+    viewState |= VS_PAUSEHIDDEN;
+    return;
+  }
   if (show) {
     flags &= ~EF_HIDDEN;
     for (CTreeNode* n = GetFirstChild(); n; n = n->GetNext()) static_cast<CElement*>(n)->Show(TRUE);
     if (hwnd) ShowWindow(hwnd, SW_SHOW);
   } else {
+    // Hidden while paused, it stays hidden when the pause ends.
+    viewState &= ~VS_PAUSEHIDDEN;
     flags |= EF_HIDDEN;
     if (hwnd) ShowWindow(hwnd, SW_HIDE);
     for (CTreeNode* n = GetFirstChild(); n; n = n->GetNext()) static_cast<CElement*>(n)->Show(FALSE);
