@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "telbor_private.h"
+
 namespace {
 
 CAudioHandler::MIXERPROC g_mixerProc = NULL;
 CAudioHandler* g_live = NULL;  // guarded by the program's thread: handlers come and go there
-
-bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
 
 // Bit 1 of a request's flags: the scene frees two references when the sound stops.
 constexpr DWORD kFreeTwice = 0x2;
@@ -35,8 +35,7 @@ void CAudioNotify::OnAudioEnd(UINT) {}
 
 void CAudioHandler::SetMixerProc(MIXERPROC proc) { g_mixerProc = proc; }
 
-void* CAudioHandler::operator new(size_t size) noexcept { return malloc(size); }
-void CAudioHandler::operator delete(void* p) noexcept { free(p); }
+TELBOR_DEFINE_ALLOCATOR(CAudioHandler)
 
 CAudioHandler::CAudioHandler(HWND w, CActivateHandler* activate, CPauseHandler* pause)
     : window(w), lib(new (std::nothrow) CAudioLib(w)), tickets{}, nextSerial(1), music(0), nextLive(g_live) {

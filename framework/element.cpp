@@ -11,15 +11,9 @@
 
 #include <vector>
 
-namespace {
+#include "telbor_private.h"
 
-// The scene an element lives in: the owner of its tree (a scene's tree is
-// made over the scene), else the current scene.
-CScene* SceneOf(const CTreeNode* node) {
-  CTree* tree = node->GetTree();
-  if (tree && tree->GetOwner()) return static_cast<CScene*>(tree->GetOwner());
-  return pScene;
-}
+namespace {
 
 CCursorHandler* CursorOf(const CTreeNode* node) {
   CScene* scene = SceneOf(node);

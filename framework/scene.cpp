@@ -24,6 +24,8 @@
 #include <cstring>
 #include <new>
 
+#include "telbor_private.h"
+
 namespace {
 
 // The bit depth of the resource files: set by the first file that declares one.
@@ -51,8 +53,7 @@ void CScene::ResetResourceBitDepth() { g_resourceDepth = 0; }
 
 // ---- creation and life ----
 
-void* CScene::operator new(size_t size) noexcept { return std::malloc(size); }
-void CScene::operator delete(void* p) noexcept { std::free(p); }
+TELBOR_DEFINE_ALLOCATOR(CScene)
 
 CScene* CScene::Create(CMoniker* moniker, LPARAM param, CMoniker* previous) {
   if (!pTitle) return NULL;

@@ -13,13 +13,9 @@
 #include <atomic>
 #include <cstdlib>
 
-namespace {
+#include "telbor_private.h"
 
-CScene* SceneOf(const CTreeNode* node) {
-  CTree* tree = node->GetTree();
-  if (tree && tree->GetOwner()) return static_cast<CScene*>(tree->GetOwner());
-  return pScene;
-}
+namespace {
 
 std::atomic<int> g_windowElements{0};
 
@@ -266,8 +262,7 @@ BOOL CEWindow::PostWindow(UINT msg, WPARAM wParam, LPARAM lParam) const {
   return hwnd ? PostMessageW(hwnd, msg, wParam, lParam) : FALSE;
 }
 
-void* CEWindow::operator new(size_t size) noexcept { return malloc(size); }
-void CEWindow::operator delete(void* p) noexcept { free(p); }
+TELBOR_DEFINE_ALLOCATOR(CEWindow)
 
 // ---- the element window procedure ----
 
