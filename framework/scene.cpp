@@ -54,6 +54,18 @@ void CScene::ResetResourceBitDepth() { g_resourceDepth = 0; }
 void* CScene::operator new(size_t size) noexcept { return std::malloc(size); }
 void CScene::operator delete(void* p) noexcept { std::free(p); }
 
+namespace {
+
+// The name an error gives a scene: its moniker's file, or for a scene the
+// program makes itself (no file), the title's name.
+LPARAM SceneNameOf(CMoniker* moniker) {
+  LPCWSTR path = moniker ? moniker->GetPath() : NULL;
+  if ((!path || !path[0]) && pTitle) path = pTitle->GetTitleName();
+  return reinterpret_cast<LPARAM>(path ? path : u"");
+}
+
+}  // namespace
+
 CScene* CScene::Create(CMoniker* moniker, LPARAM param, CMoniker* previous) {
   if (!pTitle) return NULL;
   if (!moniker) {
@@ -62,7 +74,7 @@ CScene* CScene::Create(CMoniker* moniker, LPARAM param, CMoniker* previous) {
   }
   SCENEPROC fn = moniker->Load();
   while (!fn) {
-    if (pTitle->OnError(IDS_FINDSCENE, 0, reinterpret_cast<LPARAM>(moniker->GetPath()), TRUE) != IDRETRY) return NULL;
+    if (pTitle->OnError(IDS_FINDSCENE, 0, SceneNameOf(moniker), TRUE) != IDRETRY) return NULL;
     fn = moniker->Load();
   }
   for (;;) {
@@ -76,7 +88,7 @@ CScene* CScene::Create(CMoniker* moniker, LPARAM param, CMoniker* previous) {
       }
       scene->Close(TRUE);
     }
-    if (pTitle->OnError(IDS_INITSCENE, 0, reinterpret_cast<LPARAM>(moniker->GetPath()), TRUE) != IDRETRY) {
+    if (pTitle->OnError(IDS_INITSCENE, 0, SceneNameOf(moniker), TRUE) != IDRETRY) {
       moniker->Unload();
       return NULL;
     }
@@ -509,14 +521,24 @@ BOOL CScene::SetResKey(BYTE key, LPCWSTR file, LPCWSTR searchPath) {
   if (!k) return FALSE;
   const UINT depth = k->GetHdrBitDepth();
   if (!depth) return TRUE;
+  // A depth no bitmap has is a damaged file: it is the one named, with the
+  // depth it claims, and it sets nothing.
+  if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16) {
+    WCHAR path[MAX_PATH];
+    lstrcpynW(path, k->GetPath(), MAX_PATH);
+    keyMap->Unbind(key);
+    if (pTitle) pTitle->OnError(IDS_COLORDEPTH, depth, reinterpret_cast<LPARAM>(path), FALSE);
+    return FALSE;
+  }
   if (!g_resourceDepth) {
     if (pTitle) pTitle->SetDisplayMode(pTitle->GetTitleDef().nDisplayWidth, pTitle->GetTitleDef().nDisplayHeight, depth);
     if (rec) ChangeColorDepth(depth);
     g_resourceDepth = depth;
     return TRUE;
   }
+  // The file whose depth differs from the one in use is named, with its depth.
   if (g_resourceDepth != depth)
-    return pTitle ? pTitle->OnError(IDS_COLORDEPTH, g_resourceDepth, reinterpret_cast<LPARAM>(k->GetPath()), FALSE) : FALSE;
+    return pTitle ? pTitle->OnError(IDS_COLORDEPTH, depth, reinterpret_cast<LPARAM>(k->GetPath()), FALSE) : FALSE;
   return TRUE;
 }
 
