@@ -20,14 +20,18 @@
 #include <telbor/title.h>
 #include <telbor/tree.h>
 
+#include <gx.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 namespace {
 
-// The bit depth of the resource files: set by the first file that declares one.
+// The bit depth of the resource files: set by the first file that declares
+// one, whose path is kept for the errors.
 UINT g_resourceDepth = 0;
+WCHAR g_resourceDepthFile[MAX_PATH] = {};
 // Requests to leave the view's exclusive mode that are still in force.
 int g_exclusiveCount = 0;
 
@@ -47,7 +51,10 @@ BOOL FindElement(CTreeNode* node, UINT, LPARAM target) {
 }  // namespace
 
 UINT CScene::GetResourceBitDepth() { return g_resourceDepth; }
-void CScene::ResetResourceBitDepth() { g_resourceDepth = 0; }
+void CScene::ResetResourceBitDepth() {
+  g_resourceDepth = 0;
+  g_resourceDepthFile[0] = 0;
+}
 
 // ---- creation and life ----
 
@@ -534,11 +541,22 @@ BOOL CScene::SetResKey(BYTE key, LPCWSTR file, LPCWSTR searchPath) {
     if (pTitle) pTitle->SetDisplayMode(pTitle->GetTitleDef().nDisplayWidth, pTitle->GetTitleDef().nDisplayHeight, depth);
     if (rec) ChangeColorDepth(depth);
     g_resourceDepth = depth;
+    lstrcpynW(g_resourceDepthFile, k->GetPath(), MAX_PATH);
     return TRUE;
   }
-  // The file whose depth differs from the one in use is named, with its depth.
-  if (g_resourceDepth != depth)
-    return pTitle ? pTitle->OnError(IDS_COLORDEPTH, depth, reinterpret_cast<LPARAM>(k->GetPath()), FALSE) : FALSE;
+  if (g_resourceDepth != depth) {
+    // One of the two files is at fault, named with its own depth: the earlier
+    // one when this file has the device's depth and the earlier one has not,
+    // else this one.
+    long device = GXGetDisplayProperties().cBPP;
+    if (device < 4) device = 4;
+    if (device > 16) device = 16;
+    const BOOL earlier = depth == UINT(device) && g_resourceDepth != UINT(device) && g_resourceDepthFile[0];
+    WCHAR path[MAX_PATH];
+    lstrcpynW(path, earlier ? g_resourceDepthFile : k->GetPath(), MAX_PATH);
+    const UINT shown = earlier ? g_resourceDepth : depth;
+    return pTitle ? pTitle->OnError(IDS_COLORDEPTH, shown, reinterpret_cast<LPARAM>(path), FALSE) : FALSE;
+  }
   return TRUE;
 }
 

@@ -328,6 +328,24 @@ TEST_F(TitleTest, ASecondResourceFileOfAnotherDepthReportsTheMismatchAndEndsTheT
   EXPECT_FALSE(CTitle::IsRunning());
 }
 
+TEST_F(TitleTest, WhenTheFirstFileHasNotTheDevicesDepthALaterFileOfItBlamesTheFirst) {
+  Start();
+  CScene::ResetResourceBitDepth();
+  vt::headless::ClearTrace();
+  ASSERT_TRUE(pScene->SetResKey(1, kResFile8, NULL));  // sets the depth in use: 8
+  EXPECT_EQ(CScene::GetResourceBitDepth(), 8u);
+  vt::headless::AnswerMessageBox(IDOK);
+  EXPECT_FALSE(pScene->SetResKey(2, kResFile, NULL));
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string tail =
+      "TelborTest8.kvd\\nis 8-bit, which is incompatible with the current color depth setting.\\nPlease re-install "
+      "the product and try again.";
+  ASSERT_GE(boxes[0].size(), tail.size());
+  EXPECT_EQ(boxes[0].substr(boxes[0].size() - tail.size()), tail) << boxes[0];
+  EXPECT_EQ(Title().GetExitStatus(), 1);
+}
+
 // A file whose header claims a depth no bitmap has is damaged: it is the file
 // named, with that depth, whether it comes first or after another file.
 class DamagedDepth : public TitleTest, public ::testing::WithParamInterface<bool> {};
