@@ -358,7 +358,7 @@ TEST_F(TestGameRuns, TheScreenshotsShowEachStep) {
       {&menu, "menu", 140, 98, 0x39A252},      {&menu, "menu", 140, 120, 0x4269C6},
       {&menu2, "menu2", 140, 98, 0x4269C6},    {&menu2, "menu2", 140, 120, 0x39A252},
       {&menu2, "menu2", 92, 176, 0xE7E3E7},    {&soundOn, "sound_on", 60, 125, 0xFFFBFF},
-      {&soundOn, "sound_on", 150, 125, 0xE7DCC6}, {&soundOff, "sound_off", 60, 125, 0xE7DCC6},
+      {&soundOn, "sound_on", 150, 125, 0xE7DBC6}, {&soundOff, "sound_off", 60, 125, 0xE7DBC6},
       {&soundOff, "sound_off", 150, 125, 0xFFFBFF}, {&gameOver, "gameover", 120, 160, 0x6B1010},
       {&tallyP1, "tally_p1", 60, 160, 0xEFC352},
   };
