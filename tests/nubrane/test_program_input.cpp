@@ -6,9 +6,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
-
-#include "child_process.h"
 
 namespace program_input {
 namespace {
@@ -23,12 +22,12 @@ bool RunAll(const fs::path& dir) {
     fs::create_directories(folder);
     fs::copy_file(seed, folder / "registry.reg");
     std::ofstream(folder / "script.txt") << run.script;
-    const int status = vttest::RunHeadless("Nubrane", folder.string(),
-                                           {{"VANTOREL_SCRIPT", (folder / "script.txt").string()},
-                                            {"VANTOREL_TRACE", (folder / "trace.txt").string()},
-                                            {"VANTOREL_REGISTRY", (folder / "registry.reg").string()}},
-                                           60);
-    EXPECT_EQ(status, 0) << run.name;
+    const std::string cmd = "cd '" + folder.string() + "' && env -u VANTOREL_INSTANCE_DIR -u VANTOREL_DISPLAY" +
+                            " VANTOREL_BACKEND=headless VANTOREL_SCRIPT=script.txt VANTOREL_TRACE=trace.txt" +
+                            " VANTOREL_REGISTRY=registry.reg timeout 60 '" +
+                            (fs::path(VT_BIN_DIR) / "Nubrane").string() + "' > out.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(status, 0) << run.name << ": " << ReadFile((folder / "out.txt").string());
     if (status != 0) return false;
   }
   return true;
