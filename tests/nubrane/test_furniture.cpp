@@ -238,16 +238,16 @@ TEST_F(FurnitureTest, AJetAimedElsewherePutsNothingOut) {
   JetOn(desk);
   ASSERT_TRUE(jet->CDrawObj::IsContacting(desk->GetPieceDrawObj())) << "the jet touches the desk";
   const int score = Score();
-  jet->Contact(nullptr);
-  jet->Contact(other->GetPieceDrawObj());
-  jet->Contact(desk->GetFlameSprite()->GetDrawObj());  // its flames are not the piece
+  JetContact(nullptr);
+  JetContact(other->GetPieceDrawObj());
+  JetContact(desk->GetFlameSprite()->GetDrawObj());  // its flames are not the piece
   EXPECT_EQ(desk->GetBurnState(), BURN_SMALL);
   EXPECT_EQ(other->GetBurnState(), BURN_SMALL);
   EXPECT_EQ(Score(), score);
   EXPECT_EQ(gNubrane.burning, 2);
 
   // Aimed but out of touch: nothing either.
-  jet->PutAt(10000, 10000, 0x008200ED);
+  JetAt(10000, 10000, 0x008200ED);
   Aim(desk);
   EXPECT_EQ(desk->GetBurnState(), BURN_SMALL);
 }
