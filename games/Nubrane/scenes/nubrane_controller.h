@@ -63,7 +63,8 @@ class CNubraneController : public CClientConnector {
   // Once, when the scene opens (CreateNubraneObjects): the jet and the hero,
   // the three shared cell behaviours, the level element under the scene's
   // root (disabled), and the pools' contents; FALSE at the first failure.
-  // Needs no HUD: what follows up to StartAutoShoot works without one too.
+  // Needs no HUD, nor do the level's start, reset, play and stop below (they
+  // skip the HUD's pieces that were not built).
   BOOL CreateObjects();
   // The HUD under parent (its layout in units of the floor sub-tile s) and
   // the level map's scroll view; the arrows timer (not running). The
