@@ -1,6 +1,6 @@
 // The hero's and the flames' tests: the shared Nubrane scene with the real
 // hero and its jet, levels from ASCII grids, the hero placed on its start
-// cell as the level controller places it, flames taken from the pool, and
+// cell by the level controller, flames taken from the pool, and
 // the stylus handed to the hero as the scene hands it.
 #pragma once
 
@@ -45,8 +45,8 @@ class Listener : public CClientConnector {
 
 class HeroTest : public NubraneTest {
  protected:
-  // The shared fixture's real jet and the real hero (made before any level
-  // loads, so the level map makes it its start cell's occupant).
+  // The game's own jet and hero (made with the game's objects, so a level's
+  // start cell takes the hero).
   void SetUp() override {
     NubraneTest::SetUp();
     if (HasFatalFailure()) return;
