@@ -65,3 +65,10 @@ CClientConnector::~CClientConnector() {
   for (UINT i = 0; i < servers.GetCount(); i++)
     static_cast<CServerConnector*>(servers.GetAt(i))->DropClient(this);
 }
+
+void CClientConnector::UnadviseAll() {
+  // Through each server's own Unadvise, the last linked first; at most as
+  // many calls as there were links, should a server's Unadvise keep one.
+  for (UINT guard = servers.GetCount(); guard > 0 && servers.GetCount() > 0; guard--)
+    static_cast<CServerConnector*>(servers.GetAt(servers.GetCount() - 1))->Unadvise(this);
+}

@@ -142,15 +142,15 @@ bool Setup() {
   gNubrane.hero = Made(new CHero);
   CElement* level = Made(new CElement(scene->GetRoot(), 0, 0));
   if (!gNubrane.spray || !gNubrane.hero || !level) return false;
-  gNubrane.flames = new CObjectPool(POOL_FLAMES);
-  gNubrane.desks = new CObjectPool(POOL_DESKS);
-  gNubrane.cabinets = new CObjectPool(POOL_CABINETS);
-  gNubrane.baskets = new CObjectPool(POOL_BASKETS);
-  gNubrane.decorations = new CObjectPool(POOL_DECORATIONS);
-  gNubrane.extinguishers = new CObjectPool(POOL_EXTINGUISHERS);
-  gNubrane.medikits = new CObjectPool(POOL_MEDIKITS);
-  gNubrane.coolers = new CObjectPool(POOL_COOLERS);
-  gNubrane.autoShoots = new CObjectPool(POOL_AUTOSHOOTS);
+  gNubrane.flames = new TObjectPool<CFlame>(POOL_FLAMES);
+  gNubrane.desks = new TObjectPool<CDesk>(POOL_DESKS);
+  gNubrane.cabinets = new TObjectPool<CFileCabinet>(POOL_CABINETS);
+  gNubrane.baskets = new TObjectPool<CWasteBasket>(POOL_BASKETS);
+  gNubrane.decorations = new TObjectPool<CDecoration>(POOL_DECORATIONS);
+  gNubrane.extinguishers = new TObjectPool<CExtinguisher>(POOL_EXTINGUISHERS);
+  gNubrane.medikits = new TObjectPool<CMedikit>(POOL_MEDIKITS);
+  gNubrane.coolers = new TObjectPool<CWaterCooler>(POOL_COOLERS);
+  gNubrane.autoShoots = new TObjectPool<CAutoShoot>(POOL_AUTOSHOOTS);
   for (UINT i = 0; i < POOL_FLAMES; i++) {
     CFlame* f = Made(new CFlame);
     if (!f || !gNubrane.flames->AddFree(f)) return false;
@@ -186,7 +186,7 @@ void Reset() {
     static_cast<CFlame*>(gNubrane.flames->GetUsed(0))->OnTileEvent(TILE_EV_REMOVE), gNubrane.flames->ReleaseAt(0);
   CObjectPool* pickups[] = {gNubrane.extinguishers, gNubrane.medikits, gNubrane.autoShoots};
   for (CObjectPool* p : pickups) {
-    for (UINT i = 0; i < p->GetUsedCount(); i++) static_cast<CNubranePickup*>(p->GetUsed(i))->Show(FALSE);
+    for (UINT i = 0; i < p->GetUsedCount(); i++) static_cast<CPickup*>(p->GetUsed(i))->Show(FALSE);
     p->ReleaseAll();
   }
   for (UINT i = 0; i < gNubrane.coolers->GetUsedCount(); i++)

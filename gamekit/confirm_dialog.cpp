@@ -4,14 +4,10 @@
 #include <gamekit/game_scene_ex.h>
 #include <gamekit/high_score.h>
 #include <gamekit/high_score_dialog.h>
+#include <gamekit/make_element.h>
 #include <telbor/cursor.h>
 
 namespace {
-
-template <class T>
-T* Made(T* element) {
-  return element && CElement::Create(element) ? element : nullptr;
-}
 
 void SetFrames(QUEUEMSG& r, UINT ms, UINT id) {
   r = QUEUEMSG{};
@@ -49,14 +45,14 @@ CConfirmDialog::~CConfirmDialog() = default;
 BOOL CConfirmDialog::OnInitDialog() {
   const RECT b = *GetBounds();
   const UINT pick = EF_NOTIFYPARENT | EF_PICKABLE | EF_PICKBOUNDS | EF_PICKHIDDEN;
-  yesSprite = Made(new CESprite(this, kYesSet, 0, 0, DIALOG_LEVEL, ID_YES, pick | EF_HIDDEN));
-  noSprite = Made(new CESprite(this, kNoSet, 0, 0, DIALOG_LEVEL, ID_NO, pick | EF_HIDDEN));
+  yesSprite = MakeElement(new CESprite(this, kYesSet, 0, 0, DIALOG_LEVEL, ID_YES, pick | EF_HIDDEN));
+  noSprite = MakeElement(new CESprite(this, kNoSet, 0, 0, DIALOG_LEVEL, ID_NO, pick | EF_HIDDEN));
   if (!yesSprite || !noSprite) return FALSE;
   const int mid = b.left + (b.right - b.left) / 2;
   RECT left = {b.left, b.top, mid, b.bottom};
   RECT right = {mid, b.top, b.right, b.bottom};
-  yesArea = Made(new CESpriteRect(this, 0, 0, DIALOG_LEVEL, ID_YES, pick | EF_HIDDEN, &left, FALSE));
-  noArea = Made(new CESpriteRect(this, 0, 0, DIALOG_LEVEL, ID_NO, pick | EF_HIDDEN, &right, FALSE));
+  yesArea = MakeElement(new CESpriteRect(this, 0, 0, DIALOG_LEVEL, ID_YES, pick | EF_HIDDEN, &left, FALSE));
+  noArea = MakeElement(new CESpriteRect(this, 0, 0, DIALOG_LEVEL, ID_NO, pick | EF_HIDDEN, &right, FALSE));
   return yesArea && noArea;
 }
 

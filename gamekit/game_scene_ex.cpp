@@ -7,6 +7,7 @@
 #include <gamekit/director.h>
 #include <gamekit/game_title.h>
 #include <gamekit/high_score.h>
+#include <gamekit/make_element.h>
 #include <gamekit/number_display.h>
 #include <gamekit/player.h>
 #include <gamekit/property.h>
@@ -40,13 +41,6 @@ constexpr UINT kTallyWait = 3000;
 // a sprite made without a cell shows nothing, and the tally's wait script
 // gives it no frame.
 constexpr UINT kFirstCell = 0;
-
-// CElement::Create answers the element part; a class whose first base is not
-// CElement needs the cast through it.
-template <class T>
-T* Made(T* e) {
-  return static_cast<T*>(static_cast<CElement*>(CElement::Create(e)));
-}
 
 CGameSceneEx* Ex() { return dynamic_cast<CGameSceneEx*>(CGameScene::GetGameScene()); }
 
@@ -181,7 +175,7 @@ BOOL CGameSceneEx::OnLoadResources() {
       const UINT flags = k == 0 ? 0x8020 : k == 1 ? 0x8000 : 0x8010;
       d = new CNumberDisplay(GetRoot(), digits[k], cell, h, x, y, kPanelLevel, 0, 0, flags, 9);
     }
-    d = Made(d);
+    d = MakeElement(d);
     if (!d) return FALSE;
     panels[k] = d;
   }
@@ -485,7 +479,7 @@ void* CGameSceneEx::StartTally(CCallbackAction* action, int code) {
       t->extra = static_cast<CESprite*>(
           CElement::Create(new CESprite(GetRoot(), id, 0, -int(P.cy) / 2, kTallyLevel, 0, 0, kFirstCell)));
     }
-    t->display = Made(new CNumberDisplay(
+    t->display = MakeElement(new CNumberDisplay(
         GetRoot(), d.tallyLevelDigits, w, h, int(L.cx) / 2, y, kTallyLevel, 0, 1, 0x180, 3));
     CGamePlayer* p = dynamic_cast<CGamePlayer*>(GetCurrentPlayer());
     const int shown = GetDef().simultaneous ? (level ? level->GetValue() : 1)
@@ -499,7 +493,7 @@ void* CGameSceneEx::StartTally(CCallbackAction* action, int code) {
         new CESprite(GetRoot(), d.tallyBonusLabel, -2 * w, int(L.cy), kTallyLevel, 0, 0, kFirstCell)));
     t->extra = static_cast<CESprite*>(
         CElement::Create(new CESprite(GetRoot(), d.tallyBonusImage, 0, -int(B.cy), kTallyLevel, 0, 0, kFirstCell)));
-    t->display = Made(new CNumberDisplay(
+    t->display = MakeElement(new CNumberDisplay(
         GetRoot(), d.tallyBonusDigits, w, h, int(L.cx) / 2 - w, int(L.cy), kTallyLevel, 0, 1, 0x181, 4,
         kBonusStep, kBonusPeriod));
     bonusPool = std::max(GetBonus(), 0);

@@ -206,15 +206,15 @@ void NubraneTest::FillPools() {
     CObjectPool** pool;
     UINT count;
   };
-  gNubrane.flames = new CObjectPool(POOL_FLAMES);
-  gNubrane.desks = new CObjectPool(POOL_DESKS);
-  gNubrane.cabinets = new CObjectPool(POOL_CABINETS);
-  gNubrane.baskets = new CObjectPool(POOL_BASKETS);
-  gNubrane.decorations = new CObjectPool(POOL_DECORATIONS);
-  gNubrane.extinguishers = new CObjectPool(POOL_EXTINGUISHERS);
-  gNubrane.medikits = new CObjectPool(POOL_MEDIKITS);
-  gNubrane.coolers = new CObjectPool(POOL_COOLERS);
-  gNubrane.autoShoots = new CObjectPool(POOL_AUTOSHOOTS);
+  gNubrane.flames = new TObjectPool<CFlame>(POOL_FLAMES);
+  gNubrane.desks = new TObjectPool<CDesk>(POOL_DESKS);
+  gNubrane.cabinets = new TObjectPool<CFileCabinet>(POOL_CABINETS);
+  gNubrane.baskets = new TObjectPool<CWasteBasket>(POOL_BASKETS);
+  gNubrane.decorations = new TObjectPool<CDecoration>(POOL_DECORATIONS);
+  gNubrane.extinguishers = new TObjectPool<CExtinguisher>(POOL_EXTINGUISHERS);
+  gNubrane.medikits = new TObjectPool<CMedikit>(POOL_MEDIKITS);
+  gNubrane.coolers = new TObjectPool<CWaterCooler>(POOL_COOLERS);
+  gNubrane.autoShoots = new TObjectPool<CAutoShoot>(POOL_AUTOSHOOTS);
   auto add = [this](CObjectPool* pool, CElement* e, void* as) {
     ASSERT_NE(e, nullptr);
     owned.push_back(e);
@@ -358,7 +358,7 @@ void NubraneTest::ResetLevel() {
   for (CObjectPool* p : pickups) {
     while (p->GetUsedCount()) {
       const UINT before = p->GetUsedCount();
-      static_cast<CNubranePickup*>(p->GetUsed(0))->OnEvent(TILE_EV_REMOVE);
+      static_cast<CPickup*>(p->GetUsed(0))->OnEvent(TILE_EV_REMOVE);
       if (p->GetUsedCount() == before) p->ReleaseAt(0);
     }
   }

@@ -83,7 +83,7 @@ class HeroTest : public NubraneTest {
       for (UINT i = f->GetUsedCount(); i-- > 0;) static_cast<CFlame*>(f->GetUsed(i))->OnTileEvent(TILE_EV_REMOVE);
     CObjectPool* pickups[] = {gNubrane.extinguishers, gNubrane.medikits, gNubrane.autoShoots};
     for (CObjectPool* p : pickups) {
-      for (UINT i = p->GetUsedCount(); i-- > 0;) static_cast<CNubranePickup*>(Pickup(p, i))->OnEvent(TILE_EV_REMOVE);
+      for (UINT i = p->GetUsedCount(); i-- > 0;) static_cast<CPickup*>(Pickup(p, i))->OnEvent(TILE_EV_REMOVE);
       p->ReleaseAll();
     }
     for (UINT i = gNubrane.coolers->GetUsedCount(); i-- > 0;)
@@ -101,7 +101,7 @@ class HeroTest : public NubraneTest {
     gNubrane.burning = 0;
   }
 
-  static CNubranePickup* Pickup(CObjectPool* pool, UINT i) {
+  static CPickup* Pickup(CObjectPool* pool, UINT i) {
     void* p = pool->GetUsed(i);
     if (pool == gNubrane.extinguishers) return static_cast<CExtinguisher*>(p);
     if (pool == gNubrane.medikits) return static_cast<CMedikit*>(p);

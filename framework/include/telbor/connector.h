@@ -56,6 +56,9 @@ class TELBOR_API CClientConnector {
   // The listener's reaction to a broadcast.
   virtual void OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) = 0;
 
+  // Ends the link with every server, through each server's Unadvise.
+  void UnadviseAll();
+
   const CQuickPtrArray& GetServers() const { return servers; }
 
  private:

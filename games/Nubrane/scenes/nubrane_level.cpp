@@ -119,7 +119,7 @@ BOOL CDeskSideTile::CanEnter(CTileActor* actor, int query, int cell, int fromCel
 // ---- the level map ----
 
 CNubraneLevel* CNubraneLevel::Create() {
-  CNubraneLevel* level = new CNubraneLevel;
+  CNubraneLevel* level = new (std::nothrow) CNubraneLevel;
   if (level && !level->IsValid()) {
     delete level;
     level = nullptr;

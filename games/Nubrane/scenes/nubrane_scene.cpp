@@ -6,6 +6,7 @@
 #include <gamekit/level_code.h>
 #include <gamekit/object_pool.h>
 #include <gamekit/path_finder.h>
+#include <new>
 #include <telbor/cursor.h>
 #include <telbor/handlers.h>
 #include <telbor/timer.h>
@@ -83,20 +84,20 @@ BOOL CNubraneScene::OnCreateScene() {
 BOOL CNubraneScene::CreateObjects() {
   ClearNubraneGame();
   gNubrane.scene = this;
-  gNubrane.pathFinder = new CPathFinder;
+  gNubrane.pathFinder = new (std::nothrow) CPathFinder;
   if (!gNubrane.pathFinder) return FALSE;
-  gNubrane.flames = new CObjectPool(POOL_FLAMES);
-  gNubrane.desks = new CObjectPool(POOL_DESKS);
-  gNubrane.cabinets = new CObjectPool(POOL_CABINETS);
-  gNubrane.baskets = new CObjectPool(POOL_BASKETS);
-  gNubrane.decorations = new CObjectPool(POOL_DECORATIONS);
-  gNubrane.extinguishers = new CObjectPool(POOL_EXTINGUISHERS);
-  gNubrane.medikits = new CObjectPool(POOL_MEDIKITS);
-  gNubrane.coolers = new CObjectPool(POOL_COOLERS);
-  gNubrane.autoShoots = new CObjectPool(POOL_AUTOSHOOTS);
+  gNubrane.flames = new (std::nothrow) TObjectPool<CFlame>(POOL_FLAMES);
+  gNubrane.desks = new (std::nothrow) TObjectPool<CDesk>(POOL_DESKS);
+  gNubrane.cabinets = new (std::nothrow) TObjectPool<CFileCabinet>(POOL_CABINETS);
+  gNubrane.baskets = new (std::nothrow) TObjectPool<CWasteBasket>(POOL_BASKETS);
+  gNubrane.decorations = new (std::nothrow) TObjectPool<CDecoration>(POOL_DECORATIONS);
+  gNubrane.extinguishers = new (std::nothrow) TObjectPool<CExtinguisher>(POOL_EXTINGUISHERS);
+  gNubrane.medikits = new (std::nothrow) TObjectPool<CMedikit>(POOL_MEDIKITS);
+  gNubrane.coolers = new (std::nothrow) TObjectPool<CWaterCooler>(POOL_COOLERS);
+  gNubrane.autoShoots = new (std::nothrow) TObjectPool<CAutoShoot>(POOL_AUTOSHOOTS);
   gNubrane.level = CNubraneLevel::Create();
   if (!gNubrane.level) return FALSE;
-  gNubrane.controller = new CNubraneController;
+  gNubrane.controller = new (std::nothrow) CNubraneController;
   return gNubrane.controller && gNubrane.controller->CreateObjects();
 }
 
@@ -109,13 +110,19 @@ void CNubraneScene::DestroyObjects() {
   delete gNubrane.pathFinder;
   gNubrane.pathFinder = nullptr;
   gNubrane.map.pathFinder = nullptr;
-  CObjectPool** pools[] = {&gNubrane.flames,        &gNubrane.desks,    &gNubrane.cabinets,
-                           &gNubrane.baskets,       &gNubrane.decorations, &gNubrane.extinguishers,
-                           &gNubrane.medikits,      &gNubrane.coolers,  &gNubrane.autoShoots};
-  for (CObjectPool** pool : pools) {
-    delete *pool;
-    *pool = nullptr;
-  }
+  auto drop = [](auto*& pool) {
+    delete pool;
+    pool = nullptr;
+  };
+  drop(gNubrane.flames);
+  drop(gNubrane.desks);
+  drop(gNubrane.cabinets);
+  drop(gNubrane.baskets);
+  drop(gNubrane.decorations);
+  drop(gNubrane.extinguishers);
+  drop(gNubrane.medikits);
+  drop(gNubrane.coolers);
+  drop(gNubrane.autoShoots);
   // The pieces go with the scene's tree; nothing in the block names them now.
   ClearNubraneGame();
 }
