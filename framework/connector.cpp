@@ -67,8 +67,8 @@ CClientConnector::~CClientConnector() {
 }
 
 void CClientConnector::UnadviseAll() {
-  // Through each server's own Unadvise, the last linked first; at most as
-  // many calls as there were links, should a server's Unadvise keep one.
-  for (UINT guard = servers.GetCount(); guard > 0 && servers.GetCount() > 0; guard--)
-    static_cast<CServerConnector*>(servers.GetAt(servers.GetCount() - 1))->Unadvise(this);
+  // Through each server's own Unadvise, the last linked first, each link
+  // asked once: a server whose Unadvise keeps its link keeps it.
+  for (UINT i = servers.GetCount(); i-- > 0;)
+    if (i < servers.GetCount()) static_cast<CServerConnector*>(servers.GetAt(i))->Unadvise(this);
 }

@@ -2,26 +2,14 @@
 
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
+#include <gamekit/game_sound.h>
 #include <gamekit/high_score.h>
 #include <gamekit/high_score_dialog.h>
 #include <gamekit/make_element.h>
+#include <gamekit/script_records.h>
 #include <telbor/cursor.h>
 
 namespace {
-
-void SetFrames(QUEUEMSG& r, UINT ms, UINT id) {
-  r = QUEUEMSG{};
-  r.dibFrames.opcode = QM_DIB_FRAMES;
-  r.dibFrames.ms = ms;
-  r.dibFrames.firstId = id;
-  r.dibFrames.last = id & 0xFFFF;
-}
-
-void SetCallback(QUEUEMSG& r, QCALLPROC fn) {
-  r = QUEUEMSG{};
-  r.callback.opcode = QM_CALLBACK;
-  r.callback.function = fn;
-}
 
 // The question an answer sprite belongs to (its parent), NULL once it is gone.
 CConfirmDialog* DialogOf(CAnimObj* obj) {
@@ -58,12 +46,11 @@ BOOL CConfirmDialog::OnInitDialog() {
 
 UINT CConfirmDialog::OnCommand(UINT id, LPARAM lParam) {
   if (id != ID_YES && id != ID_NO) return CEDialog::OnCommand(id, lParam);
-  if (CGameScene* scene = CGameScene::GetGameScene())
-    scene->PlaySound(kAnswerSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
+  PlayGameSound(kAnswerSound);
   const BOOL yes = id == ID_YES;
   CESprite* sprite = yes ? yesSprite : noSprite;
-  SetFrames(answer[0], kAnswerMs, yes ? kYesImage : kNoImage);
-  SetCallback(answer[1], yes ? ConfirmYesDone : ConfirmNoDone);
+  answer[0] = script_records::Frame(yes ? kYesImage : kNoImage, kAnswerMs);
+  answer[1] = script_records::Callback(yes ? ConfirmYesDone : ConfirmNoDone);
   script[0] = &answer[0];
   script[1] = &answer[1];
   if (sprite) sprite->Transfer(sprite->GetResourceID(), script, 2, FALSE);

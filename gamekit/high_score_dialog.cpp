@@ -3,6 +3,7 @@
 #include <gamekit/confirm_dialog.h>
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
+#include <gamekit/game_sound.h>
 #include <gamekit/high_score.h>
 #include <gamekit/make_element.h>
 #include <telbor/button.h>
@@ -16,7 +17,7 @@ namespace {
 constexpr UINT kClickSound = 0x0B850009;
 
 void Click() {
-  if (CGameScene* scene = CGameScene::GetGameScene()) scene->PlaySound(kClickSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
+  PlayGameSound(kClickSound);
 }
 
 void SetNarrow(CEDrawSpriteText* text, const char* narrow) {
@@ -94,7 +95,7 @@ UINT CHighScoreDialog::OnCommand(UINT id, LPARAM lParam) {
       return 1;
     case ID_RESET:
       Click();
-      CElement::Create(new CResetScoresDialog(this, 0));
+      MakeElement(new CResetScoresDialog(this, 0));
       return 1;
     case ID_REFILL:
       FillRows();

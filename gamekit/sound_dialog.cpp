@@ -2,6 +2,7 @@
 
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene.h>
+#include <gamekit/game_sound.h>
 #include <gamekit/make_element.h>
 #include <telbor/button.h>
 #include <telbor/cursor.h>
@@ -11,7 +12,7 @@ namespace {
 constexpr UINT kClickSound = 0x0B850009;
 
 void Click() {
-  if (CGameScene* scene = CGameScene::GetGameScene()) scene->PlaySound(kClickSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
+  PlayGameSound(kClickSound);
 }
 
 }  // namespace
