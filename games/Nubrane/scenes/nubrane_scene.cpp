@@ -132,7 +132,7 @@ void CNubraneScene::OnCloseScene() {
   CStandardScene::OnCloseScene();
 }
 
-CPlayer* CNubraneScene::CreatePlayer(int index) { return new CNubranePlayer(index, this); }
+CPlayer* CNubraneScene::CreatePlayer(int index) { return new (std::nothrow) CNubranePlayer(index, this); }
 
 // ---- commands and input ----
 
