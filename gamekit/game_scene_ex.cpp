@@ -565,7 +565,10 @@ void CGameSceneEx::TallyScriptDone(CAnimObj*, UINT a, UINT b) {
 
 // ---- the standard scene ----
 
-CPlayer* CStandardScene::CreatePlayer(int index) { return new (std::nothrow) CStandardPlayer(index, this); }
+CPlayer* CStandardScene::CreatePlayer(int index) {
+  const GAMEDEF& def = GetFullDef();
+  return def.createPlayer && def.playerDef ? def.createPlayer(index, this, def.playerDef) : nullptr;
+}
 
 void CStandardScene::RunTurnEndSequence(BOOL completed) {
   if (!completed || !GetDirector()) {

@@ -4,8 +4,13 @@
 #include "test_game_scene_fixture.h"
 
 #include <gamekit/command_bar.h>
+#include <gamekit/game_strings.h>
 #include <gamekit/high_score.h>
+#include <gamekit/level_code.h>
 #include <quarrin/draw_obj.h>
+#include <telbor/res_key.h>
+
+#include "kvd_writer.h"
 
 using namespace gflow;
 
@@ -358,5 +363,102 @@ TEST_F(StandardSceneTest, ATallyWithoutItsImagesNeverEndsByItself) {
   s->OnCommand(GC_SKIP_SEQUENCE, 0);
   EXPECT_FALSE(s->GetDirector()->IsRunning());
 }
+
+}  // namespace
+
+// ---- the level pack, checked when the scene opens ----
+
+namespace {
+
+constexpr UINT kPackGroup = 0x04860000;  // record 0 of the pack's key
+const UINT kPackCodes[kLevelCodeCount] = {111, 222, 333, 444};
+
+struct PackCase {
+  const char* name;
+  std::vector<kvd::Bytes> levels;
+  int gameRefuses;   // the index the game's check refuses; -1 none
+  int badLevel;      // the level the message names; 0: the pack is taken
+  std::vector<UINT> checked;
+};
+
+inline std::u16string gPackPath;
+inline int gGameRefuses = -1;
+inline std::vector<UINT> gChecked;
+
+class PackScene : public ExScene {
+ public:
+  BOOL OnSetupResKeys() override {
+    return ExScene::OnSetupResKeys() && SetResKey(SCENEKEY_LEVELPACK, gPackPath.c_str(), nullptr);
+  }
+  BOOL OnCreateScene() override { return ExScene::OnCreateScene() && UseLevelPack(kPackGroup, kPackCodes); }
+  BOOL CheckLevel(UINT index, UINT resId) override {
+    gChecked.push_back(index);
+    return int(index) != gGameRefuses && ExScene::CheckLevel(index, resId);
+  }
+};
+
+CScene* CreatePackScene(LPARAM) { return new PackScene; }
+
+class LevelPackCheck : public StandardSceneTest, public ::testing::WithParamInterface<PackCase> {};
+
+TEST_P(LevelPackCheck, APackWithoutAPlayableLevelIsReportedOnceAndEndsTheTitle) {
+  const PackCase& c = GetParam();
+  kvd::Writer w(16);
+  std::vector<uint32_t> ids;
+  for (size_t i = 0; i < c.levels.size(); ++i) ids.push_back(MakeResId(4, RESTYPE_DATA, UINT(1 + i)));
+  ASSERT_EQ(MakeResId(4, RESTYPE_GROUP, w.AddGroup(ids)), kPackGroup);
+  for (const kvd::Bytes& level : c.levels) w.AddData(level);
+  std::string error;
+  ASSERT_TRUE(w.WriteFile(dir + "/Pack.LVL", &error)) << error;
+  WCHAR path[MAX_PATH];
+  ASSERT_TRUE(VtHandheldPath((dir + "/Pack.LVL").c_str(), path, MAX_PATH));
+  gPackPath = path;
+  gGameRefuses = c.gameRefuses;
+  gChecked.clear();
+  SetLevelCodes(nullptr, 0);
+  vt::headless::ClearTrace();
+
+  QuarrinInitLibrary();
+  started = true;
+  gameTitle = new TestGameTitle(MakeTitleDef(CreatePackScene));
+  title = gameTitle;
+  const BOOL opened = title->InitTitle(NULL, FALSE);
+  Pump();
+  EXPECT_EQ(gChecked, c.checked);
+  std::vector<std::string> boxes;
+  for (const std::string& line : vt::headless::Trace()) {
+    if (line.rfind("msgbox FlowGame: ", 0) == 0) boxes.push_back(line.substr(17));
+  }
+  if (!c.badLevel) {
+    EXPECT_TRUE(opened);
+    EXPECT_NE(pScene, nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Ex()->GetLevelPackCount(), c.levels.size());
+    EXPECT_EQ(GetLevelCount(), c.levels.size());
+    EXPECT_EQ(GetLevelCodeTable(), kPackCodes);
+    EXPECT_EQ(gameTitle->GetExitStatus(), 0);
+  } else {
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(pScene, nullptr);
+    std::string file;
+    for (const WCHAR* p = path; *p; ++p) file += char(*p);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The level file " + file + " cannot be used (level " + std::to_string(c.badLevel) + ").");
+    ASSERT_FALSE(gameTitle->errors.empty());
+    EXPECT_EQ(gameTitle->errors[0], UINT(IDS_BAD_LEVEL_PACK));
+    EXPECT_EQ(GetLevelCount(), 0u);
+    EXPECT_FALSE(CTitle::IsRunning());
+    EXPECT_EQ(gameTitle->GetExitStatus(), 1);
+  }
+  SetLevelCodes(nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, LevelPackCheck,
+    ::testing::Values(PackCase{"ThreeLevels", {{1}, {2}, {3}}, -1, 0, {0, 1, 2}},
+                      PackCase{"NoLevel", {}, -1, 1, {}},
+                      PackCase{"SecondEmpty", {{1}, {}, {3}}, -1, 2, {0, 1}},
+                      PackCase{"ThirdRefusedByTheGame", {{1}, {2}, {3}, {4}}, 2, 3, {0, 1, 2}}),
+    [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
