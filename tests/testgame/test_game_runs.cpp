@@ -27,6 +27,7 @@
 
 #include "kvd_writer.h"
 #include "png_file.h"
+#include "tally_probes.h"
 
 namespace {
 
@@ -343,27 +344,31 @@ TEST_F(TestGameRuns, TheScreenshotsShowEachStep) {
   EXPECT_FALSE(soundOn == soundOff);
   EXPECT_FALSE(gameOver == tally1);
   EXPECT_FALSE(barPause == pause);
-  // A few points of each step: the tile behind the tally, the level digit
-  // in gold, the code banner's frame and digit face over the bonus count,
-  // the difficulty checked (green) and unchecked (blue) in the two menus, the
-  // sound dialog's choice, the game-over picture's red, the player label.
+  // A few points of each step: the tile behind the tally, the difficulty
+  // checked (green) and unchecked (blue) in the two menus, the wheels' digit
+  // face, the sound dialog's choice (the other one unlit on the light sheet),
+  // the game-over picture's red.
   const struct {
     const Shot* shot;
     const char* name;
     int x, y;
     unsigned colour;
   } probes[] = {
-      {&tally1, "tally1", 4, 40, 0x104129},    {&tally1, "tally1", 120, 160, 0xEFC352},
-      {&bonus, "bonus", 94, 176, 0x080810},    {&bonus, "bonus", 120, 176, 0xE7E3E7},
-      {&menu, "menu", 140, 98, 0x39A252},      {&menu, "menu", 140, 120, 0x4269C6},
-      {&menu2, "menu2", 140, 98, 0x4269C6},    {&menu2, "menu2", 140, 120, 0x39A252},
+      {&tally1, "tally1", 4, 40, 0x104129},    {&menu, "menu", 140, 98, 0x39A252},
+      {&menu, "menu", 140, 120, 0x4269C6},     {&menu2, "menu2", 140, 98, 0x4269C6},
+      {&menu2, "menu2", 140, 120, 0x39A252},
       {&menu2, "menu2", 92, 176, 0xE7E3E7},    {&soundOn, "sound_on", 60, 125, 0xFFFBFF},
-      {&soundOn, "sound_on", 150, 125, 0x101839}, {&soundOff, "sound_off", 60, 125, 0x101839},
+      {&soundOn, "sound_on", 150, 125, 0xE7DBC6}, {&soundOff, "sound_off", 60, 125, 0xE7DBC6},
       {&soundOff, "sound_off", 150, 125, 0xFFFBFF}, {&gameOver, "gameover", 120, 160, 0x6B1010},
-      {&tallyP1, "tally_p1", 60, 160, 0xEFC352},
   };
   for (const auto& p : probes)
     EXPECT_EQ(p.shot->At(p.x, p.y), p.colour) << p.name << " (" << p.x << ", " << p.y << ")";
+  // The tallies: every label and digit shows, none drawn over another, and
+  // the code banner covers nothing of the bonus count.
+  for (const std::string& name : testgame::TallyShots()) {
+    const Shot shot = Load(name);
+    for (const std::string& fault : testgame::TallyFaults(name, shot.px, shot.w)) ADD_FAILURE() << fault;
+  }
   // The stored table of the second run is the first run's table.
   const Shot table2 = Load("table2.png");
   int same = 0;

@@ -45,7 +45,8 @@ const GAMEDEF gNubraneDef = {
     0x0186000A,         // sound group
     0x01850000,         // music group
     0x00860004,         // preload
-    BuildIntroSequence, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence, nullptr,
+    BuildIntroSequence<kIntroImageNubrane>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence,
+    nullptr,
     kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
     0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
     0x0A8B0051, 0x0A8B0003, 0x0A8B0005,                               // bonus tally
