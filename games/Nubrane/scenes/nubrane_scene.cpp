@@ -6,7 +6,6 @@
 #include <gamekit/level_code.h>
 #include <gamekit/object_pool.h>
 #include <gamekit/path_finder.h>
-#include <new>
 #include <telbor/cursor.h>
 #include <telbor/handlers.h>
 #include <telbor/timer.h>
@@ -95,50 +94,10 @@ BOOL CNubraneScene::CheckLevel(UINT index, UINT resId) {
   return ok;
 }
 
-BOOL CNubraneScene::CreateObjects() {
-  ClearNubraneGame();
-  gNubrane.scene = this;
-  gNubrane.pathFinder = new (std::nothrow) CPathFinder;
-  if (!gNubrane.pathFinder) return FALSE;
-  gNubrane.flames = new (std::nothrow) TObjectPool<CFlame>(POOL_FLAMES);
-  gNubrane.desks = new (std::nothrow) TObjectPool<CDesk>(POOL_DESKS);
-  gNubrane.cabinets = new (std::nothrow) TObjectPool<CFileCabinet>(POOL_CABINETS);
-  gNubrane.baskets = new (std::nothrow) TObjectPool<CWasteBasket>(POOL_BASKETS);
-  gNubrane.decorations = new (std::nothrow) TObjectPool<CDecoration>(POOL_DECORATIONS);
-  gNubrane.extinguishers = new (std::nothrow) TObjectPool<CExtinguisher>(POOL_EXTINGUISHERS);
-  gNubrane.medikits = new (std::nothrow) TObjectPool<CMedikit>(POOL_MEDIKITS);
-  gNubrane.coolers = new (std::nothrow) TObjectPool<CWaterCooler>(POOL_COOLERS);
-  gNubrane.autoShoots = new (std::nothrow) TObjectPool<CAutoShoot>(POOL_AUTOSHOOTS);
-  gNubrane.level = CNubraneLevel::Create();
-  if (!gNubrane.level) return FALSE;
-  gNubrane.controller = new (std::nothrow) CNubraneController;
-  return gNubrane.controller && gNubrane.controller->CreateObjects();
-}
+BOOL CNubraneScene::CreateObjects() { return CreateNubraneObjects(this); }
 
 void CNubraneScene::DestroyObjects() {
-  if (gNubrane.scene != this) return;
-  delete gNubrane.controller;  // the hero, the jet and the cell behaviours with it
-  gNubrane.controller = nullptr;
-  delete gNubrane.level;
-  gNubrane.level = nullptr;
-  delete gNubrane.pathFinder;
-  gNubrane.pathFinder = nullptr;
-  gNubrane.map.pathFinder = nullptr;
-  auto drop = [](auto*& pool) {
-    delete pool;
-    pool = nullptr;
-  };
-  drop(gNubrane.flames);
-  drop(gNubrane.desks);
-  drop(gNubrane.cabinets);
-  drop(gNubrane.baskets);
-  drop(gNubrane.decorations);
-  drop(gNubrane.extinguishers);
-  drop(gNubrane.medikits);
-  drop(gNubrane.coolers);
-  drop(gNubrane.autoShoots);
-  // The pieces go with the scene's tree; nothing in the block names them now.
-  ClearNubraneGame();
+  if (gNubrane.scene == this) DestroyNubraneObjects();
 }
 
 void CNubraneScene::OnCloseScene() {
