@@ -178,6 +178,10 @@ struct CRleSurface16::SpanList {
   // row costs one or two steps of sixteen pixels, fewer than its spans would.
   BYTE* decoded;  // NULL for larger images
   bool solid;     // every drawn pixel opaque: no mix anywhere
+  // The rows hold so many short spans that drawing them from the decoded
+  // pixels, sixteen at a time as a plain image is drawn, costs less than
+  // one span after another: every block is drawn from decoded then.
+  bool preferDecoded;
 };
 
 namespace {
@@ -186,6 +190,11 @@ namespace {
 // drawn from them.
 constexpr size_t kDecodedMaxBytes = 32 * 1024;
 constexpr int kDecodedMaxBlock = 32;
+// A span costs about as much as kSpanSteps steps of sixteen pixels over a
+// row: an image with more spans than its rows' steps come to over that is
+// drawn from its decoded pixels, up to this size.
+constexpr size_t kSpanSteps = 8;
+constexpr size_t kPreferDecodedMaxBytes = 512 * 1024;
 
 // Stands in for a list that could not be made: the blits walk the codes.
 CRleSurface16::SpanList* const kNoSpans = reinterpret_cast<CRleSurface16::SpanList*>(alignof(std::max_align_t));
@@ -253,7 +262,10 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
     });
   const size_t head = sizeof(SpanList) + sizeof(uint32_t) * ((size_t)height + 1) + sizeof(CodedSpan) * count;
   const size_t rowBytes = 2 * (size_t)width;
-  const size_t decodedBytes = rowBytes * (size_t)height <= kDecodedMaxBytes ? rowBytes * (size_t)height : 0;
+  const size_t imageBytes = rowBytes * (size_t)height;
+  const size_t steps = (size_t)height * (((size_t)width + 15) / 16);
+  const bool preferDecoded = imageBytes <= kPreferDecodedMaxBytes && count * kSpanSteps > steps;
+  const size_t decodedBytes = imageBytes <= kDecodedMaxBytes || preferDecoded ? imageBytes : 0;
   SpanList* made = ok ? static_cast<SpanList*>(std::malloc(head + extent + decodedBytes)) : nullptr;
   if (made) {
     made->bits = bits;
@@ -293,6 +305,7 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
     made->rowStart[height] = n;
     made->copies = copies;
     made->solid = solid;
+    made->preferDecoded = preferDecoded;
   }
   SpanList* keep = made ? made : kNoSpans;
   if (spanList.compare_exchange_strong(list, keep, std::memory_order_acq_rel, std::memory_order_acquire))
@@ -317,7 +330,7 @@ void CRleSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch,
   if (dst->bpp == 16 && mode == DROP_TRANSPARENT && w > 0 && h > 0) {
     if (const SpanList* list = Spans()) {
       BYTE* d = dst->bits + (ptrdiff_t)dy * dst->stride + 2 * dx;
-      if (list->decoded && w <= kDecodedMaxBlock && (sx != 0 || w != width)) {
+      if (list->decoded && (list->preferDecoded || (w <= kDecodedMaxBlock && (sx != 0 || w != width)))) {
         // A block cut to a few columns (a sprite at an edge of the view):
         // its rows from the decoded pixels, as a plain image's.
         const ptrdiff_t rowBytes = 2 * (ptrdiff_t)width;
