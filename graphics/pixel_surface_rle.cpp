@@ -1,6 +1,8 @@
 // Run-length-coded pixel surfaces: rows are drawn straight from the codes
-// (or from their span lists), clipped by skipping. Only small 16-bit images
-// also keep their pixels decoded, for blocks cut to a few columns.
+// (or from their span lists), clipped by skipping. Small 16-bit images also
+// keep their pixels decoded, for blocks cut to a few columns, and so do
+// images whose rows hold so many short spans that a row drawn from decoded
+// pixels, sixteen a step, costs less: those are drawn from them always.
 //
 // Every walk (the blits' CodedRows in pixel_span.h and the decoders below)
 // begins a code only while fewer than width pixels of its row have been
