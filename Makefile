@@ -16,7 +16,8 @@ build: setup
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
-# Builds only the chosen game and its content (nothing while no game exists).
+# Builds only the chosen game and its content and shows it; a game still to
+# come or an unknown name lists the games there are and builds nothing.
 play: setup
 	@bash scripts/play.sh "$(BUILD)" "$(GAME)" "$(JOBS)" "$(GENERATOR)" $(CMAKE_ARGS)
 

@@ -1,5 +1,5 @@
 # vt_add_game(<Name> [SOURCES <files...>] [CONTENT <files...>] [SCRIPT <file>] [EXPECT <file>]
-#             [DISPLAY <WxHxBITS>] [LIBS <libs...>])
+#             [DISPLAY <WxHxBITS>] [LIBS <libs...>] [OWN_MAIN])
 #
 # One game folder, one line: called from the folder's CMakeLists.txt, it makes
 #   <Name>           the program, in the bin folder, linked against gamekit,
@@ -29,7 +29,9 @@
 #                    directory is scenes/).
 #
 # The folder's layout (games/<name>/):
-#   *.cpp *.h            the program: its entry, title definition, CreateScene
+#   *.cpp *.h            the program: its title (GameTitleDef); main is
+#                        gamekit's (gamekit_main), unless OWN_MAIN says the
+#                        folder's sources have their own
 #   scenes/*.cpp *.h     the game's scenes and pieces
 #   content/*.cpp        the content generator; any other file there (level
 #                        maps, lists of ids) is its input
@@ -45,7 +47,7 @@ set(VT_GAME_RUN ${CMAKE_CURRENT_LIST_DIR}/VantorelGameRun.cmake)
 find_program(VT_BASH bash)
 
 function(vt_add_game name)
-  cmake_parse_arguments(G "" "SCRIPT;EXPECT;DISPLAY" "SOURCES;CONTENT;LIBS" ${ARGN})
+  cmake_parse_arguments(G "OWN_MAIN" "SCRIPT;EXPECT;DISPLAY" "SOURCES;CONTENT;LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
 
   # The scenes and pieces, shared by the program and the game's tests.
@@ -66,6 +68,9 @@ function(vt_add_game name)
   add_executable(${name} ${G_SOURCES})
   target_include_directories(${name} PRIVATE ${dir})
   target_link_libraries(${name} PRIVATE gamekit Telbor Quarrin vtplatform ${G_LIBS})
+  if(NOT G_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE gamekit_main)
+  endif()
   if(scene_sources)
     target_link_libraries(${name} PRIVATE ${name}_scenes)
   endif()

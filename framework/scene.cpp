@@ -20,14 +20,18 @@
 #include <telbor/title.h>
 #include <telbor/tree.h>
 
+#include <gx.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 namespace {
 
-// The bit depth of the resource files: set by the first file that declares one.
+// The bit depth of the resource files: set by the first file that declares
+// one, whose path is kept for the errors.
 UINT g_resourceDepth = 0;
+WCHAR g_resourceDepthFile[MAX_PATH] = {};
 // Requests to leave the view's exclusive mode that are still in force.
 int g_exclusiveCount = 0;
 
@@ -47,12 +51,27 @@ BOOL FindElement(CTreeNode* node, UINT, LPARAM target) {
 }  // namespace
 
 UINT CScene::GetResourceBitDepth() { return g_resourceDepth; }
-void CScene::ResetResourceBitDepth() { g_resourceDepth = 0; }
+void CScene::ResetResourceBitDepth() {
+  g_resourceDepth = 0;
+  g_resourceDepthFile[0] = 0;
+}
 
 // ---- creation and life ----
 
 void* CScene::operator new(size_t size) noexcept { return std::malloc(size); }
 void CScene::operator delete(void* p) noexcept { std::free(p); }
+
+namespace {
+
+// The name an error gives a scene: its moniker's file, or for a scene the
+// program makes itself (no file), the title's name.
+LPARAM SceneNameOf(CMoniker* moniker) {
+  LPCWSTR path = moniker ? moniker->GetPath() : NULL;
+  if ((!path || !path[0]) && pTitle) path = pTitle->GetTitleName();
+  return reinterpret_cast<LPARAM>(path ? path : u"");
+}
+
+}  // namespace
 
 CScene* CScene::Create(CMoniker* moniker, LPARAM param, CMoniker* previous) {
   if (!pTitle) return NULL;
@@ -62,7 +81,7 @@ CScene* CScene::Create(CMoniker* moniker, LPARAM param, CMoniker* previous) {
   }
   SCENEPROC fn = moniker->Load();
   while (!fn) {
-    if (pTitle->OnError(IDS_FINDSCENE, 0, reinterpret_cast<LPARAM>(moniker->GetPath()), TRUE) != IDRETRY) return NULL;
+    if (pTitle->OnError(IDS_FINDSCENE, 0, SceneNameOf(moniker), TRUE) != IDRETRY) return NULL;
     fn = moniker->Load();
   }
   for (;;) {
@@ -76,7 +95,7 @@ CScene* CScene::Create(CMoniker* moniker, LPARAM param, CMoniker* previous) {
       }
       scene->Close(TRUE);
     }
-    if (pTitle->OnError(IDS_INITSCENE, 0, reinterpret_cast<LPARAM>(moniker->GetPath()), TRUE) != IDRETRY) {
+    if (pTitle->OnError(IDS_INITSCENE, 0, SceneNameOf(moniker), TRUE) != IDRETRY) {
       moniker->Unload();
       return NULL;
     }
@@ -509,14 +528,35 @@ BOOL CScene::SetResKey(BYTE key, LPCWSTR file, LPCWSTR searchPath) {
   if (!k) return FALSE;
   const UINT depth = k->GetHdrBitDepth();
   if (!depth) return TRUE;
+  // A depth no bitmap has is a damaged file: it is the one named, with the
+  // depth it claims, and it sets nothing.
+  if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16) {
+    WCHAR path[MAX_PATH];
+    lstrcpynW(path, k->GetPath(), MAX_PATH);
+    keyMap->Unbind(key);
+    if (pTitle) pTitle->OnError(IDS_COLORDEPTH, depth, reinterpret_cast<LPARAM>(path), FALSE);
+    return FALSE;
+  }
   if (!g_resourceDepth) {
     if (pTitle) pTitle->SetDisplayMode(pTitle->GetTitleDef().nDisplayWidth, pTitle->GetTitleDef().nDisplayHeight, depth);
     if (rec) ChangeColorDepth(depth);
     g_resourceDepth = depth;
+    lstrcpynW(g_resourceDepthFile, k->GetPath(), MAX_PATH);
     return TRUE;
   }
-  if (g_resourceDepth != depth)
-    return pTitle ? pTitle->OnError(IDS_COLORDEPTH, g_resourceDepth, reinterpret_cast<LPARAM>(k->GetPath()), FALSE) : FALSE;
+  if (g_resourceDepth != depth) {
+    // One of the two files is at fault, named with its own depth: the earlier
+    // one when this file has the device's depth and the earlier one has not,
+    // else this one.
+    long device = GXGetDisplayProperties().cBPP;
+    if (device < 4) device = 4;
+    if (device > 16) device = 16;
+    const BOOL earlier = depth == UINT(device) && g_resourceDepth != UINT(device) && g_resourceDepthFile[0];
+    WCHAR path[MAX_PATH];
+    lstrcpynW(path, earlier ? g_resourceDepthFile : k->GetPath(), MAX_PATH);
+    const UINT shown = earlier ? g_resourceDepth : depth;
+    return pTitle ? pTitle->OnError(IDS_COLORDEPTH, shown, reinterpret_cast<LPARAM>(path), FALSE) : FALSE;
+  }
   return TRUE;
 }
 

@@ -228,9 +228,15 @@ CScene* CSceneWindow::OpenScene(CMoniker* moniker, LPARAM param) {
   }
   pScene = CScene::Create(moniker, param, previous);
   if (pScene && !pScene->Open()) {
+    // The error names the moniker's file; a scene the program makes itself
+    // has none and is named by its own name.
+    WCHAR name[MAX_PATH];
+    LPCWSTR path = moniker ? moniker->GetPath() : NULL;
+    lstrcpynW(name, path && path[0] ? path : pScene->GetName(), MAX_PATH);
+    if (!name[0] && pTitle) lstrcpynW(name, pTitle->GetTitleName(), MAX_PATH);
     pScene->Close(TRUE);  // its destructor forgets pScene
     pScene = NULL;
-    if (pTitle) pTitle->OnError(IDS_OPENSCENE, 0, reinterpret_cast<LPARAM>(moniker ? moniker->GetPath() : u""), FALSE);
+    if (pTitle) pTitle->OnError(IDS_OPENSCENE, 0, reinterpret_cast<LPARAM>(name), FALSE);
   }
   if (old && held) old->Unload();
   return pScene;

@@ -38,7 +38,7 @@ const VTSTRINGRESOURCE kStrings[] = {
     {IDS_DISPLAYMODE,
      u"Unable to change display to required mode.\nThis title will only run if you set your display to %s resolution "
      u"%d-bit color or higher.\nPlease use the Control Panel to change your display mode."},
-    {IDS_COLORDEPTH, u"Color depth of resource file %s\nis incompatible with current %d-bit color depth setting."},
+    {IDS_COLORDEPTH, u"Color depth of resource file %s\nis %d-bit, which is incompatible with the current color depth setting."},
 };
 
 // The library's own cursor: a 32 x 32 arrow, white with a black outline, its
@@ -158,6 +158,8 @@ void CTitle::Construct(const TITLEDEF& given, DWORD size) {
   joystickHandlers[0] = joystickHandlers[1] = NULL;
   pauseHandler = NULL;
   audioHandler = NULL;
+  exitStatus = 0;
+  otherInstance = FALSE;
 
   const GXDisplayProperties display = GXGetDisplayProperties();
   g_screenWidth = display.cxWidth;
@@ -212,9 +214,13 @@ UINT CTitle::GetBitDepth() const { return g_bitDepth; }
 int CTitle::WinMain(HINSTANCE inst, HINSTANCE, LPWSTR cmdLine, int) {
   QuarrinInitLibrary();
   ParseCommandLine(cmdLine);
-  if (InitTitle(inst, TRUE)) MsgLoop();
+  if (InitTitle(inst, TRUE)) {
+    MsgLoop();
+  } else if (!otherInstance && !exitStatus) {
+    exitStatus = 1;  // start-up failed without an error that said so
+  }
   QuarrinFreeLibrary();
-  return 0;
+  return exitStatus;
 }
 
 void CTitle::ParseCommandLine(LPWSTR line) {
@@ -267,7 +273,10 @@ BOOL CTitle::InitTitle(HINSTANCE inst, BOOL singleInstance) {
 
   WCHAR className[256] = u"Telbor - ";
   if (!Append(className, 256, def.szTitle)) return FALSE;
-  if (singleInstance && SetForeground(className)) return FALSE;
+  if (singleInstance && SetForeground(className)) {
+    otherInstance = TRUE;
+    return FALSE;
+  }
 
   if (!def.szSearchPath[0]) lstrcpynW(def.szSearchPath, u"[TITLEPATH];[SCENEPATH]", 261);
   if (!def.szDataStore[0]) {
@@ -457,10 +466,13 @@ int CTitle::OnError(UINT id, UINT n, LPARAM text, BOOL retry) {
     }
   }
   if (id == IDS_NOSCENE) {
+    // No scene to go to: the way a title ends when its first scene is left.
     ExitTitle();
     return 0;
   }
   if (MsgBox(message, retry ? MB_RETRYCANCEL : MB_OK) == IDRETRY) return IDRETRY;
+  // The error ends the title: the program reports it in its exit status.
+  exitStatus = 1;
   ExitTitle();
   return 0;
 }

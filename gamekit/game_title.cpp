@@ -17,6 +17,7 @@
 #include <telbor/scene.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -36,7 +37,29 @@ CGameTitle::~CGameTitle() = default;
 CGameTitle* GetGameTitle() { return dynamic_cast<CGameTitle*>(pTitle); }
 
 int GameTitleMain(HINSTANCE instance, HINSTANCE previous, LPWSTR cmdLine, int show) {
-  return pTitle ? pTitle->WinMain(instance, previous, cmdLine, show) : 0;
+  return pTitle ? pTitle->WinMain(instance, previous, cmdLine, show) : 1;
+}
+
+CTitle::TITLEDEF& GameTitleDef(LPCWSTR title, SCENEPROC createScene) {
+  static CTitle::TITLEDEF def;
+  def = {};
+  def.cbSize = CTitle::TITLEDEF_SIZE;
+  if (title) lstrcpynW(def.szTitle, title, 128);
+  def.pfnCreateScene = createScene;
+  lstrcpynW(def.szDataStore, u"Software\\Quenlow\\Vantorel", 255);
+  def.nIcon = 1;
+  def.nDisplayWidth = 800;
+  def.nDisplayHeight = 600;
+  return def;
+}
+
+int GameProgramMain(int argc, char** argv) {
+  std::u16string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += u' ';
+    for (const char* p = argv[i]; *p; ++p) line += char16_t(static_cast<unsigned char>(*p));
+  }
+  return GameTitleMain(GetModuleHandleW(NULL), NULL, line.data(), SW_SHOW);
 }
 
 void CGameTitle::OnDestroy() {

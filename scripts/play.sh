@@ -2,7 +2,8 @@
 # Builds and runs one game of the pack:
 #   play.sh <build folder> <game> <jobs> <CMake generator> [CMake arguments...]
 # Only the game's program and its content are built (not the tests or the
-# benchmarks); when no game exists yet, nothing is built at all.
+# benchmarks). A game still to come, or a name that is no game, is answered
+# with the games there are and builds nothing; that is no failure of make.
 set -euo pipefail
 build=$1
 game=$2
@@ -25,7 +26,7 @@ run() {
   exec "./$1"
 }
 
-# The library's demonstration title, until the games are there to play.
+# The library's demonstration title.
 if [ "${game,,}" = "demo" ]; then
   cmake -S "$src" -B "$build" -G "$generator" "$@" >/dev/null
   cmake --build "$build" -j "$jobs" --target telbor_demo
@@ -36,8 +37,12 @@ ready=()
 for g in "${games[@]}"; do
   [ -f "$src/games/$g/CMakeLists.txt" ] && ready+=("$g")
 done
+to_come=()
+for g in "${games[@]}"; do
+  [[ " ${ready[*]} " != *" $g "* ]] && to_come+=("$g")
+done
 if [ ${#ready[@]} -eq 0 ]; then
-  echo "No game exists yet: the pack's programs are still to come. 'make test' builds and checks what exists;"
+  echo "No game plays yet: the pack's programs are still to come. 'make test' builds and checks what exists;"
   echo "'make play GAME=demo' shows the library's demonstration title; the README shows the other demonstrations."
   exit 0
 fi
@@ -47,12 +52,13 @@ for g in "${games[@]}"; do
   [ "${g,,}" = "${game,,}" ] && chosen=$g
 done
 if [ -z "$chosen" ]; then
-  echo "Unknown game '$game'. Choose one of: ${games[*]} (for example: make play GAME=${ready[0]})"
-  exit 1
+  echo "There is no game '$game'. Games that play: ${ready[*]}; still to come: ${to_come[*]:-none}."
+  echo "For example: make play GAME=${ready[0]} (or GAME=demo for the library's demonstration title)"
+  exit 0
 fi
 if [[ " ${ready[*]} " != *" $chosen "* ]]; then
-  echo "$chosen does not exist yet. Ready: ${ready[*]} (for example: make play GAME=${ready[0]})"
-  exit 1
+  echo "$chosen is still to come. Games that play: ${ready[*]} (for example: make play GAME=${ready[0]})"
+  exit 0
 fi
 
 cmake -S "$src" -B "$build" -G "$generator" "$@" >/dev/null

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the SDL2 window need.
+# Installs the Debian packages the build, the tests and the SDL2 window need
+# (and the desktop's opener, which shows a game's help page).
 # Only what is missing is installed; sudo is used only when not running as root.
 set -euo pipefail
 
@@ -7,6 +8,7 @@ packages=(
   g++ make cmake ninja-build pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fontconfig fonts-dejavu-core fonts-liberation
+  xdg-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xfonts-base libx11-dev

@@ -31,6 +31,18 @@ constexpr uint32_t kChecked = Rgb(60, 160, 80);
 constexpr uint32_t kCheckedLine = Rgb(200, 250, 190);
 constexpr uint32_t kRed = Rgb(210, 60, 50);
 constexpr uint32_t kShadow = Glaze(0, 0, 0);
+// The dialogs: a light sheet under the texts the framework draws in black,
+// the title in a dark bar across the top.
+constexpr uint32_t kPaper = Rgb(246, 240, 222);
+constexpr uint32_t kPaperRow = Rgb(228, 220, 196);
+constexpr uint32_t kPaperLine = Rgb(196, 184, 150);
+constexpr uint32_t kPaperInk = Rgb(72, 62, 48);  // the sheet's own labels
+constexpr uint32_t kBarTop = Rgb(52, 76, 160);
+constexpr uint32_t kBarBottom = Rgb(24, 34, 90);
+constexpr uint32_t kYes = Rgb(40, 140, 64);
+constexpr uint32_t kYesPushed = Rgb(24, 96, 40);
+constexpr uint32_t kNo = Rgb(196, 52, 44);
+constexpr uint32_t kNoPushed = Rgb(136, 32, 28);
 
 // Auxiliary pictures (the members of lists and sets) live from here on, clear
 // of every index the framework and the games name.
@@ -101,12 +113,34 @@ class Builder {
 
 // ---- the pictures ----
 
+// Height of a dialog's title bar, and where its sheet begins below it.
+constexpr int kBarHeight = 22;
+constexpr int kSheetTop = 5 + kBarHeight + 1;
+
+// A dialog: a light sheet with a gold edge and a soft shadow to the lower
+// right, the title in white on a dark bar across the top.
 Canvas DialogPanel(int w, int h, const std::string& title) {
   Canvas c(w, h);
-  c.Fill(4, 4, w - 4, h - 4, kShadow);  // a soft shadow to the lower right
-  c.Panel(0, 0, w - 4, h - 4, kPanel, kGold, 6);
-  c.Gradient(6, 6, w - 16, 18, Rgb(60, 80, 160), kPanel);
-  c.TextCentred((w - 4) / 2, 9, title, kWhite, 2, kInk);
+  c.Fill(4, 4, w - 4, h - 4, kShadow);
+  c.Panel(0, 0, w - 4, h - 4, kPaper, kGold, 6);
+  c.Gradient(5, 5, w - 14, kBarHeight, kBarTop, kBarBottom);
+  c.Fill(5, 5 + kBarHeight, w - 14, 1, kGold);
+  c.TextCentred((w - 4) / 2, 5 + (kBarHeight - Canvas::TextHeight(2)) / 2, title, kWhite, 2, kInk);
+  return c;
+}
+
+// A push button drawn into a sheet: a raised face with a light top edge and
+// a dark bottom edge, its label in white; pushed, the face is darker and
+// the label one pixel down and right.
+Canvas FaceButton(int w, int h, const std::string& label, uint32_t face, bool pushed) {
+  Canvas c(w, h);
+  c.Panel(0, 0, w, h, face, kInk, 4);
+  const int p = pushed ? 1 : 0;
+  if (!pushed) {
+    c.Fill(4, 2, w - 8, 2, Rgb(255, 255, 255) & 0x7FFF);  // the light top edge
+    c.Fill(4, h - 4, w - 8, 2, Glaze(0, 0, 0));          // the shade along the bottom
+  }
+  c.TextCentred(w / 2 + p, (h - Canvas::TextHeight(2)) / 2 + p, label, kWhite, 2, kInk);
   return c;
 }
 
@@ -245,9 +279,9 @@ Canvas OptionsPanel() {
   // Player figures under the one- and two-player marks (areas at -72 and -34, -55).
   c.Paste(Figure(30, 54, 1), 110 - 72 - 15, 144 - 55 - 27);
   c.Paste(Figure(42, 54, 2), 110 - 34 - 21, 144 - 55 - 27);
-  c.TextCentred(110 - 72, 144 - 27, "1P", kDim, 1);
-  c.TextCentred(110 - 34, 144 - 27, "2P", kDim, 1);
-  c.TextCentred(110, 144 - 16, "LEVEL CODE", kDim, 1);
+  c.TextCentred(110 - 72, 144 - 27, "1P", kPaperInk, 1);
+  c.TextCentred(110 - 34, 144 - 27, "2P", kPaperInk, 1);
+  c.TextCentred(110, 144 - 16, "LEVEL CODE", kPaperInk, 1);
   return c;
 }
 
@@ -262,11 +296,11 @@ Canvas PauseBanner() {
 
 Canvas SoundPanel() {
   Canvas c = DialogPanel(204, 150, "SOUND");
-  // The two choices, dim; the lit one is drawn over them.
-  c.Panel(100 - 45 - 30, 75 - 16 - 18, 60, 36, kPanelDeep, kDim, 4);
-  c.Panel(100 + 45 - 30, 75 - 16 - 18, 60, 36, kPanelDeep, kDim, 4);
-  c.TextCentred(100 - 45, 75 - 16 - 4, "ON", kDim, 2);
-  c.TextCentred(100 + 45, 75 - 16 - 4, "OFF", kDim, 2);
+  // The two choices, unlit; the lit one is drawn over them.
+  c.Panel(100 - 45 - 30, 75 - 16 - 18, 60, 36, kPaperRow, kPaperLine, 4);
+  c.Panel(100 + 45 - 30, 75 - 16 - 18, 60, 36, kPaperRow, kPaperLine, 4);
+  c.TextCentred(100 - 45, 75 - 16 - 7, "ON", kPaperInk, 2);
+  c.TextCentred(100 + 45, 75 - 16 - 7, "OFF", kPaperInk, 2);
   return c;
 }
 
@@ -289,22 +323,34 @@ Canvas SoundChoice(bool on) {
   return c;
 }
 
+// The high-score table, in a 333-unit design scaled by its width: 224
+// pixels give 224 / 333, the rows' texts at y = (37 r - 163) x that (-109,
+// -84, -59, -34, -9), the buttons' centres at y = 22. The panel's centre
+// lies at y = -55: its top, the title bar's, at -153.
+constexpr int kScoresW = 224, kScoresH = 196, kScoresY = -55;
+
 Canvas ScoresPanel() {
-  Canvas c = DialogPanel(224, 204, "HIGH SCORES");
+  Canvas c = DialogPanel(kScoresW, kScoresH, "HIGH SCORES");
+  const int top = kScoresY - kScoresH / 2;
   for (int r = 0; r < 5; ++r) {
-    const int y = 100 + int((37 * r - 163) * 0.66) + 2;  // row centres in panel pixels
-    c.Fill(8, y - 10, 208, 20, (r % 2) ? kPanel : kPanelDeep);
+    const int y = int((37 * r - 163) * double(kScoresW) / 333.0) - top;  // the row's centre on the panel
+    c.Fill(9, y - 11, kScoresW - 4 - 18, 22, (r % 2) ? kPaperRow : kPaper);
   }
+  c.Fill(9, kSheetTop + 2, kScoresW - 4 - 18, 1, kPaperLine);
+  c.Fill(9, int((37 * 4 - 163) * double(kScoresW) / 333.0) - top + 12, kScoresW - 4 - 18, 1, kPaperLine);
   return c;
 }
 
+// The name entry, in a 208-unit design scaled by the title's width (130 /
+// 208): the score ends at (54, -65), the edit field is 157 x 14 around
+// (25, -46), the button's centre at y = -8, the title at y = -104. The
+// panel's centre lies at (0, -50), its top at -118.
 Canvas NamePanel() {
   Canvas c = DialogPanel(236, 136, "");
-  // The dialog's centre lies at (118, 118) of the panel: the score ends at
-  // (54, -65), the edit field is 157 x 14 around (25, -47).
-  c.Text(10, 118 - 65 - 3, "SCORE", kDim, 1);
-  c.Text(10, 118 - 47 - 3, "NAME", kDim, 1);
-  c.Frame(118 + 25 - 81, 118 - 47 - 9, 162, 18, kGold, 1);
+  auto y = [](int view) { return view + 118; };  // a dialog y on the panel
+  c.Text(12, y(-65) - 3, "SCORE", kPaperInk, 1);
+  c.Text(12, y(-46) - 3, "NAME", kPaperInk, 1);
+  c.Frame(118 + 25 - 81, y(-46) - 9, 162, 18, kPaperLine, 1);
   return c;
 }
 
@@ -314,18 +360,12 @@ Canvas NameTitle() {
   return c;
 }
 
+// A question: YES in the left half, NO in the right, each a button; the
+// answer tapped shows its pushed picture over it for a moment.
 Canvas ConfirmPanel() {
   Canvas c = DialogPanel(204, 112, "ARE YOU SURE?");
-  c.Fill(100, 30, 1, 70, kDim);
-  c.TextCentred(50, 62, "YES", kDim, 2);
-  c.TextCentred(150, 62, "NO", kDim, 2);
-  return c;
-}
-
-Canvas Answer(const std::string& text, uint32_t colour) {
-  Canvas c(90, 40);
-  c.Panel(0, 0, 90, 40, colour, kWhite, 5);
-  c.TextCentred(45, 13, text, kWhite, 2, kInk);
+  c.Paste(FaceButton(90, 40, "YES", kYes, false), 100 - 50 - 45, 56 + 8 - 20);
+  c.Paste(FaceButton(90, 40, "NO", kNo, false), 100 + 50 - 45, 56 + 8 - 20);
   return c;
 }
 
@@ -584,9 +624,11 @@ const std::vector<ContentId> kGamePictureIds = {
     {0x0A8B006D, "gauge companion: full, half, low"},
 };
 const std::vector<ContentId> kGameSoundIds = {
+    {0x0B850003, "level left (a traveller home, a runner out, the last worker saved)"},
     {0x0B850005, "death"},
     {0x0B850006, "hurt"},
     {0x0B850008, "warning"},
+    {0x0B86000C, "list: extra life, level left, warning"},
 };
 
 const std::vector<uint32_t> kDialogIds = {0x0A8800BA, 0x0A8800BB, 0x0A8800C2, 0x0A8800C7, 0x0A8800CC, 0x0A8800CD};
@@ -637,7 +679,7 @@ bool BuildSharedPictures(SlotFile& file) {
   b.ButtonSet(0xDD, 80, 22, "CANCEL", 45, 22);
 
   // High scores: a 333-unit design scaled by the panel's width (220 / 333).
-  b.Picture(0xAA, ScoresPanel(), 0, -50);
+  b.Picture(0xAA, ScoresPanel(), 0, kScoresY);
   file.PutDibList(0xC7, {file.Id(RESTYPE_DIB, 0xAA)});
   b.ButtonSet(0xE2, 86, 22, "RESET", -52, 22);
   b.ButtonSet(0xE3, 86, 22, "OK", 52, 22);
@@ -649,8 +691,8 @@ bool BuildSharedPictures(SlotFile& file) {
 
   // Confirmation: yes in the left half, no in the right.
   file.PutDibList(0xCD, {b.Aux(ConfirmPanel(), 0, 0)});
-  b.Picture(0xA6, Answer("YES", kChecked), -50, 8);
-  file.PutDibRef(0xA7, b.Aux(Answer("NO", kRed), 0, 0), 50, 8);
+  b.Picture(0xA6, FaceButton(90, 40, "YES", kYesPushed, true), -50, 8);
+  file.PutDibRef(0xA7, b.Aux(FaceButton(90, 40, "NO", kNoPushed, true), 0, 0), 50, 8);
   file.PutSet(0xE5, {file.Id(RESTYPE_DIB, 0xA6)});
   file.PutSet(0xE6, {file.Id(RESTYPE_DIBREF, 0xA7)});
 
@@ -691,7 +733,7 @@ bool BuildSharedPictures(SlotFile& file) {
 
 bool BuildSharedSounds(SlotFile& file) {
   // Extra life: a rising major arpeggio.
-  file.PutSound(0x00, Pcm8(Arpeggio({0, 4, 7, 12}, 0.07, Wave::kSquare, 0.5)));
+  const uint32_t extraLife = file.PutSound(0x00, Pcm8(Arpeggio({0, 4, 7, 12}, 0.07, Wave::kSquare, 0.5)));
   // A life from the level code: a bell.
   file.PutSound(0x01, Adpcm(Synthesize({{0, 0.6, Note(12), Note(12), Wave::kSine, 0.7, 0.002, 0.5},
                                         {0, 0.4, Note(19), Note(19), Wave::kSine, 0.3, 0.002, 0.35}},
@@ -720,9 +762,16 @@ bool BuildSharedSounds(SlotFile& file) {
                                        {0, 0.1, 0, 0, Wave::kNoise, 0.3, 0.001, 0.05}},
                                       0.15)));
   // Warning: two high beeps.
-  file.PutSound(0x08, Pcm8(Synthesize({{0, 0.08, Note(24), Note(24), Wave::kSquare, 0.4},
-                                       {0.14, 0.08, Note(24), Note(24), Wave::kSquare, 0.4}},
-                                      0.24)));
+  const uint32_t warning = file.PutSound(0x08, Pcm8(Synthesize({{0, 0.08, Note(24), Note(24), Wave::kSquare, 0.4},
+                                                                {0.14, 0.08, Note(24), Note(24), Wave::kSquare, 0.4}},
+                                                               0.24)));
+  // A level left: a short rising run that ends on a held note.
+  const uint32_t levelLeft =
+      file.PutSound(0x03, Adpcm(Synthesize({{0, 0.09, Note(0), Note(0), Wave::kTriangle, 0.6},
+                                            {0.08, 0.09, Note(7), Note(7), Wave::kTriangle, 0.6},
+                                            {0.16, 0.3, Note(12), Note(12), Wave::kSine, 0.7, 0.002, 0.2}},
+                                           0.46)));
+  file.PutGroup(0x0C, {extraLife, levelLeft, warning});
   return file.Ok();
 }
 

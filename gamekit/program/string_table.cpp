@@ -9,6 +9,7 @@ namespace {
 
 const VTSTRINGRESOURCE kGameStrings[] = {
     {IDS_DEFAULT_NAME, u"IOU"},
+    {IDS_BAD_LEVEL_PACK, u"The level file %s cannot be used (level %d)."},
 };
 const VTMODULERESOURCES kGameResources = {kGameStrings, UINT(sizeof(kGameStrings) / sizeof(kGameStrings[0])),
                                           nullptr, 0, nullptr, 0};

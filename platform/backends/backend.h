@@ -116,5 +116,8 @@ void InputActive(bool active);
 // The window the program is asked to close through (its frame window): the
 // active top-level window, else the first top-level window; NULL when none.
 HWND FrameWindow();
+// Help is asked for, as the handheld's shell asks from its Start menu:
+// WM_HELP to the frame window.
+void InputHelp();
 
 }  // namespace vt

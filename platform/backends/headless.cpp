@@ -47,6 +47,7 @@ class Headless final : public Backend, public ScriptHost {
   void ScriptKey(UINT vk, bool down) override { InputKey(vk, down); }
   void ScriptText(const std::string& utf8) override { InputText(FromUtf8(utf8)); }
   void ScriptActive(bool active) override { InputActive(active); }
+  void ScriptHelp() override { InputHelp(); }
   void ScriptShot(const std::string& file) override {
     PresentScreen();
     headless::SaveShot(file.c_str());

@@ -231,12 +231,7 @@ void ScriptRunner::Run(const ScriptEvent& e) {
     case Verb::Shot: host_->ScriptShot(e.file); break;
     case Verb::Activate: host_->ScriptActive(true); break;
     case Verb::Deactivate: host_->ScriptActive(false); break;
-    case Verb::Help: {
-      // As the shell does when help is asked for: WM_HELP to the program.
-      HWND frame = FrameWindow();
-      if (frame) PostMessageW(frame, WM_HELP, 0, 0);
-      break;
-    }
+    case Verb::Help: host_->ScriptHelp(); break;
     case Verb::Quit: {
       Trace("quit");
       HWND frame = FrameWindow();

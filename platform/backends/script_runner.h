@@ -28,6 +28,8 @@ class ScriptHost {
   virtual void ScriptKey(UINT vk, bool down) = 0;
   virtual void ScriptText(const std::string& utf8) = 0;
   virtual void ScriptActive(bool active) = 0;
+  // Help is asked for, as the host asks for it.
+  virtual void ScriptHelp() = 0;
   // The screen as the backend shows it, as a PNG file (WriteShot).
   virtual void ScriptShot(const std::string& file) = 0;
 };

@@ -336,6 +336,20 @@ class SdlBackend final : public Backend, public ScriptHost {
     if (!Send(e)) InputActive(active);
   }
 
+  // Help: the host key that asks for it, F1, pressed and let go.
+  void ScriptHelp() override {
+    if (!window_) return InputHelp();
+    for (bool down : {true, false}) {
+      SDL_Event e = {};
+      e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.windowID = SDL_GetWindowID(window_);
+      e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.scancode = SDL_SCANCODE_F1;
+      e.key.keysym.sym = SDLK_F1;
+      if (!Send(e) && down) InputHelp();
+    }
+  }
+
   // What the window shows, scaled back to the screen's size.
   void ScriptShot(const std::string& file) override {
     PresentScreen();
@@ -533,6 +547,12 @@ class SdlBackend final : public Backend, public ScriptHost {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        // F1 asks for help, as the handheld's Start menu does; held down, it
+        // asks once.
+        if (HostKeyAsksHelp(e.key.keysym.scancode)) {
+          if (e.type == SDL_KEYDOWN && !e.key.repeat) InputHelp();
+          break;
+        }
         UINT vk = HostKeyToVk(e.key.keysym.scancode, e.key.keysym.sym);
         if (vk) InputKey(vk, e.type == SDL_KEYDOWN, e.key.repeat != 0);
         break;

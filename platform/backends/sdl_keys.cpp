@@ -74,11 +74,14 @@ const CharKey kCharKeys[] = {
 
 }  // namespace
 
+bool HostKeyAsksHelp(int scancode) { return scancode == SDL_SCANCODE_F1; }
+
 UINT HostKeyToVk(int scancode, int keycode) {
+  if (HostKeyAsksHelp(scancode)) return 0;  // no key of the device: help is asked for
   for (const ScanKey& k : kScanKeys)
     if (k.scan == scancode) return k.vk;
-  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
-    return static_cast<UINT>(VK_F1 + (scancode - SDL_SCANCODE_F1));
+  if (scancode >= SDL_SCANCODE_F2 && scancode <= SDL_SCANCODE_F12)
+    return static_cast<UINT>(VK_F2 + (scancode - SDL_SCANCODE_F2));
   if (keycode >= SDLK_a && keycode <= SDLK_z) return static_cast<UINT>('A' + (keycode - SDLK_a));
   if (keycode >= SDLK_0 && keycode <= SDLK_9) return static_cast<UINT>(keycode);
   for (const CharKey& k : kCharKeys)

@@ -74,6 +74,8 @@ inline GAMEDEF MakeStandardDef() {
   d.tallyBonusDigits = d.tallyBonusLabel = d.tallyBonusImage = kNoResource;
   d.backgroundTile = kNoResource;
   d.highScoreCount = &kHighScoreCount;
+  d.createPlayer = CreatePlayerOf<CStandardPlayer>;
+  d.playerDef = &kBarPlayerDef;
   return d;
 }
 inline const GAMEDEF kStandardDef = MakeStandardDef();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -90,3 +91,43 @@ TEST_F(LevelCodes, ALaterEqualEntryWins) {
 }
 
 }  // namespace
+
+// ---- one call for the table and the count; the level after the last ----
+
+TEST_F(LevelCodes, SetLevelCodesSetsTheTableAndTheCountInOneCall) {
+  SetLevelCodes(gDravoletLevelCodes, 150);
+  EXPECT_EQ(GetLevelCodeTable(), gDravoletLevelCodes);
+  EXPECT_EQ(GetLevelCount(), 100u);
+  SetLevelCodes(nullptr, 0);
+  EXPECT_EQ(GetLevelCodeTable(), nullptr);
+  EXPECT_EQ(GetLevelCount(), 0u);
+}
+
+struct PackIndexCase {
+  int level;
+  UINT count;
+  int index;
+};
+
+class PackIndex : public ::testing::TestWithParam<PackIndexCase> {};
+
+TEST_P(PackIndex, LevelsPastTheLastStartAgainFromTheFirst) {
+  EXPECT_EQ(LevelPackIndex(GetParam().level, GetParam().count), GetParam().index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PackIndex,
+                         ::testing::Values(PackIndexCase{1, 12, 0}, PackIndexCase{12, 12, 11},
+                                           PackIndexCase{13, 12, 0}, PackIndexCase{14, 12, 1},
+                                           PackIndexCase{24, 12, 11}, PackIndexCase{1, 1, 0},
+                                           PackIndexCase{101, 150, 100}, PackIndexCase{5, 0, -1}),
+                         [](const ::testing::TestParamInfo<PackIndexCase>& i) {
+                           return "Level" + std::to_string(i.param.level) + "Of" + std::to_string(i.param.count);
+                         });
+
+TEST_F(LevelCodes, TheLastCountedCodeStartsTheLevelAfterTheLastAndPlaysTheFirstMap) {
+  SetLevelCodes(gNubraneLevelCodes, 12);
+  const UINT level = FindLevelForCode(gNubraneLevelCodes[11]);
+  EXPECT_EQ(level, 13u);
+  EXPECT_EQ(GetLevelCode(13), ~0u);  // no banner shows it
+  EXPECT_EQ(LevelPackIndex(int(level), 12), 0);
+}

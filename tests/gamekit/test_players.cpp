@@ -1,4 +1,5 @@
 // Players: the standard properties, extra lives, the best score, settings.
+#include <gamekit/game_scene_ex.h>
 #include <gamekit/player.h>
 
 #include "scene_double.h"
@@ -8,10 +9,10 @@
 #include <climits>
 #include <memory>
 
-// The player definition of this test program, as a game defines its own.
-const PLAYERDEF gPlayerDef = {0, 3, 10, 25000};
-
 namespace {
+
+// A game's player definition (its GAMEDEF names it).
+const PLAYERDEF gPlayerDef = {0, 3, 10, 25000};
 
 constexpr UINT kExtraLife = 0x0B850000;
 constexpr UINT kNewHigh = 0x0B850002;
@@ -202,7 +203,7 @@ TEST(Player, TheOtherPlayersScoreRaisesTheBest) {
 
 TEST(Player, LivesDecideWhetherThePlayerPlays) {
   SceneDouble scene;
-  CStandardPlayer p(0, &scene);  // the program's own definition
+  CStandardPlayer p(0, &scene, &gPlayerDef);
   ASSERT_TRUE(p.Init());
   EXPECT_EQ(p.GetPropertyValue(p.PLAYERPROP_LIVES), 3);
   EXPECT_TRUE(p.CanPlay());
@@ -263,3 +264,43 @@ TEST(Player, SettingsSaveWritesLittleEndianWords) {
 }
 
 }  // namespace
+
+// ---- the standard scene makes the game's own player class ----
+
+namespace {
+
+const PLAYERDEF kGamePlayers = {2, 5, 9, 1000};
+
+GAMEDEF DefWithPlayers(PLAYERFACTORY factory, const PLAYERDEF* players) {
+  GAMEDEF def = {};
+  def.maxPlayers = 2;
+  def.createPlayer = factory;
+  def.playerDef = players;
+  return def;
+}
+
+}  // namespace
+
+TEST(StandardScenePlayers, CreatePlayerMakesTheClassAndDefinitionTheGameNames) {
+  const GAMEDEF def = DefWithPlayers(CreatePlayerOf<TwoPropertyPlayer>, &kGamePlayers);
+  CStandardScene scene(u"Players", &def);
+  std::unique_ptr<CPlayer> made(scene.CreatePlayer(1));
+  auto* player = dynamic_cast<TwoPropertyPlayer*>(made.get());
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->GetIndex(), 1);
+  EXPECT_EQ(player->GetScene(), &scene);
+  // The game's definition: two properties of its own before the four, its lives.
+  EXPECT_EQ(player->GetDef().startLives, 5);
+  EXPECT_EQ(player->GetDef().extraLifeStep, 1000);
+  EXPECT_EQ(player->PLAYERPROP_DIFFICULTY, 2);
+  EXPECT_EQ(player->PLAYERPROP_SCORE, 5);
+}
+
+TEST(StandardScenePlayers, ADefinitionWithoutFactoryOrPlayerDefinitionMakesNoPlayer) {
+  const GAMEDEF cases[] = {DefWithPlayers(nullptr, &kGamePlayers),
+                           DefWithPlayers(CreatePlayerOf<CStandardPlayer>, nullptr)};
+  for (const GAMEDEF& def : cases) {
+    CStandardScene scene(u"Players", &def);
+    EXPECT_EQ(scene.CreatePlayer(0), nullptr);
+  }
+}

@@ -4,8 +4,13 @@
 #include "test_game_scene_fixture.h"
 
 #include <gamekit/command_bar.h>
+#include <gamekit/game_strings.h>
 #include <gamekit/high_score.h>
+#include <gamekit/level_code.h>
 #include <quarrin/draw_obj.h>
+#include <telbor/res_key.h>
+
+#include "kvd_writer.h"
 
 using namespace gflow;
 
@@ -32,6 +37,23 @@ UINT Children(CElement* e) {
   UINT n = 0;
   for (CTreeNode* c = e->GetFirstChild(); c; c = c->GetNext()) ++n;
   return n;
+}
+
+// The rectangles a tree of elements shows (its visible pictures).
+void Shown(CElement* e, std::vector<RECT>* out) {
+  if (CDrawObj* obj = e->GetDrawObj()) {
+    const RECT* b = obj->GetBounds();
+    if (obj->IsVisible() && b->right > b->left && b->bottom > b->top) out->push_back(*b);
+  }
+  for (CTreeNode* c = e->GetFirstChild(); c; c = c->GetNext()) Shown(static_cast<CElement*>(c), out);
+}
+
+bool Meet(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const RECT& r, const RECT& area) {
+  return r.left >= area.left && r.right <= area.right && r.top >= area.top && r.bottom <= area.bottom;
 }
 
 class StandardSceneTest : public GameFlowTest {
@@ -347,6 +369,84 @@ TEST_F(StandardSceneTest, TheLevelTallyShowsTheLevelForThreeSeconds) {
   EXPECT_EQ(Children(s->GetRoot()), before) << "the tally's sprites go with it";
 }
 
+// The tallies' parts as the shared file's pictures measure them: the label,
+// the player label or bonus picture, and the digits lie apart, inside the
+// area the scene gives for the tally; the code banner of the turn end keeps
+// clear of all of the bonus tally.
+TEST_F(StandardSceneTest, TheTallysPartsAndTheCodeBannerLieApart) {
+  gDef.tallyLevelDigits = gDef.tallyBonusDigits = 0x0A8B0051;
+  gDef.tallyLevelLabel = 0x0A8B0001;
+  gDef.tallyPlayer1Label = 0x0A8B00CE;
+  gDef.tallyPlayer2Label = 0x0A8B00CF;
+  gDef.tallyBonusLabel = 0x0A8B0003;
+  gDef.tallyBonusImage = 0x0A8B0005;
+  StartEx();
+  ExScene* s = Ex();
+  s->EndPlay(FALSE);
+  SetLevelCodeTable(gNubraneLevelCodes);
+  SetLevelCount(10);
+  const struct {
+    const char* what;
+    UINT code;
+    UINT players;
+    int current;
+    size_t parts;  // label, second picture, display
+  } cases[] = {
+      {"level, one player", GC_TALLY_LEVEL, 1, 0, 2},
+      {"level, player 1 of 2", GC_TALLY_LEVEL, 2, 0, 3},
+      {"level, player 2 of 2", GC_TALLY_LEVEL, 2, 1, 3},
+      {"bonus", GC_TALLY_BONUS, 1, 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    s->SetPlayerCount(c.players);
+    s->ActivatePlayers(c.current);
+    CGamePlayer* p = dynamic_cast<CGamePlayer*>(s->GetCurrentPlayer());
+    ASSERT_NE(p, nullptr);
+    p->SetPropertyValue(p->PLAYERPROP_LEVEL, 5);
+    gBonus = 1000;
+    std::vector<CElement*> old;
+    for (CTreeNode* n = s->GetRoot()->GetFirstChild(); n; n = n->GetNext()) old.push_back(static_cast<CElement*>(n));
+    CCallbackAction* a = RunTally(c.code);
+    ASSERT_NE(a, nullptr);
+    Run(200);
+    std::vector<std::vector<RECT>> parts;
+    for (CTreeNode* n = s->GetRoot()->GetFirstChild(); n; n = n->GetNext()) {
+      CElement* e = static_cast<CElement*>(n);
+      if (std::find(old.begin(), old.end(), e) != old.end()) continue;
+      parts.emplace_back();
+      Shown(e, &parts.back());
+      EXPECT_FALSE(parts.back().empty()) << "a part shows nothing";
+    }
+    ASSERT_EQ(parts.size(), c.parts);
+    const RECT area = s->GetTallyArea(c.code);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      for (const RECT& r : parts[i]) {
+        EXPECT_TRUE(Inside(r, area)) << "part " << i << " leaves the tally's area";
+        for (size_t j = i + 1; j < parts.size(); ++j)
+          for (const RECT& q : parts[j]) EXPECT_FALSE(Meet(r, q)) << "parts " << i << " and " << j << " meet";
+      }
+    }
+    if (c.code == GC_TALLY_BONUS) {
+      CElement* banner = static_cast<CElement*>(LevelCodeActionCallback(nullptr, 0, 0, 1, nullptr));
+      ASSERT_NE(banner, nullptr);
+      std::vector<RECT> shown;
+      Shown(banner, &shown);
+      EXPECT_EQ(shown.size(), 6u) << "three frames, three digits";
+      for (const RECT& r : shown) {
+        EXPECT_FALSE(Meet(r, area)) << "the banner covers part of the bonus tally";
+        EXPECT_GE(r.top, -160);
+        EXPECT_LE(r.bottom, 160) << "the banner leaves the screen";
+      }
+      LevelCodeActionCallback(nullptr, 0, 0, 2, banner);
+    }
+    s->OnCommand(GC_SKIP_SEQUENCE, 0);
+    EXPECT_EQ(Children(s->GetRoot()), UINT(old.size()));
+  }
+  SetLevelCodeTable(nullptr);
+  SetLevelCount(0);
+}
+
 TEST_F(StandardSceneTest, ATallyWithoutItsImagesNeverEndsByItself) {
   StartEx();
   ExScene* s = Ex();
@@ -358,5 +458,102 @@ TEST_F(StandardSceneTest, ATallyWithoutItsImagesNeverEndsByItself) {
   s->OnCommand(GC_SKIP_SEQUENCE, 0);
   EXPECT_FALSE(s->GetDirector()->IsRunning());
 }
+
+}  // namespace
+
+// ---- the level pack, checked when the scene opens ----
+
+namespace {
+
+constexpr UINT kPackGroup = 0x04860000;  // record 0 of the pack's key
+const UINT kPackCodes[kLevelCodeCount] = {111, 222, 333, 444};
+
+struct PackCase {
+  const char* name;
+  std::vector<kvd::Bytes> levels;
+  int gameRefuses;   // the index the game's check refuses; -1 none
+  int badLevel;      // the level the message names; 0: the pack is taken
+  std::vector<UINT> checked;
+};
+
+inline std::u16string gPackPath;
+inline int gGameRefuses = -1;
+inline std::vector<UINT> gChecked;
+
+class PackScene : public ExScene {
+ public:
+  BOOL OnSetupResKeys() override {
+    return ExScene::OnSetupResKeys() && SetResKey(SCENEKEY_LEVELPACK, gPackPath.c_str(), nullptr);
+  }
+  BOOL OnCreateScene() override { return ExScene::OnCreateScene() && UseLevelPack(kPackGroup, kPackCodes); }
+  BOOL CheckLevel(UINT index, UINT resId) override {
+    gChecked.push_back(index);
+    return int(index) != gGameRefuses && ExScene::CheckLevel(index, resId);
+  }
+};
+
+CScene* CreatePackScene(LPARAM) { return new PackScene; }
+
+class LevelPackCheck : public StandardSceneTest, public ::testing::WithParamInterface<PackCase> {};
+
+TEST_P(LevelPackCheck, APackWithoutAPlayableLevelIsReportedOnceAndEndsTheTitle) {
+  const PackCase& c = GetParam();
+  kvd::Writer w(16);
+  std::vector<uint32_t> ids;
+  for (size_t i = 0; i < c.levels.size(); ++i) ids.push_back(MakeResId(4, RESTYPE_DATA, UINT(1 + i)));
+  ASSERT_EQ(MakeResId(4, RESTYPE_GROUP, w.AddGroup(ids)), kPackGroup);
+  for (const kvd::Bytes& level : c.levels) w.AddData(level);
+  std::string error;
+  ASSERT_TRUE(w.WriteFile(dir + "/Pack.LVL", &error)) << error;
+  WCHAR path[MAX_PATH];
+  ASSERT_TRUE(VtHandheldPath((dir + "/Pack.LVL").c_str(), path, MAX_PATH));
+  gPackPath = path;
+  gGameRefuses = c.gameRefuses;
+  gChecked.clear();
+  SetLevelCodes(nullptr, 0);
+  vt::headless::ClearTrace();
+
+  QuarrinInitLibrary();
+  started = true;
+  gameTitle = new TestGameTitle(MakeTitleDef(CreatePackScene));
+  title = gameTitle;
+  const BOOL opened = title->InitTitle(NULL, FALSE);
+  Pump();
+  EXPECT_EQ(gChecked, c.checked);
+  std::vector<std::string> boxes;
+  for (const std::string& line : vt::headless::Trace()) {
+    if (line.rfind("msgbox FlowGame: ", 0) == 0) boxes.push_back(line.substr(17));
+  }
+  if (!c.badLevel) {
+    EXPECT_TRUE(opened);
+    EXPECT_NE(pScene, nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Ex()->GetLevelPackCount(), c.levels.size());
+    EXPECT_EQ(GetLevelCount(), c.levels.size());
+    EXPECT_EQ(GetLevelCodeTable(), kPackCodes);
+    EXPECT_EQ(gameTitle->GetExitStatus(), 0);
+  } else {
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(pScene, nullptr);
+    std::string file;
+    for (const WCHAR* p = path; *p; ++p) file += char(*p);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The level file " + file + " cannot be used (level " + std::to_string(c.badLevel) + ").");
+    ASSERT_FALSE(gameTitle->errors.empty());
+    EXPECT_EQ(gameTitle->errors[0], UINT(IDS_BAD_LEVEL_PACK));
+    EXPECT_EQ(GetLevelCount(), 0u);
+    EXPECT_FALSE(CTitle::IsRunning());
+    EXPECT_EQ(gameTitle->GetExitStatus(), 1);
+  }
+  SetLevelCodes(nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, LevelPackCheck,
+    ::testing::Values(PackCase{"ThreeLevels", {{1}, {2}, {3}}, -1, 0, {0, 1, 2}},
+                      PackCase{"NoLevel", {}, -1, 1, {}},
+                      PackCase{"SecondEmpty", {{1}, {}, {3}}, -1, 2, {0, 1}},
+                      PackCase{"ThirdRefusedByTheGame", {{1}, {2}, {3}, {4}}, 2, 3, {0, 1, 2}}),
+    [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "flame.h"
 #include "furniture.h"
 #include "hero.h"
+#include "level_format.h"
 #include "nubrane_level.h"
 #include "test_scene_fixture.h"
 
@@ -48,24 +49,59 @@ INSTANTIATE_TEST_SUITE_P(Maps, LevelChoiceTable,
                            return "Level" + std::to_string(i.param.level);
                          });
 
-TEST_F(LevelChoiceTest, AnEmptyPackPlacesNothingAndPlaysOn) {
-  UseLevelPack({});
-  ASSERT_TRUE(Open());
-  ASSERT_TRUE(RunToPlay());
-  EXPECT_EQ(gNubrane.levelCount, 0);
-  EXPECT_TRUE(NothingPlaced());
-  EXPECT_FALSE(gNubrane.hero->IsAlive());
-  Controller()->StartLevel();
-  EXPECT_TRUE(NothingPlaced());
-  Run(2000);
-  EXPECT_TRUE(Scene()->IsPlaying());
-}
+// A pack the game cannot play is refused when the scene opens: one message
+// naming the file and the first level that cannot be used, no retry, and the
+// title ends with a non-zero status.
+struct BadPackCase {
+  const char* name;
+  std::vector<Bytes> records;
+  int level;  // named by the message
+};
 
-TEST_F(LevelChoiceTest, ARefusedMapSaysWhyAndPlacesNothing) {
+class BadPackTable : public SceneTest, public ::testing::WithParamInterface<BadPackCase> {};
+
+Bytes TooBig() {
   // 41 x 40 cells, the bytes of its size all there.
   Bytes big = {41, 0, 40, 0};
   big.resize(4 + 41 * 40 * 6, 0);
-  UseLevelPack({Grid({"#....#", "#.H.D#", "######"}), big});
+  return big;
+}
+
+Bytes CutShort() {
+  Bytes cut = Grid({"#....#", "#.H.D#", "######"});
+  cut.resize(cut.size() - 1);
+  return cut;
+}
+
+TEST_P(BadPackTable, IsReportedOnceAndEndsTheTitleWithAFailure) {
+  UseLevelPack(GetParam().records);
+  EXPECT_FALSE(Open());
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string& m = messages[0];
+  EXPECT_EQ(m.rfind("The level file ", 0), 0u) << m;
+  const std::string tail = "Test.LVL cannot be used (level " + std::to_string(GetParam().level) + ").";
+  ASSERT_GE(m.size(), tail.size());
+  EXPECT_EQ(m.substr(m.size() - tail.size()), tail) << m;
+  EXPECT_FALSE(CTitle::IsRunning());
+  EXPECT_NE(title->GetExitStatus(), 0);
+  EXPECT_EQ(pScene, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, BadPackTable,
+    ::testing::Values(BadPackCase{"Empty", {}, 1}, BadPackCase{"OnlyLevelTooBig", {TooBig()}, 1},
+                      BadPackCase{"SecondLevelTooBig", {Grid({"#....#", "#.H.D#", "######"}), TooBig()}, 2},
+                      BadPackCase{"ThirdLevelCutShort", {Grid({"#....#", "#.H.D#", "######"}),
+                                                         Grid({"#....#", "#.H.D#", "######"}), CutShort()}, 3},
+                      BadPackCase{"SizeOnly", {Bytes{6, 0}}, 1}),
+    [](const ::testing::TestParamInfo<BadPackCase>& i) { return std::string(i.param.name); });
+
+TEST_F(LevelChoiceTest, AMapTheLevelReaderRefusesInPlaySaysWhyAndPlacesNothing) {
+  // Whole, so the pack is taken; a cell of a type no piece has.
+  Bytes unknown = Grid({"#....#", "#.H.D#", "######"});
+  unknown[nubrane_level::TileCodesOffset() + 2 * 7] = 100;
+  UseLevelPack({Grid({"#....#", "#.H.D#", "######"}), unknown});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   EXPECT_EQ(InPlay(gNubrane.desks), 1u);
@@ -75,7 +111,7 @@ TEST_F(LevelChoiceTest, ARefusedMapSaysWhyAndPlacesNothing) {
   Controller()->StartLevel();
   const std::vector<std::string> messages = TakeMessages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Bad level size");
+  EXPECT_EQ(messages[0], "Unknown tile type");
   EXPECT_TRUE(NothingPlaced());
 }
 

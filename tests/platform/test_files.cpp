@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <set>
 #include <string>
 
@@ -120,6 +126,65 @@ TEST_F(Files, DispositionsAndTheirErrors) {
       EXPECT_EQ(GetLastError(), c.error) << VtToUtf8(c.path) << " " << c.disposition;
     }
   }
+}
+
+// A FIFO, a socket or a symbolic link to a FIFO where a file is expected:
+// every open (an existence check too) answers at once, and refuses it; the
+// file is left as it was. A FIFO nobody writes to would block a plain open.
+TEST_F(Files, FilesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(Host("pipe.kvd").c_str(), 0666), 0);
+  ASSERT_EQ(symlink(Host("pipe.kvd").c_str(), Host("link.kvd").c_str()), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr = {};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = Host("sock.kvd");
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, sockPath.c_str(), sockPath.size() + 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const DWORD accesses[] = {0, GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
+  const DWORD dispositions[] = {OPEN_EXISTING, OPEN_ALWAYS, TRUNCATE_EXISTING, CREATE_ALWAYS};
+  for (const char16_t* name : {u"pipe.kvd", u"PIPE.KVD", u"link.kvd", u"sock.kvd"}) {
+    for (DWORD access : accesses) {
+      for (DWORD disposition : dispositions) {
+        if (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE)) continue;
+        SCOPED_TRACE(VtToUtf8(name) + " access " + std::to_string(access) + " disposition " +
+                     std::to_string(disposition));
+        auto opened = std::async(std::launch::async, [&] {
+          SetLastError(1234);
+          HANDLE h = Open(P(name), access, FILE_SHARE_READ, disposition);
+          return std::make_pair(h, GetLastError());
+        });
+        if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+          // Unblock the open by a writer, then fail.
+          int fd = open(Host("pipe.kvd").c_str(), O_RDWR | O_NONBLOCK);
+          opened.wait();
+          if (fd >= 0) close(fd);
+          FAIL() << "the open waited";
+        }
+        auto [h, error] = opened.get();
+        EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+      }
+    }
+    // The existence check the libraries make is an open without access.
+    HANDLE h = Open(P(name), 0, 0, OPEN_EXISTING);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE) << VtToUtf8(name);
+  }
+  close(sock);
+  struct stat st;
+  ASSERT_EQ(lstat(Host("pipe.kvd").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left where it is";
+  // A regular file beside them still opens.
+  WriteHost("file.kvd", "data");
+  HANDLE h = Open(P(u"file.kvd"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  char buf[8] = {};
+  DWORD got = 0;
+  EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &got, nullptr));
+  EXPECT_EQ(std::string(buf, got), "data");
+  CloseHandle(h);
 }
 
 TEST_F(Files, SharingBetweenHandles) {

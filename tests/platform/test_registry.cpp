@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -358,19 +359,15 @@ TEST_F(Registry, AHandWrittenFileIsRead) {
   EXPECT_TRUE(BadFiles().empty());
 }
 
-TEST_F(Registry, ADamagedFileIsMovedAsideAndAnEmptyRegistryStarts) {
+// A file of which nothing reads is moved aside whole, and an empty registry
+// starts (and is written on the first change).
+TEST_F(Registry, AFileOfWhichNothingReadsIsMovedAsideAndAnEmptyRegistryStarts) {
   const char* damaged[] = {
       "",
       "not a registry\n",
-      "REGEDIT4\n\"x\"=hex:01\n",                                     // a value outside any key
-      "REGEDIT4\n[HKEY_NOWHERE\\A]\n",                                // unknown root
-      "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:0g\n",             // bad hex byte
-      "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:01,\\\n",          // continuation missing
-      "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=dword:123456789\n",    // dword too long
-      "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=dword:1234567\n",      // dword cut short
-      "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x=hex:01\n",               // unterminated name
-      "REGEDIT4\n[HKEY_CURRENT_USER\\A\n",                            // unterminated section
-      "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"\xFF\"=hex:01\n",          // name not UTF-8
+      "REGEDIT4\n\"x\"=hex:01\n",                    // a value outside any key
+      "REGEDIT4\n[HKEY_NOWHERE\\A]\n\"x\"=hex:01\n",  // unknown root, and its value
+      "REGEDIT4\n[HKEY_CURRENT_USER\\A\n",           // unterminated section
   };
   for (const char* text : damaged) {
     SCOPED_TRACE(text);
@@ -391,6 +388,111 @@ TEST_F(Registry, ADamagedFileIsMovedAsideAndAnEmptyRegistryStarts) {
     const BYTE v = 3;
     ASSERT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"v", 0, REG_BINARY, &v, 1), ERROR_SUCCESS);
     EXPECT_NE(ReadFile(file_).find("[HKEY_CURRENT_USER]\n\"v\"=hex:03\n"), std::string::npos);
+  }
+}
+
+// A file with a damaged line: every key and value that reads is loaded, the
+// lines that do not are dropped with a warning naming them, the whole old
+// file is kept beside it, and what was kept is written at once.
+TEST_F(Registry, AFileWithADamagedLineKeepsEverythingElse) {
+  const std::vector<std::string> good = {
+      "REGEDIT4",                                     // 1
+      "",                                             // 2
+      "[HKEY_LOCAL_MACHINE\\Software\\Quenlow]",      // 3
+      "\"Random\"=hex:2a,00,00,00",                   // 4
+      "\"Level\"=dword:0000001f",                     // 5
+      "[HKEY_CURRENT_USER\\Game]",                    // 6
+      "\"Name\"=\"Ada\"",                             // 7
+      "\"Blob\"=hex:01,02,\\",                        // 8
+      "  03,04",                                      // 9
+      "@=hex(7):41,00",                               // 10
+      "[HKEY_CURRENT_USER\\Game\\Scores]",            // 11
+      "\"Top\"=hex:10,27,00,00",                      // 12
+  };
+  struct Stored {
+    HKEY root;
+    const char16_t* key;
+    const char16_t* name;  // empty: the default value
+    DWORD type;
+    std::vector<BYTE> data;
+  };
+  const std::vector<Stored> all = {
+      {HKEY_LOCAL_MACHINE, u"Software\\Quenlow", u"Random", REG_BINARY, Bytes({0x2a, 0, 0, 0})},
+      {HKEY_LOCAL_MACHINE, u"Software\\Quenlow", u"Level", REG_DWORD, Bytes({0x1f, 0, 0, 0})},
+      {HKEY_CURRENT_USER, u"Game", u"Name", REG_SZ, Utf16Bytes(u"Ada")},
+      {HKEY_CURRENT_USER, u"Game", u"Blob", REG_BINARY, Bytes({1, 2, 3, 4})},
+      {HKEY_CURRENT_USER, u"Game", u"", REG_MULTI_SZ, Bytes({0x41, 0})},
+      {HKEY_CURRENT_USER, u"Game\\Scores", u"Top", REG_BINARY, Bytes({0x10, 0x27, 0, 0})},
+  };
+  struct Case {
+    const char* what;
+    size_t line;            // the line replaced (1-based) ...
+    bool insert;            // ... or inserted before
+    std::string text;       // the damaged line(s)
+    const char* named;      // what the warning names
+    std::vector<const char16_t*> lost;  // the values of the damaged lines
+  } cases[] = {
+      {"a dword cut short", 5, false, "\"Level\"=dword:0000001", "line 5: bad dword", {u"Level"}},
+      {"a bad hex byte", 4, false, "\"Random\"=hex:2a,0g,00,00", "line 4: bad hex byte", {u"Random"}},
+      {"a bad byte on a continuation line", 9, false, "  0g,04", "lines 8-9: bad hex byte", {u"Blob"}},
+      {"a continuation missing at the end", 13, true, "\"More\"=hex:01,\\", "line 13: continuation", {}},
+      {"an unterminated name", 7, false, "\"Name=\"Ada\"", "line 7:", {u"Name"}},
+      {"a name that is not UTF-8", 7, false, "\"N\xFF\"=\"Ada\"", "line 7: value name is not UTF-8", {u"Name"}},
+      {"a stray line", 6, true, "garbage", "line 6: unexpected text", {}},
+      {"a key line cut short, taking its value", 11, false, "[HKEY_CURRENT_USER\\Game\\Scores",
+       "line 11: section line does not end with ']'; line 12: a value of the key on line 11", {u"Top"}},
+      {"a key under an unknown root", 6, true, "[HKEY_NOWHERE\\X]", "line 6: unknown root key", {}},
+      {"a value outside any key", 3, true, "\"x\"=hex:01", "line 3: value outside of any key", {}},
+      {"the header misspelt", 1, false, "REGEDT4", "line 1: the file does not start with REGEDIT4", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const fs::path& p : BadFiles()) fs::remove(p);
+    std::vector<std::string> lines = good;
+    if (c.insert)
+      lines.insert(lines.begin() + static_cast<long>(c.line - 1), c.text);
+    else
+      lines[c.line - 1] = c.text;
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    WriteFile(file_, text);
+    Reload();
+    testing::internal::CaptureStderr();
+    for (const Stored& v : all) {
+      const bool lost = std::any_of(c.lost.begin(), c.lost.end(),
+                                    [&](const char16_t* n) { return std::u16string(n) == v.name; });
+      SCOPED_TRACE(VtToUtf8(v.key) + " " + VtToUtf8(v.name));
+      HKEY key = nullptr;
+      const LSTATUS opened = RegOpenKeyExW(v.root, v.key, 0, 0, &key);
+      if (lost && opened == ERROR_FILE_NOT_FOUND) continue;  // its key line is the damaged one
+      ASSERT_EQ(opened, ERROR_SUCCESS) << "every key that reads is loaded";
+      BYTE buf[32];
+      DWORD type = 0, size = sizeof buf;
+      LSTATUS got = RegQueryValueExW(key, v.name, nullptr, &type, buf, &size);
+      RegCloseKey(key);
+      if (lost) {
+        EXPECT_EQ(got, ERROR_FILE_NOT_FOUND);
+        continue;
+      }
+      ASSERT_EQ(got, ERROR_SUCCESS);
+      EXPECT_EQ(type, v.type);
+      EXPECT_EQ(std::vector<BYTE>(buf, buf + size), v.data);
+    }
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find("damaged"), std::string::npos) << warning;
+    EXPECT_NE(warning.find(c.named), std::string::npos) << warning;
+    const std::vector<fs::path> bad = BadFiles();
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_EQ(ReadFile(bad[0]), text) << "the whole old file is kept";
+    EXPECT_NE(warning.find(bad[0].string()), std::string::npos) << warning;
+    // What was kept is in the file already: read again, it is whole.
+    Reload();
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Game", 0, 0, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(BadFiles().size(), 1u);
   }
 }
 

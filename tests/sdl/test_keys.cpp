@@ -37,7 +37,8 @@ TEST(HostKeys, TheReadmesKeyTable) {
       {"home", SDL_SCANCODE_HOME, SDLK_HOME, VK_HOME},
       {"end", SDL_SCANCODE_END, SDLK_END, VK_END},
       {"pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, VK_PAUSE},
-      {"F1", SDL_SCANCODE_F1, SDLK_F1, VK_F1},
+      {"F1 asks for help instead", SDL_SCANCODE_F1, SDLK_F1, 0},
+      {"F2", SDL_SCANCODE_F2, SDLK_F2, VK_F2},
       {"F12", SDL_SCANCODE_F12, SDLK_F12, VK_F12},
       {"keypad *", SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY, VK_MULTIPLY},
       {"keypad +", SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, VK_ADD},
@@ -53,6 +54,9 @@ TEST(HostKeys, TheReadmesKeyTable) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(vt::HostKeyToVk(c.scan, c.key), c.vk);
   }
+  // F1 alone asks for help.
+  for (int scan = 0; scan < SDL_NUM_SCANCODES; ++scan)
+    EXPECT_EQ(vt::HostKeyAsksHelp(scan), scan == SDL_SCANCODE_F1) << scan;
   // The device buttons are none of the modifiers that accelerators look at.
   for (UINT vk : {VK_GX_A, VK_GX_B, VK_GX_C, VK_GX_START})
     for (UINT modifier : {VK_SHIFT, VK_CONTROL, VK_MENU}) EXPECT_NE(vk, modifier);

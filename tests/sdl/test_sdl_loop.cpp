@@ -5,7 +5,9 @@
 #include "sdl_fixture.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,10 +31,13 @@ struct TraceLine {
 
 class SdlLoop : public SdlWindow {
  protected:
-  // Starts vtprobe (args) with a trace file and waits for its window.
-  void StartProbe(const std::vector<std::string>& args = {}) {
+  // Starts vtprobe (args, more settings) with a trace file and waits for its
+  // window.
+  void StartProbe(const std::vector<std::string>& args = {},
+                  std::vector<std::pair<std::string, std::string>> env = {}) {
     trace_ = dir_ + "/trace.txt";
-    StartProgram("vtprobe", args, {{"VANTOREL_TRACE", trace_}});
+    env.emplace_back("VANTOREL_TRACE", trace_);
+    StartProgram("vtprobe", args, env);
     ASSERT_TRUE(WaitFor(20, [&] { return (w_ = FindWindow("vtprobe")) != 0 && Mapped(w_); }))
         << "no vtprobe window appeared";
     ASSERT_TRUE(WaitFor(10, [&] { return Find("ready") >= 0; }));
@@ -165,6 +170,29 @@ TEST_F(SdlLoop, HoverMovesReachTheProgramThroughTheScale) {
                                       << Dump();
   }
   EXPECT_LT(Find("lbuttondown 50 80"), 0) << "a hover is no tap";
+}
+
+// The host's F1 asks for help, as the handheld's Start menu does, and gives
+// no key; with no desktop program to show the page (no xdg-open on the
+// path), the program says on standard error where the page is.
+TEST_F(SdlLoop, F1AsksForHelpAndWithoutAnOpenerThePageIsNamed) {
+  const std::string empty = dir_ + "/no-programs";
+  ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
+  StartProbe({}, {{"PATH", empty}});
+  const int from = static_cast<int>(Lines().size());
+  Key(w_, XK_F1);
+  ASSERT_GE(Await("help asked", from), 0) << Dump();
+  Key(w_, XK_F2);
+  ASSERT_GE(Await("keydown 0x71", from), 0) << Dump();
+  EXPECT_LT(Find("keydown 0x70", from), 0) << "F1 gives no key\n" << Dump();
+  std::string log;
+  const std::string page = "the page is " + vttest::BinFolder() + "/vtprobe.HTM";
+  EXPECT_TRUE(WaitFor(10, [&] {
+    std::ifstream in(dir_ + "/vtprobe.log");
+    log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return log.find(page) != std::string::npos;
+  })) << log;
+  EXPECT_NE(log.find("xdg-utils"), std::string::npos) << log;
 }
 
 TEST_F(SdlLoop, StormOfDrawsIsShownOncePerRefreshAndOnlyWhereItChanged) {

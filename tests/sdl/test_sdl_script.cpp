@@ -1,7 +1,7 @@
 // A script on the SDL2 backend under a virtual X server is the headless run
 // of the same script: every verb (pointer, keys with and without a host key,
-// device buttons, text longer than one of SDL's text events, focus, message
-// box answers, shots) reaches vtprobe through the window as host input and
+// device buttons, text longer than one of SDL's text events, focus, help
+// through the host's F1, message box answers, shots) reaches vtprobe through the window as host input and
 // gives the headless trace line for line, at the same virtual times, and the
 // shots read back from the window equal the headless ones, at a factor of 3
 // and on an 8-bit screen.
@@ -36,6 +36,7 @@ const char kScript[] =
     "1900 deactivate\n"
     "1950 activate\n"
     "2000 shot one.png\n"
+    "2050 help\n"  // the window's F1
     "2100 key press KEY_M\n"
     "2500 msgbox no\n"
     "3000 shot two.png\n";
@@ -97,7 +98,7 @@ TEST_P(SdlScriptTest, EveryVerbGivesTheHeadlessRun) {
   for (const char* line : {"100 mousemove 10 20 0", "200 lbuttondown 30 40", "250 mousemove 35 45 1",
                            "300 lbuttonup 35 45", "1100 lbuttondown 239 239", "1500 keydown 0x25", "1600 char 0x0071",
                            "1650 keydown 0x09", "1750 char 0x0037", "1800 char 0x00DC", "1900 activateapp 0",
-                           "1950 activateapp 1", "2000 shot one.png", "2100 msgbox vtprobe: Go on?", "2500 msgbox answer no",
+                           "1950 activateapp 1", "2000 shot one.png", "2050 help asked", "2050 help vtprobe.HTM", "2100 msgbox vtprobe: Go on?", "2500 msgbox answer no",
                            "2500 answer 7", "3000 shot two.png", "3000 close"})
     EXPECT_NE(want.find(std::string("\n") + line), std::string::npos) << line << " is not in the headless trace:\n"
                                                                         << want;

@@ -1,7 +1,8 @@
 // vtprobe: a full-screen frame window for the SDL backend tests. It writes
 // what it receives to the trace (VANTOREL_TRACE): activation, pointer moves,
 // taps, keys and characters; the key M asks a question in a message box and
-// traces the answer. A tap starts a storm: for half a second it redraws a small square ten
+// traces the answer; help asked for opens the page vtprobe.HTM as a title
+// opens its own. A tap starts a storm: for half a second it redraws a small square ten
 // times between two looks at the queue, then draws it red once more and traces
 // how often it drew. With the argument "poll" it polls the queue as an
 // animating game does instead of blocking in GetMessageW.
@@ -55,6 +56,17 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CHAR: vt::Trace("char 0x%04X", unsigned(wParam)); return 0;
+    case WM_HELP: {
+      // As a title does: its help page, through the handheld's help viewer.
+      vt::Trace("help asked");
+      WCHAR page[] = u"vtprobe.HTM";
+      PROCESS_INFORMATION info = {};
+      if (CreateProcessW(u"PegHelp.exe", page, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+      }
+      return 0;
+    }
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: break;
   }

@@ -66,11 +66,12 @@ CEDrawSpriteText* Label(CElement* parent, int x, int y, int level, const char16_
       CElement::Create(new CEDrawSpriteText(parent, x, y, level, 0, flags, text, NULL, size, colour)));
 }
 
-// A button with its caption.
+// A button with its caption, centred on it (the button's picture is centred
+// on its position, as a text is).
 CEButton* Button(CElement* parent, Spot at, int level, int id, const char16_t* caption, UINT style = 0) {
   CEButton* b = static_cast<CEButton*>(CElement::Create(new CEButton(parent, Grp(kButtonGroup), at.x, at.y,
                                                                      level, id, 0, style)));
-  if (b) Label(b, at.x, at.y - 7, level + 1, caption, 13, RGB(20, 20, 40), TEXT_BOLD);
+  if (b) Label(b, at.x, at.y, level + 1, caption, 13, RGB(20, 20, 40), TEXT_BOLD);
   return b;
 }
 
@@ -115,7 +116,7 @@ class OptionsDialog : public CEDialog {
     if (!sound || !easy || !normal || !hard) return FALSE;
     sound->SetCheck(g_choices.sound);
     (g_choices.level == kEasy ? easy : g_choices.level == kHard ? hard : normal)->SetCheck(TRUE);
-    Label(this, -70, kNameAt.y - 8, level, u"Name", 13, RGB(40, 40, 40), TEXT_LEFT);
+    Label(this, -70, kNameAt.y, level, u"Name", 13, RGB(40, 40, 40), TEXT_LEFT);
     name = static_cast<CEWindowEdit*>(CElement::Create(new CEWindowEdit(
         this, 0, g_choices.name == u"stranger" ? u"" : reinterpret_cast<const WCHAR*>(g_choices.name.c_str()),
         WS_BORDER | WS_TABSTOP, kNameAt.x, kNameAt.y, 110, 20, kName, NULL, 0)));
@@ -151,7 +152,8 @@ class OptionsDialog : public CEDialog {
   CEButton* CheckBox(Spot at, int id, UINT style, UINT flags, const char16_t* caption) {
     CEButton* b = static_cast<CEButton*>(CElement::Create(
         new CEButton(this, Grp(kCheckGroup), at.x, at.y, DIALOG_LEVEL + 1, id, flags, style)));
-    if (b) Label(b, at.x + 14, at.y - 8, DIALOG_LEVEL + 1, caption, 13, RGB(20, 20, 20), TEXT_LEFT);
+    // The caption beside the box, on the box's middle line.
+    if (b) Label(b, at.x + 14, at.y, DIALOG_LEVEL + 1, caption, 13, RGB(20, 20, 20), TEXT_LEFT);
     return b;
   }
 

@@ -33,6 +33,54 @@ class DemoRun : public ::testing::Test {
   std::string dir_;
 };
 
+// The dark pixels of a label within a box around a control: the middle of
+// their extent, or false when none are there.
+bool InkMiddle(const std::vector<unsigned>& shot, Spot from, Spot to, unsigned ink, int* x, int* y) {
+  int x0 = 1000, x1 = -1000, y0 = 1000, y1 = -1000;
+  for (int sy = from.y; sy < to.y; sy++)
+    for (int sx = from.x; sx < to.x; sx++)
+      if (Near(At(shot, {sx, sy}), ink, 40)) {
+        x0 = std::min(x0, sx), x1 = std::max(x1, sx);
+        y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+      }
+  if (x1 < x0) return false;
+  *x = (x0 + x1) / 2;
+  *y = (y0 + y1) / 2;
+  return true;
+}
+
+TEST_F(DemoRun, LabelsAreCentredOnTheirButtonsAndBesideTheirBoxes) {
+  ProgramRun run = RunHeadless(dir_, Script(Tour(), dir_));
+  ASSERT_EQ(run.status, 0);
+  const std::vector<unsigned> first = Shot("first.png"), dialog = Shot("dialog.png");
+  // Buttons (72 x 24, centred on their spot): the caption's middle on the
+  // button's, across and down.
+  const struct {
+    const char* what;
+    const std::vector<unsigned>* shot;
+    Spot at;
+  } buttons[] = {{"Options", &first, kOptionsAt}, {"Next", &first, kNextAt}, {"OK", &dialog, kOkAt},
+                 {"Cancel", &dialog, kCancelAt}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.what);
+    int x = 0, y = 0;
+    ASSERT_TRUE(InkMiddle(*b.shot, {b.at.x - 33, b.at.y - 10}, {b.at.x + 33, b.at.y + 10}, 0x141428, &x, &y));
+    EXPECT_NEAR(x, b.at.x, 2);
+    EXPECT_NEAR(y, b.at.y, 2);
+  }
+  // Check boxes (16 x 16): the caption to the right, on the box's middle line.
+  const struct {
+    const char* what;
+    Spot at;
+  } boxes[] = {{"Sound", kSoundAt}, {"Easy", kEasyAt}, {"Normal", kNormalAt}, {"Hard", kHardAt}};
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.what);
+    int x = 0, y = 0;
+    ASSERT_TRUE(InkMiddle(dialog, {b.at.x + 12, b.at.y - 12}, {b.at.x + 80, b.at.y + 12}, 0x141414, &x, &y));
+    EXPECT_NEAR(y, b.at.y, 2);
+  }
+}
+
 TEST_F(DemoRun, ATourThroughBothScenesAndTheDialog) {
   ProgramRun run = RunHeadless(dir_, Script(Tour(), dir_));
   ASSERT_EQ(run.status, 0);

@@ -52,7 +52,11 @@ bool WriteResourceFiles(const std::string& folder, std::string* error) {
   if (!kvd::MakeDib(8, 8, 0, 0, 8, std::vector<uint32_t>(64, 3), false, false, kvd::DIBREC_OPAQUE, &dib, error))
     return false;
   w8.AddDib(dib);
-  return w8.WriteFile(folder + "/TelborTest8.kvd", error);
+  if (!w8.WriteFile(folder + "/TelborTest8.kvd", error)) return false;
+
+  kvd::Writer damaged(0xFFFF);
+  damaged.AddDib(dib);
+  return damaged.WriteFile(folder + "/TelborTestDamaged.kvd", error);
 }
 
 DWORD Rgb(WORD c) {

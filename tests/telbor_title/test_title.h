@@ -18,6 +18,8 @@ namespace ttitle {
 // The resource files, in the programs' folder.
 constexpr const char16_t* kResFile = u"TelborTest.kvd";
 constexpr const char16_t* kResFile8 = u"TelborTest8.kvd";
+// A file whose header claims 65535 bits per pixel.
+constexpr const char16_t* kResFileDamaged = u"TelborTestDamaged.kvd";
 // Writes both files into folder (a host path); FALSE with the fault in error.
 bool WriteResourceFiles(const std::string& folder, std::string* error);
 

@@ -248,6 +248,9 @@ TEST_P(ErrorTable, ReportsTheTextWithItsArgumentsAndEndsTheTitleUnlessRetried) {
     EXPECT_TRUE(boxes.empty());
   }
   EXPECT_EQ(CTitle::IsRunning() != 0, c.runningAfter);
+  // An error that ends the title is the program's failure; "no scene" is
+  // how a title ends when its first scene is left.
+  EXPECT_EQ(Title().GetExitStatus(), !c.runningAfter && c.id != IDS_NOSCENE ? 1 : 0);
   if (!c.runningAfter) {
     // Once the title ends no box is shown any more, and nothing is retried.
     vt::headless::ClearTrace();
@@ -268,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{IDS_OUTOFMEMORY, 0, "", TRUE, IDRETRY,
                   "Out of memory.\\nPlease free up memory by closing other applications.\\nTry again?", IDRETRY, true},
         ErrorCase{IDS_COLORDEPTH, 16, "\\a\\b.kvd", FALSE, IDOK,
-                  "Color depth of resource file \\a\\b.kvd\\nis incompatible with current 16-bit color depth "
-                  "setting.\\nPlease re-install the product and try again.",
+                  "Color depth of resource file \\a\\b.kvd\\nis 16-bit, which is incompatible with the current "
+                  "color depth setting.\\nPlease re-install the product and try again.",
                   0, false},
         ErrorCase{IDS_DISPLAYMODE, 8, "240 x 320", FALSE, IDOK,
                   "Unable to change display to required mode.\\nThis title will only run if you set your display to "
@@ -318,12 +321,59 @@ TEST_F(TitleTest, ASecondResourceFileOfAnotherDepthReportsTheMismatchAndEndsTheT
   const std::vector<std::string> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   const std::string tail =
-      "TelborTest8.kvd\\nis incompatible with current 16-bit color depth setting.\\nPlease re-install the product and "
-      "try again.";
+      "TelborTest8.kvd\\nis 8-bit, which is incompatible with the current color depth setting.\\nPlease re-install "
+      "the product and try again.";
   EXPECT_EQ(boxes[0].rfind("Color depth of resource file ", 0), 0u) << boxes[0];
   EXPECT_EQ(boxes[0].substr(boxes[0].size() - tail.size()), tail) << boxes[0];
   EXPECT_FALSE(CTitle::IsRunning());
 }
+
+TEST_F(TitleTest, WhenTheFirstFileHasNotTheDevicesDepthALaterFileOfItBlamesTheFirst) {
+  Start();
+  CScene::ResetResourceBitDepth();
+  vt::headless::ClearTrace();
+  ASSERT_TRUE(pScene->SetResKey(1, kResFile8, NULL));  // sets the depth in use: 8
+  EXPECT_EQ(CScene::GetResourceBitDepth(), 8u);
+  vt::headless::AnswerMessageBox(IDOK);
+  EXPECT_FALSE(pScene->SetResKey(2, kResFile, NULL));
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string tail =
+      "TelborTest8.kvd\\nis 8-bit, which is incompatible with the current color depth setting.\\nPlease re-install "
+      "the product and try again.";
+  ASSERT_GE(boxes[0].size(), tail.size());
+  EXPECT_EQ(boxes[0].substr(boxes[0].size() - tail.size()), tail) << boxes[0];
+  EXPECT_EQ(Title().GetExitStatus(), 1);
+}
+
+// A file whose header claims a depth no bitmap has is damaged: it is the file
+// named, with that depth, whether it comes first or after another file.
+class DamagedDepth : public TitleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DamagedDepth, NamesTheDamagedFileAndItsDepthAndEndsTheTitle) {
+  Start();
+  const bool first = GetParam();
+  if (first) CScene::ResetResourceBitDepth();
+  vt::headless::ClearTrace();
+  vt::headless::AnswerMessageBox(IDOK);
+  EXPECT_FALSE(pScene->SetResKey(2, kResFileDamaged, NULL));
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string tail =
+      "TelborTestDamaged.kvd\\nis 65535-bit, which is incompatible with the current color depth setting.\\nPlease "
+      "re-install the product and try again.";
+  EXPECT_EQ(boxes[0].rfind("Color depth of resource file ", 0), 0u) << boxes[0];
+  ASSERT_GE(boxes[0].size(), tail.size());
+  EXPECT_EQ(boxes[0].substr(boxes[0].size() - tail.size()), tail) << boxes[0];
+  EXPECT_EQ(pScene->GetResKeyMap()->GetKey(2), nullptr);
+  // The depth in use stays what the good file set (none when it came first).
+  EXPECT_EQ(CScene::GetResourceBitDepth(), first ? 0u : 16u);
+  EXPECT_FALSE(CTitle::IsRunning());
+  EXPECT_EQ(Title().GetExitStatus(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, DamagedDepth, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "First" : "AfterAGoodFile"; });
 
 TEST_F(TitleTest, HelpStartsTheViewerWithTheProgramsHelpFile) {
   Start();
@@ -345,8 +395,10 @@ TEST_F(TitleTest, ASceneWhoseCreationHookFailsIsDeletedWithoutStartingAndTheTitl
   EXPECT_EQ(Log(), want);
   const std::vector<std::string> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind("An error occurred while opening scene ", 0), 0u);
+  // The scene comes from the program itself (no file): its own name is given.
+  EXPECT_EQ(boxes[0], "An error occurred while opening scene Failing.\\nPlease re-install the product and try again.");
   EXPECT_FALSE(CTitle::IsRunning());
+  EXPECT_EQ(Title().GetExitStatus(), 1);
   Pump();
   EXPECT_TRUE(quit_);  // the frame window closed and the loop was told to end
 }

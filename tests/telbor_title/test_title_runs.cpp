@@ -46,7 +46,8 @@ TEST_F(TitleRuns, AScriptedTapRaisesTheCommandAndTransfersAndBothScenesShow) {
 
 TEST_F(TitleRuns, ASceneLibraryNamedOnTheCommandLineThatIsMissingIsReportedWithRetry) {
   ProgramRun run = RunHeadless(dir_, "0 msgbox retry\n", {"-x1", "Missing Scene.DLL"});
-  EXPECT_EQ(run.status, 0);
+  // Given up at start-up: the program says so in its status.
+  EXPECT_EQ(run.status, 1);
   std::vector<std::string> boxes;
   for (const std::string& t : run.trace)
     if (t.rfind("msgbox TelborTest: ", 0) == 0) boxes.push_back(t.substr(19));

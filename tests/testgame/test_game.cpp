@@ -27,23 +27,24 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-const PLAYERDEF gPlayerDef = {0, 3, 10, 25000};
-
 namespace testgame {
 
 namespace {
 
 const int kHighScores = 5;
+const PLAYERDEF kPlayerDef = {0, 3, 10, 25000};
 
+// The intro shows the game's own title picture alone.
 const GAMEDEF kGameDef = {
     FALSE, 2, 0, 7, 1, 2, nullptr, TRUE,
     kNoResource, 0x01850000, 0x0A8800BA, 0x01860011, 0x01850000, 0x00860004,
-    BuildIntroSequence, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence, nullptr,
+    BuildIntroSequence<kNoResource>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence, nullptr,
     kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,
     0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF, 0x0A8B0051, 0x0A8B0003, 0x0A8B0005,
     &kHighScores,
     {kNoResource, kNoResource, kNoResource, kNoResource, 0},
     0x0A820036,
+    CreatePlayerOf<CTestGamePlayer>, &kPlayerDef,
 };
 
 // Levels of the play field: under the background tile, the runner above it.
@@ -175,34 +176,24 @@ CTestGameScene::CTestGameScene() : CStandardScene(u"TestGame", &kGameDef) {}
 CTestGamePlayer* CTestGameScene::Player(int i) const { return static_cast<CTestGamePlayer*>(GetPlayer(i)); }
 CTestGamePlayer* CTestGameScene::Current() const { return static_cast<CTestGamePlayer*>(GetCurrentPlayer()); }
 
-BOOL CTestGameScene::OnSetupResKeys() {
-  BOOL ok = SetResKey(0, u"TestGame.kvd", nullptr);
-  ok = SetResKey(1, u"TestGameFX.kvd", nullptr) && ok;
-  ok = SetResKey(10, u"Zumbrell.kvd", nullptr) && ok;
-  ok = SetResKey(11, u"ZumbrellFX.kvd", nullptr) && ok;
-  CGameTitle* title = GetGameTitle();
-  ok = title && title->SetLevelPackResKey(4, kDefaultPack) && ok;
-  return ok;
-}
+BOOL CTestGameScene::OnSetupResKeys() { return SetGameResKeys(u"TestGame.kvd", u"TestGameFX.kvd", kDefaultPack); }
 
 BOOL CTestGameScene::OnCreateScene() {
   if (!CStandardScene::OnCreateScene()) return FALSE;
-  SetLevelCodeTable(gTestGameLevelCodes);
-  levelCount = GetNumGroupResources(kLevelGroup);
-  SetLevelCount(levelCount);
+  // A pack the game cannot play ends the title here.
+  if (!UseLevelPack(kLevelGroup, gTestGameLevelCodes)) return FALSE;
+  levelCount = GetLevelPackCount();
   gLoadedLevels = GetLevelCount();
   SetAccelCommand(kWinKey, kWinCommand, 0, 0);
   SetAccelCommand(kLoseKey, kLoseCommand, 0, 0);
   SetAccelCommand(kSaveKey, kSaveCommand, 0, 0);
   SetAccelCommand(kLoadKey, kLoadCommand, 0, 0);
   vt::Trace("game scene %s levels %u plays %u", "TestGame", levelCount, GetSettings().playCount);
-  return levelCount > 0;
+  return TRUE;
 }
 
 BOOL CTestGameScene::OnInitScene() {
   BuildScripts();
-  // The intro shows the game's own title picture alone.
-  SetIntroGameImage(kNoResource);
   CElement* root = GetRoot();
   CElement::Create(new CEDrawSprite(root, kFieldPicture, 0, 0, kFieldLevel, 0, 0, kFieldPicture));
   runner = static_cast<CESprite*>(CElement::Create(
@@ -225,8 +216,6 @@ void CTestGameScene::ShowField(BOOL show) {
     if (show) stars[s]->Transfer(kStarSet, gStarScripts[s], 5, FALSE);
   }
 }
-
-CPlayer* CTestGameScene::CreatePlayer(int index) { return new CTestGamePlayer(index, this); }
 
 int CTestGameScene::CountCommandBars() const {
   int n = 0;
@@ -350,18 +339,8 @@ BOOL CTestGameTitle::CreateCommandBar() {
   return ok;
 }
 
-CTitle::TITLEDEF MakeTitleDef() {
-  CTitle::TITLEDEF d = {};
-  d.cbSize = CTitle::TITLEDEF_SIZE;
-  const std::u16string name = u"TestGame";
-  name.copy(d.szTitle, name.size());
-  d.pfnCreateScene = [](LPARAM) -> CScene* { return new CTestGameScene; };
-  const std::u16string store = u"Software\\Quenlow\\Vantorel";
-  store.copy(d.szDataStore, store.size());
-  d.nIcon = 1;
-  d.nDisplayWidth = 800;
-  d.nDisplayHeight = 600;
-  return d;
-}
+CScene* CreateTestGameScene(LPARAM) { return new CTestGameScene; }
+
+CTitle::TITLEDEF MakeTitleDef() { return GameTitleDef(u"TestGame", CreateTestGameScene); }
 
 }  // namespace testgame

@@ -52,7 +52,7 @@ UINT LoadedLevelCount();
 
 class CTestGamePlayer : public CStandardPlayer {
  public:
-  CTestGamePlayer(int index, CGameScene* scene) : CStandardPlayer(index, scene) {}
+  CTestGamePlayer(int index, CGameScene* scene, const PLAYERDEF* def) : CStandardPlayer(index, scene, def) {}
   void OnExtraLife() override;
   int Lives() { return GetPropertyValue(PLAYERPROP_LIVES); }
   int Score() { return GetPropertyValue(PLAYERPROP_SCORE); }
@@ -67,7 +67,6 @@ class CTestGameScene : public CStandardScene {
   BOOL OnCreateScene() override;
   BOOL OnInitScene() override;
   UINT OnCommand(UINT id, LPARAM lParam) override;
-  CPlayer* CreatePlayer(int index) override;
   void OnNewGame() override;
   void OnPlayStarted() override;
   void OnPlayStopped() override;
@@ -105,6 +104,8 @@ class CTestGameTitle : public CGameTitle {
   BOOL CreateCommandBar() override;
 };
 
+// The scene's creation function, and the title's definition made with it (a copy).
+CScene* CreateTestGameScene(LPARAM param);
 CTitle::TITLEDEF MakeTitleDef();
 
 }  // namespace testgame

@@ -25,7 +25,9 @@
 #include <thread>
 #include <vector>
 
+#include "kvd_writer.h"
 #include "png_file.h"
+#include "tally_probes.h"
 
 namespace {
 
@@ -342,27 +344,31 @@ TEST_F(TestGameRuns, TheScreenshotsShowEachStep) {
   EXPECT_FALSE(soundOn == soundOff);
   EXPECT_FALSE(gameOver == tally1);
   EXPECT_FALSE(barPause == pause);
-  // A few points of each step: the tile behind the tally, the level digit
-  // in gold, the code banner's frame and digit face over the bonus count,
-  // the difficulty checked (green) and unchecked (blue) in the two menus, the
-  // sound dialog's choice, the game-over picture's red, the player label.
+  // A few points of each step: the tile behind the tally, the difficulty
+  // checked (green) and unchecked (blue) in the two menus, the wheels' digit
+  // face, the sound dialog's choice (the other one unlit on the light sheet),
+  // the game-over picture's red.
   const struct {
     const Shot* shot;
     const char* name;
     int x, y;
     unsigned colour;
   } probes[] = {
-      {&tally1, "tally1", 4, 40, 0x104129},    {&tally1, "tally1", 120, 160, 0xEFC352},
-      {&bonus, "bonus", 94, 176, 0x080810},    {&bonus, "bonus", 120, 176, 0xE7E3E7},
-      {&menu, "menu", 140, 98, 0x39A252},      {&menu, "menu", 140, 120, 0x4269C6},
-      {&menu2, "menu2", 140, 98, 0x4269C6},    {&menu2, "menu2", 140, 120, 0x39A252},
+      {&tally1, "tally1", 4, 40, 0x104129},    {&menu, "menu", 140, 98, 0x39A252},
+      {&menu, "menu", 140, 120, 0x4269C6},     {&menu2, "menu2", 140, 98, 0x4269C6},
+      {&menu2, "menu2", 140, 120, 0x39A252},
       {&menu2, "menu2", 92, 176, 0xE7E3E7},    {&soundOn, "sound_on", 60, 125, 0xFFFBFF},
-      {&soundOn, "sound_on", 150, 125, 0x101839}, {&soundOff, "sound_off", 60, 125, 0x101839},
+      {&soundOn, "sound_on", 150, 125, 0xE7DBC6}, {&soundOff, "sound_off", 60, 125, 0xE7DBC6},
       {&soundOff, "sound_off", 150, 125, 0xFFFBFF}, {&gameOver, "gameover", 120, 160, 0x6B1010},
-      {&tallyP1, "tally_p1", 60, 160, 0xEFC352},
   };
   for (const auto& p : probes)
     EXPECT_EQ(p.shot->At(p.x, p.y), p.colour) << p.name << " (" << p.x << ", " << p.y << ")";
+  // The tallies: every label and digit shows, none drawn over another, and
+  // the code banner covers nothing of the bonus count.
+  for (const std::string& name : testgame::TallyShots()) {
+    const Shot shot = Load(name);
+    for (const std::string& fault : testgame::TallyFaults(name, shot.px, shot.w)) ADD_FAILURE() << fault;
+  }
   // The stored table of the second run is the first run's table.
   const Shot table2 = Load("table2.png");
   int same = 0;
@@ -376,6 +382,65 @@ TEST_F(TestGameRuns, TheScreenshotsShowEachStep) {
 // that the scene is never left: under the sanitizers the program reports
 // nothing and ends with 0, and the heap it holds after the warm-up stays
 // flat. Runs in the sanitizer build only (where it takes about a minute).
+// A start-up that stops on a level pack it cannot use: one message, and the
+// program ends with a non-zero status (the run's own folder and registry
+// file, "LevelPack" naming the pack).
+struct StartUpCase {
+  const char* name;
+  bool writeEmptyPack;     // the pack is a file of the run whose level group is empty
+  const char* packName;    // else: the name "LevelPack" gives
+  const char* boxStart;
+  const char* boxEnd;
+};
+
+class StartUpFailure : public ::testing::TestWithParam<StartUpCase> {};
+
+TEST_P(StartUpFailure, ShowsOneMessageAndEndsWithANonZeroStatus) {
+  const StartUpCase& c = GetParam();
+  char tmpl[] = "/tmp/vt-testgame-start-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  std::u16string pack = c.packName ? std::u16string(c.packName, c.packName + std::strlen(c.packName)) : u"";
+  if (c.writeEmptyPack) {
+    kvd::Writer w(16);
+    w.AddGroup({});  // the level group, record 0 of the pack, without a level
+    std::string error;
+    ASSERT_TRUE(w.WriteFile(dir + "/Empty.LVL", &error)) << error;
+    WCHAR path[MAX_PATH];
+    ASSERT_TRUE(VtHandheldPath((dir + "/Empty.LVL").c_str(), path, MAX_PATH));
+    pack = path;
+  }
+  std::string value;
+  for (char16_t ch : pack) value += ch == u'\\' ? std::string("\\\\") : std::string(1, char(ch));
+  {
+    std::ofstream reg(dir + "/registry.reg");
+    reg << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Quenlow]\n\"Random\"=dword:00000000\n\n"
+        << "[HKEY_LOCAL_MACHINE\\Software\\Quenlow\\Vantorel\\TestGame]\n\"LevelPack\"=\"" << value << "\"\n";
+    std::ofstream script(dir + "/script.txt");
+    script << "# nothing: the title ends by itself\n";
+  }
+  const GameRun run = RunGame(dir, dir + "/script.txt", "trace.txt");
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> boxes;
+  for (const std::string& line : run.trace) {
+    if (line.rfind("msgbox TestGame: ", 0) == 0) boxes.push_back(line.substr(17));
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(c.boxStart, 0), 0u) << boxes[0];
+  const std::string end = c.boxEnd;
+  ASSERT_GE(boxes[0].size(), end.size());
+  EXPECT_EQ(boxes[0].substr(boxes[0].size() - end.size()), end) << boxes[0];
+  EXPECT_EQ(CountPrefix(run, "game play "), 0);
+  if (!::testing::Test::HasFailure()) std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, StartUpFailure,
+    ::testing::Values(StartUpCase{"MissingPack", false, "Missing.LVL", "Unable to find resource file ",
+                                  "Missing.LVL.\\nPlease re-install the product and try again."},
+                      StartUpCase{"EmptyPack", true, nullptr, "The level file ", "Empty.LVL cannot be used (level 1)."}),
+    [](const ::testing::TestParamInfo<StartUpCase>& i) { return std::string(i.param.name); });
+
 TEST(TestGameSoak, AnHourOfRandomTapsEndsCleanWithFlatMemory) {
 #ifndef VT_TESTGAME_SOAK
   GTEST_SKIP() << "the random-tap hour runs in the sanitizer build";

@@ -39,7 +39,7 @@ enum : UINT {
   IDS_OUTOFMEMORY = 32776,
   IDS_NEED256COLORS = 32777,
   IDS_DISPLAYMODE = 32778,     // (screen size, bits per pixel)
-  IDS_COLORDEPTH = 32779,      // (path, bits per pixel)
+  IDS_COLORDEPTH = 32779,      // (path, the file's bits per pixel)
 };
 
 // The library's own cursor resource (a 32 x 32 monochrome cursor, hot spot at
@@ -89,13 +89,16 @@ class TELBOR_API CTitle : public CSceneWindow {
   virtual CScene* OnInitialize(CMoniker* moniker);
   virtual UINT OnReserved();
   // Reports error id (text: its string argument, n: its number); IDRETRY
-  // when retry was offered and taken, else 0 (and the title ends).
+  // when retry was offered and taken, else 0 (and the title ends, with a
+  // non-zero exit status).
   virtual int OnError(UINT id, UINT n, LPARAM text, BOOL retry);
   // One command-line token: flag ' ' for a plain or quoted value.
   virtual void OnParseParam(WCHAR flag, WCHAR* value);
   virtual BOOL OnClose();
 
   // ---- the program's life ----
+  // The program's exit status: 0 after a normal end or when another instance
+  // runs; non-zero when start-up failed or an error ended the title.
   int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR cmdLine, int show);
   // Splits the line in place; OnParseParam for each token. NULL is an empty line.
   void ParseCommandLine(LPWSTR cmdLine);
@@ -104,6 +107,9 @@ class TELBOR_API CTitle : public CSceneWindow {
   int MsgLoop();
   // The first call asks the frame window to close; later calls do nothing.
   void ExitTitle();
+  // 0 until an error ends the title (OnError without a retry taken) or
+  // start-up fails; then non-zero. WinMain answers it.
+  int GetExitStatus() const { return exitStatus; }
 
   // ---- services ----
   CMoniker* CreateMoniker(LPCWSTR file, LPCWSTR proc, LPCWSTR searchPath);
@@ -167,6 +173,8 @@ class TELBOR_API CTitle : public CSceneWindow {
   CAudioHandler* audioHandler;
   CMonikerArray monikers;
   CResKeyArray resKeys;
+  int exitStatus;
+  BOOL otherInstance;  // InitTitle found another instance and gave way to it
 };
 
 // ---- the library's process-wide state ----

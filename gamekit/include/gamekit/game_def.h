@@ -10,10 +10,17 @@
 
 #include <windows.h>
 
+class CGameScene;
+class CPlayer;
 class CSequence;
+struct PLAYERDEF;
 
 // A cut-scene builder: a new, initialised sequence, or NULL.
 typedef CSequence* (*SEQUENCEBUILDER)();
+
+// The game's player factory: a new object of the game's player class built on
+// that definition, or NULL when out of memory (CreatePlayerOf<T>, player.h).
+typedef CPlayer* (*PLAYERFACTORY)(int index, CGameScene* scene, const PLAYERDEF* def);
 
 constexpr UINT kNoResource = ~0u;
 
@@ -71,6 +78,9 @@ struct GAMEDEF {
   const int* highScoreCount;    // entries kept (at most 20 used)
   UINT reserved[5];
   UINT backgroundTile;          // ~0 none
+  // ---- the game's players: what CStandardScene::CreatePlayer makes ----
+  PLAYERFACTORY createPlayer;   // NULL: no players (the scene does not open)
+  const PLAYERDEF* playerDef;   // the definition the factory is given
 };
 
 // The part of a GAMEDEF that CGameScene copies (words 0-20).
@@ -97,6 +107,21 @@ struct GAMEDEFBASE {
   SEQUENCEBUILDER gameOverBuilder;
   SEQUENCEBUILDER extraBuilder;
 };
+
+// The resource keys every game binds (SetGameResKeys, CGameSceneEx): its own
+// picture and sound files, its level pack (through the title's choice), and
+// the pack's shared picture and sound files.
+enum : BYTE {
+  SCENEKEY_GAME = 0,
+  SCENEKEY_GAMEFX = 1,
+  SCENEKEY_LEVELPACK = 4,
+  SCENEKEY_SHARED = 10,
+  SCENEKEY_SHAREDFX = 11,
+};
+
+// The shared files of the pack, bound to SCENEKEY_SHARED and SCENEKEY_SHAREDFX.
+constexpr const char16_t* kSharedResFile = u"Zumbrell.kvd";
+constexpr const char16_t* kSharedFxResFile = u"ZumbrellFX.kvd";
 
 // The flow values.
 enum : UINT {

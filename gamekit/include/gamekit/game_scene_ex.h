@@ -44,6 +44,28 @@ class CGameSceneEx : public CGameScene {
   virtual int GetBonus() { return 0; }
   virtual void OnBonusTally(BOOL running) { (void)running; }
 
+  // ---- the game's files (game_scene_files.cpp) ----
+  // Binds the five standard keys: gameFile to SCENEKEY_GAME, gameFxFile to
+  // SCENEKEY_GAMEFX, the level pack through the title's SetLevelPackResKey
+  // (levelPackFile its default) to SCENEKEY_LEVELPACK, and the shared files
+  // to SCENEKEY_SHARED and SCENEKEY_SHAREDFX, in that order; a NULL file
+  // binds nothing. FALSE at the first failure (reported by the binding).
+  BOOL SetGameResKeys(LPCWSTR gameFile, LPCWSTR gameFxFile, LPCWSTR levelPackFile);
+  // The level pack, checked when the game scene opens: the members of group
+  // (the pack's level group) are counted and each passes CheckLevel. A pack
+  // without a level or with one refused is reported once, without retry
+  // (IDS_BAD_LEVEL_PACK: the pack's file and the first level that cannot be
+  // used), which ends the title with a non-zero status: FALSE. Otherwise the
+  // game's level codes are set (codes, the member count) and TRUE.
+  BOOL UseLevelPack(UINT group, const UINT* codes);
+  // One member of the pack (index from 0, its resource id): TRUE when the
+  // game can play it. The default takes any record that is there and not
+  // empty; a game checks what its level reader would refuse.
+  virtual BOOL CheckLevel(UINT index, UINT resId);
+  // The members of the pack UseLevelPack counted (not capped, as the level
+  // count of the codes is).
+  UINT GetLevelPackCount() const { return levelPackCount; }
+
   int SetLevel(int level);
   int AddLevel(int delta);
   void ShowBackgroundTile(BOOL show);
@@ -56,6 +78,11 @@ class CGameSceneEx : public CGameScene {
   static void TallyStep(CAnimObj* obj, UINT a, UINT b);
   static void TallyDone(CAnimObj* obj, UINT a, UINT b);
   static void TallyScriptDone(CAnimObj* obj, UINT a, UINT b);
+  // What the level or bonus tally covers as it would be laid out now (the
+  // player count and the current player choose the level tally's parts), in
+  // view coordinates around the screen's centre; empty for a tally whose
+  // images the definition does not name. The code banner keeps clear of it.
+  RECT GetTallyArea(UINT code);
 
   const GAMEDEF& GetFullDef() const { return fullDef; }
   CHighScoreTable* GetHighScoreTable() const { return highScores; }
@@ -97,15 +124,19 @@ class CGameSceneEx : public CGameScene {
   UINT tileId;
   int bonusPool;
   BOOL bonusRunning;
+  UINT levelPackCount = 0;
 };
 
-// The form every game instantiates: CStandardPlayer players, the bonus-tally
-// sound and the turn-end cut-scene.
+// The form every game instantiates: the players of the game's class (the
+// GAMEDEF's factory and PLAYERDEF), the bonus-tally sound and the turn-end
+// cut-scene.
 class CStandardScene : public CGameSceneEx {
  public:
   static constexpr UINT kBonusSound = 0x0B850007;
 
   CStandardScene(LPCWSTR name, const GAMEDEF* def) : CGameSceneEx(name, def) {}
+  // A new object of the game's player class (the definition's factory, given
+  // its PLAYERDEF); NULL when the definition names none or out of memory.
   CPlayer* CreatePlayer(int index) override;
   void RunTurnEndSequence(BOOL completed) override;
   void OnBonusTally(BOOL running) override;

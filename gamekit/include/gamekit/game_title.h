@@ -5,8 +5,11 @@
 // and dialogs: the three-digit level code of the options dialog and the
 // switch of command-bar button 3.
 //
-// A game defines its TITLEDEF and one global CGameTitle (gTitle) built from
-// it; GameTitleMain is the program's entry.
+// A game's program file holds its title and nothing else:
+//   CGameTitle gTitle(GameTitleDef(u"Nubrane", CreateScene));
+// GameTitleDef makes the TITLEDEF every game gives its title, and the
+// program's main (gamekit/program/game_main.cpp, linked into every game by
+// vt_add_game) runs the entry, GameProgramMain.
 #pragma once
 
 #include <telbor/title.h>
@@ -83,5 +86,17 @@ class CGameTitle : public CGameTitleBase {
 // is not a game title.
 CGameTitle* GetGameTitle();
 
-// The program's entry: CTitle::WinMain of pTitle with the same arguments.
+// The program's entry: CTitle::WinMain of pTitle with the same arguments;
+// its exit status (1 without a title).
 int GameTitleMain(HINSTANCE instance, HINSTANCE previous, LPWSTR cmdLine, int show);
+
+// The TITLEDEF of a game of the pack: its title name, its own CreateScene, no
+// scene module, the pack's data store "Software\Quenlow\Vantorel", the
+// default search path, icon 1, display 800 x 600, no maximum client size.
+// One record per program, made when the program's title is built; each call
+// makes it anew.
+CTitle::TITLEDEF& GameTitleDef(LPCWSTR title, SCENEPROC createScene);
+
+// main's body: the arguments joined by blanks into the command line, then
+// GameTitleMain; the program's exit status.
+int GameProgramMain(int argc, char** argv);

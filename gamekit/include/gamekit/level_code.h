@@ -27,6 +27,17 @@ const UINT* GetLevelCodeTable();
 void SetLevelCount(UINT n);
 UINT GetLevelCount();
 
+// What a game does when it loads its pack: its table and the number of
+// levels of the pack, in one call (SetLevelCodeTable, then SetLevelCount).
+void SetLevelCodes(const UINT* table, UINT levelCount);
+
+// The pack's member a level plays, for a pack of count levels: levels past
+// the last start again from the first ((level mod count, or count when that
+// is 0) - 1); -1 for an empty pack. So the code of the last counted entry,
+// which starts level count + 1, plays the pack's first level again at that
+// level number, in every game.
+int LevelPackIndex(int level, UINT count);
+
 // The code shown for a level: entry level - 2; ~0 when the level has none
 // (below 2, beyond the level count, or no table).
 UINT GetLevelCode(UINT level);

@@ -3,13 +3,17 @@
 // CPlayer holds the player's properties (an owning CPropertyArray), its input
 // control and its choice of input method; CGamePlayer adds the four standard
 // properties (difficulty, level, lives, score) and follows the score for
-// extra lives and the best score; CStandardPlayer is the form every game
-// instantiates with its own PLAYERDEF.
+// extra lives and the best score; CStandardPlayer is the form every game's
+// player class derives from. A game's GAMEDEF names its player class (a
+// factory, CreatePlayerOf<T>) and its PLAYERDEF; the standard scene makes its
+// players from them.
 #pragma once
 
 #include <gamekit/game_scene.h>
 #include <gamekit/property_array.h>
 #include <telbor/connector.h>
+
+#include <new>
 
 // What a game tells the framework about its players.
 struct PLAYERDEF {
@@ -131,13 +135,10 @@ class CGamePlayer : public CPlayer, public CClientConnector {
   CProperty* score;
 };
 
-// The game's player definition: each game program defines it.
-extern const PLAYERDEF gPlayerDef;
-
 class CStandardPlayer : public CGamePlayer {
  public:
-  // The form the games use: their own gPlayerDef.
-  CStandardPlayer(int index, CGameScene* scene) : CStandardPlayer(index, scene, &gPlayerDef) {}
+  // The game's definition comes from its GAMEDEF (playerDef), through the
+  // factory the GAMEDEF names.
   CStandardPlayer(int index, CGameScene* scene, const PLAYERDEF* def) : CGamePlayer(index, scene, def) {}
 
   // Lives left.
@@ -150,3 +151,10 @@ class CStandardPlayer : public CGamePlayer {
   static constexpr UINT kExtraLifeSound = 0x0B850000;
   static constexpr UINT kNewHighScoreSound = 0x0B850002;
 };
+
+// The factory a game names in its GAMEDEF (createPlayer) for its player class
+// T, built as T(index, scene, def); NULL when out of memory.
+template <class T>
+CPlayer* CreatePlayerOf(int index, CGameScene* scene, const PLAYERDEF* def) {
+  return new (std::nothrow) T(index, scene, def);
+}

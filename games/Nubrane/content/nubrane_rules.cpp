@@ -62,6 +62,59 @@ When your health runs out you lose a life and play the level again. Two
 players take turns. After the last level the levels start again from the
 first.</p>
 
+<h2>The bar at the top</h2>
+<p>From the left: a heart (it does nothing in this game), your lives in
+reserve (the lives left besides the one you are playing: 2 at the start),
+your score, the menu button (three lines) and the pause button (two
+bars).</p>
+
+<h2>Pause</h2>
+<p>Tap the pause button and the game stops with PAUSED on the screen; tap
+the screen to go on. The game also stops while its window is in the
+background, and goes on when you come back to it.</p>
+
+<h2>The menu</h2>
+<p>The menu button (or Escape) stops the game and opens the menu; the same
+menu comes before each new game.</p>
+<ul>
+<li><b>1P</b> and <b>2P</b> (the figures): a new game for one player, or for
+two taking turns, at once.</li>
+<li><b>EASY</b>, <b>NORMAL</b>, <b>HARD</b>: the difficulty of the next game
+(see below).</li>
+<li><b>The three wheels</b>: a level code; tap a wheel to turn its digit.</li>
+<li><b>?</b> and <b>!</b>: try the wheels as a secret combination; a few of
+them give the player one more life.</li>
+<li><b>SCORES</b>: the table of the five best scores; <b>RESET</b> empties
+it after a question.</li>
+<li><b>SOUND</b>: sound effects on or off.</li>
+<li><b>END</b>: ends the game after a question (YES or NO).</li>
+<li><b>RESUME</b> (while a game is on): back to the game.</li>
+<li><b>PLAY</b>: starts a new game with what the menu shows. In the menu
+before a game Return and Escape do the same; in the menu of a game that is
+on, they go back to it.</li>
+</ul>
+
+<h2>Level codes</h2>
+<p>After each level you clear, the bonus count shows a three-digit code: the
+code of the level you reach. Note it; set it on the menu's wheels before a
+new game, and that game starts at that level. With the wheels at 000 a new
+game starts at the first level.</p>
+
+<h2>The best scores</h2>
+<p>When a game ends with one of the five best scores, type your name (up to
+19 letters) and press Return or tap OK; the table follows.</p>
+
+<h2>Keys</h2>
+<ul>
+<li>The stylus (the mouse in a window) does everything in play.</li>
+<li>Escape: the menu. Space: skips the pictures between levels. Return: OK
+in the menu and the name entry.</li>
+<li>F3: one more life; F4: the water refilled; F5: the health refilled; F6:
+the automatic spray (helpers for trying a level).</li>
+<li>In a window, F1 shows this page, as the device's Start menu does with
+Help.</li>
+</ul>
+
 <h2>Difficulty</h2>
 <table border="1">
 <tr><th></th><th>Easy</th><th>Normal</th><th>Hard</th></tr>

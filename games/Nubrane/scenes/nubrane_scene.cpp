@@ -11,12 +11,13 @@
 #include <telbor/timer.h>
 
 #include "hero.h"
+#include "level_format.h"
 #include "nubrane_controller.h"
 #include "nubrane_game.h"
 #include "nubrane_level.h"
 #include "nubrane_player.h"
 
-const PLAYERDEF gPlayerDef = {2, 3, 10, 25000};
+const PLAYERDEF gNubranePlayerDef = {2, 3, 10, 25000};
 
 namespace {
 
@@ -43,13 +44,15 @@ const GAMEDEF gNubraneDef = {
     0x0186000A,         // sound group
     0x01850000,         // music group
     0x00860004,         // preload
-    BuildIntroSequence, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence, nullptr,
+    BuildIntroSequence<kIntroImageNubrane>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence,
+    nullptr,
     kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
     0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
     0x0A8B0051, 0x0A8B0003, 0x0A8B0005,                               // bonus tally
     &kHighScores,
     {kNoResource, kNoResource, kNoResource, kNoResource, 0},
     0x0A820036,  // background tile
+    CreatePlayerOf<CNubranePlayer>, &gNubranePlayerDef,
 };
 
 CNubraneScene::CNubraneScene() : CStandardScene(u"Nubrane", &gNubraneDef) {}
@@ -61,14 +64,7 @@ CNubraneScene::~CNubraneScene() {
 
 // ---- opening and closing ----
 
-BOOL CNubraneScene::OnSetupResKeys() {
-  if (!SetResKey(0, u"Nubrane.kvd", nullptr)) return FALSE;
-  if (!SetResKey(1, u"NubraneFX.kvd", nullptr)) return FALSE;
-  CGameTitle* title = GetGameTitle();
-  if (!(title ? title->SetLevelPackResKey(4, u"Nubrane.LVL") : SetResKey(4, u"Nubrane.LVL", nullptr))) return FALSE;
-  if (!SetResKey(10, u"Zumbrell.kvd", nullptr)) return FALSE;
-  return SetResKey(11, u"ZumbrellFX.kvd", nullptr);
-}
+BOOL CNubraneScene::OnSetupResKeys() { return SetGameResKeys(u"Nubrane.kvd", u"NubraneFX.kvd", u"Nubrane.LVL"); }
 
 BOOL CNubraneScene::OnCreateScene() {
   BOOL ok = CStandardScene::OnCreateScene();
@@ -77,6 +73,24 @@ BOOL CNubraneScene::OnCreateScene() {
     if (!ok) DestroyObjects();
   }
   for (int k = 0; k < 4; k++) SetAccelCommand(kCheatKeys[k], kCheatCommands[k], 0, 0);
+  // The level pack: a pack the game cannot play ends the title here.
+  if (ok) {
+    ok = UseLevelPack(kLevelGroup, gNubraneLevelCodes);
+    gNubrane.levelCount = int(GetLevelPackCount());
+  }
+  return ok;
+}
+
+BOOL CNubraneScene::CheckLevel(UINT index, UINT resId) {
+  (void)index;
+  namespace nl = nubrane_level;
+  if (GetTargetType(resId) != RESTYPE_DATA) return FALSE;
+  const BYTE* rec = static_cast<const BYTE*>(LoadResourcePtr(resId));
+  if (!rec) return FALSE;
+  const size_t size = GetResourceSize(resId);
+  int w = 0, h = 0;
+  const BOOL ok = nl::ReadSize(rec, size, &w, &h) && nl::IsValidSize(w, h) && size >= nl::RecordSize(w, h);
+  FreeResource(resId);
   return ok;
 }
 
@@ -124,8 +138,6 @@ void CNubraneScene::OnCloseScene() {
   DestroyObjects();
   CStandardScene::OnCloseScene();
 }
-
-CPlayer* CNubraneScene::CreatePlayer(int index) { return new CNubranePlayer(index, this); }
 
 // ---- commands and input ----
 
@@ -201,9 +213,7 @@ void CNubraneScene::OnNewGame() {
 void CNubraneScene::OnSceneStart() {
   SetPalette(kPalette);
   if (CCursorHandler* cursor = GetCursorHandler()) cursor->SetCursor(kArrowCursor);
-  gNubrane.levelCount = int(GetNumGroupResources(kLevelGroup));
-  SetLevelCodeTable(gNubraneLevelCodes);
-  SetLevelCount(UINT(gNubrane.levelCount));
+  gNubrane.levelCount = int(GetLevelPackCount());
   if (gNubrane.controller) gNubrane.controller->BuildHud(GetRoot());
   gNubrane.player = static_cast<CNubranePlayer*>(GetCurrentPlayer());
 }

@@ -30,10 +30,15 @@ class CNubraneScene : public CStandardScene {
   ~CNubraneScene() override;
 
   // The base, then the game objects (DestroyObjects on a failure), then F3
-  // to F6 bound to the commands 9217 to 9220.
+  // to F6 bound to the commands 9217 to 9220, then the level pack's check
+  // and the level codes (UseLevelPack).
   BOOL OnCreateScene() override;
-  // Keys 0, 1, 4 (the level pack), 10 and 11; FALSE at the first failure.
+  // The five standard keys (the level pack by the title's choice); FALSE at
+  // the first failure.
   BOOL OnSetupResKeys() override;
+  // A level record the level map can read: data, its size readable and
+  // valid, and all its bytes there.
+  BOOL CheckLevel(UINT index, UINT resId) override;
   // The game objects, then the base.
   void OnCloseScene() override;
   // 9217-9220, 9224, 9226; then the base for every command.
@@ -49,12 +54,11 @@ class CNubraneScene : public CStandardScene {
   void OnPlayStopped() override;
   // Marks the level as over, stops play, then the level code.
   void OnNewGame() override;
-  // The palette, the arrow cursor, the level count, the HUD, the current player.
+  // The palette, the arrow cursor, the HUD, the current player.
   void OnSceneStart() override;
   // The base, then the command bar's bottom strip.
   void PromptNewGame() override;
   int GetBonus() override;
-  CPlayer* CreatePlayer(int index) override;
 
  private:
   // In the order of the game: the block cleared, the path finder, the nine

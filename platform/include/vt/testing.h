@@ -98,5 +98,9 @@ VT_API int StartScale();
 // few keys that nothing in the games uses press the device buttons A, B, C
 // and Start.
 VT_API UINT HostKeyToVk(int scancode, int keycode);
+// Whether the host key (an SDL scancode) asks for help, as the handheld's
+// shell does from its Start menu: F1, which then gives no key (no game binds
+// it). The backend sends WM_HELP to the frame window.
+VT_API bool HostKeyAsksHelp(int scancode);
 
 }  // namespace vt

@@ -292,10 +292,34 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
       SetLastError(ERROR_SHARING_VIOLATION);
       return INVALID_HANDLE_VALUE;
     }
-    fd = ::open(host.c_str(), mode);
-    if (fd < 0 && errno == EACCES && !(access & vt::kDataAccess)) fd = ::open(host.c_str(), O_PATH | O_CLOEXEC);
+    // Only regular files open: a FIFO, a socket or a device would block the
+    // open (or every read) until some other program answers, and the
+    // handheld has no such files. O_NONBLOCK keeps the open itself from
+    // waiting; the file's kind is then checked on what was opened.
+    if (!S_ISREG(st.st_mode)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return INVALID_HANDLE_VALUE;
+    }
+    fd = ::open(host.c_str(), mode | O_NONBLOCK);
+    bool pathOnly = false;  // a file opened for neither reading nor writing
+    if (fd < 0 && errno == EACCES && !(access & vt::kDataAccess)) {
+      fd = ::open(host.c_str(), O_PATH | O_CLOEXEC);
+      pathOnly = true;
+    }
     if (fd < 0) {
       SetLastError(vt::ErrorFromErrno(errno));
+      return INVALID_HANDLE_VALUE;
+    }
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {  // replaced since the stat above
+      ::close(fd);
+      SetLastError(ERROR_ACCESS_DENIED);
+      return INVALID_HANDLE_VALUE;
+    }
+    if (!pathOnly && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      DWORD error = vt::ErrorFromErrno(errno);
+      ::close(fd);
+      SetLastError(error);
       return INVALID_HANDLE_VALUE;
     }
     if (truncate && ::ftruncate(fd, 0) != 0) {

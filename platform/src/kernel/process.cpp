@@ -87,16 +87,47 @@ bool IsHelpViewer(const std::u16string& program) {
   return lstrcmpiW(base.c_str(), u"peghelp.exe") == 0 || lstrcmpiW(base.c_str(), u"peghelp") == 0;
 }
 
+// The help page on the host, as an absolute path: a name without a folder
+// lies beside the program (the handheld's viewer finds a bare name in its
+// own folder; here the pages are the programs' own files).
+std::string HelpPage(const std::u16string& file) {
+  std::string host = VtHostPath(file.c_str());
+  if (file.find_first_of(u"\\/") == std::u16string::npos) {
+    WCHAR program[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, program, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) {
+      std::string self = VtHostPath(program);
+      size_t slash = self.rfind('/');
+      if (slash != std::string::npos) {
+        std::string beside = VtHostPath(vt::FromUtf8(self.substr(0, slash + 1)).append(file).c_str());
+        if (access(beside.c_str(), F_OK) == 0 || access(host.c_str(), F_OK) != 0) host = beside;
+      }
+    }
+  }
+  if (!host.empty() && host[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) host = std::string(cwd) + "/" + host;
+  }
+  return host;
+}
+
+// Where no desktop program shows the page, the user is told where it is.
+void SayWhereThePageIs(const std::string& page, const std::string& why) {
+  std::fprintf(stderr,
+               "vantorel: no desktop program showed the help page (%s; xdg-open comes with xdg-utils); "
+               "the page is %s\n",
+               why.c_str(), page.c_str());
+}
+
 // Starts the desktop's opener on the file, directly (no shell sees the name).
-bool StartOpener(const std::string& hostFile, pid_t* pid) {
+bool StartOpener(const std::string& page, pid_t* pid) {
   // A name that starts with '-' would be read as an option.
-  std::string arg = hostFile.empty() || hostFile[0] == '/' ? hostFile : "./" + hostFile;
+  std::string arg = page.empty() || page[0] == '/' ? page : "./" + page;
   char program[] = "xdg-open";
   char* argv[] = {program, arg.data(), nullptr};
   int err = posix_spawnp(pid, program, nullptr, nullptr, argv, environ);
   if (err != 0) {
-    std::fprintf(stderr, "vantorel: cannot start xdg-open for the help file %s: %s\n", hostFile.c_str(),
-                 std::strerror(err));
+    SayWhereThePageIs(page, std::string("cannot start xdg-open: ") + std::strerror(err));
     return false;
   }
   return true;
@@ -135,14 +166,19 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
     vt::Trace("help %s", vt::ToUtf8(file).c_str());
     ended->done = true;
   } else {
-    if (!StartOpener(VtHostPath(file.c_str()), &pid)) {
+    const std::string page = HelpPage(file);
+    if (!StartOpener(page, &pid)) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return FALSE;
     }
-    std::thread([ended, pid] {
+    std::thread([ended, pid, page] {
       int status = 0;
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
+      // xdg-open ends with a non-zero status when it found nothing to show
+      // the page with (or no page).
+      if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        SayWhereThePageIs(page, "xdg-open ended with status " + std::to_string(WEXITSTATUS(status)));
       std::lock_guard<std::mutex> guard(ended->lock);
       ended->done = true;
       ended->ended.notify_all();

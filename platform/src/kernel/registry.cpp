@@ -41,22 +41,7 @@ constexpr int kRoots = 4;
 const char* const kRootNames[kRoots] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
                                         "HKEY_USERS"};
 
-// No control characters (they would break the file's lines) and no unpaired
-// surrogates (they have no UTF-8 form).
-bool ValidName(const std::u16string& s, size_t maxLen) {
-  if (s.size() > maxLen) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    char16_t c = s[i];
-    if (c < 0x20) return false;
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 >= s.size() || s[i + 1] < 0xDC00 || s[i + 1] > 0xDFFF) return false;
-      ++i;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      return false;
-    }
-  }
-  return true;
-}
+using vt::reg::ValidName;
 
 struct Key {
   std::u16string name;
@@ -230,7 +215,17 @@ void RemoveStaleTemporaries(const Registry& r) {
   closedir(d);
 }
 
-void MoveAside(Registry& r, const std::string& reason) {
+LSTATUS Save(Registry& r);
+
+bool HoldsAnything(const Key& key) {
+  return !key.values.empty() || !key.children.empty();
+}
+
+// A damaged file is moved aside whole, under a name of its own beside it.
+// What of it read is kept (kept: the trees hold some of it); a load then
+// writes it to the file at once, so that it is not lost when nothing else
+// changes (save), while a change writes it itself.
+void MoveAside(Registry& r, const std::string& reason, bool kept, bool save) {
   char stamp[32];
   time_t now = std::time(nullptr);
   struct tm tm;
@@ -241,14 +236,23 @@ void MoveAside(Registry& r, const std::string& reason) {
   for (int n = 1; lstat(aside.c_str(), &st) == 0; ++n)
     aside = r.target + ".bad-" + stamp + "-" + std::to_string(n);
   if (rename(r.target.c_str(), aside.c_str()) == 0) {
-    std::fprintf(stderr, "vantorel: the registry file %s is damaged (%s); moved it to %s and started an empty registry\n",
-                 r.file.c_str(), reason.c_str(), aside.c_str());
+    if (kept) {
+      std::fprintf(stderr,
+                   "vantorel: the registry file %s is damaged (%s); those lines were dropped and everything else "
+                   "was loaded; the whole old file is kept as %s\n",
+                   r.file.c_str(), reason.c_str(), aside.c_str());
+      if (save) Save(r);
+    } else {
+      std::fprintf(stderr,
+                   "vantorel: the registry file %s is damaged (%s); moved it to %s and started an empty registry\n",
+                   r.file.c_str(), reason.c_str(), aside.c_str());
+    }
   } else {
     r.canSave = false;
     std::fprintf(stderr,
                  "vantorel: the registry file %s is damaged (%s) and cannot be moved aside (%s); the registry "
-                 "starts empty and no change will be saved\n",
-                 r.file.c_str(), reason.c_str(), std::strerror(errno));
+                 "starts with %s and no change will be saved\n",
+                 r.file.c_str(), reason.c_str(), std::strerror(errno), kept ? "what of it reads" : "nothing");
   }
 }
 
@@ -360,18 +364,31 @@ bool BuildTree(std::shared_ptr<Key> (&roots)[kRoots], std::vector<Section>& sect
   return true;
 }
 
-// Reads the file into fresh trees. Missing: empty trees.
+// Reads the file into fresh trees. Missing: empty trees. Damaged: the trees
+// hold what of the file reads, and *error names the lines that do not.
 ReadResult ReadTree(const Registry& r, std::shared_ptr<Key> (&roots)[kRoots], std::string* error) {
   for (int i = 0; i < kRoots; ++i) roots[i] = std::make_shared<Key>();
   std::string text;
   ReadResult got = ReadWhole(r.file, &text, error);
   if (got != ReadResult::Ok) return got;
   std::vector<Section> sections;
-  if (!vt::reg::ParseRegistry(text, &sections, error) || !BuildTree(roots, sections, error)) {
+  std::vector<vt::reg::BadLines> bad;
+  const bool whole = vt::reg::ParseRegistry(text, &sections, &bad);
+  if (!BuildTree(roots, sections, error)) {
     for (int i = 0; i < kRoots; ++i) roots[i] = std::make_shared<Key>();
     return ReadResult::Damaged;
   }
+  if (!whole) {
+    *error = vt::reg::DescribeBadLines(bad);
+    return ReadResult::Damaged;
+  }
   return ReadResult::Ok;
+}
+
+bool TreesHoldAnything(const std::shared_ptr<Key> (&roots)[kRoots]) {
+  for (int i = 0; i < kRoots; ++i)
+    if (HoldsAnything(*roots[i])) return true;
+  return false;
 }
 
 void MarkDeleted(Key& key) {
@@ -415,7 +432,7 @@ void Load(Registry& r) {
     case ReadResult::Ok:
     case ReadResult::Missing: break;
     case ReadResult::Unreadable: RefuseUnreadable(r, error); break;
-    case ReadResult::Damaged: MoveAside(r, error); break;
+    case ReadResult::Damaged: MoveAside(r, error, TreesHoldAnything(r.roots), true); break;
   }
 }
 
@@ -430,7 +447,12 @@ void Refresh(Registry& r) {
   if (got == ReadResult::Ok || got == ReadResult::Missing) {
     for (int i = 0; i < kRoots; ++i) Merge(*r.roots[i], *fresh[i]);
   } else if (got == ReadResult::Damaged) {
-    MoveAside(r, error);  // what this process holds is written in its place
+    // What of it reads is taken in, as from a whole file, and written in its
+    // place by the change that follows.
+    const bool kept = TreesHoldAnything(fresh);
+    if (kept)
+      for (int i = 0; i < kRoots; ++i) Merge(*r.roots[i], *fresh[i]);
+    MoveAside(r, error, kept, false);
   } else {
     RefuseUnreadable(r, error);
   }

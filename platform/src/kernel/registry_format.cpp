@@ -2,6 +2,7 @@
 
 #include "text/unicode.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vt::reg {
@@ -91,13 +92,10 @@ struct Parser {
   std::vector<std::string> lines;  // without line ends
   size_t next = 0;                 // index of the next line to read
   size_t lineNo = 0;               // 1-based number of the line being parsed
-  std::string* error;
+  std::string why;                 // what the last line that failed did wrong
 
   bool Fail(const char* what) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "line %zu: ", lineNo);
-    *error = buf;
-    *error += what;
+    why = what;
     return false;
   }
 };
@@ -174,6 +172,7 @@ bool ParseValueLine(Parser& p, const std::string& line, Section* section) {
     if (!ParseQuoted(p, line, &pos, &name)) return false;
     if (!FromUtf8Strict(name, &v.name)) return p.Fail("value name is not UTF-8");
     if (v.name.empty()) return p.Fail("empty value name (the default value is @)");
+    if (!ValidName(v.name, kMaxValueName)) return p.Fail("value name too long or with control characters");
   }
   SkipBlanks(line, &pos);
   if (pos >= line.size() || line[pos] != '=') return p.Fail("expected '=' after the value name");
@@ -246,6 +245,7 @@ bool ParseSectionLine(Parser& p, std::string line, Section* section) {
     std::u16string wide;
     if (!FromUtf8Strict(name, &wide)) return p.Fail("key name is not UTF-8");
     if (wide.size() > kMaxKeyName) return p.Fail("key name longer than 255 characters");
+    if (!ValidName(wide, kMaxKeyName)) return p.Fail("key name with control characters");
     if (section->path.size() == kMaxKeyDepth) return p.Fail("key deeper than 512 levels");
     section->path.push_back(std::move(wide));
   }
@@ -271,9 +271,8 @@ std::string FormatRegistry(const std::vector<Section>& sections) {
   return out;
 }
 
-bool ParseRegistry(const std::string& text, std::vector<Section>* sections, std::string* error) {
+bool ParseRegistry(const std::string& text, std::vector<Section>* sections, std::vector<BadLines>* bad) {
   Parser p;
-  p.error = error;
   size_t start = 0;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;  // a byte-order mark
   while (start < text.size()) {
@@ -285,33 +284,101 @@ bool ParseRegistry(const std::string& text, std::vector<Section>* sections, std:
     start = end + 1;
   }
   sections->clear();
-  bool header = false;
+  bad->clear();
+  // Lines first to last do not read; a second reason for the same line
+  // joins the first.
+  auto drop = [&](size_t first, size_t last, const std::string& why) {
+    if (!bad->empty() && bad->back().first == first) {
+      bad->back().last = std::max(bad->back().last, last);
+      bad->back().why += "; " + why;
+      return;
+    }
+    bad->push_back({first, last, why});
+  };
+  bool header = false, any = false;
+  bool keyDropped = false;  // the values that follow belong to a key line that did not read
+  size_t droppedKeyLine = 0;
   while (p.next < p.lines.size()) {
     std::string line = p.lines[p.next++];
     p.lineNo = p.next;
+    const size_t first = p.lineNo;
     size_t pos = 0;
     SkipBlanks(line, &pos);
     if (pos == line.size() || line[pos] == ';') continue;  // blank line or comment
     line.erase(0, pos);
+    any = true;
     if (!header) {
-      while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
-      if (line != "REGEDIT4") return p.Fail("the file does not start with REGEDIT4");
+      // The header is looked for on the first line that is not blank; a
+      // file without it is damaged, but its lines are read all the same.
       header = true;
-      continue;
+      std::string word = line;
+      while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.pop_back();
+      if (word == "REGEDIT4") continue;
+      drop(first, first, "the file does not start with REGEDIT4");
     }
     if (line[0] == '[') {
-      sections->emplace_back();
-      if (!ParseSectionLine(p, line, &sections->back())) return false;
+      Section section;
+      if (ParseSectionLine(p, line, &section)) {
+        sections->push_back(std::move(section));
+        keyDropped = false;
+      } else {
+        drop(first, first, p.why);
+        keyDropped = true;
+        droppedKeyLine = first;
+      }
     } else if (line[0] == '"' || line[0] == '@') {
-      if (sections->empty()) return p.Fail("value outside of any key");
-      if (!ParseValueLine(p, line, &sections->back())) return false;
+      bool ok = false;
+      if (keyDropped) {
+        p.why = "a value of the key on line " + std::to_string(droppedKeyLine) + ", which does not read";
+      } else if (sections->empty()) {
+        p.why = "value outside of any key";
+      } else {
+        ok = ParseValueLine(p, line, &sections->back());
+      }
+      if (!ok) {
+        // A hex list that does not read takes its continuation lines with it.
+        if (line.find("=hex") != std::string::npos) {
+          auto continues = [&](size_t index) {
+            std::string l = p.lines[index];
+            while (!l.empty() && (l.back() == ' ' || l.back() == '\t' || l.back() == '\r')) l.pop_back();
+            return !l.empty() && l.back() == '\\';
+          };
+          while (p.next < p.lines.size() && continues(p.next - 1)) ++p.next;
+        }
+        drop(first, std::max(first, p.next), p.why);
+      }
     } else {
-      return p.Fail("unexpected text");
+      drop(first, first, "unexpected text");
     }
   }
-  if (!header) {
-    *error = "the file is empty";
-    return false;
+  if (!any) drop(1, 1, "the file is empty");
+  return bad->empty();
+}
+
+std::string DescribeBadLines(const std::vector<BadLines>& bad) {
+  constexpr size_t kShown = 8;
+  std::string out;
+  for (size_t i = 0; i < bad.size() && i < kShown; ++i) {
+    if (i) out += "; ";
+    out += bad[i].first == bad[i].last ? "line " + std::to_string(bad[i].first)
+                                       : "lines " + std::to_string(bad[i].first) + "-" + std::to_string(bad[i].last);
+    out += ": " + bad[i].why;
+  }
+  if (bad.size() > kShown) out += "; and " + std::to_string(bad.size() - kShown) + " more";
+  return out;
+}
+
+bool ValidName(const std::u16string& s, size_t maxLen) {
+  if (s.size() > maxLen) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char16_t c = s[i];
+    if (c < 0x20) return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= s.size() || s[i + 1] < 0xDC00 || s[i + 1] > 0xDFFF) return false;
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
   }
   return true;
 }

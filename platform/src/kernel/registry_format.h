@@ -47,10 +47,29 @@ struct Section {
 
 std::string FormatRegistry(const std::vector<Section>& sections);
 
+// Lines of a text that do not read: first to last (1-based; more than one
+// when a hex list goes on over continuation lines) and why.
+struct BadLines {
+  size_t first = 0;
+  size_t last = 0;
+  std::string why;
+};
+
 // Parses text into sections in file order (a key or a value name may appear
-// more than once; the later one wins).
-// FALSE with a reason ("line 12: bad hex byte") when the text is not a
-// well-formed registry file.
-bool ParseRegistry(const std::string& text, std::vector<Section>* sections, std::string* error);
+// more than once; the later one wins). Everything that reads is kept: a line
+// that does not is dropped and listed in *bad, in file order; a key line that
+// does not read drops the values under it too (they belong to no key that
+// reads). TRUE when the text is a whole, well-formed registry file (nothing
+// in *bad); an empty text is not one.
+bool ParseRegistry(const std::string& text, std::vector<Section>* sections, std::vector<BadLines>* bad);
+
+// "line 3: bad hex byte; lines 7-9: ..." for the first few, with a count of
+// the rest.
+std::string DescribeBadLines(const std::vector<BadLines>& bad);
+
+// A key or value name the file can hold: at most maxLen characters, no
+// control characters (they would break the file's lines) and no unpaired
+// surrogates (they have no UTF-8 form).
+bool ValidName(const std::u16string& s, size_t maxLen);
 
 }  // namespace vt::reg

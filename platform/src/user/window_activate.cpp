@@ -112,6 +112,10 @@ HWND FrameWindow() {
   return nullptr;
 }
 
+void InputHelp() {
+  if (HWND frame = FrameWindow()) PostMessageW(frame, WM_HELP, 0, 0);
+}
+
 }  // namespace vt
 
 using namespace vt;
