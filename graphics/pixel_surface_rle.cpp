@@ -194,8 +194,12 @@ constexpr size_t kDecodedMaxBytes = 32 * 1024;
 constexpr int kDecodedMaxBlock = 32;
 // A span costs about as much as kSpanSteps steps of sixteen pixels over a
 // row: an image with more spans than its rows' steps come to over that is
-// drawn from its decoded pixels, up to this size.
+// drawn from its decoded pixels, up to kPreferDecodedMaxBytes, when it has
+// no mixed pixels (a step is then one choice between source and
+// destination) or its spans are short (under kShortSpan pixels on the mean;
+// longer literals mix faster as spans than a plain row's steps do).
 constexpr size_t kSpanSteps = 8;
+constexpr size_t kShortSpan = 16;
 constexpr size_t kPreferDecodedMaxBytes = 512 * 1024;
 
 // Stands in for a list that could not be made: the blits walk the codes.
@@ -255,19 +259,21 @@ void CRleSurface16::ReleaseSpans() {
 // list, the other frees its own. Answers what is installed.
 __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
   SpanList* list = nullptr;
-  size_t count = 0, extent = 0;
+  size_t count = 0, extent = 0, pixels = 0;
   bool ok = true;
   for (int r = 0; r < height && ok; ++r)
-    ok = EachSpan(this, r, [&count, &extent](const CodedSpan& sp) {
+    ok = EachSpan(this, r, [&count, &extent, &pixels](const CodedSpan& sp) {
       if (sp.Literal() && sp.at + 2 * (size_t)sp.Count() > extent) extent = sp.at + 2 * (size_t)sp.Count();
+      pixels += (size_t)sp.Count();
       return ++count <= UINT32_MAX;
     });
   const size_t head = sizeof(SpanList) + sizeof(uint32_t) * ((size_t)height + 1) + sizeof(CodedSpan) * count;
   const size_t rowBytes = 2 * (size_t)width;
   const size_t imageBytes = rowBytes * (size_t)height;
   const size_t steps = (size_t)height * (((size_t)width + 15) / 16);
-  const bool preferDecoded = imageBytes <= kPreferDecodedMaxBytes && count * kSpanSteps > steps;
-  const size_t decodedBytes = imageBytes <= kDecodedMaxBytes || preferDecoded ? imageBytes : 0;
+  // Whether the image is solid is known once its pixels are seen (below).
+  const bool mayPreferDecoded = imageBytes <= kPreferDecodedMaxBytes && count * kSpanSteps > steps;
+  const size_t decodedBytes = imageBytes <= kDecodedMaxBytes || mayPreferDecoded ? imageBytes : 0;
   SpanList* made = ok ? static_cast<SpanList*>(std::malloc(head + extent + decodedBytes)) : nullptr;
   if (made) {
     made->bits = bits;
@@ -307,7 +313,7 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
     made->rowStart[height] = n;
     made->copies = copies;
     made->solid = solid;
-    made->preferDecoded = preferDecoded;
+    made->preferDecoded = mayPreferDecoded && (solid || pixels < kShortSpan * count);
   }
   SpanList* keep = made ? made : kNoSpans;
   if (spanList.compare_exchange_strong(list, keep, std::memory_order_acq_rel, std::memory_order_acquire))
