@@ -315,6 +315,10 @@ void CCursorHandler::OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM lParam)
       SetBrowse(NULL);
     return;
   }
+  Track();
+}
+
+void CCursorHandler::Track() {
   const POINT p = LastPos();
   if (IsCursorActive() && current) {
     current->Set(p.x, p.y, hot);

@@ -435,16 +435,23 @@ void CInputMethodMouse::MoveStep(int x, int y) {
 
 void CInputMethodMouse::OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM lParam) {
   if (!control || GetKeyState(VK_CONTROL) < 0) return;
+  // A press that a button or a dialog takes is not the player's.
+  if (CMouseHandler* mouse = MouseOf(control->GetScene()); mouse && mouse->IsStylusTaken()) return;
   const int x = static_cast<short>(LOWORD(lParam));
   const int y = static_cast<short>(HIWORD(lParam));
   switch (msg) {
     case WM_MOUSEMOVE:
       if (DrivesDirection()) MoveStep(x, y);
       break;
+    // The frame window's class asks for double clicks: the second of two
+    // quick taps comes as a double click and is a press all the same.
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
       if (DrivesDirection()) MoveStep(x, y);
-      if (DrivesButtons()) control->PressButton(msg == WM_LBUTTONDOWN ? INPUT_A : INPUT_B, TRUE);
+      if (DrivesButtons())
+        control->PressButton(msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK ? INPUT_A : INPUT_B, TRUE);
       break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:

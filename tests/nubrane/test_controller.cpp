@@ -306,12 +306,21 @@ TEST_F(ControllerTest, StoppingPlayRemovesAllEighteenFlames) {
 }
 
 TEST_F(ControllerTest, AResetGivesEveryPieceBack) {
-  PlaceFlame(4, 4);
+  CFlame* flame = PlaceFlame(4, 4);
+  ASSERT_NE(flame, nullptr);
+  CFurniture* pieces[] = {Piece(gNubrane.desks), Piece(gNubrane.cabinets), Piece(gNubrane.baskets)};
   Controller()->ResetLevel();
   EXPECT_TRUE(NothingPlaced());
   EXPECT_EQ(gNubrane.flames->GetFreeCount(), POOL_FLAMES);
   EXPECT_EQ(gNubrane.desks->GetFreeCount(), POOL_DESKS);
-  EXPECT_FALSE(Piece(gNubrane.desks) != nullptr && InPlay(gNubrane.desks));
+  EXPECT_FALSE(flame->IsAlive());
+  // The pieces that were in play: hidden, their fires out of sight and
+  // their timers stopped.
+  for (CFurniture* f : pieces) {
+    EXPECT_FALSE(f->IsVisible());
+    EXPECT_FALSE(f->GetFlameSprite()->IsVisible());
+    EXPECT_FALSE(f->GetBurnTimer()->IsRunning());
+  }
 }
 
 // ---- players and many levels ----

@@ -48,13 +48,11 @@ class SprayReachTest : public HeroTest {
       rows[kHeroRow + dr][kHeroCol + dc] = piece;
       params[kHeroRow + dr][kHeroCol + dc] = char('0' + o);
     }
-    Reset();
+    ResetLevel();
     ASSERT_TRUE(Load(Grid(rows, params)));
     Extinguish();
-    POINT p;
-    CellToWorld(kHeroCol, kHeroRow, &p);
-    gNubrane.level->ScrollTo(p.x, p.y);
-    ASSERT_TRUE(hero->PlaceAt(kHeroCol, kHeroRow, DIR_DOWN));
+    StartLevel();
+    ASSERT_EQ(hero->GetCellIndex(), Index(kHeroCol, kHeroRow));
     Run(20);
   }
 

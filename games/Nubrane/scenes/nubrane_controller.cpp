@@ -170,11 +170,9 @@ BOOL CNubraneController::BuildHud(CElement* parent) {
   POINT window = {240, 320};
   if (pTitle) pTitle->GetSize(window);
   const int W = window.x, H = window.y;
-  const SIZE sub = DibSize(kFloorSubTile);
-  const int s = sub.cx, t = sub.cy;
-  gNubrane.tileWidth = 2 * s;
-  gNubrane.tileHeight = 2 * t;
-  gNubrane.reach = 5 * s;
+  // The unit of the layout: the floor sub-tile, half a cell (the map's
+  // measures were taken with the game's objects).
+  const int s = DibSize(kFloorSubTile).cx;
   if (gNubrane.level) gNubrane.level->ConfigureView(W, H);
 
   const int y = H / 2 - gNubrane.tileHeight / 2;
@@ -261,7 +259,10 @@ void CNubraneController::StartLevel() {
   const int index = (m > 0 ? m : count) - 1;
   const UINT resId = pScene->GetIndexedResourceID(kLevelGroup, WORD(index));
   if (!gNubrane.level->LoadLevel(resId)) return;
+  PlaceOccupants();
+}
 
+void CNubraneController::PlaceOccupants() {
   const TILEMAP& map = gNubrane.map;
   if (!map.cells) return;
   for (int cell = 0; cell < map.width * map.height; cell++) {

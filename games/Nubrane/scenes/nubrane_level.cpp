@@ -435,13 +435,17 @@ BOOL CNubraneLevel::BuildCells() {
         d->SetVariant(type - TILE_TYPE_DESK_FIRST);
         ok = d->PlaceOnCell(col, row, param, 0) && furniture.AddFree(static_cast<CFurniture*>(d));
         // The chair sides: before the desk in index order they stay marked,
-        // after it their own codes set them again.
+        // after it their own codes set them again. Only a floor cell takes
+        // the mark: a wall or a piece beside a desk keeps its own behaviour.
+        auto chairSide = [this](int j) {
+          if (IsFloorType(nl::TileType(tileCodes[j]))) cells[j].tile = gNubrane.deskSideTile;
+        };
         if (param == 1 || param == 3) {
-          if (row > 0) cells[i - width].tile = gNubrane.deskSideTile;
-          if (row + 1 < height) cells[i + width].tile = gNubrane.deskSideTile;
+          if (row > 0) chairSide(i - width);
+          if (row + 1 < height) chairSide(i + width);
         } else if (param == 0 || param == 2) {
-          if (col > 0) cells[i - 1].tile = gNubrane.deskSideTile;
-          if (col + 1 < width) cells[i + 1].tile = gNubrane.deskSideTile;
+          if (col > 0) chairSide(i - 1);
+          if (col + 1 < width) chairSide(i + 1);
         }
         break;
       }
