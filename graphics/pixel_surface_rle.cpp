@@ -193,9 +193,9 @@ namespace {
 constexpr size_t kDecodedMaxBytes = 32 * 1024;
 constexpr int kDecodedMaxBlock = 32;
 // A span costs about as much as kSpanSteps steps of sixteen pixels over a
-// row: an image with more spans than its rows' steps come to over that is
-// drawn from its decoded pixels, up to kPreferDecodedMaxBytes, when it has
-// no mixed pixels (a step is then one choice between source and
+// row: an image with more spans than its rows' steps come to over that keeps
+// its pixels decoded up to kPreferDecodedMaxBytes, and is drawn from them
+// when it has no mixed pixels (a step is then one choice between source and
 // destination) or its spans are short (under kShortSpan pixels on the mean;
 // longer literals mix faster as spans than a plain row's steps do).
 constexpr size_t kSpanSteps = 8;
@@ -313,7 +313,9 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
     made->rowStart[height] = n;
     made->copies = copies;
     made->solid = solid;
-    made->preferDecoded = mayPreferDecoded && (solid || pixels < kShortSpan * count);
+    // A solid image that keeps its pixels decoded anyway draws from them: a
+    // step of sixteen is one choice between source and destination.
+    made->preferDecoded = solid || (mayPreferDecoded && pixels < kShortSpan * count);
   }
   SpanList* keep = made ? made : kNoSpans;
   if (spanList.compare_exchange_strong(list, keep, std::memory_order_acq_rel, std::memory_order_acquire))
