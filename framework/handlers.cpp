@@ -11,14 +11,14 @@
 
 #include <cstdlib>
 
+#include "telbor_private.h"
+
 namespace {
 
 // Process-wide state.
 BOOL g_active = TRUE;
 BOOL g_paused = FALSE;
 POINT g_lastPos = {0, 0};
-
-bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
 
 CPauseHandler* TitlePause() { return pTitle ? pTitle->GetPauseHandler() : NULL; }
 
@@ -31,10 +31,6 @@ BOOL TakesStylus(const CViewElement* element) {
 }
 
 }  // namespace
-
-#define TELBOR_DEFINE_ALLOCATOR(cls)                                        \
-  void* cls::operator new(size_t size) noexcept { return malloc(size); } \
-  void cls::operator delete(void* p) noexcept { free(p); }
 
 TELBOR_DEFINE_ALLOCATOR(CHandler)
 TELBOR_DEFINE_ALLOCATOR(CActivateHandler)

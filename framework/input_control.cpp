@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "telbor_private.h"
+
 namespace {
 
 // A direction table: the valid directions and the sectors of the circle.
@@ -45,10 +47,6 @@ CKeyboardHandler* KeyboardOf(CScene* scene) { return scene ? scene->GetKeyboardH
 CMouseHandler* MouseOf(CScene* scene) { return scene ? scene->GetMouseHandler() : NULL; }
 
 }  // namespace
-
-#define INPUT_OPERATORS(Class)                                             \
-  void* Class::operator new(size_t size) noexcept { return malloc(size); } \
-  void Class::operator delete(void* p) noexcept { free(p); }
 
 // ---- the arrays ----
 
@@ -226,7 +224,7 @@ CInputMethod* CInputControl::GetInputMethod(enumINPUTMETHOD kind) const {
   return NULL;
 }
 
-INPUT_OPERATORS(CInputControl)
+TELBOR_DEFINE_ALLOCATOR(CInputControl)
 
 // ---- CInputMethod ----
 
@@ -354,7 +352,7 @@ void CInputMethodKeyboard::OnAdvise(CServerConnector*, int msg, WPARAM wParam, L
   }
 }
 
-INPUT_OPERATORS(CInputMethodKeyboard)
+TELBOR_DEFINE_ALLOCATOR(CInputMethodKeyboard)
 
 // ---- CInputMethodMouse ----
 
@@ -462,7 +460,7 @@ void CInputMethodMouse::OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM lPar
   }
 }
 
-INPUT_OPERATORS(CInputMethodMouse)
+TELBOR_DEFINE_ALLOCATOR(CInputMethodMouse)
 
 // ---- CInputMethodJoystick ----
 
@@ -477,4 +475,4 @@ void CInputMethodJoystick::OnActive(BOOL) {}
 
 enumJOYSTICKID CInputMethodJoystick::FindFirstAvailable(enumJOYSTICKID first, enumJOYSTICKID) { return first; }
 
-INPUT_OPERATORS(CInputMethodJoystick)
+TELBOR_DEFINE_ALLOCATOR(CInputMethodJoystick)

@@ -26,6 +26,8 @@
 #include <cstring>
 #include <new>
 
+#include "telbor_private.h"
+
 namespace {
 
 // The bit depth of the resource files: set by the first file that declares
@@ -58,8 +60,7 @@ void CScene::ResetResourceBitDepth() {
 
 // ---- creation and life ----
 
-void* CScene::operator new(size_t size) noexcept { return std::malloc(size); }
-void CScene::operator delete(void* p) noexcept { std::free(p); }
+TELBOR_DEFINE_ALLOCATOR(CScene)
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <gamekit/director.h>
 #include <gamekit/game_title.h>
 #include <gamekit/high_score.h>
+#include <gamekit/make_element.h>
 #include <gamekit/number_display.h>
 #include <gamekit/player.h>
 #include <gamekit/property.h>
@@ -14,6 +15,7 @@
 #include <gamekit/sequence.h>
 
 #include <telbor/accelerators.h>
+#include <telbor/audio_handler.h>
 #include <telbor/element.h>
 #include <telbor/sprite.h>
 #include <telbor/title.h>
@@ -42,13 +44,6 @@ constexpr UINT kTallyWait = 3000;
 // a sprite made without a cell shows nothing, and the tally's wait script
 // gives it no frame.
 constexpr UINT kFirstCell = 0;
-
-// CElement::Create answers the element part; a class whose first base is not
-// CElement needs the cast through it.
-template <class T>
-T* Made(T* e) {
-  return static_cast<T*>(static_cast<CElement*>(CElement::Create(e)));
-}
 
 CGameSceneEx* Ex() { return dynamic_cast<CGameSceneEx*>(CGameScene::GetGameScene()); }
 
@@ -296,7 +291,7 @@ BOOL CGameSceneEx::OnLoadResources() {
       const UINT flags = k == 0 ? 0x8020 : k == 1 ? 0x8000 : 0x8010;
       d = new CNumberDisplay(GetRoot(), digits[k], cell, h, x, y, kPanelLevel, 0, 0, flags, 9);
     }
-    d = Made(d);
+    d = MakeElement(d);
     if (!d) return FALSE;
     panels[k] = d;
   }
@@ -535,6 +530,11 @@ UINT CGameSceneEx::OnCommand(UINT id, LPARAM lParam) {
       if (flowInterrupted) {
         flowInterrupted = FALSE;
         Resume();
+      } else if (IsPlaying() && GetDef().music) {
+        // The menu keeps the music, but a sound played over it (its clicks)
+        // takes its place: play resumes with the music.
+        CAudioHandler* audio = pTitle ? pTitle->GetAudioHandler() : nullptr;
+        if (audio && audio->GetMusic() != GetDef().music) PlayMusic(GetDef().music, TRUE, 0, 100, FALSE, FALSE, nullptr);
       }
       break;
     case GC_PAUSE_MENU:
@@ -588,14 +588,14 @@ void* CGameSceneEx::StartTally(CCallbackAction* action, int code) {
         new CESprite(GetRoot(), lay.extraId, lay.extra.x, lay.extra.y, kTallyLevel, 0, 0, kFirstCell)));
   }
   if (isLevel) {
-    t->display = Made(new CNumberDisplay(GetRoot(), lay.digitsId, lay.cellW, lay.cellH, lay.digits.x, lay.digits.y,
+    t->display = MakeElement(new CNumberDisplay(GetRoot(), lay.digitsId, lay.cellW, lay.cellH, lay.digits.x, lay.digits.y,
                                          kTallyLevel, 0, 1, 0x180, lay.cells));
     CGamePlayer* p = dynamic_cast<CGamePlayer*>(GetCurrentPlayer());
     const int shown = GetDef().simultaneous ? (level ? level->GetValue() : 1)
                                              : (p ? p->GetPropertyValue(p->PLAYERPROP_LEVEL) : 1);
     if (t->display) t->display->Show(shown, 0);
   } else {
-    t->display = Made(new CNumberDisplay(GetRoot(), lay.digitsId, lay.cellW, lay.cellH, lay.digits.x, lay.digits.y,
+    t->display = MakeElement(new CNumberDisplay(GetRoot(), lay.digitsId, lay.cellW, lay.cellH, lay.digits.x, lay.digits.y,
                                          kTallyLevel, 0, 1, 0x181, lay.cells, kBonusStep, kBonusPeriod));
     bonusPool = std::max(GetBonus(), 0);
     if (t->display) {

@@ -52,7 +52,7 @@ class ControllerTest : public SceneTest {
   }
   // Every piece out: none burns, none is left for the arrows.
   void Douse() {
-    for (CObjectPool* pool : {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
+    for (CObjectPool* pool : std::initializer_list<CObjectPool*>{gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
       CFurniture* f = Piece(pool);
       if (f->IsBurning()) {
         f->SetBurnState(BURN_NONE);
@@ -279,7 +279,7 @@ TEST_P(StopTable, AWinLeavesTheFurnitureALossSilencesEveryFire) {
   Controller()->StopPlay();
   EXPECT_FALSE(Controller()->GetLevelElement()->IsEnabled());
   EXPECT_FALSE(Controller()->GetArrowsTimer()->IsRunning());
-  for (CObjectPool* pool : {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
+  for (CObjectPool* pool : std::initializer_list<CObjectPool*>{gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
     CFurniture* f = Piece(pool);
     EXPECT_EQ(f->GetFlameSprite()->IsVisible(), won ? TRUE : FALSE);
     EXPECT_EQ(f->GetBurnTimer()->IsRunning(), won ? TRUE : FALSE);

@@ -109,7 +109,6 @@ class FurnitureTest : public NubraneTest {
     return false;
   }
   static bool Runs(CAnimObj* obj, const SCRIPTREF& s) { return Runs(obj, s.script, s.count); }
-  static bool Runs(CAnimObj* obj, const CDeskWorker::Script& s) { return Runs(obj, s.records, s.count); }
 };
 
 }  // namespace nubrane_test

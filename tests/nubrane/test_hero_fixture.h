@@ -68,7 +68,7 @@ class HeroTest : public NubraneTest {
     Run(20);
   }
 
-  static CNubranePickup* Pickup(CObjectPool* pool, UINT i) {
+  static CPickup* Pickup(CObjectPool* pool, UINT i) {
     void* p = pool->GetUsed(i);
     if (pool == gNubrane.extinguishers) return static_cast<CExtinguisher*>(p);
     if (pool == gNubrane.medikits) return static_cast<CMedikit*>(p);

@@ -58,7 +58,7 @@ TEST_F(LevelFileTest, NoWallOfAShippedLevelLetsAFlameOrAHeroIn) {
     SCOPED_TRACE("level " + std::to_string(i + 1));
     ResetLevel();
     ASSERT_TRUE(gNubrane.level->LoadLevel(GameLevelId(i)));
-    for (CObjectPool* pool : {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets})
+    for (CObjectPool* pool : std::initializer_list<CObjectPool*>{gNubrane.desks, gNubrane.cabinets, gNubrane.baskets})
       for (UINT k = 0; k < pool->GetUsedCount(); k++) static_cast<CFurniture*>(pool->GetUsed(k))->SetBurnState(BURN_SMALL);
     const int w = gNubrane.map.width, h = gNubrane.map.height;
     for (int cell = 0; cell < w * h; cell++) {

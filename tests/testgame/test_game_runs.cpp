@@ -225,7 +225,7 @@ TEST_F(TestGameRuns, TheTraceShowsWhatTheOrderAloneDoesNot) {
   ASSERT_GE(TickOf(first, "game command GC_PAUSE_MENU 0", 0, &intro), 0);
   EXPECT_LT(first.ticks[intro], 6000u);
   EXPECT_NE(first.trace[intro + 1], "game dialog pause menu 0");
-  EXPECT_EQ(Count(first, "game dialog pause menu 0"), 2);
+  EXPECT_EQ(Count(first, "game dialog pause menu 0"), 3);
   // One command bar after every prompt.
   EXPECT_EQ(CountPrefix(first, "game command bars "), 2);
   EXPECT_EQ(Count(first, "game command bars 1"), 2);
@@ -240,6 +240,36 @@ TEST_F(TestGameRuns, TheTraceShowsWhatTheOrderAloneDoesNot) {
       ++clicksWhileOff;
   EXPECT_EQ(clicksWhileOff, 0);
   EXPECT_EQ(Count(first, "game audio 0x0B850009"), 3 + 1 + 7 + 1 + 1 + 1);
+  // The music. The pause menu and its sound dialog keep it: nothing stops it
+  // until the first click takes its place (one sound plays at a time). The
+  // menu's end gives play its music back; on the second visit, by keys and
+  // without a click, it plays on through the menu and the sound dialog and
+  // is not started again.
+  const auto at = [&](const std::string& line, size_t from) {
+    size_t i = from;
+    while (i < first.trace.size() && first.trace[i] != line) ++i;
+    return i;
+  };
+  const auto sounds = [&](size_t from, size_t to) {
+    std::vector<std::string> out;
+    for (size_t i = from; i < to && i < first.trace.size(); ++i)
+      if (first.trace[i].compare(0, 6, "sound ") == 0) out.push_back(first.trace[i]);
+    return out;
+  };
+  const std::string music = "sound play 44100 bytes 11025 Hz 16 bit 1 ch loop";
+  const size_t play1 = at("game play player 1 level 1 lives 3 score 0", 0);
+  const size_t menu1 = at("game dialog pause menu 0", play1);
+  const size_t click1 = at("game audio 0x0B850009", menu1);
+  ASSERT_LT(click1, first.trace.size());
+  EXPECT_EQ(sounds(play1, click1), (std::vector<std::string>{music}));
+  const size_t resume1 = at("game command GC_RESUME_MENU 0", click1);
+  const size_t back = at("game audio 0x01850000 loop", resume1);
+  const size_t menu2 = at("game dialog pause menu 0", resume1);
+  ASSERT_LT(back, menu2);
+  const size_t resume2 = at("game command GC_RESUME_MENU 0", menu2);
+  ASSERT_LT(resume2, first.trace.size());
+  EXPECT_EQ(sounds(back, resume2 + 1), (std::vector<std::string>{music})) << "the music stopped or started again";
+  EXPECT_GT(at("game audio 0x01850000 loop", back + 1), resume2);
   // Answers: one yes.
   EXPECT_EQ(Count(first, "game audio 0x0B85000A"), 1);
   // Every bonus loop that started stopped, 3 s later, before its count of

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "nubrane_controller.h"
 #include "nubrane_level.h"
@@ -49,21 +50,17 @@ BOOL CreateNubraneObjects(CNubraneScene* scene) {
   MeasureNubraneTiles();
   gNubrane.pathFinder = new (std::nothrow) CPathFinder;
   if (!gNubrane.pathFinder) return FALSE;
-  struct Pool {
-    CObjectPool** pool;
-    UINT capacity;
+  // Each kind's pool holds its own class; FALSE at the first that cannot be made.
+  auto make = [](auto*& pool, UINT capacity) {
+    pool = new (std::nothrow) std::remove_reference_t<decltype(*pool)>(capacity);
+    return pool != nullptr;
   };
-  const Pool pools[] = {
-      {&gNubrane.flames, POOL_FLAMES},           {&gNubrane.desks, POOL_DESKS},
-      {&gNubrane.cabinets, POOL_CABINETS},       {&gNubrane.baskets, POOL_BASKETS},
-      {&gNubrane.decorations, POOL_DECORATIONS}, {&gNubrane.extinguishers, POOL_EXTINGUISHERS},
-      {&gNubrane.medikits, POOL_MEDIKITS},       {&gNubrane.coolers, POOL_COOLERS},
-      {&gNubrane.autoShoots, POOL_AUTOSHOOTS},
-  };
-  for (const Pool& p : pools) {
-    *p.pool = new (std::nothrow) CObjectPool(p.capacity);
-    if (!*p.pool) return FALSE;
-  }
+  if (!make(gNubrane.flames, POOL_FLAMES) || !make(gNubrane.desks, POOL_DESKS) ||
+      !make(gNubrane.cabinets, POOL_CABINETS) || !make(gNubrane.baskets, POOL_BASKETS) ||
+      !make(gNubrane.decorations, POOL_DECORATIONS) || !make(gNubrane.extinguishers, POOL_EXTINGUISHERS) ||
+      !make(gNubrane.medikits, POOL_MEDIKITS) || !make(gNubrane.coolers, POOL_COOLERS) ||
+      !make(gNubrane.autoShoots, POOL_AUTOSHOOTS))
+    return FALSE;
   gNubrane.level = CNubraneLevel::Create();
   if (!gNubrane.level) return FALSE;
   gNubrane.controller = new (std::nothrow) CNubraneController;
@@ -78,13 +75,19 @@ void DestroyNubraneObjects() {
   delete gNubrane.pathFinder;
   gNubrane.pathFinder = nullptr;
   gNubrane.map.pathFinder = nullptr;
-  CObjectPool** pools[] = {&gNubrane.flames,   &gNubrane.desks,         &gNubrane.cabinets,
-                           &gNubrane.baskets,  &gNubrane.decorations,   &gNubrane.extinguishers,
-                           &gNubrane.medikits, &gNubrane.coolers,       &gNubrane.autoShoots};
-  for (CObjectPool** pool : pools) {
-    delete *pool;
-    *pool = nullptr;
-  }
+  auto drop = [](auto*& pool) {
+    delete pool;
+    pool = nullptr;
+  };
+  drop(gNubrane.flames);
+  drop(gNubrane.desks);
+  drop(gNubrane.cabinets);
+  drop(gNubrane.baskets);
+  drop(gNubrane.decorations);
+  drop(gNubrane.extinguishers);
+  drop(gNubrane.medikits);
+  drop(gNubrane.coolers);
+  drop(gNubrane.autoShoots);
   // The pieces go with the scene's tree; nothing in the block names them now.
   ClearNubraneGame();
 }

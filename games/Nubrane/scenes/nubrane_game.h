@@ -9,20 +9,29 @@
 // controller own what they create.
 #pragma once
 
+#include <gamekit/object_pool.h>
 #include <gamekit/tile_map.h>
 #include <windows.h>
 
+class CAutoShoot;
+class CDecoration;
+class CDesk;
 class CDeskSideTile;
+class CExtinguisher;
+class CFileCabinet;
+class CFlame;
 class CFloorTile;
 class CHero;
+class CMedikit;
 class CNubraneController;
 class CNubraneLevel;
 class CNubranePlayer;
 class CNubraneScene;
-class CObjectPool;
 class CPathFinder;
 class CSpray;
 class CWallTile;
+class CWasteBasket;
+class CWaterCooler;
 
 // ---- commands, timer ids and notification codes ----
 enum : UINT {
@@ -127,15 +136,15 @@ struct NUBRANEGAME {
   CDeskSideTile* deskSideTile;
   CWallTile* wallTile;
   // The pools (their used lists are the objects in play).
-  CObjectPool* flames;
-  CObjectPool* desks;
-  CObjectPool* cabinets;
-  CObjectPool* baskets;
-  CObjectPool* decorations;
-  CObjectPool* extinguishers;
-  CObjectPool* medikits;
-  CObjectPool* coolers;
-  CObjectPool* autoShoots;
+  TObjectPool<CFlame>* flames;
+  TObjectPool<CDesk>* desks;
+  TObjectPool<CFileCabinet>* cabinets;
+  TObjectPool<CWasteBasket>* baskets;
+  TObjectPool<CDecoration>* decorations;
+  TObjectPool<CExtinguisher>* extinguishers;
+  TObjectPool<CMedikit>* medikits;
+  TObjectPool<CWaterCooler>* coolers;
+  TObjectPool<CAutoShoot>* autoShoots;
   int burning;     // things burning now, at most kMaxBurning
   int levelCount;  // members of the level group
   int tileWidth;   // pixels of a map cell (2 x the floor sub-tile)

@@ -1,5 +1,6 @@
 #include "nubrane_level.h"
 
+#include <gamekit/make_element.h>
 #include <gamekit/object_pool.h>
 #include <gamekit/path_finder.h>
 #include <gamekit/tile_actor.h>
@@ -119,7 +120,7 @@ BOOL CDeskSideTile::CanEnter(CTileActor* actor, int query, int cell, int fromCel
 // ---- the level map ----
 
 CNubraneLevel* CNubraneLevel::Create() {
-  CNubraneLevel* level = new CNubraneLevel;
+  CNubraneLevel* level = new (std::nothrow) CNubraneLevel;
   if (level && !level->IsValid()) {
     delete level;
     level = nullptr;
@@ -144,7 +145,7 @@ CNubraneLevel::CNubraneLevel() : CScrollView(MSG_SCROLL_FOLLOW) {
   levelElement = nullptr;
   wallSprite = floorSprite = nullptr;
   if (pScene && pScene->GetRoot())
-    levelElement = static_cast<CElement*>(CElement::Create(new CElement(pScene->GetRoot(), 0, 0)));
+    levelElement = MakeElement(new CElement(pScene->GetRoot(), 0, 0));
   valid = levelElement && LoadTileImages();
 }
 
@@ -274,10 +275,8 @@ BOOL CNubraneLevel::ReadLevel(UINT resId) {
   }
   if (rec) pScene->FreeResource(resId);
   if (!ok || !BuildCells()) return FALSE;
-  wallSprite = static_cast<CEDrawSprite*>(
-      CElement::Create(new CEDrawSprite(levelElement, kNoId, 0, 0, kWallLevel, 0, EF_SCROLLABLE, wallLayerId)));
-  floorSprite = static_cast<CEDrawSprite*>(
-      CElement::Create(new CEDrawSprite(levelElement, kNoId, 0, 0, kFloorLevel, 0, EF_SCROLLABLE, floorLayerId)));
+  wallSprite = MakeElement(new CEDrawSprite(levelElement, kNoId, 0, 0, kWallLevel, 0, EF_SCROLLABLE, wallLayerId));
+  floorSprite = MakeElement(new CEDrawSprite(levelElement, kNoId, 0, 0, kFloorLevel, 0, EF_SCROLLABLE, floorLayerId));
   return wallSprite && floorSprite;
 }
 
