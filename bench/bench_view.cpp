@@ -448,8 +448,12 @@ void BM_PresentFrameOnly(benchmark::State& state) {
   state.SetBytesProcessed((int64_t)state.iterations() * kWidth * kHeight * 2);
 
   Floor floor;
-  const std::vector<double> t = TimesInTurns({present, [&] { floor.Present(); }});
+  // The floor also on the writer's own buffers: the same memory, so that
+  // where the two frames lie does not count.
+  const std::vector<double> t =
+      TimesInTurns({present, [&] { floor.Present(); }, [&] { FloorPresent(screen.data(), surface.data()); }});
   state.counters["present ÷ floor present"] = t[0] / t[1];
+  state.counters["present ÷ same-buffer floor"] = t[0] / t[2];
 }
 
 // The passes of a redraw beside their floors: the background (a plain copy
