@@ -180,6 +180,7 @@ struct CRleSurface16::SpanList {
   // row costs one or two steps of sixteen pixels, fewer than its spans would.
   BYTE* decoded;  // NULL for larger images
   bool solid;     // every drawn pixel opaque: no mix anywhere
+  bool half;      // every drawn pixel half-transparent: a mix everywhere
   // The rows hold so many short spans that drawing them from the decoded
   // pixels, sixteen at a time as a plain image is drawn, costs less than
   // one span after another: every block is drawn from decoded then.
@@ -286,20 +287,22 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
     made->decoded = decodedBytes ? made->reversed + extent : nullptr;
     if (made->decoded) std::memset(made->decoded, 0, decodedBytes);
     uint32_t n = 0;
-    bool copies = true, solid = true;
+    bool copies = true, solid = true, half = true;
     const BYTE* const data = bits;
     for (int r = 0; r < height; ++r) {
       made->rowStart[r] = n;
       BYTE* const row = made->decoded ? made->decoded + rowBytes * (size_t)r : nullptr;
-      EachSpan(this, r, [made, data, row, &n, &copies, &solid](const CodedSpan& sp) {
+      EachSpan(this, r, [made, data, row, &n, &copies, &solid, &half](const CodedSpan& sp) {
         const UINT k = (UINT)sp.Count();
         copies = copies && sp.Kind() == SpanKind::Copy;
         // Trans literals are solid when their pixels are each 0 or opaque.
         solid = solid && sp.Kind() != SpanKind::Blend && sp.Kind() != SpanKind::Mix;
+        half = half && sp.Kind() != SpanKind::Copy && sp.Kind() != SpanKind::Fill;
         if (sp.Literal()) {
           for (UINT j = 0; j < k; ++j) {
             const uint16_t v = Ld16(data + sp.at + 2 * j);
             if (sp.Kind() == SpanKind::Trans && v && !(v & 0x8000)) solid = false;
+            if (sp.Kind() == SpanKind::Trans && (v & 0x8000)) half = false;
             St16(made->reversed + sp.at + 2 * (k - 1 - j), v);
             if (row) St16(row + 2 * (sp.x + j), v);
           }
@@ -313,6 +316,7 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
     made->rowStart[height] = n;
     made->copies = copies;
     made->solid = solid;
+    made->half = half;
     // A solid image that keeps its pixels decoded anyway draws from them: a
     // step of sixteen is one choice between source and destination.
     made->preferDecoded = solid || (mayPreferDecoded && pixels < kShortSpan * count);
@@ -348,6 +352,10 @@ void CRleSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch,
 #if defined(PIXSPAN_AVX2)
         if (w >= 8 && list->solid && HasAvx2()) {
           SolidRows16Avx2(d, s, w, h, rowBytes, pitch, step < 0);
+          return;
+        }
+        if (w >= 16 && list->half && HasAvx2()) {
+          HalfRows16Avx2(d, s, w, h, rowBytes, pitch, step < 0);
           return;
         }
         if (w >= 16 && HasAvx2()) {
