@@ -317,9 +317,10 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
     made->copies = copies;
     made->solid = solid;
     made->half = half;
-    // A solid image that keeps its pixels decoded anyway draws from them: a
-    // step of sixteen is one choice between source and destination.
-    made->preferDecoded = solid || (mayPreferDecoded && pixels < kShortSpan * count);
+    // A solid or wholly half-transparent image that keeps its pixels decoded
+    // draws from them: a step of sixteen is one choice between source and
+    // destination, or one mix with no test for opaque pixels.
+    made->preferDecoded = solid || half || (mayPreferDecoded && pixels < kShortSpan * count);
   }
   SpanList* keep = made ? made : kNoSpans;
   if (spanList.compare_exchange_strong(list, keep, std::memory_order_acq_rel, std::memory_order_acquire))
