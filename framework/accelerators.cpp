@@ -10,16 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "telbor_private.h"
+
 namespace {
 
 constexpr UINT kGrow = 4;
 
-bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
-
 }  // namespace
 
-void* CAccelerators::operator new(size_t size) noexcept { return malloc(size); }
-void CAccelerators::operator delete(void* p) noexcept { free(p); }
+TELBOR_DEFINE_ALLOCATOR(CAccelerators)
 
 CAccelerators::CAccelerators(CScene* s, CAccelerators* tableBelow, BOOL pass)
     : scene(s), entries(NULL), count(0), capacity(0), below(tableBelow), passOn(pass), top(TRUE) {

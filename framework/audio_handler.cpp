@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "telbor_private.h"
+
 namespace {
 
 CAudioHandler::MIXERPROC g_mixerProc = NULL;
 CAudioHandler* g_live = NULL;  // guarded by the program's thread: handlers come and go there
-
-bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
 
 // Bit 1 of a request's flags: the scene frees two references when the sound stops.
 constexpr DWORD kFreeTwice = 0x2;
@@ -35,11 +35,10 @@ void CAudioNotify::OnAudioEnd(UINT) {}
 
 void CAudioHandler::SetMixerProc(MIXERPROC proc) { g_mixerProc = proc; }
 
-void* CAudioHandler::operator new(size_t size) noexcept { return malloc(size); }
-void CAudioHandler::operator delete(void* p) noexcept { free(p); }
+TELBOR_DEFINE_ALLOCATOR(CAudioHandler)
 
 CAudioHandler::CAudioHandler(HWND w, CActivateHandler* activate, CPauseHandler* pause)
-    : window(w), lib(new (std::nothrow) CAudioLib(w)), tickets{}, nextSerial(1), nextLive(g_live) {
+    : window(w), lib(new (std::nothrow) CAudioLib(w)), tickets{}, nextSerial(1), music(0), nextLive(g_live) {
   InitializeCriticalSection(&lock);
   g_live = this;
   if (lib) lib->SetSoundProc(SoundProc, this);
@@ -100,7 +99,7 @@ void CAudioHandler::OnAdvise(CServerConnector*, int msg, WPARAM wParam, LPARAM) 
   }
 }
 
-UINT_PTR CAudioHandler::IssueTicket(UINT resid, CAudioNotify* notify) {
+UINT_PTR CAudioHandler::IssueTicket(UINT resid, CAudioNotify* notify, CAudioSnd* sound) {
   EnterCriticalSection(&lock);
   // A full table has lost a stop somewhere: the oldest ticket goes.
   UINT slot = 0;
@@ -121,6 +120,7 @@ UINT_PTR CAudioHandler::IssueTicket(UINT resid, CAudioNotify* notify) {
   tickets[slot].serial = serial;
   tickets[slot].resid = resid;
   tickets[slot].notify = notify;
+  tickets[slot].sound = sound;
   LeaveCriticalSection(&lock);
   return serial;
 }
@@ -163,7 +163,7 @@ BOOL CAudioHandler::Play(CAudioSnd* sound, PLAYSOUNDINFO* info, UINT resid) {
   // The notify object travels as a ticket: the audio library keeps the request
   // while the sound plays, and the object may be gone when it stops.
   CAudioNotify* notify = reinterpret_cast<CAudioNotify*>(request.user[3]);
-  const UINT_PTR serial = IssueTicket(resid != ~0u ? resid : sound->id, notify);
+  const UINT_PTR serial = IssueTicket(resid != ~0u ? resid : sound->id, notify, sound);
   request.user[3] = serial;
   if (!lib->SoundPlay(sound, &request)) {
     DropTicket(serial);
@@ -176,7 +176,16 @@ void CAudioHandler::SoundProc(void* data, UINT soundId, SNDNOTIFY code, PLAYSOUN
   CAudioHandler* self = static_cast<CAudioHandler*>(data);
   if (!self || !info || (code != SNDNOTIFY_STARTED && code != SNDNOTIFY_STOPPED)) return;
   TICKET ticket;
-  const BOOL known = self->TakeTicket(info->user[3], code == SNDNOTIFY_STOPPED, ticket);
+  const UINT_PTR serial = info->user[3];
+  const BOOL known = self->TakeTicket(serial, code == SNDNOTIFY_STOPPED, ticket);
+  // A looped sound that plays is the music (the library plays one sound at a
+  // time, so nothing else plays beside it).
+  EnterCriticalSection(&self->lock);
+  if (code == SNDNOTIFY_STARTED && known && (info->flags & PLAYSOUNDINFO_LOOP))
+    self->music = serial;
+  else if (code == SNDNOTIFY_STOPPED && serial == self->music)
+    self->music = 0;
+  LeaveCriticalSection(&self->lock);
   const UINT id = known ? ticket.resid : soundId;
   CAudioNotify* notify = known ? ticket.notify : NULL;
   CScene* scene = pScene;
@@ -193,10 +202,29 @@ void CAudioHandler::Stop(CAudioSnd* sound) {
   if (lib) lib->SoundStop(sound);
 }
 
-void CAudioHandler::StopType(BOOL waves, BOOL music, BOOL cd) {
+BOOL CAudioHandler::MusicTicket(TICKET& out) {
+  EnterCriticalSection(&lock);
+  const UINT_PTR serial = music;
+  LeaveCriticalSection(&lock);
+  return serial != 0 && TakeTicket(serial, FALSE, out);
+}
+
+UINT CAudioHandler::GetMusic() {
+  TICKET ticket;
+  return MusicTicket(ticket) ? ticket.resid : ~0u;
+}
+
+void CAudioHandler::StopType(BOOL waves, BOOL stopMusic, BOOL cd) {
   if (!lib) return;
-  if (waves) lib->StopAllWaves();
-  if (music) lib->StopMidi();
+  TICKET ticket;
+  const BOOL musicPlays = MusicTicket(ticket);
+  if (waves && (stopMusic || !musicPlays)) {
+    lib->StopAllWaves();
+  } else if (stopMusic && musicPlays) {
+    // The music's sound lives while it plays: deleting it stops it first.
+    lib->SoundStop(ticket.sound);
+  }
+  if (stopMusic) lib->StopMidi();
   if (cd) lib->CdStop();
 }
 

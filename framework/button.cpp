@@ -10,13 +10,9 @@
 
 #include <cstdlib>
 
-namespace {
+#include "telbor_private.h"
 
-CScene* SceneOf(const CTreeNode* node) {
-  CTree* tree = node->GetTree();
-  if (tree && tree->GetOwner()) return static_cast<CScene*>(tree->GetOwner());
-  return pScene;
-}
+namespace {
 
 // The state whose image a missing state borrows.
 constexpr UINT kFallback[BUTTONDRAW_COUNT] = {0, 0, 0, 0, 1, 3, 1, 4};
@@ -195,5 +191,4 @@ void CEButton::OnDraw() {
 
 int CEButton::PtIn(int x, int y) { return rec && CDrawObj::IsPicked(x, y) ? 1 : 0; }
 
-void* CEButton::operator new(size_t size) noexcept { return malloc(size); }
-void CEButton::operator delete(void* p) noexcept { free(p); }
+TELBOR_DEFINE_ALLOCATOR(CEButton)

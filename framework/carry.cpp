@@ -7,11 +7,15 @@
 #include <telbor/handlers.h>
 #include <telbor/scene.h>
 
+#include "telbor_private.h"
+
 CCarryHandler::CCarryHandler(CScene* owner)
     : scene(owner), carried(NULL), draw(NULL), target(NULL), answer(0), pickMode(0), level(0), grab{0, 0},
       subscribed(FALSE) {}
 
 CCarryHandler::~CCarryHandler() = default;
+
+TELBOR_DEFINE_ALLOCATOR(CCarryHandler)
 
 void CCarryHandler::Subscribe(BOOL on) {
   CMouseHandler* mouse = scene ? scene->GetMouseHandler() : NULL;

@@ -65,3 +65,10 @@ CClientConnector::~CClientConnector() {
   for (UINT i = 0; i < servers.GetCount(); i++)
     static_cast<CServerConnector*>(servers.GetAt(i))->DropClient(this);
 }
+
+void CClientConnector::UnadviseAll() {
+  // Through each server's own Unadvise, the last linked first, each link
+  // asked once: a server whose Unadvise keeps its link keeps it.
+  for (UINT i = servers.GetCount(); i-- > 0;)
+    if (i < servers.GetCount()) static_cast<CServerConnector*>(servers.GetAt(i))->Unadvise(this);
+}

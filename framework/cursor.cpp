@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "telbor_private.h"
+
 namespace {
 
 CCursor* g_standard[CURSOR_STD_COUNT] = {};
@@ -72,8 +74,7 @@ CCursorDraw::CCursorDraw(UINT resid, BOOL isPointing, int x, int y)
 // the constructor took none, so there is nothing else to give back.
 CCursorDraw::~CCursorDraw() = default;
 
-void* CCursorDraw::operator new(size_t size) noexcept { return std::malloc(size); }
-void CCursorDraw::operator delete(void* p) noexcept { std::free(p); }
+TELBOR_DEFINE_ALLOCATOR(CCursorDraw)
 
 HCURSOR CCursorDraw::Activate(BOOL on, int x, int y, BOOL) {
   if (!rec) return sysCursor;
@@ -106,8 +107,7 @@ CCursorAnim::CCursorAnim(UINT resid, QUEUEMSG** messages, UINT count, BOOL isPoi
 
 CCursorAnim::~CCursorAnim() = default;
 
-void* CCursorAnim::operator new(size_t size) noexcept { return std::malloc(size); }
-void CCursorAnim::operator delete(void* p) noexcept { std::free(p); }
+TELBOR_DEFINE_ALLOCATOR(CCursorAnim)
 
 HCURSOR CCursorAnim::Activate(BOOL on, int x, int y, BOOL) {
   if (!CDrawDib::rec) return sysCursor;
@@ -315,6 +315,10 @@ void CCursorHandler::OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM lParam)
       SetBrowse(NULL);
     return;
   }
+  Track();
+}
+
+void CCursorHandler::Track() {
   const POINT p = LastPos();
   if (IsCursorActive() && current) {
     current->Set(p.x, p.y, hot);

@@ -11,13 +11,9 @@
 
 #include <vector>
 
-namespace {
+#include "telbor_private.h"
 
-CScene* SceneOf(const CTreeNode* node) {
-  CTree* tree = node->GetTree();
-  if (tree && tree->GetOwner()) return static_cast<CScene*>(tree->GetOwner());
-  return pScene;
-}
+namespace {
 
 // The scene's input controls, switched on or off where the scene has them.
 template <typename S>

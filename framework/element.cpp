@@ -11,15 +11,9 @@
 
 #include <vector>
 
-namespace {
+#include "telbor_private.h"
 
-// The scene an element lives in: the owner of its tree (a scene's tree is
-// made over the scene), else the current scene.
-CScene* SceneOf(const CTreeNode* node) {
-  CTree* tree = node->GetTree();
-  if (tree && tree->GetOwner()) return static_cast<CScene*>(tree->GetOwner());
-  return pScene;
-}
+namespace {
 
 CCursorHandler* CursorOf(const CTreeNode* node) {
   CScene* scene = SceneOf(node);
@@ -98,23 +92,24 @@ CElement::CElement(CElement* parent, int elementId, UINT elementFlags)
 
 CElement::CElement(CElement* parent, UINT resourceId, int elementId, UINT elementFlags)
     : CTreeNode(parent, TREEPOS_LAST), id(elementId), resid(resourceId), flags(elementFlags), disableCount(0),
-      pauseCount(0), resFound(FALSE), initFlags(elementFlags) {
-  InheritCounters();
-}
+      pauseCount(0), resFound(FALSE), initFlags(elementFlags) {}
 
 void CElement::InheritCounters() {
   CElement* parent = GetParentElement();
   if (!parent) return;
-  disableCount = parent->disableCount;
-  if (!(flags & EF_NOPAUSE)) {
-    // A parent that is never paused passes its pauses on to its children:
-    // the count that stands is that of the nearest ancestor that counts.
-    CElement* p = parent;
-    while (p && (p->flags & EF_NOPAUSE)) p = p->GetParentElement();
-    pauseCount = p ? p->pauseCount : 0;
-  }
-  if (disableCount > 0) flags |= EF_DISABLED;
-  if (pauseCount > 0) flags |= EF_PAUSED;
+  // A parent that is never paused passes its pauses on to its children: the
+  // count that stands is that of the nearest ancestor that counts.
+  CElement* p = parent;
+  while (p && (p->flags & EF_NOPAUSE)) p = p->GetParentElement();
+  const int pauses = p ? p->pauseCount : 0;
+  const int disables = parent->disableCount;
+  // Counted through Pause and Enable, so the flags and hooks follow the edges
+  // as they do for every other pause and disable. A count below 0 (enabled
+  // past 0) is taken as it stands, without an edge.
+  for (int i = 0; i < pauses; i++) Pause(TRUE);
+  for (int i = pauses; i < 0; i++) Pause(FALSE);
+  for (int i = 0; i < disables; i++) Enable(FALSE);
+  for (int i = disables; i < 0; i++) Enable(TRUE);
 }
 
 void* CElement::Create(CElement* e) {
@@ -150,6 +145,7 @@ BOOL CElement::OnInit() {
     resFound = scene ? scene->LoadResource(resid) : FALSE;
     if (!resFound) return FALSE;
   }
+  InheritCounters();
   if (initFlags & EF_PAUSED) Pause(TRUE);
   if (initFlags & EF_DISABLED) Enable(FALSE);
   return TRUE;

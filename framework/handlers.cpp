@@ -1,13 +1,17 @@
 #include <telbor/handlers.h>
 
 #include <telbor/audio_handler.h>
+#include <telbor/button.h>
 #include <telbor/cursor.h>
+#include <telbor/dialog.h>
 #include <telbor/element.h>
 #include <telbor/messages.h>
 #include <telbor/scene.h>
 #include <telbor/title.h>
 
 #include <cstdlib>
+
+#include "telbor_private.h"
 
 namespace {
 
@@ -16,15 +20,17 @@ BOOL g_active = TRUE;
 BOOL g_paused = FALSE;
 POINT g_lastPos = {0, 0};
 
-bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
-
 CPauseHandler* TitlePause() { return pTitle ? pTitle->GetPauseHandler() : NULL; }
 
-}  // namespace
+// A button, a dialog and whatever lies inside a dialog take the stylus
+// presses they get for themselves.
+BOOL TakesStylus(const CViewElement* element) {
+  if (!element) return FALSE;
+  if (element->GetDlgCode() & (DLGC_TELBOR_BUTTON | DLGC_TELBOR_DIALOG)) return TRUE;
+  return CEDialog::FindEnclosing(element) != NULL;
+}
 
-#define TELBOR_DEFINE_ALLOCATOR(cls)                                        \
-  void* cls::operator new(size_t size) noexcept { return malloc(size); } \
-  void cls::operator delete(void* p) noexcept { free(p); }
+}  // namespace
 
 TELBOR_DEFINE_ALLOCATOR(CHandler)
 TELBOR_DEFINE_ALLOCATOR(CActivateHandler)
@@ -171,7 +177,7 @@ int CKeyboardHandler::Enable(BOOL enable) {
 
 // ---- CMouseHandler ----
 
-CMouseHandler::CMouseHandler(CScene* s) : scene(s), capture(NULL) {
+CMouseHandler::CMouseHandler(CScene* s) : scene(s), capture(NULL), taken(FALSE) {
   if (CPauseHandler* pause = TitlePause()) pause->SetAdvise(this);
 }
 
@@ -194,22 +200,32 @@ void CMouseHandler::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   g_lastPos.x = GET_X_LPARAM(lParam);
   g_lastPos.y = GET_Y_LPARAM(lParam);
   if (CPauseHandler::IsPaused()) return;
+  CCursorHandler* cursor = scene ? scene->GetCursorHandler() : NULL;
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+    // The element under the stylus is brought up to date first (a tap comes
+    // without a move before it), so that the clients hear the press knowing
+    // whether a button or a dialog takes it.
+    if (!capture && cursor) cursor->Track();
+    taken = TakesStylus(capture ? capture : cursor ? cursor->GetBrowse() : NULL);
+  }
   Advise(msg, wParam, lParam);
   // Looked up after the clients ran: one of them may have moved the capture,
   // and an element that went away has been cancelled.
   CViewElement* target = capture;
-  if (!target && scene) {
-    if (CCursorHandler* cursor = scene->GetCursorHandler()) target = cursor->GetBrowse();
-  }
+  if (!target && cursor) target = cursor->GetBrowse();
   if (target) target->OnMouse(msg, wParam, lParam);
+  if (msg == WM_LBUTTONUP) taken = FALSE;
 }
 
 void CMouseHandler::OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM) {
   if (msg != LWM_PAUSE) return;
-  if (CPauseHandler::IsPaused())
+  if (CPauseHandler::IsPaused()) {
+    // The release comes while paused, and goes no further than the resume.
+    taken = FALSE;
     ReleaseCapture();
-  else
+  } else {
     GenerateMouseMove();
+  }
 }
 
 CViewElement* CMouseHandler::SetCapture(CViewElement* element) {

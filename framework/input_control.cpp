@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "telbor_private.h"
+
 namespace {
 
 // A direction table: the valid directions and the sectors of the circle.
@@ -45,10 +47,6 @@ CKeyboardHandler* KeyboardOf(CScene* scene) { return scene ? scene->GetKeyboardH
 CMouseHandler* MouseOf(CScene* scene) { return scene ? scene->GetMouseHandler() : NULL; }
 
 }  // namespace
-
-#define INPUT_OPERATORS(Class)                                             \
-  void* Class::operator new(size_t size) noexcept { return malloc(size); } \
-  void Class::operator delete(void* p) noexcept { free(p); }
 
 // ---- the arrays ----
 
@@ -226,7 +224,7 @@ CInputMethod* CInputControl::GetInputMethod(enumINPUTMETHOD kind) const {
   return NULL;
 }
 
-INPUT_OPERATORS(CInputControl)
+TELBOR_DEFINE_ALLOCATOR(CInputControl)
 
 // ---- CInputMethod ----
 
@@ -354,7 +352,7 @@ void CInputMethodKeyboard::OnAdvise(CServerConnector*, int msg, WPARAM wParam, L
   }
 }
 
-INPUT_OPERATORS(CInputMethodKeyboard)
+TELBOR_DEFINE_ALLOCATOR(CInputMethodKeyboard)
 
 // ---- CInputMethodMouse ----
 
@@ -435,16 +433,23 @@ void CInputMethodMouse::MoveStep(int x, int y) {
 
 void CInputMethodMouse::OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM lParam) {
   if (!control || GetKeyState(VK_CONTROL) < 0) return;
+  // A press that a button or a dialog takes is not the player's.
+  if (CMouseHandler* mouse = MouseOf(control->GetScene()); mouse && mouse->IsStylusTaken()) return;
   const int x = static_cast<short>(LOWORD(lParam));
   const int y = static_cast<short>(HIWORD(lParam));
   switch (msg) {
     case WM_MOUSEMOVE:
       if (DrivesDirection()) MoveStep(x, y);
       break;
+    // The frame window's class asks for double clicks: the second of two
+    // quick taps comes as a double click and is a press all the same.
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
       if (DrivesDirection()) MoveStep(x, y);
-      if (DrivesButtons()) control->PressButton(msg == WM_LBUTTONDOWN ? INPUT_A : INPUT_B, TRUE);
+      if (DrivesButtons())
+        control->PressButton(msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK ? INPUT_A : INPUT_B, TRUE);
       break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -455,7 +460,7 @@ void CInputMethodMouse::OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM lPar
   }
 }
 
-INPUT_OPERATORS(CInputMethodMouse)
+TELBOR_DEFINE_ALLOCATOR(CInputMethodMouse)
 
 // ---- CInputMethodJoystick ----
 
@@ -470,4 +475,4 @@ void CInputMethodJoystick::OnActive(BOOL) {}
 
 enumJOYSTICKID CInputMethodJoystick::FindFirstAvailable(enumJOYSTICKID first, enumJOYSTICKID) { return first; }
 
-INPUT_OPERATORS(CInputMethodJoystick)
+TELBOR_DEFINE_ALLOCATOR(CInputMethodJoystick)

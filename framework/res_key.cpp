@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "telbor_private.h"
+
 namespace {
 
 // Error ids of the library's string table.
@@ -93,8 +95,7 @@ void CResKeyArray::DeleteItem(void* item) {
 
 // ---- CResKeyMap ----
 
-void* CResKeyMap::operator new(size_t size) noexcept { return malloc(size); }
-void CResKeyMap::operator delete(void* p) noexcept { free(p); }
+TELBOR_DEFINE_ALLOCATOR(CResKeyMap)
 
 CResKeyMap::CResKeyMap() { memset(entries, 0, sizeof(entries)); }
 

@@ -26,6 +26,8 @@
 #include <cstring>
 #include <new>
 
+#include "telbor_private.h"
+
 namespace {
 
 // The bit depth of the resource files: set by the first file that declares
@@ -58,8 +60,7 @@ void CScene::ResetResourceBitDepth() {
 
 // ---- creation and life ----
 
-void* CScene::operator new(size_t size) noexcept { return std::malloc(size); }
-void CScene::operator delete(void* p) noexcept { std::free(p); }
+TELBOR_DEFINE_ALLOCATOR(CScene)
 
 namespace {
 
@@ -278,10 +279,12 @@ void CScene::AnimatingProc(void* data, int animating) {
 void CScene::SetPending(UINT bits) {
   if (!bits) return;
   const UINT before = pending.fetch_or(bits);
-  if (before == 0) {
-    HWND frame = pTitle ? pTitle->GetWindow() : window;
-    if (frame) PostMessageW(frame, WM_NULL, 0, 0);
-  }
+  if (before == 0) WakeLoop();
+}
+
+void CScene::WakeLoop() const {
+  HWND frame = pTitle ? pTitle->GetWindow() : window;
+  if (frame) PostMessageW(frame, WM_NULL, 0, 0);
 }
 
 void CScene::ClearPending(UINT bits) { pending.fetch_and(~bits); }
@@ -680,7 +683,11 @@ BOOL CScene::SetPause(UINT resid) {
 }
 
 void CScene::ShowPauseImage(BOOL isPaused) {
+  const BOOL resumed = paused && !isPaused;
   paused = isPaused;
+  // The work that waited while paused is still pending, so no post of its
+  // own will come: the loop, blocked since the pause, is woken here.
+  if (resumed && pending.load()) WakeLoop();
   if (!pauseObj || pauseId == RESID_NONE) return;
   if (!TelborGetRootStore()->GetDataInt(u"ShowPause", 1)) return;
   if (isPaused) {

@@ -13,6 +13,8 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "telbor_private.h"
+
 namespace {
 
 // The view every sprite's draw part joins: the current scene.
@@ -64,10 +66,6 @@ void AnimateIds(CDrawDib& dib, UINT n, va_list args) {
 }
 
 }  // namespace
-
-#define SPRITE_OPERATORS(Class)                                          \
-  void* Class::operator new(size_t size) noexcept { return malloc(size); } \
-  void Class::operator delete(void* p) noexcept { free(p); }
 
 // ---- CESprite ----
 
@@ -149,7 +147,7 @@ void CESprite::SetSpeed(UINT speed, UINT motion) {
   motionInterval = motion;
 }
 
-SPRITE_OPERATORS(CESprite)
+TELBOR_DEFINE_ALLOCATOR(CESprite)
 
 // ---- CESpriteGeom ----
 
@@ -176,7 +174,7 @@ CAnimObj* CESpriteGeom::GetAnimObj() { return static_cast<CAnimObj*>(this); }
 CDrawObj* CESpriteGeom::GetDrawObj() { return static_cast<CDrawGeom*>(this); }
 int CESpriteGeom::PtIn(int x, int y) { return rec && CDrawObj::IsPicked(x, y) ? 1 : 0; }
 
-SPRITE_OPERATORS(CESpriteGeom)
+TELBOR_DEFINE_ALLOCATOR(CESpriteGeom)
 
 // ---- CESpriteRect ----
 
@@ -225,7 +223,7 @@ CAnimObj* CESpriteText::GetAnimObj() { return static_cast<CAnimObj*>(this); }
 CDrawObj* CESpriteText::GetDrawObj() { return static_cast<CDrawText*>(this); }
 int CESpriteText::PtIn(int x, int y) { return rec && CDrawObj::IsPicked(x, y) ? 1 : 0; }
 
-SPRITE_OPERATORS(CESpriteText)
+TELBOR_DEFINE_ALLOCATOR(CESpriteText)
 
 // ---- CEDrawSprite ----
 
@@ -272,7 +270,7 @@ void CEDrawSprite::AnimateList(UINT n, ...) {
   va_end(args);
 }
 
-SPRITE_OPERATORS(CEDrawSprite)
+TELBOR_DEFINE_ALLOCATOR(CEDrawSprite)
 
 // ---- CEDrawSpriteGeom ----
 
@@ -297,7 +295,7 @@ void CEDrawSpriteGeom::Show(BOOL show) { DrawObjShow(show); }
 CDrawObj* CEDrawSpriteGeom::GetDrawObj() { return static_cast<CDrawGeom*>(this); }
 int CEDrawSpriteGeom::PtIn(int x, int y) { return rec && CDrawObj::IsPicked(x, y) ? 1 : 0; }
 
-SPRITE_OPERATORS(CEDrawSpriteGeom)
+TELBOR_DEFINE_ALLOCATOR(CEDrawSpriteGeom)
 
 // ---- CEDrawSpriteRect ----
 
@@ -344,4 +342,4 @@ void CEDrawSpriteText::Show(BOOL show) { DrawObjShow(show); }
 CDrawObj* CEDrawSpriteText::GetDrawObj() { return static_cast<CDrawText*>(this); }
 int CEDrawSpriteText::PtIn(int x, int y) { return rec && CDrawObj::IsPicked(x, y) ? 1 : 0; }
 
-SPRITE_OPERATORS(CEDrawSpriteText)
+TELBOR_DEFINE_ALLOCATOR(CEDrawSpriteText)

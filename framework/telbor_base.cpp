@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "telbor_private.h"
+
 CTelborBaseObj::~CTelborBaseObj() {}
 
 UINT CTelborBaseObj::GetClassID() const { return CLASSID_OBJECT; }
@@ -17,6 +19,4 @@ LONG CTelborBaseObj::Release() {
   return count;
 }
 
-void* CTelborBaseObj::operator new(size_t size) noexcept { return malloc(size); }
-
-void CTelborBaseObj::operator delete(void* p) noexcept { free(p); }
+TELBOR_DEFINE_ALLOCATOR(CTelborBaseObj)

@@ -7,16 +7,7 @@
 #include <telbor/scene.h>
 #include <telbor/title.h>
 
-namespace {
-
-// The scene the timer lives in: the owner of its tree, else the current one.
-CScene* SceneOf(const CTreeNode* node) {
-  CTree* tree = node->GetTree();
-  if (tree && tree->GetOwner()) return static_cast<CScene*>(tree->GetOwner());
-  return pScene;
-}
-
-}  // namespace
+#include "telbor_private.h"
 
 CETimer::CETimer(CElement* parent, int timerId, UINT timerPeriod, UINT timerFlags, UINT timerCount)
     : CElement(parent, timerId, timerFlags),

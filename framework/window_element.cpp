@@ -13,13 +13,9 @@
 #include <atomic>
 #include <cstdlib>
 
-namespace {
+#include "telbor_private.h"
 
-CScene* SceneOf(const CTreeNode* node) {
-  CTree* tree = node->GetTree();
-  if (tree && tree->GetOwner()) return static_cast<CScene*>(tree->GetOwner());
-  return pScene;
-}
+namespace {
 
 std::atomic<int> g_windowElements{0};
 
@@ -52,10 +48,8 @@ CEWindow::CEWindow(CElement* parent, DWORD exStyle, LPCWSTR windowClass, LPCWSTR
   const int left = pt.x - cx / 2;
   const int top = pt.y - cy / 2;
   style |= WS_CHILD;
-  if (disableCount > 0)
-    style |= WS_DISABLED;
-  else
-    style &= ~WS_DISABLED;
+  // Enabled until OnInit takes the element's counters (OnEnable).
+  style &= ~WS_DISABLED;
   // Hidden until OnInit shows it by the element's flags.
   style &= ~WS_VISIBLE;
   HWND parentWindow = parent ? parent->GetWindow() : (pTitle ? pTitle->GetWindow() : NULL);
@@ -121,11 +115,19 @@ void CEWindow::OnPause(BOOL paused) {
 }
 
 void CEWindow::Show(BOOL show) {
+  if (show && pauseCount > 0 && (flags & EF_HIDEWHENPAUSED)) {
+    // Shown while paused: hidden as the pause hides it, shown when it ends.
+    Show(FALSE);
+    viewState |= VS_PAUSEHIDDEN;
+    return;
+  }
   if (show) {
     flags &= ~EF_HIDDEN;
     for (CTreeNode* n = GetFirstChild(); n; n = n->GetNext()) static_cast<CElement*>(n)->Show(TRUE);
     if (hwnd) ShowWindow(hwnd, SW_SHOW);
   } else {
+    // Hidden while paused, it stays hidden when the pause ends.
+    viewState &= ~VS_PAUSEHIDDEN;
     flags |= EF_HIDDEN;
     if (hwnd) ShowWindow(hwnd, SW_HIDE);
     for (CTreeNode* n = GetFirstChild(); n; n = n->GetNext()) static_cast<CElement*>(n)->Show(FALSE);
@@ -260,8 +262,7 @@ BOOL CEWindow::PostWindow(UINT msg, WPARAM wParam, LPARAM lParam) const {
   return hwnd ? PostMessageW(hwnd, msg, wParam, lParam) : FALSE;
 }
 
-void* CEWindow::operator new(size_t size) noexcept { return malloc(size); }
-void CEWindow::operator delete(void* p) noexcept { free(p); }
+TELBOR_DEFINE_ALLOCATOR(CEWindow)
 
 // ---- the element window procedure ----
 

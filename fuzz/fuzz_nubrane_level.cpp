@@ -1,10 +1,11 @@
 // Nubrane's level reader and the cells it builds: arbitrary bytes as a level
-// record, loaded by the level map of a scene with the game's content, every
-// pool full, the real hero and jet. The first input byte picks the
+// record, loaded by the level map of a scene with the game's content and the
+// game's own objects (CreateNubraneObjects: every pool full, the real hero
+// and jet, the controller without its HUD). The first input byte picks the
 // difficulty; the rest is the record. After each load every cell answers
-// every query of a roaming actor and the level is reset as the controller
-// resets it. Nothing may crash, leak or read out of bounds; a refused record
-// must place nothing.
+// every query of a roaming actor and the controller resets the level. Nothing
+// may crash, leak or read out of bounds; a refused record must place nothing,
+// and after a reset nothing is in play.
 //
 // With NUBRANE_LEVEL_SEEDS=<dir> the target writes the game's own levels
 // there as seeds (difficulty 2) and ends.
@@ -14,7 +15,6 @@
 #include <gamekit/game_scene.h>
 #include <gamekit/game_title.h>
 #include <gamekit/object_pool.h>
-#include <gamekit/path_finder.h>
 #include <gamekit/tile_actor.h>
 #include <quarrin/quarrin.h>
 #include <telbor/element.h>
@@ -29,17 +29,13 @@
 #include <string>
 #include <vector>
 
-#include "decoration.h"
 #include "flame.h"
-#include "furniture.h"
-#include "hero.h"
 #include "kvd_writer.h"
+#include "nubrane_controller.h"
 #include "nubrane_game.h"
 #include "nubrane_level.h"
 #include "nubrane_player.h"
-#include "pickups.h"
 #include "scratch_file.h"
-#include "spray.h"
 
 namespace {
 
@@ -86,23 +82,9 @@ class Roamer : public CTileActor {
   BOOL IsKind(int k) override { return k == ACTOR_KIND_ENEMY; }
 };
 
-template <class T>
-T* Made(T* e) {
-  return static_cast<T*>(CElement::Create(e));
-}
-
 CGameTitle* gTitle = nullptr;
 Roamer* gRoamer = nullptr;
 ScratchFile* gScratch = nullptr;
-
-template <class T>
-bool Fill(CObjectPool* pool, UINT n, CElement* parent) {
-  for (UINT i = 0; i < n; i++) {
-    T* o = Made(new T(parent));
-    if (!o || !pool->AddFree(o)) return false;
-  }
-  return true;
-}
 
 bool Setup() {
   char tmpl[] = "/tmp/fuzz-nubrane-XXXXXX";
@@ -126,84 +108,22 @@ bool Setup() {
   if (!gTitle->InitTitle(NULL, FALSE) || !CGameScene::GetGameScene()) return false;
   CGameScene* scene = CGameScene::GetGameScene();
 
-  ClearNubraneGame();
+  // The game's own objects, as its scene makes them.
+  if (!CreateNubraneObjects(nullptr) || gNubrane.tileWidth <= 0) return false;
   gNubrane.player = static_cast<CNubranePlayer*>(scene->GetPlayer(0));
-  SIZE s = {0, 0};
-  scene->GetDibSize(kFloorSubTile, s);
-  if (s.cx <= 0 || s.cy <= 0) return false;
-  gNubrane.tileWidth = 2 * int(s.cx);
-  gNubrane.tileHeight = 2 * int(s.cy);
-  gNubrane.reach = 5 * int(s.cx);
-  gNubrane.pathFinder = new CPathFinder;
-  gNubrane.floorTile = new CFloorTile;
-  gNubrane.deskSideTile = new CDeskSideTile;
-  gNubrane.wallTile = new CWallTile;
-  gNubrane.spray = Made(new CSpray);
-  gNubrane.hero = Made(new CHero);
-  CElement* level = Made(new CElement(scene->GetRoot(), 0, 0));
-  if (!gNubrane.spray || !gNubrane.hero || !level) return false;
-  gNubrane.flames = new CObjectPool(POOL_FLAMES);
-  gNubrane.desks = new CObjectPool(POOL_DESKS);
-  gNubrane.cabinets = new CObjectPool(POOL_CABINETS);
-  gNubrane.baskets = new CObjectPool(POOL_BASKETS);
-  gNubrane.decorations = new CObjectPool(POOL_DECORATIONS);
-  gNubrane.extinguishers = new CObjectPool(POOL_EXTINGUISHERS);
-  gNubrane.medikits = new CObjectPool(POOL_MEDIKITS);
-  gNubrane.coolers = new CObjectPool(POOL_COOLERS);
-  gNubrane.autoShoots = new CObjectPool(POOL_AUTOSHOOTS);
-  for (UINT i = 0; i < POOL_FLAMES; i++) {
-    CFlame* f = Made(new CFlame);
-    if (!f || !gNubrane.flames->AddFree(f)) return false;
-  }
-  if (!Fill<CDesk>(gNubrane.desks, POOL_DESKS, level) || !Fill<CFileCabinet>(gNubrane.cabinets, POOL_CABINETS, level) ||
-      !Fill<CWasteBasket>(gNubrane.baskets, POOL_BASKETS, level) ||
-      !Fill<CDecoration>(gNubrane.decorations, POOL_DECORATIONS, scene->GetRoot()) ||
-      !Fill<CExtinguisher>(gNubrane.extinguishers, POOL_EXTINGUISHERS, level) ||
-      !Fill<CMedikit>(gNubrane.medikits, POOL_MEDIKITS, level) ||
-      !Fill<CWaterCooler>(gNubrane.coolers, POOL_COOLERS, level) ||
-      !Fill<CAutoShoot>(gNubrane.autoShoots, POOL_AUTOSHOOTS, level))
-    return false;
-  gNubrane.level = CNubraneLevel::Create();
-  if (!gNubrane.level) return false;
   gNubrane.level->ConfigureView(int(CTitle::GetScreenWidth()), int(CTitle::GetScreenHeight()));
-  gRoamer = Made(new Roamer);
+  gRoamer = static_cast<Roamer*>(CElement::Create(new Roamer));
   gScratch = new ScratchFile("fuzz_nubrane_level");
   return gRoamer != nullptr;
 }
 
-UINT Used() {
+// The pieces in play (with the flames when asked).
+UINT Used(bool flames) {
   CObjectPool* pools[] = {gNubrane.desks,         gNubrane.cabinets, gNubrane.baskets, gNubrane.decorations,
                           gNubrane.extinguishers, gNubrane.medikits, gNubrane.coolers, gNubrane.autoShoots};
-  UINT n = 0;
+  UINT n = flames ? gNubrane.flames->GetUsedCount() : 0;
   for (CObjectPool* p : pools) n += p->GetUsedCount();
   return n;
-}
-
-// What the controller does between levels.
-void Reset() {
-  gNubrane.burning = 0;
-  while (gNubrane.flames->GetUsedCount())
-    static_cast<CFlame*>(gNubrane.flames->GetUsed(0))->OnTileEvent(TILE_EV_REMOVE), gNubrane.flames->ReleaseAt(0);
-  CObjectPool* pickups[] = {gNubrane.extinguishers, gNubrane.medikits, gNubrane.autoShoots};
-  for (CObjectPool* p : pickups) {
-    for (UINT i = 0; i < p->GetUsedCount(); i++) static_cast<CNubranePickup*>(p->GetUsed(i))->Show(FALSE);
-    p->ReleaseAll();
-  }
-  for (UINT i = 0; i < gNubrane.coolers->GetUsedCount(); i++)
-    static_cast<CWaterCooler*>(gNubrane.coolers->GetUsed(i))->Show(FALSE);
-  gNubrane.coolers->ReleaseAll();
-  CObjectPool* furniture[] = {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets};
-  for (CObjectPool* p : furniture) {
-    for (UINT i = 0; i < p->GetUsedCount(); i++) {
-      CFurniture* f = static_cast<CFurniture*>(p->GetUsed(i));
-      f->OnEvent(TILE_EV_REMOVE);
-      f->Show(FALSE);
-    }
-    p->ReleaseAll();
-  }
-  for (UINT i = 0; i < gNubrane.decorations->GetUsedCount(); i++)
-    static_cast<CDecoration*>(gNubrane.decorations->GetUsed(i))->Show(FALSE);
-  gNubrane.decorations->ReleaseAll();
 }
 
 // The levels of the game's file, each as a seed.
@@ -254,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::srand(unsigned(size));
   vt::headless::ClearTrace();
   const BOOL loaded = gNubrane.level->LoadLevel(id);
-  if (!loaded && (Used() != 0 || gNubrane.burning != 0)) std::abort();  // a refused record placed something
+  if (!loaded && (Used(false) != 0 || gNubrane.burning != 0)) std::abort();  // a refused record placed something
   if (loaded) {
     const int n = gNubrane.map.width * gNubrane.map.height;
     for (int cell = 0; cell < n; cell++) {
@@ -263,7 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int q = 1; q <= 5; q++) c->tile->CanEnter(gRoamer, q, cell, cell, 0);
     }
   }
-  Reset();
+  gNubrane.controller->ResetLevel();
+  if (Used(true) != 0 || gNubrane.burning != 0) std::abort();  // the reset left something in play
   vt::headless::ClearTrace();
   return 0;
 }

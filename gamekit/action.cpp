@@ -3,6 +3,7 @@
 
 #include <gamekit/director.h>
 #include <gamekit/script_array.h>
+#include <gamekit/script_records.h>
 
 #include <telbor/scene.h>
 #include <telbor/sprite.h>
@@ -27,11 +28,7 @@ CScriptArray* CopyScript(QUEUEMSG** script, UINT count, QUEUEMSG* doneRecord) {
 }
 
 void MakeDoneRecord(QUEUEMSG& record, QCALLPROC fn, const void* action) {
-  record = QUEUEMSG{};
-  record.callback.opcode = QM_CALLBACK;
-  record.callback.function = fn;
-  record.callback.a = ActionRecordLow(action);
-  record.callback.b = ActionRecordHigh(action);
+  record = script_records::Callback(fn, ActionRecordLow(action), ActionRecordHigh(action));
 }
 
 // Holds an action for the length of a call that may release it.

@@ -14,19 +14,15 @@
 
 namespace {
 
-UINT gIntroGameImage = kIntroImageNubrane;
-
 // Transition types of the intro: uncover at once, cover.
 constexpr int kDropCover = 6;
 constexpr int kCover = 0;
 constexpr int kTransitionValue = 10000;
 constexpr UINT kPictureMs = 3000;
 constexpr UINT kGameOverMs = 2000;
+constexpr UINT kIntroRecords = 7;
 
-// The intro script. Its records stay here for the actions that borrow them;
-// the game's picture is written into record 2 at each build.
-QUEUEMSG gIntroRecords[7];
-QUEUEMSG* gIntroScript[7];
+// The game-over script, the same for every game and track.
 QUEUEMSG gGameOverRecord;
 QUEUEMSG* gGameOverScript[1];
 
@@ -50,26 +46,37 @@ void SetFrames(QUEUEMSG& r, UINT ms, UINT firstId, UINT last) {
   r.dibFrames.last = last;
 }
 
-QUEUEMSG** IntroScript() {
-  SetCallback(gIntroRecords[0], SetPaletteScriptCallback, kIntroGamePalette);
-  QUEUEMSG& ids = gIntroRecords[1];
-  ids = QUEUEMSG{};
-  ids.dibSetIds.opcode = QM_DIB_SETIDS;
-  ids.dibSetIds.ms = kPictureMs;
-  ids.dibSetIds.n = 1;
-  ids.dibSetIds.ids[0] = kIntroCaption;
-  if (gIntroGameImage != ~0u) {
-    ids.dibSetIds.ids[1] = gIntroGameImage;
-    ids.dibSetIds.n = 2;
+// The intro's pictures: a sprite action that holds its own script records,
+// since the game's second image differs from game to game (the action's copy
+// of the script points into them).
+class CIntroAction : public CSpriteAction {
+ public:
+  explicit CIntroAction(UINT gameImage)
+      : CSpriteAction(kIntroTrack, kIntroSpriteSet, script, kIntroRecords, kIntroLevel, SPRITEACTION_WAIT, ~0u,
+                      FALSE) {
+    SetCallback(records[0], SetPaletteScriptCallback, kIntroGamePalette);
+    QUEUEMSG& ids = records[1];
+    ids = QUEUEMSG{};
+    ids.dibSetIds.opcode = QM_DIB_SETIDS;
+    ids.dibSetIds.ms = kPictureMs;
+    ids.dibSetIds.n = 1;
+    ids.dibSetIds.ids[0] = kIntroCaption;
+    if (gameImage != ~0u) {
+      ids.dibSetIds.ids[1] = gameImage;
+      ids.dibSetIds.n = 2;
+    }
+    SetHide(records[2]);
+    SetCallback(records[3], SetPaletteScriptCallback, kIntroSharedPalette);
+    SetFrames(records[4], kPictureMs, kIntroSharedPicture, kIntroSharedPicture & 0xFFFF);
+    SetHide(records[5]);
+    SetCallback(records[6], SetPaletteScriptCallback, kGamePalette);
+    for (UINT i = 0; i < kIntroRecords; ++i) script[i] = &records[i];
   }
-  SetHide(gIntroRecords[2]);
-  SetCallback(gIntroRecords[3], SetPaletteScriptCallback, kIntroSharedPalette);
-  SetFrames(gIntroRecords[4], kPictureMs, kIntroSharedPicture, kIntroSharedPicture & 0xFFFF);
-  SetHide(gIntroRecords[5]);
-  SetCallback(gIntroRecords[6], SetPaletteScriptCallback, kGamePalette);
-  for (int i = 0; i < 7; ++i) gIntroScript[i] = &gIntroRecords[i];
-  return gIntroScript;
-}
+
+ private:
+  QUEUEMSG records[kIntroRecords];
+  QUEUEMSG* script[kIntroRecords];
+};
 
 QUEUEMSG** GameOverScript() {
   SetFrames(gGameOverRecord, kGameOverMs, 0, 0);
@@ -95,21 +102,17 @@ CCallbackAction* NewCallback(int code, int value, ACTIONPROC fn) {
 
 }  // namespace
 
-void SetIntroGameImage(UINT resid) { gIntroGameImage = resid; }
-UINT GetIntroGameImage() { return gIntroGameImage; }
-
 void SetPaletteScriptCallback(CAnimObj* obj, UINT a, UINT b) {
   (void)obj;
   (void)b;
   if (pScene) pScene->SetPalette(a);
 }
 
-CSequence* BuildIntroSequence() {
+CSequence* BuildIntroSequenceWith(UINT gameImage) {
   CSerialSequence* seq = Checked(new CSerialSequence(1, 1, nullptr));
   if (!seq) return nullptr;
   AddChecked(seq, NewCallback(kDropCover, kTransitionValue, CGameScene::TransitionActionCallback));
-  AddChecked(seq, new (std::nothrow) CSpriteAction(kIntroTrack, kIntroSpriteSet, IntroScript(), 7, kIntroLevel,
-                                                   SPRITEACTION_WAIT, ~0u, FALSE));
+  AddChecked(seq, new (std::nothrow) CIntroAction(gameImage));
   AddChecked(seq, NewCallback(kCover, kTransitionValue, CGameScene::TransitionActionCallback));
   return seq;
 }
@@ -121,13 +124,15 @@ CSequence* BuildTurnIntroSequence() {
   return seq;
 }
 
-CSequence* BuildGameOverSequence() {
+CSequence* BuildGameOverSequenceOn(int track) {
   CParallelSequence* seq = Checked(new CParallelSequence(1, nullptr));
   if (!seq) return nullptr;
-  AddChecked(seq, new (std::nothrow) CSpriteAction(kGameOverTrack, kGameOverSpriteSet, GameOverScript(), 1,
-                                                   kGameOverLevel, SPRITEACTION_WAIT, ~0u, FALSE));
+  AddChecked(seq, new (std::nothrow) CSpriteAction(track, kGameOverSpriteSet, GameOverScript(), 1, kGameOverLevel,
+                                                   SPRITEACTION_WAIT, ~0u, FALSE));
   return seq;
 }
+
+CSequence* BuildGameOverSequence() { return BuildGameOverSequenceOn(kGameOverTrack); }
 
 CSequence* BuildTurnEndSequence() {
   CParallelSequence* seq = Checked(new CParallelSequence(1, nullptr));

@@ -3,6 +3,7 @@
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene.h>
 #include <gamekit/game_title.h>
+#include <gamekit/make_element.h>
 #include <gamekit/number_display.h>
 #include <gamekit/player.h>
 #include <gamekit/property.h>
@@ -15,13 +16,6 @@
 #include <telbor/title.h>
 
 namespace {
-
-// CElement::Create answers the element as a CElement, whatever the class's
-// other bases: the cast goes through it.
-template <typename T>
-T* Made(T* e) {
-  return static_cast<T*>(static_cast<CElement*>(CElement::Create(e)));
-}
 
 CGamePlayer* GamePlayer(CGameScene* scene, int index) {
   return scene ? dynamic_cast<CGamePlayer*>(scene->GetPlayer(index)) : nullptr;
@@ -110,7 +104,7 @@ BOOL CCommandBar::MakeStrip(int y, UINT* id, CEDrawSprite** sprite) {
     delete tile;
     return FALSE;
   }
-  CEDrawSprite* shown = Made(new CEDrawSprite(this, RESID_NONE, 0, 0, kLevel, 0, 0));
+  CEDrawSprite* shown = MakeElement(new CEDrawSprite(this, RESID_NONE, 0, 0, kLevel, 0, 0));
   if (!shown || !shown->Animate(made, nullptr)) {
     delete shown;
     pScene->FreeResource(made);  // the registration's reference: the tile goes
@@ -153,12 +147,12 @@ BOOL CCommandBar::Build() {
 
   const int xs[3] = {W / 2 - w / 2, W / 2 - w / 2 - w, w / 2 - W / 2};
   for (int i = 0; i < 3; ++i) {
-    Made(new CEButton(this, kButtonSets[i], xs[i], y0, kLevel, i + 1, kButtonFlags, 0));
+    MakeElement(new CEButton(this, kButtonSets[i], xs[i], y0, kLevel, i + 1, kButtonFlags, 0));
   }
 
-  livesDisplay = Made(new CNumberDisplay(this, kDigitSet, g, D, 2 * w / 3 - W / 2, y0, kLevel, 0, 0, NUMBER_VASIS, 2));
+  livesDisplay = MakeElement(new CNumberDisplay(this, kDigitSet, g, D, 2 * w / 3 - W / 2, y0, kLevel, 0, 0, NUMBER_VASIS, 2));
   scoreDisplay =
-      Made(new CNumberDisplay(this, kDigitSet, g, D, 0, y0, kLevel, 0, 0, NUMBER_ALL | NUMBER_CENTRE | NUMBER_VASIS, 7));
+      MakeElement(new CNumberDisplay(this, kDigitSet, g, D, 0, y0, kLevel, 0, 0, NUMBER_ALL | NUMBER_CENTRE | NUMBER_VASIS, 7));
   if (!livesDisplay || !scoreDisplay) return FALSE;
 
   CGameScene* scene = CGameScene::GetGameScene();

@@ -2,30 +2,14 @@
 
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
+#include <gamekit/game_sound.h>
 #include <gamekit/high_score.h>
 #include <gamekit/high_score_dialog.h>
+#include <gamekit/make_element.h>
+#include <gamekit/script_records.h>
 #include <telbor/cursor.h>
 
 namespace {
-
-template <class T>
-T* Made(T* element) {
-  return element && CElement::Create(element) ? element : nullptr;
-}
-
-void SetFrames(QUEUEMSG& r, UINT ms, UINT id) {
-  r = QUEUEMSG{};
-  r.dibFrames.opcode = QM_DIB_FRAMES;
-  r.dibFrames.ms = ms;
-  r.dibFrames.firstId = id;
-  r.dibFrames.last = id & 0xFFFF;
-}
-
-void SetCallback(QUEUEMSG& r, QCALLPROC fn) {
-  r = QUEUEMSG{};
-  r.callback.opcode = QM_CALLBACK;
-  r.callback.function = fn;
-}
 
 // The question an answer sprite belongs to (its parent), NULL once it is gone.
 CConfirmDialog* DialogOf(CAnimObj* obj) {
@@ -49,25 +33,24 @@ CConfirmDialog::~CConfirmDialog() = default;
 BOOL CConfirmDialog::OnInitDialog() {
   const RECT b = *GetBounds();
   const UINT pick = EF_NOTIFYPARENT | EF_PICKABLE | EF_PICKBOUNDS | EF_PICKHIDDEN;
-  yesSprite = Made(new CESprite(this, kYesSet, 0, 0, DIALOG_LEVEL, ID_YES, pick | EF_HIDDEN));
-  noSprite = Made(new CESprite(this, kNoSet, 0, 0, DIALOG_LEVEL, ID_NO, pick | EF_HIDDEN));
+  yesSprite = MakeElement(new CESprite(this, kYesSet, 0, 0, DIALOG_LEVEL, ID_YES, pick | EF_HIDDEN));
+  noSprite = MakeElement(new CESprite(this, kNoSet, 0, 0, DIALOG_LEVEL, ID_NO, pick | EF_HIDDEN));
   if (!yesSprite || !noSprite) return FALSE;
   const int mid = b.left + (b.right - b.left) / 2;
   RECT left = {b.left, b.top, mid, b.bottom};
   RECT right = {mid, b.top, b.right, b.bottom};
-  yesArea = Made(new CESpriteRect(this, 0, 0, DIALOG_LEVEL, ID_YES, pick | EF_HIDDEN, &left, FALSE));
-  noArea = Made(new CESpriteRect(this, 0, 0, DIALOG_LEVEL, ID_NO, pick | EF_HIDDEN, &right, FALSE));
+  yesArea = MakeElement(new CESpriteRect(this, 0, 0, DIALOG_LEVEL, ID_YES, pick | EF_HIDDEN, &left, FALSE));
+  noArea = MakeElement(new CESpriteRect(this, 0, 0, DIALOG_LEVEL, ID_NO, pick | EF_HIDDEN, &right, FALSE));
   return yesArea && noArea;
 }
 
 UINT CConfirmDialog::OnCommand(UINT id, LPARAM lParam) {
   if (id != ID_YES && id != ID_NO) return CEDialog::OnCommand(id, lParam);
-  if (CGameScene* scene = CGameScene::GetGameScene())
-    scene->PlaySound(kAnswerSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
+  PlayGameSound(kAnswerSound);
   const BOOL yes = id == ID_YES;
   CESprite* sprite = yes ? yesSprite : noSprite;
-  SetFrames(answer[0], kAnswerMs, yes ? kYesImage : kNoImage);
-  SetCallback(answer[1], yes ? ConfirmYesDone : ConfirmNoDone);
+  answer[0] = script_records::Frame(yes ? kYesImage : kNoImage, kAnswerMs);
+  answer[1] = script_records::Callback(yes ? ConfirmYesDone : ConfirmNoDone);
   script[0] = &answer[0];
   script[1] = &answer[1];
   if (sprite) sprite->Transfer(sprite->GetResourceID(), script, 2, FALSE);

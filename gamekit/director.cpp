@@ -1,5 +1,6 @@
 // The director: the scene's serial run and its sprite tracks.
 #include <gamekit/director.h>
+#include <gamekit/make_element.h>
 
 #include <telbor/element.h>
 #include <telbor/handlers.h>
@@ -75,9 +76,9 @@ DIRECTORTRACK* CDirector::SetTrack(int key, UINT resId, QUEUEMSG** script, UINT 
     CElement* root = pScene ? static_cast<CElement*>(pScene->GetRoot()) : nullptr;
     if (root) {
       if (start)
-        sprite = static_cast<CESprite*>(CElement::Create(new CESprite(root, resId, x, y, level, 0, 0, 0u)));
+        sprite = MakeElement(new CESprite(root, resId, x, y, level, 0, 0, 0u));
       else
-        sprite = static_cast<CESprite*>(CElement::Create(new CESprite(root, resId, x, y, level, 0, EF_HIDDEN)));
+        sprite = MakeElement(new CESprite(root, resId, x, y, level, 0, EF_HIDDEN));
     }
     if (!sprite) {
       if (isNew) free(track);

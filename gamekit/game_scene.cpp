@@ -454,6 +454,9 @@ void CGameScene::StopPlayers() {
   }
   playing = FALSE;
   OnPlayStopped();
+  // The music plays while the players play, whatever ends their play (a menu
+  // keeps it playing).
+  if (def.music) StopGameAudio(def.music);
 }
 
 // ---- flow runs ----
@@ -597,7 +600,6 @@ void CGameScene::StartPlay() {
 void CGameScene::EndPlay(BOOL completed) {
   if (playing) {
     StopPlayers();
-    if (def.music) StopGameAudio(def.music);
     if (director) director->Abort(FALSE);
   }
   if (completed) OnLevelCompleted();

@@ -7,6 +7,7 @@
 #include <gamekit/director.h>
 #include <gamekit/game_title.h>
 #include <gamekit/high_score.h>
+#include <gamekit/make_element.h>
 #include <gamekit/number_display.h>
 #include <gamekit/player.h>
 #include <gamekit/property.h>
@@ -14,13 +15,16 @@
 #include <gamekit/sequence.h>
 
 #include <telbor/accelerators.h>
+#include <telbor/audio_handler.h>
 #include <telbor/element.h>
 #include <telbor/sprite.h>
 #include <telbor/title.h>
 
 #include <quarrin/anim_script.h>
+#include <quarrin/dib_obj.h>
 #include <quarrin/dib_tile.h>
 #include <quarrin/draw_dib.h>
+#include <quarrin/res_file.h>
 
 #include <algorithm>
 #include <new>
@@ -41,15 +45,9 @@ constexpr UINT kTallyWait = 3000;
 // gives it no frame.
 constexpr UINT kFirstCell = 0;
 
-// CElement::Create answers the element part; a class whose first base is not
-// CElement needs the cast through it.
-template <class T>
-T* Made(T* e) {
-  return static_cast<T*>(static_cast<CElement*>(CElement::Create(e)));
-}
-
 CGameSceneEx* Ex() { return dynamic_cast<CGameSceneEx*>(CGameScene::GetGameScene()); }
 
+// The widest and tallest image of a digit set.
 void WidestTallest(CScene* scene, UINT group, int* w, int* h) {
   *w = *h = 0;
   const UINT n = scene->GetNumGroupResources(group);
@@ -65,6 +63,118 @@ SIZE DibSize(CScene* scene, UINT id) {
   SIZE s = {};
   scene->GetDibSize(id, s);
   return s;
+}
+
+// The pixels of an image around the point it is shown at; empty when the id
+// names no image.
+RECT ImageBounds(CScene* scene, UINT id) {
+  RECT r = {};
+  if (id == kNoResource) return r;
+  const UINT type = scene->GetResourceType(id);
+  if (type != RESTYPE_DIB && type != RESTYPE_DIBREF && type != RESTYPE_DIBLIST && type != RESTYPE_DIBTILE) return r;
+  if (const CDibObj* dib = static_cast<const CDibObj*>(scene->LoadResourcePtr(id))) {
+    r = dib->bounds;
+    scene->FreeResource(id);
+  }
+  return r;
+}
+
+// What a tally sprite shows: the first image of its set. The resource map
+// measures images only, so a set is measured on that member; an image named
+// directly measures itself.
+RECT ShownBounds(CScene* scene, UINT id) {
+  const UINT type = scene->GetResourceType(id);
+  if (type == RESTYPE_GROUPEX || type == RESTYPE_GROUP) id = scene->GetIndexedResourceID(id, WORD(kFirstCell));
+  return ImageBounds(scene, id);
+}
+
+int Width(const RECT& r) { return int(r.right - r.left); }
+int Height(const RECT& r) { return int(r.bottom - r.top); }
+
+void Join(RECT* area, const RECT& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (area->right <= area->left || area->bottom <= area->top) {
+    *area = r;
+    return;
+  }
+  area->left = std::min(area->left, r.left);
+  area->top = std::min(area->top, r.top);
+  area->right = std::max(area->right, r.right);
+  area->bottom = std::max(area->bottom, r.bottom);
+}
+
+// An image's pixels shown at (x, y).
+RECT At(const RECT& bounds, int x, int y) {
+  RECT r = bounds;
+  r.left += x;
+  r.right += x;
+  r.top += y;
+  r.bottom += y;
+  return r;
+}
+
+// Where a tally puts its parts (view coordinates around the screen's
+// centre): the label, the second picture (the player label or the bonus
+// picture) and the first digit cell. The images are measured as the resource
+// map holds them, the members the sprites show.
+struct TallyLayout {
+  UINT labelId = kNoResource;
+  UINT extraId = kNoResource;  // none: no second picture
+  UINT digitsId = kNoResource;
+  POINT label = {}, extra = {}, digits = {};
+  int cellW = 0, cellH = 0, cells = 0;
+  RECT area = {};  // everything the parts can cover
+};
+
+BOOL LayTally(CScene* scene, const GAMEDEF& d, UINT code, int players, int current, TallyLayout* out) {
+  TallyLayout t;
+  RECT label = {}, extra = {};
+  if (code == GC_TALLY_LEVEL) {
+    if (d.tallyLevelDigits == kNoResource || d.tallyLevelLabel == kNoResource ||
+        d.tallyPlayer1Label == kNoResource || d.tallyPlayer2Label == kNoResource)
+      return FALSE;
+    t.labelId = d.tallyLevelLabel;
+    t.digitsId = d.tallyLevelDigits;
+    WidestTallest(scene, t.digitsId, &t.cellW, &t.cellH);
+    label = ShownBounds(scene, t.labelId);
+    // One player: "LEVEL n" across the centre. Two: the player's label sits
+    // on the centre line and "LEVEL n" hangs from it (halves rounded so that
+    // neither row reaches into the other).
+    int y = 0;
+    if (players >= 2) {
+      t.extraId = current == 1 ? d.tallyPlayer2Label : d.tallyPlayer1Label;
+      extra = ShownBounds(scene, t.extraId);
+      t.extra = {0, -int(extra.bottom)};
+      y = std::max(-int(label.top), t.cellH - t.cellH / 2);
+    }
+    t.label = {-t.cellW, y};
+    t.digits = {Width(label) / 2, y};
+    t.cells = 3;
+  } else if (code == GC_TALLY_BONUS) {
+    if (d.tallyBonusDigits == kNoResource || d.tallyBonusLabel == kNoResource || d.tallyBonusImage == kNoResource)
+      return FALSE;
+    t.labelId = d.tallyBonusLabel;
+    t.extraId = d.tallyBonusImage;
+    t.digitsId = d.tallyBonusDigits;
+    WidestTallest(scene, t.digitsId, &t.cellW, &t.cellH);
+    label = ShownBounds(scene, t.labelId);
+    extra = ShownBounds(scene, t.extraId);
+    // The picture above the centre, "BONUS nnnn" below it.
+    t.label = {-2 * t.cellW, Height(label)};
+    t.extra = {0, -Height(extra)};
+    t.digits = {Width(label) / 2 - t.cellW, Height(label)};
+    t.cells = 4;
+  } else {
+    return FALSE;
+  }
+  Join(&t.area, At(label, t.label.x, t.label.y));
+  if (t.extraId != kNoResource) Join(&t.area, At(extra, t.extra.x, t.extra.y));
+  // The digit cells, each as wide as its cell and as tall as the tallest
+  // digit, centred on its point.
+  RECT cell = {-t.cellW / 2, -(t.cellH - t.cellH / 2), t.cellW - t.cellW / 2, t.cellH / 2};
+  for (int i = 0; i < t.cells; ++i) Join(&t.area, At(cell, t.digits.x + i * t.cellW, t.digits.y));
+  *out = t;
+  return TRUE;
 }
 
 }  // namespace
@@ -181,7 +291,7 @@ BOOL CGameSceneEx::OnLoadResources() {
       const UINT flags = k == 0 ? 0x8020 : k == 1 ? 0x8000 : 0x8010;
       d = new CNumberDisplay(GetRoot(), digits[k], cell, h, x, y, kPanelLevel, 0, 0, flags, 9);
     }
-    d = Made(d);
+    d = MakeElement(d);
     if (!d) return FALSE;
     panels[k] = d;
   }
@@ -420,6 +530,11 @@ UINT CGameSceneEx::OnCommand(UINT id, LPARAM lParam) {
       if (flowInterrupted) {
         flowInterrupted = FALSE;
         Resume();
+      } else if (IsPlaying() && GetDef().music) {
+        // The menu keeps the music, but a sound played over it (its clicks)
+        // takes its place: play resumes with the music.
+        CAudioHandler* audio = pTitle ? pTitle->GetAudioHandler() : nullptr;
+        if (audio && audio->GetMusic() != GetDef().music) PlayMusic(GetDef().music, TRUE, 0, 100, FALSE, FALSE, nullptr);
       }
       break;
     case GC_PAUSE_MENU:
@@ -459,49 +574,29 @@ void* CGameSceneEx::StartTally(CCallbackAction* action, int code) {
     finish();
     return nullptr;
   }
-  const GAMEDEF& d = fullDef;
   const BOOL isLevel = UINT(code) == GC_TALLY_LEVEL;
-  if (isLevel && (d.tallyLevelDigits == kNoResource || d.tallyLevelLabel == kNoResource ||
-                  d.tallyPlayer1Label == kNoResource || d.tallyPlayer2Label == kNoResource))
-    return nullptr;
-  if (!isLevel && (UINT(code) != GC_TALLY_BONUS || d.tallyBonusDigits == kNoResource ||
-                   d.tallyBonusLabel == kNoResource || d.tallyBonusImage == kNoResource))
-    return nullptr;
+  TallyLayout lay;
+  if (!LayTally(this, fullDef, UINT(code), int(GetPlayerCount()), GetCurrentPlayerIndex(), &lay)) return nullptr;
   Tally* t = new (std::nothrow) Tally;
   if (!t) return nullptr;
   t->code = code;
   t->action = action;
-  int w = 0, h = 0;
-  const int n = int(GetPlayerCount());
+  t->label = static_cast<CESprite*>(CElement::Create(
+      new CESprite(GetRoot(), lay.labelId, lay.label.x, lay.label.y, kTallyLevel, 0, 0, kFirstCell)));
+  if (lay.extraId != kNoResource) {
+    t->extra = static_cast<CESprite*>(CElement::Create(
+        new CESprite(GetRoot(), lay.extraId, lay.extra.x, lay.extra.y, kTallyLevel, 0, 0, kFirstCell)));
+  }
   if (isLevel) {
-    WidestTallest(this, d.tallyLevelDigits, &w, &h);
-    const SIZE L = DibSize(this, d.tallyLevelLabel);
-    const SIZE P = DibSize(this, d.tallyPlayer1Label);
-    const int y = n < 2 ? 0 : int(L.cy) / 2;
-    t->label = static_cast<CESprite*>(
-        CElement::Create(new CESprite(GetRoot(), d.tallyLevelLabel, -w, y, kTallyLevel, 0, 0, kFirstCell)));
-    if (n >= 2) {
-      const UINT id = GetCurrentPlayerIndex() == 1 ? d.tallyPlayer2Label : d.tallyPlayer1Label;
-      t->extra = static_cast<CESprite*>(
-          CElement::Create(new CESprite(GetRoot(), id, 0, -int(P.cy) / 2, kTallyLevel, 0, 0, kFirstCell)));
-    }
-    t->display = Made(new CNumberDisplay(
-        GetRoot(), d.tallyLevelDigits, w, h, int(L.cx) / 2, y, kTallyLevel, 0, 1, 0x180, 3));
+    t->display = MakeElement(new CNumberDisplay(GetRoot(), lay.digitsId, lay.cellW, lay.cellH, lay.digits.x, lay.digits.y,
+                                         kTallyLevel, 0, 1, 0x180, lay.cells));
     CGamePlayer* p = dynamic_cast<CGamePlayer*>(GetCurrentPlayer());
     const int shown = GetDef().simultaneous ? (level ? level->GetValue() : 1)
                                              : (p ? p->GetPropertyValue(p->PLAYERPROP_LEVEL) : 1);
     if (t->display) t->display->Show(shown, 0);
   } else {
-    WidestTallest(this, d.tallyBonusDigits, &w, &h);
-    const SIZE L = DibSize(this, d.tallyBonusLabel);
-    const SIZE B = DibSize(this, d.tallyBonusImage);
-    t->label = static_cast<CESprite*>(CElement::Create(
-        new CESprite(GetRoot(), d.tallyBonusLabel, -2 * w, int(L.cy), kTallyLevel, 0, 0, kFirstCell)));
-    t->extra = static_cast<CESprite*>(
-        CElement::Create(new CESprite(GetRoot(), d.tallyBonusImage, 0, -int(B.cy), kTallyLevel, 0, 0, kFirstCell)));
-    t->display = Made(new CNumberDisplay(
-        GetRoot(), d.tallyBonusDigits, w, h, int(L.cx) / 2 - w, int(L.cy), kTallyLevel, 0, 1, 0x181, 4,
-        kBonusStep, kBonusPeriod));
+    t->display = MakeElement(new CNumberDisplay(GetRoot(), lay.digitsId, lay.cellW, lay.cellH, lay.digits.x, lay.digits.y,
+                                         kTallyLevel, 0, 1, 0x181, lay.cells, kBonusStep, kBonusPeriod));
     bonusPool = std::max(GetBonus(), 0);
     if (t->display) {
       t->display->SetStepCallback(TallyStep, 0, 0);
@@ -521,6 +616,12 @@ void* CGameSceneEx::StartTally(CCallbackAction* action, int code) {
   t->script[1] = &t->done;
   if (t->label) t->label->Transfer(t->label->GetResourceID(), t->script, 2, FALSE);
   return t;
+}
+
+RECT CGameSceneEx::GetTallyArea(UINT code) {
+  TallyLayout lay;
+  if (!LayTally(this, fullDef, code, int(GetPlayerCount()), GetCurrentPlayerIndex(), &lay)) return RECT{};
+  return lay.area;
 }
 
 void CGameSceneEx::StopTally(void* data, BOOL abort) {

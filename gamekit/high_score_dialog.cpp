@@ -3,7 +3,9 @@
 #include <gamekit/confirm_dialog.h>
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
+#include <gamekit/game_sound.h>
 #include <gamekit/high_score.h>
+#include <gamekit/make_element.h>
 #include <telbor/button.h>
 #include <telbor/cursor.h>
 #include <telbor/title.h>
@@ -15,12 +17,7 @@ namespace {
 constexpr UINT kClickSound = 0x0B850009;
 
 void Click() {
-  if (CGameScene* scene = CGameScene::GetGameScene()) scene->PlaySound(kClickSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
-}
-
-template <class T>
-T* Made(T* element) {
-  return element && CElement::Create(element) ? element : nullptr;
+  PlayGameSound(kClickSound);
 }
 
 void SetNarrow(CEDrawSpriteText* text, const char* narrow) {
@@ -50,15 +47,15 @@ BOOL CHighScoreDialog::OnInitDialog() {
   const double s = double(design.cx) / 333.0;
   auto at = [s](double v) { return int(v * s); };
 
-  if (!Made(new CEButton(this, kOkSet, 0, 0, DIALOG_LEVEL, ID_OK, EF_NOTIFYPARENT, 1))) return FALSE;
-  if (!Made(new CEButton(this, kResetSet, 0, 0, DIALOG_LEVEL, ID_RESET, EF_NOTIFYPARENT, 0))) return FALSE;
+  if (!MakeElement(new CEButton(this, kOkSet, 0, 0, DIALOG_LEVEL, ID_OK, EF_NOTIFYPARENT, 1))) return FALSE;
+  if (!MakeElement(new CEButton(this, kResetSet, 0, 0, DIALOG_LEVEL, ID_RESET, EF_NOTIFYPARENT, 0))) return FALSE;
   const UINT height = UINT(at(22));
   for (int r = 0; r < kRows; ++r) {
     const int y = at(37 * r - 163);
-    rankText[r] = Made(new CEDrawSpriteText(this, at(-120), y, DIALOG_LEVEL, 0, TEXT_BOLD, nullptr, nullptr, height, 0));
-    nameText[r] = Made(
+    rankText[r] = MakeElement(new CEDrawSpriteText(this, at(-120), y, DIALOG_LEVEL, 0, TEXT_BOLD, nullptr, nullptr, height, 0));
+    nameText[r] = MakeElement(
         new CEDrawSpriteText(this, at(-110), y, DIALOG_LEVEL, 0, TEXT_BOLD | TEXT_LEFT, nullptr, nullptr, height, 0));
-    scoreText[r] = Made(
+    scoreText[r] = MakeElement(
         new CEDrawSpriteText(this, at(120), y, DIALOG_LEVEL, 0, TEXT_BOLD | TEXT_RIGHT, nullptr, nullptr, height, 0));
     if (!rankText[r] || !nameText[r] || !scoreText[r]) return FALSE;
     nameText[r]->SetClipBox(at(-120), y - 20, at(30), y + 20);
@@ -98,7 +95,7 @@ UINT CHighScoreDialog::OnCommand(UINT id, LPARAM lParam) {
       return 1;
     case ID_RESET:
       Click();
-      CElement::Create(new CResetScoresDialog(this, 0));
+      MakeElement(new CResetScoresDialog(this, 0));
       return 1;
     case ID_REFILL:
       FillRows();

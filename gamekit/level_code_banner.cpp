@@ -5,6 +5,7 @@
 #include <gamekit/action.h>
 #include <gamekit/game_scene_ex.h>
 #include <gamekit/game_title.h>
+#include <gamekit/make_element.h>
 #include <gamekit/player.h>
 #include <quarrin/dib_obj.h>
 #include <telbor/element.h>
@@ -14,12 +15,8 @@
 
 namespace {
 
-// CElement::Create answers the element as a CElement, whatever the class's
-// other bases: the cast goes through it.
-template <typename T>
-T* Made(T* e) {
-  return static_cast<T*>(static_cast<CElement*>(CElement::Create(e)));
-}
+// Space between the bonus count and the banner's frames.
+constexpr int kBannerGap = 6;
 
 }  // namespace
 
@@ -42,17 +39,26 @@ CElement* BuildLevelCodeBanner(UINT code) {
   const CDibObj* frame = static_cast<const CDibObj*>(pScene->LoadResourcePtr(kLevelCodeFrame));
   if (!frame) return nullptr;
   const int w = int(frame->bounds.right - frame->bounds.left);
+  const int frameTop = int(frame->bounds.top);
   pScene->FreeResource(kLevelCodeFrame);
+  // The banner shows while the bonus is counted: it goes under the bonus
+  // count, clear of its label and digits, and not across the middle of the
+  // screen where they are.
+  int y = 0;
+  if (CGameSceneEx* ex = dynamic_cast<CGameSceneEx*>(CGameScene::GetGameScene())) {
+    const RECT bonus = ex->GetTallyArea(GC_TALLY_BONUS);
+    if (bonus.bottom > bonus.top) y = int(bonus.bottom) + kBannerGap - frameTop;
+  }
 
-  CElement* banner = Made(new CElement(pScene->GetRoot(), 0, 0));
+  CElement* banner = MakeElement(new CElement(pScene->GetRoot(), 0, 0));
   if (!banner) return nullptr;
   const int xs[3] = {w, 0, -w};  // right, middle, left
   for (int i = 0; i < 3; ++i) {
-    Made(new CEDrawSprite(banner, kLevelCodeSpriteSet, xs[i], 0, kLevelCodeBannerLevel, 0, 0, kLevelCodeFrame));
+    MakeElement(new CEDrawSprite(banner, kLevelCodeSpriteSet, xs[i], y, kLevelCodeBannerLevel, 0, 0, kLevelCodeFrame));
   }
   UINT c = code;
   for (int i = 0; i < 3; ++i) {
-    CESprite* digit = Made(new CESprite(banner, kLevelCodeSpriteSet, xs[i], 0, kLevelCodeBannerLevel, 0, 0));
+    CESprite* digit = MakeElement(new CESprite(banner, kLevelCodeSpriteSet, xs[i], y, kLevelCodeBannerLevel, 0, 0));
     const UINT d = c % 10;
     c /= 10;
     if (digit) digit->Animate(d == 0 ? kLevelCodeDigitZero : kLevelCodeDigitOne + (d - 1), nullptr);

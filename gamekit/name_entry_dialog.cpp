@@ -4,6 +4,7 @@
 #include <gamekit/game_scene_ex.h>
 #include <gamekit/game_strings.h>
 #include <gamekit/high_score.h>
+#include <gamekit/make_element.h>
 #include <gamekit/player.h>
 #include <telbor/button.h>
 #include <telbor/cursor.h>
@@ -16,11 +17,6 @@
 namespace {
 
 constexpr UINT kNameBytes = 42;  // "DefaultName" is read into this many bytes
-
-template <class T>
-T* Made(T* element) {
-  return element && CElement::Create(element) ? element : nullptr;
-}
 
 CGamePlayer* PlayerOf(UINT type) {
   CGameScene* scene = CGameScene::GetGameScene();
@@ -46,7 +42,7 @@ BOOL CNameEntryDialog::OnInitDialog() {
   const double s = double(design.cx) / 208.0;
   auto at = [s](int v) { return int(v * s); };
 
-  okButton = Made(new CEButton(this, kOkSet, 0, 0, DIALOG_LEVEL, ID_OK, EF_NOTIFYPARENT, 1));
+  okButton = MakeElement(new CEButton(this, kOkSet, 0, 0, DIALOG_LEVEL, ID_OK, EF_NOTIFYPARENT, 1));
   if (!okButton) return FALSE;
 
   CGamePlayer* player = PlayerOf(type);
@@ -54,7 +50,7 @@ BOOL CNameEntryDialog::OnInitDialog() {
   char narrow[16] = {};
   std::snprintf(narrow, sizeof(narrow), "%d", player ? player->GetPropertyValue(player->PLAYERPROP_SCORE) : 0);
   for (UINT i = 0; narrow[i] && i + 1 < 16; ++i) score[i] = WCHAR(narrow[i]);
-  scoreText = Made(new CEDrawSpriteText(this, at(86), at(-104), DIALOG_LEVEL, 0, TEXT_BOLD, score, nullptr,
+  scoreText = MakeElement(new CEDrawSpriteText(this, at(86), at(-104), DIALOG_LEVEL, 0, TEXT_BOLD, score, nullptr,
                                         UINT(at(24)), 0));
   if (!scoreText) return FALSE;
   scoreText->SetTextAlign(2);
@@ -67,7 +63,7 @@ BOOL CNameEntryDialog::OnInitDialog() {
   }
   name[kNameChars] = 0;
 
-  edit = Made(new CEWindowEdit(this, 0, name, 0, at(40), at(-75), at(252), at(23), 0, nullptr, EF_HIDEWHENPAUSED));
+  edit = MakeElement(new CEWindowEdit(this, 0, name, 0, at(40), at(-75), at(252), at(23), 0, nullptr, EF_HIDEWHENPAUSED));
   if (!edit) return FALSE;
   edit->SetFont(nullptr, UINT(at(24)), TEXT_BOLD);
   edit->SetTextLimit(kTextLimit);

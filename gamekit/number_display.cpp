@@ -2,6 +2,8 @@
 #include <gamekit/number_display.h>
 
 #include <gamekit/action.h>
+#include <gamekit/make_element.h>
+#include <gamekit/script_records.h>
 
 #include <telbor/scene.h>
 #include <telbor/sprite.h>
@@ -128,22 +130,13 @@ CNumberDisplay::~CNumberDisplay() {
 }
 
 void CNumberDisplay::BuildCountRecords(int ms) {
-  syncRecord = loopRecord = waitRecord = tickRecord = endLoopRecord = endRecord = QUEUEMSG{};
-  syncRecord.sync.opcode = QM_SYNC;
-  syncRecord.sync.on = 1;
-  loopRecord.loop.opcode = QM_LOOP;
-  loopRecord.loop.count = 1;
-  waitRecord.wait.opcode = QM_WAIT;
-  waitRecord.wait.ms = UINT(ms > 0 ? ms : 0);
-  tickRecord.callback.opcode = QM_CALLBACK;
-  tickRecord.callback.function = CountTick;
-  tickRecord.callback.a = ActionRecordLow(this);
-  tickRecord.callback.b = ActionRecordHigh(this);
-  endLoopRecord.endLoop.opcode = QM_ENDLOOP;
-  endRecord.callback.opcode = QM_CALLBACK;
-  endRecord.callback.function = CountEnd;
-  endRecord.callback.a = ActionRecordLow(this);
-  endRecord.callback.b = ActionRecordHigh(this);
+  using namespace script_records;
+  syncRecord = Sync(1);
+  loopRecord = Loop(1);
+  waitRecord = Wait(UINT(ms > 0 ? ms : 0));
+  tickRecord = Callback(CountTick, ActionRecordLow(this), ActionRecordHigh(this));
+  endLoopRecord = EndLoop();
+  endRecord = Callback(CountEnd, ActionRecordLow(this), ActionRecordHigh(this));
 }
 
 int CNumberDisplay::StartY(int top) const {
@@ -154,8 +147,7 @@ int CNumberDisplay::StartY(int top) const {
 
 BOOL CNumberDisplay::MakeCell(UINT i, int cx, int cy) {
   const int id = (displayFlags & NUMBER_CLOCK) ? 0 : elementId;
-  cells[i] = static_cast<CESprite*>(
-      CElement::Create(new CESprite(this, digitGroup, cx, cy, level, id, spriteFlags | EF_HIDDEN)));
+  cells[i] = MakeElement(new CESprite(this, digitGroup, cx, cy, level, id, spriteFlags | EF_HIDDEN));
   glyphs[i] = kNoGlyph;
   return cells[i] != nullptr;
 }

@@ -4,10 +4,13 @@
 #include <gamekit/confirm_dialog.h>
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
+#include <gamekit/game_sound.h>
 #include <gamekit/game_title.h>
 #include <gamekit/high_score_dialog.h>
+#include <gamekit/make_element.h>
 #include <gamekit/player.h>
 #include <gamekit/property.h>
+#include <gamekit/script_records.h>
 #include <gamekit/sound_dialog.h>
 
 #include <telbor/button.h>
@@ -56,11 +59,11 @@ COptionsDialog::~COptionsDialog() = default;
 CGameSceneEx* COptionsDialog::Scene() { return dynamic_cast<CGameSceneEx*>(CGameScene::GetGameScene()); }
 
 void COptionsDialog::Click() {
-  if (CGameScene* scene = CGameScene::GetGameScene()) scene->PlaySound(kClickSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
+  PlayGameSound(kClickSound);
 }
 
 CEButton* COptionsDialog::AddButton(UINT set, int id, UINT flags, UINT style) {
-  return static_cast<CEButton*>(CElement::Create(new CEButton(group, set, 0, 0, DIALOG_LEVEL, id, flags, style)));
+  return MakeElement(new CEButton(group, set, 0, 0, DIALOG_LEVEL, id, flags, style));
 }
 
 BOOL COptionsDialog::OnInitDialog() {
@@ -74,35 +77,28 @@ BOOL COptionsDialog::OnInitDialog() {
     if (design.cx > 0) s = double(design.cx) / 400.0;
   }
 
-  group = static_cast<CElement*>(CElement::Create(new CElement(this, 0, EF_NOTIFYPARENT)));
+  group = MakeElement(new CElement(this, 0, EF_NOTIFYPARENT));
   if (!group) return FALSE;
 
-  onePlayerMark = static_cast<CEDrawSprite*>(
-      CElement::Create(new CEDrawSprite(group, kOnePlayerMark, 0, 0, DIALOG_LEVEL, ID_ONE_PLAYER, kControlFlags, 0)));
-  twoPlayerMark = static_cast<CEDrawSprite*>(
-      CElement::Create(new CEDrawSprite(group, kTwoPlayerMark, 0, 0, DIALOG_LEVEL, ID_TWO_PLAYERS, kControlFlags, 0)));
-  acceptImage = static_cast<CEDrawSprite*>(
-      CElement::Create(new CEDrawSprite(group, kAcceptImage, 0, 0, DIALOG_LEVEL, ID_ACCEPT, kControlFlags)));
+  onePlayerMark = MakeElement(new CEDrawSprite(group, kOnePlayerMark, 0, 0, DIALOG_LEVEL, ID_ONE_PLAYER, kControlFlags, 0));
+  twoPlayerMark = MakeElement(new CEDrawSprite(group, kTwoPlayerMark, 0, 0, DIALOG_LEVEL, ID_TWO_PLAYERS, kControlFlags, 0));
+  acceptImage = MakeElement(new CEDrawSprite(group, kAcceptImage, 0, 0, DIALOG_LEVEL, ID_ACCEPT, kControlFlags));
   if (acceptImage) acceptImage->AnimateList(1, kAcceptImage);
   RECT one = {int(-161 * s), int(-152 * s), int(-100 * s), int(-48 * s)};
-  onePlayerArea = static_cast<CESpriteRect*>(
-      CElement::Create(new CESpriteRect(group, 0, 0, DIALOG_LEVEL, ID_ONE_PLAYER, kAreaFlags, &one, FALSE)));
+  onePlayerArea = MakeElement(new CESpriteRect(group, 0, 0, DIALOG_LEVEL, ID_ONE_PLAYER, kAreaFlags, &one, FALSE));
   RECT two = {int(-105 * s), int(-152 * s), int(-20 * s), int(-48 * s)};
-  twoPlayerArea = static_cast<CESpriteRect*>(
-      CElement::Create(new CESpriteRect(group, 0, 0, DIALOG_LEVEL, ID_TWO_PLAYERS, kAreaFlags, &two, FALSE)));
+  twoPlayerArea = MakeElement(new CESpriteRect(group, 0, 0, DIALOG_LEVEL, ID_TWO_PLAYERS, kAreaFlags, &two, FALSE));
 
   SIZE frame = {0, 0};
   if (pScene) pScene->GetDibSize(kWheelFrame, frame);
   const int w = int(frame.cx);
   const int xs[3] = {-w, 0, w};
   for (int i = 0; i < 3; ++i) {
-    wheelFrames[i] = static_cast<CEDrawSprite*>(
-        CElement::Create(new CEDrawSprite(group, kWheelSet, xs[i], 0, DIALOG_LEVEL, ID_WHEEL_1 + i, kControlFlags)));
+    wheelFrames[i] = MakeElement(new CEDrawSprite(group, kWheelSet, xs[i], 0, DIALOG_LEVEL, ID_WHEEL_1 + i, kControlFlags));
     if (wheelFrames[i]) wheelFrames[i]->AnimateList(1, kWheelFrame);
   }
   for (int i = 0; i < 3; ++i) {
-    wheels[i] = static_cast<CESprite*>(CElement::Create(
-        new CESprite(group, kWheelSet, xs[i], 0, DIALOG_LEVEL, ID_WHEEL_1 + i, kControlFlags, kWheelFirstCell)));
+    wheels[i] = MakeElement(new CESprite(group, kWheelSet, xs[i], 0, DIALOG_LEVEL, ID_WHEEL_1 + i, kControlFlags, kWheelFirstCell));
   }
 
   highScoresButton = AddButton(kHighScoresSet, ID_HIGH_SCORES, EF_NOTIFYPARENT, BUTTONSTYLE_PUSH);
@@ -137,17 +133,8 @@ BOOL COptionsDialog::OnInitDialog() {
 void COptionsDialog::TurnWheel(int wheel) {
   digits[wheel] = digits[wheel] == 9 ? 0 : digits[wheel] + 1;
   QUEUEMSG* records = wheelRecords[wheel];
-  records[0] = QUEUEMSG{};
-  records[0].dibFrames.opcode = QM_DIB_FRAMES;
-  records[0].dibFrames.ms = kWheelFrameMs;
-  records[0].dibFrames.firstId = kWheelRollFirst;
-  records[0].dibFrames.last = kWheelRollLast & 0xFFFF;
-  const UINT image = WheelDigitImage(digits[wheel]);
-  records[1] = QUEUEMSG{};
-  records[1].dibFrames.opcode = QM_DIB_FRAMES;
-  records[1].dibFrames.ms = kWheelFrameMs;
-  records[1].dibFrames.firstId = image;
-  records[1].dibFrames.last = image & 0xFFFF;
+  records[0] = script_records::Frames(kWheelRollFirst, kWheelRollLast, kWheelFrameMs);
+  records[1] = script_records::Frame(WheelDigitImage(digits[wheel]), kWheelFrameMs);
   wheelScripts[wheel][0] = &records[0];
   wheelScripts[wheel][1] = &records[1];
   if (wheels[wheel]) wheels[wheel]->Transfer(kWheelSet, wheelScripts[wheel], 2, FALSE);
@@ -177,14 +164,14 @@ UINT COptionsDialog::OnCommand(UINT id, LPARAM lParam) {
       difficulty = int(id) - ID_DIFFICULTY_0;
       return 0;
     case ID_HIGH_SCORES:
-      CElement::Create(new CHighScoreDialog(this, 0));
+      MakeElement(new CHighScoreDialog(this, 0));
       return 0;
     case ID_SOUND:
-      CElement::Create(new CSoundDialog(this, 0));
+      MakeElement(new CSoundDialog(this, 0));
       return 0;
     case ID_END_GAME:
       Click();
-      CElement::Create(new CEndGameDialog(this, 0));
+      MakeElement(new CEndGameDialog(this, 0));
       return 0;
     case ID_RESUME:
       Click();

@@ -2,6 +2,8 @@
 
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene.h>
+#include <gamekit/game_sound.h>
+#include <gamekit/make_element.h>
 #include <telbor/button.h>
 #include <telbor/cursor.h>
 
@@ -10,12 +12,7 @@ namespace {
 constexpr UINT kClickSound = 0x0B850009;
 
 void Click() {
-  if (CGameScene* scene = CGameScene::GetGameScene()) scene->PlaySound(kClickSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
-}
-
-template <class T>
-T* Made(T* element) {
-  return element && CElement::Create(element) ? element : nullptr;
+  PlayGameSound(kClickSound);
 }
 
 }  // namespace
@@ -32,13 +29,13 @@ CSoundDialog::~CSoundDialog() = default;
 
 BOOL CSoundDialog::OnInitDialog() {
   CGameScene* scene = CGameScene::GetGameScene();
-  group = Made(new CElement(this, 0, EF_NOTIFYPARENT));
+  group = MakeElement(new CElement(this, 0, EF_NOTIFYPARENT));
   if (!group) return FALSE;
   const UINT pick = EF_NOTIFYPARENT | EF_PICKABLE | EF_PICKBOUNDS | EF_PICKHIDDEN;
-  onImage = Made(new CEDrawSprite(group, kOnImage, 0, 0, DIALOG_LEVEL, ID_ON, pick, 0));
-  offImage = Made(new CEDrawSprite(group, kOffImage, 0, 0, DIALOG_LEVEL, ID_OFF, pick, 0));
-  okButton = Made(new CEButton(group, kOkSet, 0, 0, DIALOG_LEVEL, ID_OK, EF_NOTIFYPARENT, 1));
-  cancelButton = Made(new CEButton(group, kCancelSet, 0, 0, DIALOG_LEVEL, ID_CANCEL, EF_NOTIFYPARENT, 0));
+  onImage = MakeElement(new CEDrawSprite(group, kOnImage, 0, 0, DIALOG_LEVEL, ID_ON, pick, 0));
+  offImage = MakeElement(new CEDrawSprite(group, kOffImage, 0, 0, DIALOG_LEVEL, ID_OFF, pick, 0));
+  okButton = MakeElement(new CEButton(group, kOkSet, 0, 0, DIALOG_LEVEL, ID_OK, EF_NOTIFYPARENT, 1));
+  cancelButton = MakeElement(new CEButton(group, kCancelSet, 0, 0, DIALOG_LEVEL, ID_CANCEL, EF_NOTIFYPARENT, 0));
   if (!onImage || !offImage || !okButton || !cancelButton) return FALSE;
   const BOOL effectsOff = scene && scene->GetSettings().effectsOff;
   if (effectsOff) {

@@ -2,7 +2,6 @@
 #include <gamekit/tile_actor.h>
 
 #include <gamekit/path_finder.h>
-#include <gamekit/scroll_view.h>
 
 #include <cstdlib>
 
@@ -92,10 +91,8 @@ BOOL CTileActor::Approach(CDrawObj* target) {
   targetObj = target;
   if (busy) return FALSE;  // the approach goes on when the walk arrives
   const BOOL near = IsNear(target);
-  POINT p = *target->GetPosition();
-  if (pTileMap && pTileMap->scrollView) pTileMap->scrollView->ViewToWorld(&p);
   int tc = 0, tr = 0;
-  WorldToCell(p.x, p.y, &tc, &tr);
+  ViewToCell(*target->GetPosition(), &tc, &tr);
   if (near) {
     const int d = GetDirection(col, row, tc, tr, dirMode);
     BOOL act = FALSE;
@@ -218,8 +215,7 @@ BOOL CTileActor::PlaceAt(int c, int r, int dir) {
   facing = dir;
   busy = FALSE;
   POINT p;
-  CellToWorld(c, r, &p);
-  if (pTileMap->scrollView) pTileMap->scrollView->WorldToView(&p);
+  CellToView(c, r, &p);
   CDrawObj::SetPosition(p.x, p.y, 0);
   return OnPlaced(c, r, dir);
 }

@@ -1,6 +1,7 @@
 // The tile map: cell behaviours and the cell <-> world conversions.
 #include <gamekit/tile_map.h>
 
+#include <gamekit/scroll_view.h>
 #include <gamekit/tile_actor.h>
 
 TILEMAP* pTileMap = nullptr;
@@ -78,6 +79,16 @@ void CellToWorld(int col, int row, POINT* out) {
   row = ClampInto(row, map->height);
   out->x = col * map->tileWidth + map->tileWidth / 2 + map->bounds.left;
   out->y = row * map->tileHeight + map->tileHeight / 2 + map->bounds.top;
+}
+
+void CellToView(int col, int row, POINT* out) {
+  CellToWorld(col, row, out);
+  if (out && pTileMap && pTileMap->scrollView) pTileMap->scrollView->WorldToView(out);
+}
+
+void ViewToCell(POINT view, int* col, int* row) {
+  if (pTileMap && pTileMap->scrollView) pTileMap->scrollView->ViewToWorld(&view);
+  WorldToCell(view.x, view.y, col, row);
 }
 
 void WorldToMap(POINT* pt) {

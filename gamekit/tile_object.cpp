@@ -1,7 +1,6 @@
 // Tile objects: still pictures that are their cell's behaviour.
 #include <gamekit/tile_object.h>
 
-#include <gamekit/scroll_view.h>
 #include <gamekit/tile_actor.h>
 
 CTileObject::CTileObject(CElement* parent, UINT resId, int level)
@@ -45,8 +44,7 @@ BOOL CTileObject::CanEnter(CTileActor* actor, int query, int, int, int) {
 
 BOOL CTileObject::PlaceAt(int c, int r) {
   POINT p;
-  CellToWorld(c, r, &p);
-  if (pTileMap && pTileMap->scrollView) pTileMap->scrollView->WorldToView(&p);
+  CellToView(c, r, &p);
   CDrawObj::SetPosition(p.x, p.y, 0);
   row = r;
   col = c;
@@ -56,3 +54,21 @@ BOOL CTileObject::PlaceAt(int c, int r) {
 }
 
 int CTileObject::GetCell() const { return pTileMap ? row * pTileMap->width + col : 0; }
+
+// ---- pickups ----
+
+void CPickup::OnEnter(CTileActor* actor) {
+  if (!present || !actor) return;
+  if (actor->OnTileEvent(GetEvent())) OnEvent(TILE_EV_REMOVE);
+}
+
+BOOL CPickup::OnEvent(int event) {
+  if (event != TILE_EV_REMOVE) return CTileObject::OnEvent(event);
+  Show(FALSE);
+  present = FALSE;
+  ReturnToPool();
+  return TRUE;
+}
+
+void CPickup::OnUnhighlight() { CDrawDib::Animate(GetNormalPicture(), nullptr); }
+void CPickup::OnHighlight() { CDrawDib::Animate(GetHighlightPicture(), nullptr); }

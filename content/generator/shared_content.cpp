@@ -624,9 +624,11 @@ const std::vector<ContentId> kGamePictureIds = {
     {0x0A8B006D, "gauge companion: full, half, low"},
 };
 const std::vector<ContentId> kGameSoundIds = {
+    {0x0B850003, "level left (a traveller home, a runner out, the last worker saved)"},
     {0x0B850005, "death"},
     {0x0B850006, "hurt"},
     {0x0B850008, "warning"},
+    {0x0B86000C, "list: extra life, level left, warning"},
 };
 
 const std::vector<uint32_t> kDialogIds = {0x0A8800BA, 0x0A8800BB, 0x0A8800C2, 0x0A8800C7, 0x0A8800CC, 0x0A8800CD};
@@ -731,7 +733,7 @@ bool BuildSharedPictures(SlotFile& file) {
 
 bool BuildSharedSounds(SlotFile& file) {
   // Extra life: a rising major arpeggio.
-  file.PutSound(0x00, Pcm8(Arpeggio({0, 4, 7, 12}, 0.07, Wave::kSquare, 0.5)));
+  const uint32_t extraLife = file.PutSound(0x00, Pcm8(Arpeggio({0, 4, 7, 12}, 0.07, Wave::kSquare, 0.5)));
   // A life from the level code: a bell.
   file.PutSound(0x01, Adpcm(Synthesize({{0, 0.6, Note(12), Note(12), Wave::kSine, 0.7, 0.002, 0.5},
                                         {0, 0.4, Note(19), Note(19), Wave::kSine, 0.3, 0.002, 0.35}},
@@ -760,9 +762,16 @@ bool BuildSharedSounds(SlotFile& file) {
                                        {0, 0.1, 0, 0, Wave::kNoise, 0.3, 0.001, 0.05}},
                                       0.15)));
   // Warning: two high beeps.
-  file.PutSound(0x08, Pcm8(Synthesize({{0, 0.08, Note(24), Note(24), Wave::kSquare, 0.4},
-                                       {0.14, 0.08, Note(24), Note(24), Wave::kSquare, 0.4}},
-                                      0.24)));
+  const uint32_t warning = file.PutSound(0x08, Pcm8(Synthesize({{0, 0.08, Note(24), Note(24), Wave::kSquare, 0.4},
+                                                                {0.14, 0.08, Note(24), Note(24), Wave::kSquare, 0.4}},
+                                                               0.24)));
+  // A level left: a short rising run that ends on a held note.
+  const uint32_t levelLeft =
+      file.PutSound(0x03, Adpcm(Synthesize({{0, 0.09, Note(0), Note(0), Wave::kTriangle, 0.6},
+                                            {0.08, 0.09, Note(7), Note(7), Wave::kTriangle, 0.6},
+                                            {0.16, 0.3, Note(12), Note(12), Wave::kSine, 0.7, 0.002, 0.2}},
+                                           0.46)));
+  file.PutGroup(0x0C, {extraLife, levelLeft, warning});
   return file.Ok();
 }
 

@@ -122,6 +122,31 @@ TEST_F(SharedFiles, EverySoundIdLoads) {
   }
 }
 
+// The sounds and the list that only the games load: each with its type, the
+// list naming extra life, level left and warning, in that order.
+TEST_F(SharedFiles, TheGamesOwnSoundRecordsLoad) {
+  bool list = false;
+  for (const vtcontent::ContentId& c : vtcontent::SharedGameSoundIds()) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(UINT(sounds.GetResType(c.id)), TypeOf(c.id)) << std::hex << c.id;
+    if (TypeOf(c.id) == RESTYPE_SOUND) {
+      CAudioSnd* snd = static_cast<CAudioSnd*>(sounds.Load(c.id, NULL));
+      ASSERT_NE(snd, nullptr) << std::hex << c.id;
+      EXPECT_GT(snd->imageSize, 100u);
+      continue;
+    }
+    ASSERT_EQ(TypeOf(c.id), UINT(RESTYPE_GROUP)) << std::hex << c.id;
+    std::vector<UINT> members;
+    for (UINT member = 0; sounds.GetIndexedResId(&member, c.id, UINT(members.size()));) members.push_back(member);
+    EXPECT_EQ(members, (std::vector<UINT>{0x0B850000, 0x0B850003, 0x0B850008}));
+    list = true;
+  }
+  EXPECT_TRUE(list);
+  bool levelLeft = false;
+  for (const vtcontent::ContentId& c : vtcontent::SharedGameSoundIds()) levelLeft |= c.id == 0x0B850003;
+  EXPECT_TRUE(levelLeft);
+}
+
 class GameFiles : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,7 +1,7 @@
-// The audio handler: the mute and volume keys, the stored volumes, and the
-// start and end of a sound reaching the scene through queue B, also for a
-// notify object deleted while its sound plays and a sound loaded through an
-// alias.
+// The audio handler: the mute and volume keys, the stored volumes, the start
+// and end of a sound reaching the scene through queue B, also for a notify
+// object deleted while its sound plays and a sound loaded through an alias,
+// and the looped music that a stop of the waves alone leaves playing.
 
 #include "machinery_fixture.h"
 
@@ -209,6 +209,40 @@ TEST_F(AudioSound, TheIdFreedIsTheIdTheSoundWasLoadedUnder) {
   EXPECT_EQ(map->GetUseCount(alias), 0u);
   EXPECT_EQ(map->GetUseCount(sound), 1u) << "the direct use is untouched";
   map->Free(sound);
+}
+
+TEST_F(AudioSound, StopTypeStopsTheWavesAndTheLoopedMusicApart) {
+  const struct Case {
+    bool looped;
+    BOOL waves, music;
+    bool stops;
+  } cases[] = {
+      {true, TRUE, FALSE, false},  {true, FALSE, TRUE, true},  {true, TRUE, TRUE, true},
+      {true, FALSE, FALSE, false}, {false, TRUE, FALSE, true}, {false, FALSE, TRUE, false},
+      {false, TRUE, TRUE, true},
+  };
+  for (const Case& c : cases) {
+    Listener listener;
+    ASSERT_TRUE(Play(sound, &listener, c.looped ? PLAYSOUNDINFO_LOOP : 0));
+    EXPECT_EQ(Audio()->GetMusic(), c.looped ? sound : ~0u);
+    Audio()->StopType(c.waves, c.music, FALSE);
+    scene->Service();
+    const bool stopped = listener.heard.size() == 2;
+    EXPECT_EQ(stopped, c.stops) << "looped " << c.looped << " waves " << c.waves << " music " << c.music;
+    EXPECT_EQ(Audio()->GetMusic(), c.looped && !c.stops ? sound : ~0u);
+    Stop();
+    scene->Service();
+    EXPECT_EQ(map->GetUseCount(sound), 0u);
+  }
+  // Another sound in its place ends the music; a stop of everything too.
+  Listener music, click;
+  ASSERT_TRUE(Play(sound, &music, PLAYSOUNDINFO_LOOP));
+  ASSERT_TRUE(Play(other, &click));
+  EXPECT_EQ(Audio()->GetMusic(), ~0u);
+  ASSERT_TRUE(Play(sound, &music, PLAYSOUNDINFO_LOOP));
+  Stop();
+  EXPECT_EQ(Audio()->GetMusic(), ~0u);
+  scene->Service();
 }
 
 TEST_F(AudioSound, DeactivationStopsTheSound) {

@@ -429,4 +429,42 @@ TEST(Connector, DestroyingEitherSideEndsItsLinks) {
   EXPECT_EQ(a.GetServers().GetAt(0), &s1);
 }
 
+// UnadviseAll leaves every server through the server's own Unadvise, last
+// linked first, each asked once: a server whose Unadvise keeps the link
+// neither holds the client in a loop nor keeps the others' links.
+TEST(Connector, UnadviseAllLeavesEveryServerThroughItsOwnUnadvise) {
+  struct Counting : CServerConnector {
+    std::vector<std::string>* log;
+    std::string name;
+    bool keeps = false;
+    Counting(std::vector<std::string>* l, const char* n) : log(l), name(n) {}
+    void Unadvise(CClientConnector* client) override {
+      log->push_back(name);
+      if (!keeps) CServerConnector::Unadvise(client);
+    }
+  };
+  std::vector<std::string> log;
+  Counting s1(&log, "1"), s2(&log, "2"), s3(&log, "3");
+  Client a("A", &log);
+  s1.SetAdvise(&a);
+  s2.SetAdvise(&a);
+  s3.SetAdvise(&a);
+  a.UnadviseAll();
+  EXPECT_EQ(log, (std::vector<std::string>{"3", "2", "1"}));
+  EXPECT_EQ(a.GetServers().GetCount(), 0u);
+  for (Counting* s : {&s1, &s2, &s3}) EXPECT_EQ(s->GetClients().GetCount(), 0u);
+  a.UnadviseAll();  // no links: nothing
+  EXPECT_EQ(log.size(), 3u);
+
+  log.clear();
+  s1.SetAdvise(&a);
+  s2.SetAdvise(&a);
+  s2.keeps = true;
+  a.UnadviseAll();
+  EXPECT_EQ(log, (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(a.GetServers().GetCount(), 1u);
+  EXPECT_EQ(a.GetServers().GetAt(0), &s2);
+  s2.keeps = false;
+}
+
 }  // namespace

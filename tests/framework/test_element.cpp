@@ -90,10 +90,22 @@ TEST_F(Elements, AChildMadeUnderADisabledOrPausedParentStartsWithItsCounters) {
   EXPECT_EQ(child->GetDisableCount(), 1);
   EXPECT_EQ(child->GetPauseCount(), 1);
   EXPECT_EQ(child->GetFlags() & (EF_DISABLED | EF_PAUSED), EF_DISABLED | EF_PAUSED);
+  // Its hooks ran as on any edge, once each.
+  EXPECT_EQ(child->disables, 1);
+  EXPECT_EQ(child->pauses, 1);
   // Under a never-paused parent the pauses that passed through it count.
   Counting* holder = Make(root, 3, EF_NOPAUSE);
   Counting* inner = Make(holder, 4);
   EXPECT_EQ(inner->GetPauseCount(), 1);
+  EXPECT_EQ(inner->pauses, 1);
+  EXPECT_EQ(holder->pauses, 0);
+  // Twice paused, a new child counts both and has one edge.
+  root->Pause(TRUE);
+  Counting* twice = Make(parent, 6);
+  EXPECT_EQ(twice->GetPauseCount(), 2);
+  EXPECT_EQ(twice->pauses, 1);
+  root->Pause(FALSE);
+  EXPECT_EQ(twice->resumes, 0);
   // One enable and one resume of the parents bring everything back together.
   parent->Enable(TRUE);
   root->Pause(FALSE);
@@ -102,10 +114,13 @@ TEST_F(Elements, AChildMadeUnderADisabledOrPausedParentStartsWithItsCounters) {
   EXPECT_EQ(inner->GetPauseCount(), 0);
   EXPECT_EQ(child->enables, 1);
   EXPECT_EQ(child->resumes, 1);
+  EXPECT_EQ(twice->resumes, 1);
+  EXPECT_EQ(twice->GetFlags() & (EF_DISABLED | EF_PAUSED), 0u);
   // A child that asks to be disabled too stays so after its parent is enabled.
   parent->Enable(FALSE);
   Counting* own = Make(parent, 5, EF_DISABLED);
   EXPECT_EQ(own->GetDisableCount(), 2);
+  EXPECT_EQ(own->disables, 1);
   parent->Enable(TRUE);
   EXPECT_EQ(own->GetDisableCount(), 1);
   EXPECT_FALSE(own->IsEnabled());

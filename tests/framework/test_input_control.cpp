@@ -242,6 +242,28 @@ TEST_F(Inputs, TheStylusButtonsAreAAndB) {
   delete control;
 }
 
+// The frame window's class asks for double clicks, so the second of two
+// quick taps comes as WM_LBUTTONDBLCLK (and a right one as WM_RBUTTONDBLCLK):
+// each is a press of its button, and moves the control as a press does.
+TEST_F(Inputs, ADoubleClickIsAPressOfItsButton) {
+  CInputControl* control = Control(INPUTMODE_POSITION);
+  new CInputMethodMouse(control, NULL);
+  control->SelectInputMethod(INPUTMETHOD_MOUSE, INPUTACTION_ALL);
+  scene->inputs.clear();
+  const UINT strokes[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+                          WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_RBUTTONUP};
+  int x = 10;
+  for (UINT msg : strokes) Mouse(msg, x += 3, 20);
+  std::vector<UINT> buttons;
+  for (UINT c : Commands())
+    if (!(c & INPUT_POSITION)) buttons.push_back(c);
+  EXPECT_EQ(buttons, (std::vector<UINT>{INPUT_A, INPUT_A | INPUT_RELEASED, INPUT_A, INPUT_A | INPUT_RELEASED, INPUT_B,
+                                        INPUT_B | INPUT_RELEASED, INPUT_B, INPUT_B | INPUT_RELEASED}));
+  // The last double click moved the position to its own point.
+  EXPECT_EQ(control->GetPosition().x, 10 + 3 * 7);
+  delete control;
+}
+
 TEST_F(Inputs, EnableEdgesReportTheReleases) {
   CInputControl* control = Control(INPUTMODE_4WAY);
   new CInputMethodKeyboard(control, TRUE);

@@ -224,6 +224,23 @@ TEST_F(Sprites, HidingStopsTheScriptAndPausingHoldsIt) {
   EXPECT_GE(X(bornPaused), 40);
 }
 
+TEST_F(Sprites, ASpriteMadeUnderAPausedParentHoldsItsScriptUntilTheParentResumes) {
+  Walk walk;
+  CElement* parent = static_cast<CElement*>(CElement::Create(new CElement(Root(), 0, 0)));
+  ASSERT_NE(parent, nullptr);
+  parent->Pause(TRUE);
+  CESprite* s = Make(new CESprite(parent, art.group, 0, 0, 10, 1, 0, walk.script, 5));
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->IsPaused());
+  EXPECT_TRUE(static_cast<CAnimObj*>(s)->IsPaused());
+  Run(500);
+  EXPECT_EQ(X(s), 0);
+  parent->Pause(FALSE);
+  EXPECT_FALSE(static_cast<CAnimObj*>(s)->IsPaused());
+  Run(500);
+  EXPECT_GE(X(s), 40);
+}
+
 TEST_F(Sprites, PickingFollowsTheFlags) {
   // A 12 x 12 bitmap with a transparent 4 x 4 hole about its centre.
   struct Case {

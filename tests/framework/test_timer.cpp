@@ -119,6 +119,22 @@ TEST_F(Timers, PausingKeepsTheRemainderAlsoAcrossSetAndReset) {
   EXPECT_EQ(Ids(), std::vector<UINT>{5});
 }
 
+TEST_F(Timers, ATimerMadeUnderAPausedParentWaitsItsWholePeriodFromTheResume) {
+  Tick(300);
+  Root()->Pause(TRUE);
+  CETimer* t = Make(7, 500, 0, 1);
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->IsPaused());
+  Tick(2000);
+  EXPECT_EQ(t->GetTimeRemaining(), 500u);
+  EXPECT_TRUE(scene->commands.empty());
+  Root()->Pause(FALSE);
+  Tick(490);
+  EXPECT_TRUE(scene->commands.empty());
+  Tick(20);
+  EXPECT_EQ(Ids(), std::vector<UINT>{7});
+}
+
 TEST_F(Timers, TheTitlesPauseStopsTheClockAndHoldsTheRemainder) {
   CETimer* t = Make(6, 500, 0, 1);
   ASSERT_NE(t, nullptr);

@@ -234,6 +234,26 @@ TEST_F(WindowElementTest, HiddenWhilePausedOnlyWhenItWasShown) {
   delete plain;
 }
 
+TEST_F(WindowElementTest, AFieldMadeOrShownWhilePausedShowsWhenThePauseEnds) {
+  Root()->Pause(TRUE);
+  CEWindowEdit* made = Edit(0, -50, 100, 20, EF_HIDEWHENPAUSED);
+  CEWindowEdit* plain = Edit(0, 50, 100, 20, 0);
+  ASSERT_TRUE(made && plain);
+  EXPECT_FALSE(IsWindowVisible(made->GetWindow()));
+  EXPECT_TRUE(IsWindowVisible(plain->GetWindow()));
+  made->Show(TRUE);
+  EXPECT_FALSE(IsWindowVisible(made->GetWindow()));
+  Root()->Pause(FALSE);
+  EXPECT_TRUE(IsWindowVisible(made->GetWindow()));
+  // Hidden while paused, it stays hidden when the pause ends.
+  Root()->Pause(TRUE);
+  made->Show(FALSE);
+  Root()->Pause(FALSE);
+  EXPECT_FALSE(IsWindowVisible(made->GetWindow()));
+  delete made;
+  delete plain;
+}
+
 TEST_F(WindowElementTest, TheFieldIsDrawnInItsColoursAboveTheScene) {
   CEButton* under = static_cast<CEButton*>(CElement::Create(new CEButton(Root(), art.groups[3], 0, 0, 10, 77, 0, 0)));
   CEWindowEdit* e = Edit(0, 0, 40, 20);

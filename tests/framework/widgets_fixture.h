@@ -59,9 +59,15 @@ class WidgetScene : public CScene {
     }
     return CScene::OnMessage(msg, wParam, lParam);
   }
+  // What the scene's input controls report, in order.
+  void OnInput(UINT command, int x, int y, void* param) override {
+    inputs.push_back(command);
+    CScene::OnInput(command, x, y, param);
+  }
   // The view writes straight into the frame buffer.
   BOOL IsExclusive() const { return rec && rec->exclusive; }
   std::vector<Command> commands;
+  std::vector<UINT> inputs;
   int endDialogMessages = 0;
 };
 

@@ -19,7 +19,7 @@ const PLAYERDEF kPlayerDef = {0, 3, 10, 25000};
 const GAMEDEF kGameDef = {
     FALSE, 2, 0, 7, 2, 4, nullptr, TRUE,
     kNoResource, 0x01850000, 0x0A8800BA, 0x0186000A, 0x01850000, 0x00860004,
-    BuildIntroSequence, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence, nullptr,
+    BuildIntroSequence<kNoResource>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence, nullptr,
     kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,
     0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF, 0x0A8B0051, 0x0A8B0003, 0x0A8B0005,
     &kHighScores,

@@ -35,7 +35,7 @@ TEST(Builders, EachCallMakesAFreshTreeOfTheListedActions) {
     UINT count;
   };
   const Case cases[] = {
-      {"intro", BuildIntroSequence, true, 3},
+      {"intro", BuildIntroSequence<kIntroImageNubrane>, true, 3},
       {"turn intro", BuildTurnIntroSequence, false, 1},
       {"game over", BuildGameOverSequence, false, 1},
       {"turn end", BuildTurnEndSequence, false, 2},
@@ -60,32 +60,35 @@ TEST(Builders, EachCallMakesAFreshTreeOfTheListedActions) {
   }
 }
 
-TEST(Builders, TheIntroUncoversShowsTwoPicturesAndCoversAgain) {
-  SetIntroGameImage(kIntroImageDravolet);
-  CSequence* seq = BuildIntroSequence();
-  ASSERT_NE(seq, nullptr);
-  ASSERT_EQ(seq->GetCount(), 3u);
+// The intro's script; the second image of its first picture is the game's.
+void ExpectIntro(CSequence* seq, UINT gameImage, const char* what) {
+  ASSERT_NE(seq, nullptr) << what;
+  ASSERT_EQ(seq->GetCount(), 3u) << what;
   ExpectCallback(seq->GetAt(0), {6, 10000, nullptr}, "uncover");
   ExpectCallback(seq->GetAt(2), {0, 10000, nullptr}, "cover");
   CSpriteAction* pictures = dynamic_cast<CSpriteAction*>(seq->GetAt(1));
-  ASSERT_NE(pictures, nullptr);
+  ASSERT_NE(pictures, nullptr) << what;
   EXPECT_EQ(pictures->GetTrackKey(), 0);
   EXPECT_EQ(pictures->GetResId(), 0x008B0002u);
   EXPECT_EQ(pictures->GetLevel(), 9999);
   EXPECT_EQ(pictures->GetFlags(), UINT(SPRITEACTION_WAIT));
   EXPECT_EQ(pictures->GetSoundId(), ~0u);
   CScriptArray* script = pictures->GetScriptCopy();
-  ASSERT_NE(script, nullptr);
-  ASSERT_GE(script->GetCount(), 7u);
+  ASSERT_NE(script, nullptr) << what;
+  ASSERT_GE(script->GetCount(), 7u) << what;
   QUEUEMSG** r = script->GetScript();
   EXPECT_EQ(r[0]->callback.opcode, UINT(QM_CALLBACK));
   EXPECT_EQ(r[0]->callback.function, &SetPaletteScriptCallback);
   EXPECT_EQ(r[0]->callback.a, 0x00840001u);
   EXPECT_EQ(r[1]->dibSetIds.opcode, UINT(QM_DIB_SETIDS));
   EXPECT_EQ(r[1]->dibSetIds.ms, 3000u);
-  EXPECT_EQ(r[1]->dibSetIds.n, 2u);
   EXPECT_EQ(r[1]->dibSetIds.ids[0], 0x00820003u);
-  EXPECT_EQ(r[1]->dibSetIds.ids[1], 0x0A820034u);
+  if (gameImage == ~0u) {
+    EXPECT_EQ(r[1]->dibSetIds.n, 1u) << what;
+  } else {
+    EXPECT_EQ(r[1]->dibSetIds.n, 2u) << what;
+    EXPECT_EQ(r[1]->dibSetIds.ids[1], gameImage) << what;
+  }
   EXPECT_EQ(r[2]->visible.opcode, UINT(QM_VISIBLE));
   EXPECT_EQ(r[2]->visible.show, 0u);
   EXPECT_EQ(r[3]->callback.a, 0x0A840035u);
@@ -94,24 +97,55 @@ TEST(Builders, TheIntroUncoversShowsTwoPicturesAndCoversAgain) {
   EXPECT_EQ(r[4]->dibFrames.firstId, 0x0A82002Au);
   EXPECT_EQ(r[5]->visible.opcode, UINT(QM_VISIBLE));
   EXPECT_EQ(r[6]->callback.a, 0x00840000u);
-  delete seq;
-  SetIntroGameImage(kIntroImageNubrane);
+}
+
+TEST(Builders, EachGamesIntroShowsItsOwnSecondImage) {
+  const struct {
+    const char* game;
+    SEQUENCEBUILDER build;
+    UINT image;
+  } games[] = {
+      {"Nubrane", BuildIntroSequence<kIntroImageNubrane>, 0x0A82002E},
+      {"Dravolet", BuildIntroSequence<kIntroImageDravolet>, 0x0A820034},
+      {"Merrivane", BuildIntroSequence<kIntroImageMerrivane>, 0x0A820030},
+      {"Olsmere", BuildIntroSequence<kIntroImageOlsmere>, 0x0A820032},
+      {"Gantrell", BuildIntroSequence<kIntroImageGantrell>, 0x0A82002C},
+      {"no second image", BuildIntroSequence<~0u>, ~0u},
+  };
+  // All built before any is looked at: one game's build leaves another's
+  // script as it was.
+  std::vector<CSequence*> built;
+  for (const auto& g : games) built.push_back(g.build());
+  for (size_t i = 0; i < built.size(); ++i) {
+    ExpectIntro(built[i], games[i].image, games[i].game);
+    delete built[i];
+  }
 }
 
 TEST(Builders, TheGameOverPictureAndTheTurnEndPair) {
-  CSequence* over = BuildGameOverSequence();
-  ASSERT_NE(over, nullptr);
-  CSpriteAction* picture = dynamic_cast<CSpriteAction*>(over->GetAt(0));
-  ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->GetTrackKey(), 4);
-  EXPECT_EQ(picture->GetResId(), 0x0A8B0007u);
-  EXPECT_EQ(picture->GetLevel(), 10000);
-  QUEUEMSG** r = picture->GetScriptCopy()->GetScript();
-  EXPECT_EQ(r[0]->dibFrames.opcode, UINT(QM_DIB_FRAMES));
-  EXPECT_EQ(r[0]->dibFrames.ms, 2000u);
-  EXPECT_EQ(r[0]->dibFrames.firstId, 0u);
-  EXPECT_EQ(r[0]->dibFrames.last, 0u);
-  delete over;
+  // Four games show it on track 4, Gantrell on track 1.
+  const struct {
+    SEQUENCEBUILDER build;
+    int track;
+  } overs[] = {{BuildGameOverSequence, 4}, {BuildGameOverSequence<1>, 1}};
+  for (const auto& o : overs) {
+    CSequence* over = o.build();
+    ASSERT_NE(over, nullptr);
+    ASSERT_EQ(over->GetCount(), 1u);
+    EXPECT_NE(dynamic_cast<CParallelSequence*>(over), nullptr);
+    CSpriteAction* picture = dynamic_cast<CSpriteAction*>(over->GetAt(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetTrackKey(), o.track);
+    EXPECT_EQ(picture->GetResId(), 0x0A8B0007u);
+    EXPECT_EQ(picture->GetLevel(), 10000);
+    EXPECT_EQ(picture->GetFlags(), UINT(SPRITEACTION_WAIT));
+    QUEUEMSG** r = picture->GetScriptCopy()->GetScript();
+    EXPECT_EQ(r[0]->dibFrames.opcode, UINT(QM_DIB_FRAMES));
+    EXPECT_EQ(r[0]->dibFrames.ms, 2000u);
+    EXPECT_EQ(r[0]->dibFrames.firstId, 0u);
+    EXPECT_EQ(r[0]->dibFrames.last, 0u);
+    delete over;
+  }
 
   CSequence* turnIntro = BuildTurnIntroSequence();
   ASSERT_NE(turnIntro, nullptr);

@@ -1,4 +1,4 @@
-// The script array and the object pool.
+// The script array and the object pool, plain and typed.
 #include <gamekit/object_pool.h>
 #include <gamekit/script_array.h>
 #include <quarrin/anim_script.h>
@@ -166,6 +166,40 @@ TEST_F(PoolTest, ShuffleKeepsTheSameObjects) {
   for (int& o : objects) EXPECT_EQ(set.count(&o), 1u);
   pool.Clear();
   EXPECT_EQ(pool.GetCount(), 0u);
+}
+
+// The typed pool hands out and takes back the objects as their own class:
+// an object held through a base that does not start it comes back at the
+// same address, and Release finds it in the used list.
+TEST(TypedPool, HandsOutAndTakesBackTheObjectsAsTheirOwnClass) {
+  struct First {
+    virtual ~First() = default;
+    int a = 0;
+  };
+  struct Held {
+    int id = 0;
+  };
+  struct Both : First, Held {};
+  Both objects[3];
+  TObjectPool<Held> pool(2);
+  for (int i = 0; i < 3; i++) {
+    objects[i].id = i + 1;
+    ASSERT_TRUE(pool.AddFree(&objects[i]));
+  }
+  Held* taken = pool.Take();
+  ASSERT_EQ(taken, static_cast<Held*>(&objects[0]));
+  EXPECT_EQ(taken->id, 1);
+  EXPECT_EQ(pool.Take()->id, 2);
+  EXPECT_EQ(pool.GetUsed(1)->id, 2);
+  EXPECT_EQ(pool.GetFree(0)->id, 3);
+  EXPECT_EQ(pool.GetUsed(2), nullptr);
+  EXPECT_TRUE(pool.Release(taken));
+  EXPECT_EQ(pool.GetFree(1), taken);
+  EXPECT_FALSE(pool.Release(taken)) << "free already";
+  // The pool is a CObjectPool: what the game's code walks as one sees the same.
+  CObjectPool& plain = pool;
+  EXPECT_EQ(plain.GetUsedCount(), 1u);
+  EXPECT_EQ(plain.GetUsed(0), static_cast<void*>(static_cast<Held*>(&objects[1])));
 }
 
 }  // namespace

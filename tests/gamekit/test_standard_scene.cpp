@@ -39,6 +39,23 @@ UINT Children(CElement* e) {
   return n;
 }
 
+// The rectangles a tree of elements shows (its visible pictures).
+void Shown(CElement* e, std::vector<RECT>* out) {
+  if (CDrawObj* obj = e->GetDrawObj()) {
+    const RECT* b = obj->GetBounds();
+    if (obj->IsVisible() && b->right > b->left && b->bottom > b->top) out->push_back(*b);
+  }
+  for (CTreeNode* c = e->GetFirstChild(); c; c = c->GetNext()) Shown(static_cast<CElement*>(c), out);
+}
+
+bool Meet(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const RECT& r, const RECT& area) {
+  return r.left >= area.left && r.right <= area.right && r.top >= area.top && r.bottom <= area.bottom;
+}
+
 class StandardSceneTest : public GameFlowTest {
  protected:
   void SetUp() override {
@@ -350,6 +367,84 @@ TEST_F(StandardSceneTest, TheLevelTallyShowsTheLevelForThreeSeconds) {
   Run(400, 50);
   EXPECT_FALSE(s->GetDirector()->IsRunning());
   EXPECT_EQ(Children(s->GetRoot()), before) << "the tally's sprites go with it";
+}
+
+// The tallies' parts as the shared file's pictures measure them: the label,
+// the player label or bonus picture, and the digits lie apart, inside the
+// area the scene gives for the tally; the code banner of the turn end keeps
+// clear of all of the bonus tally.
+TEST_F(StandardSceneTest, TheTallysPartsAndTheCodeBannerLieApart) {
+  gDef.tallyLevelDigits = gDef.tallyBonusDigits = 0x0A8B0051;
+  gDef.tallyLevelLabel = 0x0A8B0001;
+  gDef.tallyPlayer1Label = 0x0A8B00CE;
+  gDef.tallyPlayer2Label = 0x0A8B00CF;
+  gDef.tallyBonusLabel = 0x0A8B0003;
+  gDef.tallyBonusImage = 0x0A8B0005;
+  StartEx();
+  ExScene* s = Ex();
+  s->EndPlay(FALSE);
+  SetLevelCodeTable(gNubraneLevelCodes);
+  SetLevelCount(10);
+  const struct {
+    const char* what;
+    UINT code;
+    UINT players;
+    int current;
+    size_t parts;  // label, second picture, display
+  } cases[] = {
+      {"level, one player", GC_TALLY_LEVEL, 1, 0, 2},
+      {"level, player 1 of 2", GC_TALLY_LEVEL, 2, 0, 3},
+      {"level, player 2 of 2", GC_TALLY_LEVEL, 2, 1, 3},
+      {"bonus", GC_TALLY_BONUS, 1, 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    s->SetPlayerCount(c.players);
+    s->ActivatePlayers(c.current);
+    CGamePlayer* p = dynamic_cast<CGamePlayer*>(s->GetCurrentPlayer());
+    ASSERT_NE(p, nullptr);
+    p->SetPropertyValue(p->PLAYERPROP_LEVEL, 5);
+    gBonus = 1000;
+    std::vector<CElement*> old;
+    for (CTreeNode* n = s->GetRoot()->GetFirstChild(); n; n = n->GetNext()) old.push_back(static_cast<CElement*>(n));
+    CCallbackAction* a = RunTally(c.code);
+    ASSERT_NE(a, nullptr);
+    Run(200);
+    std::vector<std::vector<RECT>> parts;
+    for (CTreeNode* n = s->GetRoot()->GetFirstChild(); n; n = n->GetNext()) {
+      CElement* e = static_cast<CElement*>(n);
+      if (std::find(old.begin(), old.end(), e) != old.end()) continue;
+      parts.emplace_back();
+      Shown(e, &parts.back());
+      EXPECT_FALSE(parts.back().empty()) << "a part shows nothing";
+    }
+    ASSERT_EQ(parts.size(), c.parts);
+    const RECT area = s->GetTallyArea(c.code);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      for (const RECT& r : parts[i]) {
+        EXPECT_TRUE(Inside(r, area)) << "part " << i << " leaves the tally's area";
+        for (size_t j = i + 1; j < parts.size(); ++j)
+          for (const RECT& q : parts[j]) EXPECT_FALSE(Meet(r, q)) << "parts " << i << " and " << j << " meet";
+      }
+    }
+    if (c.code == GC_TALLY_BONUS) {
+      CElement* banner = static_cast<CElement*>(LevelCodeActionCallback(nullptr, 0, 0, 1, nullptr));
+      ASSERT_NE(banner, nullptr);
+      std::vector<RECT> shown;
+      Shown(banner, &shown);
+      EXPECT_EQ(shown.size(), 6u) << "three frames, three digits";
+      for (const RECT& r : shown) {
+        EXPECT_FALSE(Meet(r, area)) << "the banner covers part of the bonus tally";
+        EXPECT_GE(r.top, -160);
+        EXPECT_LE(r.bottom, 160) << "the banner leaves the screen";
+      }
+      LevelCodeActionCallback(nullptr, 0, 0, 2, banner);
+    }
+    s->OnCommand(GC_SKIP_SEQUENCE, 0);
+    EXPECT_EQ(Children(s->GetRoot()), UINT(old.size()));
+  }
+  SetLevelCodeTable(nullptr);
+  SetLevelCount(0);
 }
 
 TEST_F(StandardSceneTest, ATallyWithoutItsImagesNeverEndsByItself) {

@@ -1,6 +1,8 @@
-// The tile map's directions and its cell <-> world conversions.
+// The tile map's directions and its cell <-> world and cell <-> view
+// conversions.
 #include <gtest/gtest.h>
 
+#include <gamekit/scroll_view.h>
 #include <gamekit/tile_map.h>
 
 namespace {
@@ -101,6 +103,58 @@ TEST_F(TileMapConversions, CellToWorldGivesTheClampedCellsCentre) {
     EXPECT_TRUE(IsInsideMap(p.x, p.y));
     EXPECT_EQ(col, c.col < 0 ? 0 : c.col > 9 ? 9 : c.col);
   }
+}
+
+// Through a scroll view at (40, 10), a 64 x 48 view on the 160 x 84 map: a
+// cell's centre lands where the view shows it and the same point answers the
+// same cell; points off the map answer the nearest cell; without a scroll
+// view, view and world are one.
+TEST_F(TileMapConversions, CellAndViewGoThroughTheScrollView) {
+  CScrollView view;
+  const SCROLLSETUP setup = {64, 48, 16, 16, 4, 4};
+  view.Configure(&setup);
+  view.SetWorldRect(&map.bounds);
+  view.ScrollTo(40, 10);
+  map.scrollView = &view;
+  struct Case {
+    const char* what;
+    POINT at;  // view point
+    int col, row;
+  } cases[] = {
+      {"the view's origin is world (40, 10)", {0, 0}, 7, 4},
+      {"the last cell's centre", {32, 26}, 9, 6},
+      {"the first cell's centre", {-112, -46}, 0, 0},
+      {"left of the map: column 0", {-300, 0}, 0, 4},
+      {"below the map: the last row", {0, 200}, 7, 6},
+  };
+  for (const Case& c : cases) {
+    int col = -1, row = -1;
+    ViewToCell(c.at, &col, &row);
+    EXPECT_EQ(col, c.col) << c.what;
+    EXPECT_EQ(row, c.row) << c.what;
+  }
+  for (int row = 0; row < map.height; row++) {
+    for (int col = 0; col < map.width; col++) {
+      POINT p{}, world{};
+      CellToView(col, row, &p);
+      CellToWorld(col, row, &world);
+      EXPECT_EQ(p.x, world.x - 40);
+      EXPECT_EQ(p.y, world.y - 10);
+      int c = -1, r = -1;
+      ViewToCell(p, &c, &r);
+      EXPECT_EQ(c, col);
+      EXPECT_EQ(r, row);
+    }
+  }
+  map.scrollView = nullptr;
+  POINT p{};
+  CellToView(9, 6, &p);
+  EXPECT_EQ(p.x, 72);
+  EXPECT_EQ(p.y, 36);
+  int col = -1, row = -1;
+  ViewToCell(POINT{72, 36}, &col, &row);
+  EXPECT_EQ(col, 9);
+  EXPECT_EQ(row, 6);
 }
 
 TEST_F(TileMapConversions, MapCoordinatesStartAtTheTopLeftCorner) {

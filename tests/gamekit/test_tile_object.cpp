@@ -1,5 +1,7 @@
 // Tile objects and the pickup pattern on the small test map: taps, the
 // heroes and hazards that walk past or into them, and the highlight.
+#include <gamekit/make_element.h>
+
 #include "tile_fixture.h"
 
 namespace tiles_f {
@@ -11,7 +13,7 @@ class TileObjectTest : public TileTest {
     TileTest::SetUp();
     ASSERT_TRUE(LoadMap(art.smallMap, 8));
     for (int i = 0; i < 2; i++) {
-      auto* p = static_cast<TestPickup*>(CElement::Create(new TestPickup(scene->GetRoot(), art.pickup, &pool)));
+      TestPickup* p = MakeElement(new TestPickup(scene->GetRoot(), art.pickup, &pool));
       ASSERT_NE(p, nullptr);
       pool.AddFree(p);
     }
@@ -20,7 +22,7 @@ class TileObjectTest : public TileTest {
   // A pickup from the pool on (col, row), made the cell's tile as the level
   // loader does.
   TestPickup* Place(int col, int row) {
-    auto* p = static_cast<TestPickup*>(pool.Take());
+    TestPickup* p = pool.Take();
     if (!p) return nullptr;
     EXPECT_TRUE(p->PlaceAt(col, row));
     Cell(col, row).tile = p;
@@ -39,7 +41,7 @@ class TileObjectTest : public TileTest {
     return vt::headless::Pixel(s.x, s.y);
   }
 
-  CObjectPool pool{4};
+  TObjectPool<TestPickup> pool{4};
 };
 
 TEST_F(TileObjectTest, PlacingPutsThePictureOnTheCellCentreAndMarksItPresent) {

@@ -177,10 +177,8 @@ class TestActor : public CTileActor {
   BOOL CanApproach(CDrawObj*) override { return TRUE; }
   // Near: within reach cells on both axes.
   BOOL IsNear(CDrawObj* target) override {
-    POINT p = *target->GetPosition();
-    if (pTileMap->scrollView) pTileMap->scrollView->ViewToWorld(&p);
     int c = 0, r = 0;
-    WorldToCell(p.x, p.y, &c, &r);
+    ViewToCell(*target->GetPosition(), &c, &r);
     return std::abs(c - col) <= reach && std::abs(r - row) <= reach;
   }
   BOOL CanShareCell(CTileActor* other) override { return share && other != nullptr; }
@@ -232,33 +230,31 @@ class TestActor : public CTileActor {
   int actionsDone = 0;
 };
 
-// The pickup pattern: offers EV_PICKUP to whoever enters; taken, it goes
-// back to its pool.
-class TestPickup : public CTileObject {
+// A pickup of the tests on the framework's pickup base: offers EV_PICKUP to
+// whoever enters and counts what the base does; pictures 0 (normal) and 1
+// (highlighted).
+class TestPickup : public TPickup<TestPickup> {
  public:
-  TestPickup(CElement* parent, UINT resId, CObjectPool* pool) : CTileObject(parent, resId, 50), pool(pool) {}
+  TestPickup(CElement* parent, UINT resId, TObjectPool<TestPickup>* pool) : TPickup(parent, resId, 50), pool(pool) {}
 
   void OnEnter(CTileActor* actor) override {
     offers++;
-    if (present && actor && actor->OnTileEvent(EV_PICKUP)) OnEvent(TILE_EV_REMOVE);
-  }
-  BOOL OnEvent(int event) override {
-    if (event != TILE_EV_REMOVE) return CTileObject::OnEvent(event);
-    Show(FALSE);
-    present = FALSE;
-    if (pool) pool->Release(this);
-    return TRUE;
+    TPickup::OnEnter(actor);
   }
   void OnUnhighlight() override {
     unhighlights++;
-    CDrawDib::Animate(0, NULL);
+    TPickup::OnUnhighlight();
   }
   void OnHighlight() override {
     highlights++;
-    CDrawDib::Animate(1, NULL);
+    TPickup::OnHighlight();
   }
+  int GetEvent() const override { return EV_PICKUP; }
+  UINT GetNormalPicture() const override { return 0; }
+  UINT GetHighlightPicture() const override { return 1; }
+  TObjectPool<TestPickup>* GetPool() const override { return pool; }
 
-  CObjectPool* pool;
+  TObjectPool<TestPickup>* pool;
   int offers = 0;
   int highlights = 0;
   int unhighlights = 0;

@@ -12,6 +12,7 @@
 #include "furniture.h"
 #include "hero.h"
 #include "kvd_writer.h"
+#include "nubrane_controller.h"
 #include "nubrane_level.h"
 #include "nubrane_player.h"
 #include "pickups.h"
@@ -103,11 +104,6 @@ Scripts& TheScripts() {
   return s;
 }
 
-template <class T>
-T* Made(T* e) {
-  return static_cast<T*>(CElement::Create(e));
-}
-
 }  // namespace
 
 // ---- the scene ----
@@ -175,111 +171,34 @@ void NubraneTest::SetUp() {
   // As in play: the map uncovered.
   if (scene->GetCover()) scene->GetCover()->Show(FALSE);
 
+  if (bare) {
+    MeasureNubraneTiles();
+  } else {
+    // The game's own objects, as the scene makes them when it opens.
+    ASSERT_TRUE(CreateNubraneObjects(nullptr)) << "the game's objects on Nubrane.kvd";
+    jet = gNubrane.spray;
+    levelElement = gNubrane.controller->GetLevelElement();
+    // The map's view as the HUD sets it up, and play running.
+    gNubrane.level->ConfigureView(int(CTitle::GetScreenWidth()), int(CTitle::GetScreenHeight()));
+    gNubrane.controller->StartPlay();
+  }
+  ASSERT_GT(gNubrane.tileWidth, 0) << "the floor sub-tile " << std::hex << kFloorSubTile;
   gNubrane.player = player = static_cast<CNubranePlayer*>(scene->GetPlayer(0));
   ASSERT_NE(player, nullptr);
-  SIZE s = {0, 0};
-  scene->GetDibSize(kFloorSubTile, s);
-  ASSERT_GT(s.cx, 0) << "the floor sub-tile " << std::hex << kFloorSubTile;
-  gNubrane.tileWidth = 2 * int(s.cx);
-  gNubrane.tileHeight = 2 * int(s.cy);
-  gNubrane.reach = 5 * int(s.cx);
-
-  if (bare) return;
-  gNubrane.pathFinder = new CPathFinder;
-  gNubrane.floorTile = new CFloorTile;
-  gNubrane.deskSideTile = new CDeskSideTile;
-  gNubrane.wallTile = new CWallTile;
-  jet = Made(new StandInJet);
-  ASSERT_NE(jet, nullptr);
-  gNubrane.spray = jet;
-  levelElement = Made(new CElement(scene->GetRoot(), 0, 0));
-  ASSERT_NE(levelElement, nullptr);
-  FillPools();
-  gNubrane.level = CNubraneLevel::Create();
-  ASSERT_NE(gNubrane.level, nullptr) << "the tile groups of Nubrane.kvd";
-  gNubrane.level->ConfigureView(int(CTitle::GetScreenWidth()), int(CTitle::GetScreenHeight()));
   vt::headless::ClearTrace();
 }
 
-void NubraneTest::FillPools() {
-  struct Fill {
-    CObjectPool** pool;
-    UINT count;
-  };
-  gNubrane.flames = new CObjectPool(POOL_FLAMES);
-  gNubrane.desks = new CObjectPool(POOL_DESKS);
-  gNubrane.cabinets = new CObjectPool(POOL_CABINETS);
-  gNubrane.baskets = new CObjectPool(POOL_BASKETS);
-  gNubrane.decorations = new CObjectPool(POOL_DECORATIONS);
-  gNubrane.extinguishers = new CObjectPool(POOL_EXTINGUISHERS);
-  gNubrane.medikits = new CObjectPool(POOL_MEDIKITS);
-  gNubrane.coolers = new CObjectPool(POOL_COOLERS);
-  gNubrane.autoShoots = new CObjectPool(POOL_AUTOSHOOTS);
-  auto add = [this](CObjectPool* pool, CElement* e, void* as) {
-    ASSERT_NE(e, nullptr);
-    owned.push_back(e);
-    pool->AddFree(as);
-  };
-  for (UINT i = 0; i < POOL_FLAMES; i++) {
-    CFlame* f = Made(new CFlame);
-    add(gNubrane.flames, f, f);
-  }
-  for (UINT i = 0; i < POOL_DESKS; i++) {
-    CDesk* d = Made(new CDesk(levelElement));
-    add(gNubrane.desks, d, d);
-  }
-  for (UINT i = 0; i < POOL_CABINETS; i++) {
-    CFileCabinet* c = Made(new CFileCabinet(levelElement));
-    add(gNubrane.cabinets, c, c);
-  }
-  for (UINT i = 0; i < POOL_BASKETS; i++) {
-    CWasteBasket* b = Made(new CWasteBasket(levelElement));
-    add(gNubrane.baskets, b, b);
-  }
-  for (UINT i = 0; i < POOL_DECORATIONS; i++) {
-    CDecoration* d = Made(new CDecoration(scene->GetRoot()));
-    add(gNubrane.decorations, d, d);
-  }
-  for (UINT i = 0; i < POOL_EXTINGUISHERS; i++) {
-    CExtinguisher* e = Made(new CExtinguisher(levelElement));
-    add(gNubrane.extinguishers, e, e);
-  }
-  for (UINT i = 0; i < POOL_MEDIKITS; i++) {
-    CMedikit* m = Made(new CMedikit(levelElement));
-    add(gNubrane.medikits, m, m);
-  }
-  for (UINT i = 0; i < POOL_COOLERS; i++) {
-    CWaterCooler* c = Made(new CWaterCooler(levelElement));
-    add(gNubrane.coolers, c, c);
-  }
-  for (UINT i = 0; i < POOL_AUTOSHOOTS; i++) {
-    CAutoShoot* a = Made(new CAutoShoot(levelElement));
-    add(gNubrane.autoShoots, a, a);
-  }
-}
-
 void NubraneTest::TearDown() {
-  // Actors first (they leave their cells), then the pieces, the map, the
-  // pools and the rest of the block; the scene last.
+  // The stand-ins and the test's own elements first (they leave their
+  // cells), then the game's objects as the scene destroys them; the scene
+  // last.
   for (CElement* e : actors) delete e;
   actors.clear();
   for (auto it = owned.rbegin(); it != owned.rend(); ++it) delete *it;
   owned.clear();
-  delete levelElement;
-  levelElement = nullptr;
-  delete gNubrane.level;
-  delete gNubrane.hero;
-  delete jet;
+  DestroyNubraneObjects();
   jet = nullptr;
-  CObjectPool* pools[] = {gNubrane.flames, gNubrane.desks,         gNubrane.cabinets,
-                          gNubrane.baskets,    gNubrane.decorations,   gNubrane.extinguishers,
-                          gNubrane.medikits,   gNubrane.coolers,       gNubrane.autoShoots};
-  for (CObjectPool* p : pools) delete p;
-  delete gNubrane.floorTile;
-  delete gNubrane.deskSideTile;
-  delete gNubrane.wallTile;
-  delete gNubrane.pathFinder;
-  ClearNubraneGame();
+  levelElement = nullptr;
   pTileMap = nullptr;
   if (title) {
     title->ExitTitle();
@@ -349,53 +268,9 @@ std::vector<UINT> NubraneTest::WriteRecords(const std::vector<Bytes>& records) {
 
 BOOL NubraneTest::Load(const Bytes& record) { return gNubrane.level->LoadLevel(WriteRecord(record)); }
 
-void NubraneTest::ResetLevel() {
-  gNubrane.burning = 0;
-  for (UINT i = 0; i < gNubrane.flames->GetUsedCount(); i++)
-    static_cast<CFlame*>(gNubrane.flames->GetUsed(i))->OnTileEvent(TILE_EV_REMOVE);
-  gNubrane.flames->ReleaseAll();
-  CObjectPool* pickups[] = {gNubrane.extinguishers, gNubrane.medikits, gNubrane.autoShoots};
-  for (CObjectPool* p : pickups) {
-    while (p->GetUsedCount()) {
-      const UINT before = p->GetUsedCount();
-      static_cast<CNubranePickup*>(p->GetUsed(0))->OnEvent(TILE_EV_REMOVE);
-      if (p->GetUsedCount() == before) p->ReleaseAt(0);
-    }
-  }
-  while (gNubrane.coolers->GetUsedCount()) {
-    const UINT before = gNubrane.coolers->GetUsedCount();
-    static_cast<CWaterCooler*>(gNubrane.coolers->GetUsed(0))->OnEvent(TILE_EV_REMOVE);
-    if (gNubrane.coolers->GetUsedCount() == before) gNubrane.coolers->ReleaseAt(0);
-  }
-  CObjectPool* furniture[] = {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets};
-  for (CObjectPool* p : furniture) {
-    for (UINT i = 0; i < p->GetUsedCount(); i++) {
-      CFurniture* f = static_cast<CFurniture*>(p->GetUsed(i));
-      f->OnEvent(TILE_EV_REMOVE);
-      f->Show(FALSE);
-    }
-    p->ReleaseAll();
-  }
-  for (UINT i = 0; i < gNubrane.decorations->GetUsedCount(); i++)
-    static_cast<CDecoration*>(gNubrane.decorations->GetUsed(i))->Show(FALSE);
-  gNubrane.decorations->ReleaseAll();
-}
+void NubraneTest::ResetLevel() { gNubrane.controller->ResetLevel(); }
 
-void NubraneTest::StartLevel() {
-  for (int r = 0; r < gNubrane.map.height; r++) {
-    for (int c = 0; c < gNubrane.map.width; c++) {
-      MAPCELL* cell = Cell(c, r);
-      if (!cell || !cell->occupant) continue;
-      CTileActor* a = cell->occupant;
-      if (a->IsKind(ACTOR_KIND_HERO)) {
-        POINT p;
-        CellToWorld(c, r, &p);
-        gNubrane.level->ScrollTo(p.x, p.y);
-      }
-      a->PlaceAt(c, r, DIR_DOWN);
-    }
-  }
-}
+void NubraneTest::StartLevel() { gNubrane.controller->PlaceOccupants(); }
 
 UINT NubraneTest::GameLevelId(int i) const { return scene->GetIndexedResourceID(kLevelGroup, WORD(i)); }
 
@@ -414,19 +289,19 @@ bool NubraneTest::NothingPlaced() {
   return gNubrane.burning == 0;
 }
 
-void StandInJet::PutAt(int x, int y, UINT picture) {
-  CDrawDib::Animate(picture, nullptr);
-  CDrawObj::SetPosition(x, y, 0);
-  Show(TRUE);
+void NubraneTest::JetContact(CDrawObj* target) {
+  jet->Advise(MSG_SPRAY_CONTACT, reinterpret_cast<WPARAM>(static_cast<CDrawObj*>(jet)),
+              reinterpret_cast<LPARAM>(target));
 }
 
-CHero* NubraneTest::MakeHero() {
-  if (!gNubrane.hero) gNubrane.hero = Made(new CHero);
-  return gNubrane.hero;
+void NubraneTest::JetAt(int x, int y, UINT picture) {
+  jet->CDrawDib::Animate(picture, nullptr);
+  jet->CDrawObj::SetPosition(x, y, 0);
+  jet->Show(TRUE);
 }
 
 StandInActor* NubraneTest::MakeActor(int kind, int col, int row) {
-  StandInActor* a = Made(new StandInActor(scene->GetRoot(), kind));
+  StandInActor* a = static_cast<StandInActor*>(CElement::Create(new StandInActor(scene->GetRoot(), kind)));
   if (!a) return nullptr;
   actors.push_back(a);
   a->SetCell(col, row);

@@ -1,11 +1,12 @@
 // The shared scene of the Nubrane tests: a game title with one game scene on
 // the headless backend and the virtual clock, in a sandbox, with the game's
-// own files bound (keys 0, 1, 4, 10, 11 from VT_BIN_DIR), the game block
-// cleared and filled as the scene fills it (path finder, the nine pools with
-// the real objects, the three shared cell behaviours, the level map), the
-// first player current with a difficulty the test sets, and stand-ins for
-// the pieces a test does not want real: actors of the hero's and the
-// enemies' kind and a water jet whose contact the test sends.
+// own files bound (keys 0, 1, 4, 10, 11 from VT_BIN_DIR), the game's objects
+// made by the game itself (CreateNubraneObjects: the path finder, the nine
+// pools with the real objects, the hero and its jet, the three shared cell
+// behaviours, the level map and the controller, without its HUD) and play
+// running, the first player current with a difficulty the test sets, and
+// stand-ins for the actors a test does not want real (of the hero's and the
+// enemies' kind). Levels are reset and started by the controller.
 //
 // Levels are written as records through the level writer (level_format.h)
 // from ASCII grids (see Grid) and loaded through the level map.
@@ -100,21 +101,6 @@ class StandInActor : public CTileActor {
   std::vector<int> moves;
 };
 
-// The water jet with a contact the test sends: the real jet (CSpray), whose
-// Contact broadcasts MSG_SPRAY_CONTACT to its subscribers (the burning
-// furniture, the live flames) as the jet's frames do: wParam the jet's
-// drawing part, lParam the target.
-class StandInJet : public CSpray {
- public:
-  void Contact(CDrawObj* target) {
-    Advise(MSG_SPRAY_CONTACT, reinterpret_cast<WPARAM>(static_cast<CDrawObj*>(this)),
-           reinterpret_cast<LPARAM>(target));
-  }
-  // Where the jet stands (view coordinates), shown with picture (an id of
-  // the jet's set or any full id), so that pixel contacts can be set up.
-  void PutAt(int x, int y, UINT picture);
-};
-
 // ---- the fixture ----
 
 class NubraneTest : public ::testing::Test {
@@ -123,9 +109,6 @@ class NubraneTest : public ::testing::Test {
   void TearDown() override;
 
   // ---- the game block ----
-  // Fills the nine pools with the real objects (parents: the level element,
-  // decorations the scene's root), as the controller does.
-  void FillPools();
   // The current player's difficulty (0 to 2).
   void SetDifficulty(int d);
 
@@ -150,11 +133,11 @@ class NubraneTest : public ::testing::Test {
   // Writes and loads one record through the level map; the result of
   // LoadLevel.
   BOOL Load(const Bytes& record);
-  // What the controller does between levels: flames, pickups, furniture and
+  // The controller's reset between levels: flames, pickups, furniture and
   // decorations back to their pools (removed and hidden), nothing burning.
   void ResetLevel();
-  // What the controller does when a level starts: every occupant placed on
-  // its cell facing down, the view on the hero.
+  // The controller's start of a loaded level: every occupant placed on its
+  // cell facing down, the view on the hero.
   void StartLevel();
   // The id of level i (from 0) of the game's level file.
   UINT GameLevelId(int i) const;
@@ -168,12 +151,18 @@ class NubraneTest : public ::testing::Test {
   // Every pool's used count is 0.
   static bool NothingPlaced();
 
-  // ---- stand-ins and real pieces ----
-  // The real hero (CHero) as gNubrane.hero, before a level is loaded so that
-  // its start cell takes it; deleted at the end.
-  CHero* MakeHero();
+  // ---- the jet, stand-ins and real pieces ----
+  // The real hero (gNubrane.hero): a level's start cell takes it.
+  CHero* Hero() const { return gNubrane.hero; }
   // A stand-in placed on a cell (its occupant), facing down.
   StandInActor* MakeActor(int kind, int col, int row);
+  // The jet's contact as its frames send it: MSG_SPRAY_CONTACT to its
+  // subscribers (the burning furniture, the live flames), wParam the jet's
+  // drawing part, lParam the target.
+  void JetContact(CDrawObj* target);
+  // Where the jet stands (view coordinates), shown with picture (an id of
+  // the jet's set or any full id), so that pixel contacts can be set up.
+  void JetAt(int x, int y, UINT picture);
 
   // ---- time, input, output ----
   int Pump();
@@ -190,8 +179,8 @@ class NubraneTest : public ::testing::Test {
   // The sounds the scene played since the last call.
   std::vector<UINT> TakeSounds();
 
-  // Set by a derived fixture's constructor: only the title, the scene and
-  // the player; no pools, jet, shared tiles or map.
+  // Set by a derived fixture's constructor: only the title, the scene, the
+  // player and the map's measures; none of the game's objects.
   bool bare = false;
 
   vttest::Sandbox sandbox;
@@ -199,9 +188,9 @@ class NubraneTest : public ::testing::Test {
   CGameTitle* title = nullptr;
   TestScene* scene = nullptr;
   CNubranePlayer* player = nullptr;
-  CElement* levelElement = nullptr;  // parent of furniture and pickups
-  StandInJet* jet = nullptr;         // gNubrane.spray
-  std::vector<CElement*> owned;      // pool objects, deleted at the end
+  CElement* levelElement = nullptr;  // the controller's: parent of furniture and pickups
+  CSpray* jet = nullptr;             // gNubrane.spray
+  std::vector<CElement*> owned;      // the test's own elements, deleted at the end
   std::vector<CElement*> actors;     // stand-ins, deleted first
   int files = 0;
 };

@@ -637,6 +637,16 @@ TEST_F(NubraneGenerator, RefusesGridsItCannotMakePlayable) {
       {"a good office", Grid(8, 6, [](int c, int r) { return c == 4 && r == 3 ? std::string("0d") : ""; }), ""},
       {"no furniture", Grid(8, 6, [](int c, int r) { return c == 4 && r == 3 ? std::string("pd") : ""; }),
        "no furniture"},
+      {"a desk against a wall", Grid(8, 6, [](int c, int r) { return c == 1 && r == 3 ? std::string("0d") : ""; }),
+       ""},
+      {"a pickup on a desk's chair side", Grid(8, 6, [](int c, int r) {
+         return r == 3 && c == 3 ? std::string("E.") : r == 3 && c == 4 ? std::string("0d") : std::string();
+       }),
+       "chair side (the cell left of it) must be floor or wall"},
+      {"a plant above a desk facing right", Grid(8, 6, [](int c, int r) {
+         return c == 4 && r == 2 ? std::string("pd") : c == 4 && r == 3 ? std::string("0r") : std::string();
+       }),
+       "chair side (the cell above it) must be floor or wall"},
       {"51 desks", Grid(40, 40, Spread(51, "0d", 40)), "51 desks, the game has 50"},
       {"50 desks and water", Grid(40, 40, Spread(50, "0d", 40, [](int c, int r) {
          return r == 1 && c >= 3 && c <= 5 ? std::string("E.") : std::string();

@@ -52,7 +52,7 @@ class ControllerTest : public SceneTest {
   }
   // Every piece out: none burns, none is left for the arrows.
   void Douse() {
-    for (CObjectPool* pool : {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
+    for (CObjectPool* pool : std::initializer_list<CObjectPool*>{gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
       CFurniture* f = Piece(pool);
       if (f->IsBurning()) {
         f->SetBurnState(BURN_NONE);
@@ -279,7 +279,7 @@ TEST_P(StopTable, AWinLeavesTheFurnitureALossSilencesEveryFire) {
   Controller()->StopPlay();
   EXPECT_FALSE(Controller()->GetLevelElement()->IsEnabled());
   EXPECT_FALSE(Controller()->GetArrowsTimer()->IsRunning());
-  for (CObjectPool* pool : {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
+  for (CObjectPool* pool : std::initializer_list<CObjectPool*>{gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
     CFurniture* f = Piece(pool);
     EXPECT_EQ(f->GetFlameSprite()->IsVisible(), won ? TRUE : FALSE);
     EXPECT_EQ(f->GetBurnTimer()->IsRunning(), won ? TRUE : FALSE);
@@ -306,12 +306,21 @@ TEST_F(ControllerTest, StoppingPlayRemovesAllEighteenFlames) {
 }
 
 TEST_F(ControllerTest, AResetGivesEveryPieceBack) {
-  PlaceFlame(4, 4);
+  CFlame* flame = PlaceFlame(4, 4);
+  ASSERT_NE(flame, nullptr);
+  CFurniture* pieces[] = {Piece(gNubrane.desks), Piece(gNubrane.cabinets), Piece(gNubrane.baskets)};
   Controller()->ResetLevel();
   EXPECT_TRUE(NothingPlaced());
   EXPECT_EQ(gNubrane.flames->GetFreeCount(), POOL_FLAMES);
   EXPECT_EQ(gNubrane.desks->GetFreeCount(), POOL_DESKS);
-  EXPECT_FALSE(Piece(gNubrane.desks) != nullptr && InPlay(gNubrane.desks));
+  EXPECT_FALSE(flame->IsAlive());
+  // The pieces that were in play: hidden, their fires out of sight and
+  // their timers stopped.
+  for (CFurniture* f : pieces) {
+    EXPECT_FALSE(f->IsVisible());
+    EXPECT_FALSE(f->GetFlameSprite()->IsVisible());
+    EXPECT_FALSE(f->GetBurnTimer()->IsRunning());
+  }
 }
 
 // ---- players and many levels ----

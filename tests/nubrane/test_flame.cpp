@@ -333,5 +333,38 @@ TEST_F(FlameTest, TheJetPutsOutAFlameItTouchesForFiftyPointsAndNotOneItMisses) {
     EXPECT_NE(clients.GetAt(i), static_cast<CClientConnector*>(touched));
 }
 
+// A reset between levels takes back every flame in play, walking or still:
+// each dies (off the jet, out of its cell, hidden after its death) and the
+// pool is whole again.
+TEST_F(FlameTest, AResetTakesBackEveryFlameInPlay) {
+  Play({"XXXXXXXXXX",  //
+        "XH.......X",  //
+        "X........X",  //
+        "X........X",  //
+        "X........X",  //
+        "XXXXXXXXXX"});
+  std::vector<CFlame*> flames;
+  for (int i = 0; i < 8; i++) {
+    CFlame* f = StillFlame(1 + i, 3 + i % 2);
+    ASSERT_NE(f, nullptr) << i;
+    if (i % 2) f->Step();  // every other one walking
+    flames.push_back(f);
+  }
+  Run(500);
+  ASSERT_EQ(InPlay(gNubrane.flames), 8u);
+  ResetLevel();
+  EXPECT_EQ(InPlay(gNubrane.flames), 0u);
+  EXPECT_EQ(gNubrane.flames->GetFreeCount(), UINT(POOL_FLAMES));
+  EXPECT_EQ(spray->GetClients().GetCount(), 0u) << "no flame listens to the jet";
+  for (size_t i = 0; i < flames.size(); i++) EXPECT_FALSE(flames[i]->IsAlive()) << i;
+  RunTicks(3000);
+  EXPECT_EQ(InPlay(gNubrane.flames), 0u);
+  for (size_t i = 0; i < flames.size(); i++) EXPECT_FALSE(flames[i]->IsVisible()) << i;
+  for (int c = 0; c < pTileMap->width * pTileMap->height; c++) {
+    CTileActor* a = GetMapCellAt(c)->occupant;
+    EXPECT_TRUE(a == nullptr || a == hero) << "cell " << c;
+  }
+}
+
 }  // namespace
 }  // namespace nubrane_test

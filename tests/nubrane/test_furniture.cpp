@@ -238,16 +238,16 @@ TEST_F(FurnitureTest, AJetAimedElsewherePutsNothingOut) {
   JetOn(desk);
   ASSERT_TRUE(jet->CDrawObj::IsContacting(desk->GetPieceDrawObj())) << "the jet touches the desk";
   const int score = Score();
-  jet->Contact(nullptr);
-  jet->Contact(other->GetPieceDrawObj());
-  jet->Contact(desk->GetFlameSprite()->GetDrawObj());  // its flames are not the piece
+  JetContact(nullptr);
+  JetContact(other->GetPieceDrawObj());
+  JetContact(desk->GetFlameSprite()->GetDrawObj());  // its flames are not the piece
   EXPECT_EQ(desk->GetBurnState(), BURN_SMALL);
   EXPECT_EQ(other->GetBurnState(), BURN_SMALL);
   EXPECT_EQ(Score(), score);
   EXPECT_EQ(gNubrane.burning, 2);
 
   // Aimed but out of touch: nothing either.
-  jet->PutAt(10000, 10000, 0x008200ED);
+  JetAt(10000, 10000, 0x008200ED);
   Aim(desk);
   EXPECT_EQ(desk->GetBurnState(), BURN_SMALL);
 }
@@ -555,9 +555,24 @@ TEST_F(FurnitureTest, PlacingOnACellCentresThePieceAndItsSprites) {
 namespace nubrane_test {
 namespace {
 
-// A picture to look at: each kind in the four orientations, the first row
-// unburnt, the second small, the third big.
+// Each kind in the four orientations, the first row unburnt, the second
+// small, the third big: the screen shows every piece, its flames and its
+// worker where their pictures have pixels (mirrored as they stand) and the
+// floor everywhere else; the picture is kept to look at.
 TEST_F(FurnitureTest, ShotOfThePiecesInTheirOrientations) {
+  const int sw = int(CTitle::GetScreenWidth()), sh = int(CTitle::GetScreenHeight());
+  auto screenOf = [this](int x, int y) {
+    POINT p = {x, y};
+    scene->MapSceneToWindowPoints(&p, 1);
+    ClientToScreen(scene->GetWindow(), &p);
+    return p;
+  };
+  Run(20);
+  std::vector<DWORD> floor(size_t(sw) * size_t(sh));
+  for (int y = 0; y < sh; y++)
+    for (int x = 0; x < sw; x++) floor[size_t(y) * size_t(sw) + size_t(x)] = vt::headless::Pixel(x, y);
+
+  std::vector<CFurniture*> placed;
   for (int o = 0; o < 4; o++) {
     for (int row = 0; row < 3; row++) {
       CFurniture* pieces[] = {PutDeskWith(true, o, row * 2, o), PutCabinet(4 + o, row * 2, o, o & 1),
@@ -565,11 +580,85 @@ TEST_F(FurnitureTest, ShotOfThePiecesInTheirOrientations) {
       for (CFurniture* f : pieces) {
         ASSERT_NE(f, nullptr);
         if (row > 0) f->SetBurnState(row);
+        placed.push_back(f);
       }
     }
   }
   Run(1500);
   Shot("furniture");
+
+  // What the pieces draw: each piece, its flames, a desk's worker.
+  struct Drawn {
+    CDrawObj* obj;
+    size_t piece;
+  };
+  std::vector<Drawn> drawn;
+  for (size_t i = 0; i < placed.size(); i++) {
+    CDrawObj* parts[] = {placed[i]->GetPieceDrawObj(), placed[i]->GetFlameSprite()->GetDrawObj(),
+                         placed[i]->GetHighlightSprite()->GetDrawObj(), nullptr};
+    if (CDesk* desk = dynamic_cast<CDesk*>(placed[i])) parts[3] = desk->GetWorker()->GetDrawObj();
+    for (CDrawObj* d : parts)
+      if (d && d->IsVisible()) drawn.push_back({d, i});
+  }
+  // Each view point: the piece that has a pixel there (the last drawn), or
+  // -1, and the screen's colour.
+  const int left = -sw / 2, top = -sh / 2;
+  std::vector<int> owner(size_t(sw) * size_t(sh), -1);
+  std::vector<DWORD> colour(owner.size(), 0);
+  std::vector<int> pixels(placed.size()), shown(placed.size());
+  int strays = 0;
+  for (int y = top; y < top + sh; y++) {
+    for (int x = left; x < left + sw; x++) {
+      const POINT s = screenOf(x, y);
+      if (s.x < 0 || s.y < 0 || s.x >= sw || s.y >= sh) continue;
+      const size_t at = size_t(y - top) * size_t(sw) + size_t(x - left);
+      colour[at] = vt::headless::Pixel(s.x, s.y);
+      const bool same = colour[at] == floor[size_t(s.y) * size_t(sw) + size_t(s.x)];
+      for (const Drawn& d : drawn)
+        if (d.obj->GetPixel(x, y)) owner[at] = int(d.piece);
+      if (owner[at] < 0) {
+        strays += !same;
+        continue;
+      }
+      pixels[size_t(owner[at])]++;
+      shown[size_t(owner[at])] += !same;
+    }
+  }
+  EXPECT_EQ(strays, 0) << "pixels drawn where no piece has one";
+  for (size_t i = 0; i < placed.size(); i++) {
+    SCOPED_TRACE("piece " + std::to_string(i) + " at (" + std::to_string(placed[i]->GetCol()) + ", " +
+                 std::to_string(placed[i]->GetRow()) + ")");
+    EXPECT_GT(pixels[i], 100);
+    EXPECT_GT(shown[i], pixels[i] * 9 / 10) << shown[i] << " of " << pixels[i] << " pixels shown";
+  }
+
+  // The unburnt waste baskets in the first row: facing up is the picture
+  // facing down mirrored top to bottom about the cell's centre, facing right
+  // the one facing left mirrored side to side.
+  auto basket = [](int o) { return size_t(o) * 9 + 2; };
+  auto mirrored = [&](size_t a, size_t b, bool vertical) {
+    const POINT ca = *placed[a]->GetPosition(), cb = *placed[b]->GetPosition();
+    int best = 0, total = 0;
+    for (int k = -1; k <= 1; k++) {
+      int equal = 0, n = 0;
+      for (int y = top; y < top + sh; y++)
+        for (int x = left; x < left + sw; x++) {
+          const size_t at = size_t(y - top) * size_t(sw) + size_t(x - left);
+          if (owner[at] != int(a)) continue;
+          const int dx = x - ca.x, dy = y - ca.y;
+          const int mx = cb.x + (vertical ? dx : -dx + k), my = cb.y + (vertical ? -dy + k : dy);
+          if (mx < left || my < top || mx >= left + sw || my >= top + sh) continue;
+          const size_t m = size_t(my - top) * size_t(sw) + size_t(mx - left);
+          n++;
+          equal += owner[m] == int(b) && colour[m] == colour[at];
+        }
+      if (equal > best) best = equal, total = n;
+    }
+    EXPECT_GT(total, 100);
+    EXPECT_GT(best, total * 95 / 100) << best << " of " << total << " pixels mirror each other";
+  };
+  mirrored(basket(0), basket(2), true);
+  mirrored(basket(1), basket(3), false);
 }
 
 }  // namespace

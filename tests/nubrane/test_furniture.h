@@ -82,9 +82,9 @@ class FurnitureTest : public NubraneTest {
     UINT ids[8] = {};
     ASSERT_GT(f->GetIds(ids), 0u);
     const POINT* p = f->GetPosition();
-    jet->PutAt(p->x + dx, p->y + dy, ids[0]);
+    JetAt(p->x + dx, p->y + dy, ids[0]);
   }
-  void Aim(CFurniture* f) { jet->Contact(f->GetPieceDrawObj()); }
+  void Aim(CFurniture* f) { JetContact(f->GetPieceDrawObj()); }
 
   int Score() { return player->GetPropertyValue(player->PLAYERPROP_SCORE); }
   UINT FlamesOut() const { return InPlay(gNubrane.flames); }
@@ -109,7 +109,6 @@ class FurnitureTest : public NubraneTest {
     return false;
   }
   static bool Runs(CAnimObj* obj, const SCRIPTREF& s) { return Runs(obj, s.script, s.count); }
-  static bool Runs(CAnimObj* obj, const CDeskWorker::Script& s) { return Runs(obj, s.records, s.count); }
 };
 
 }  // namespace nubrane_test

@@ -370,18 +370,18 @@ TEST_F(HeroTest, AFullGaugeRefusesItsPickupAndALowOneTakesIt) {
     const char* what;
     char pickup;
     int property;
-    CObjectPool* NUBRANEGAME::*pool;
+    CObjectPool* (*pool)();
   } cases[] = {
-      {"extinguisher", 'E', PLAYERPROP_WATER, &NUBRANEGAME::extinguishers},
-      {"medikit", 'M', PLAYERPROP_HEALTH, &NUBRANEGAME::medikits},
+      {"extinguisher", 'E', PLAYERPROP_WATER, []() -> CObjectPool* { return gNubrane.extinguishers; }},
+      {"medikit", 'M', PLAYERPROP_HEALTH, []() -> CObjectPool* { return gNubrane.medikits; }},
   };
   for (const Case& c : cases) {
     Play({"XXXXXXX",  //
           std::string("XH.") + c.pickup + "..X",  //
           "XXXXXXX"});
-    CObjectPool* pool = gNubrane.*(c.pool);
+    CObjectPool* pool = c.pool();
     ASSERT_EQ(pool->GetUsedCount(), 1u) << c.what;
-    CNubranePickup* item = Pickup(pool, 0);
+    CPickup* item = Pickup(pool, 0);
     // Full: walked over, it stays.
     Tap(CellView(3, 1));
     RunUntilStill();

@@ -1,6 +1,6 @@
 // The hero's and the flames' tests: the shared Nubrane scene with the real
 // hero and its jet, levels from ASCII grids, the hero placed on its start
-// cell as the level controller places it, flames taken from the pool, and
+// cell by the level controller, flames taken from the pool, and
 // the stylus handed to the hero as the scene hands it.
 #pragma once
 
@@ -45,63 +45,30 @@ class Listener : public CClientConnector {
 
 class HeroTest : public NubraneTest {
  protected:
-  // The shared fixture's real jet and the real hero (made before any level
-  // loads, so the level map makes it its start cell's occupant).
+  // The game's own jet and hero (made with the game's objects, so a level's
+  // start cell takes the hero).
   void SetUp() override {
     NubraneTest::SetUp();
     if (HasFatalFailure()) return;
     spray = jet;
     ASSERT_NE(spray, nullptr);
-    hero = MakeHero();
+    hero = Hero();
     ASSERT_NE(hero, nullptr);
     player->EnableInput(TRUE);
   }
 
-  // Loads the grid and places the hero on its start cell facing down, the
-  // view scrolled to it (as the controller starts a level). With fires
-  // FALSE every piece the level set burning is put out again.
+  // Loads the grid and starts it as the controller does (the hero on its
+  // start cell facing down, the view scrolled to it). With fires FALSE every
+  // piece the level set burning is put out again.
   void Play(const std::vector<std::string>& rows, bool fires = false) {
-    Reset();
+    ResetLevel();
     ASSERT_TRUE(Load(Grid(rows)));
     if (!fires) Extinguish();
-    for (int r = 0; r < pTileMap->height; r++) {
-      for (int c = 0; c < pTileMap->width; c++) {
-        if (Cell(c, r)->occupant != hero) continue;
-        POINT p;
-        CellToWorld(c, r, &p);
-        gNubrane.level->ScrollTo(p.x, p.y);
-        ASSERT_TRUE(hero->PlaceAt(c, r, DIR_DOWN));
-      }
-    }
+    StartLevel();
     Run(20);
   }
 
-  // Everything in play back to its pool, as the controller resets a level
-  // (each used list walked from the last to the first).
-  static void Reset() {
-    if (CObjectPool* f = gNubrane.flames)
-      for (UINT i = f->GetUsedCount(); i-- > 0;) static_cast<CFlame*>(f->GetUsed(i))->OnTileEvent(TILE_EV_REMOVE);
-    CObjectPool* pickups[] = {gNubrane.extinguishers, gNubrane.medikits, gNubrane.autoShoots};
-    for (CObjectPool* p : pickups) {
-      for (UINT i = p->GetUsedCount(); i-- > 0;) static_cast<CNubranePickup*>(Pickup(p, i))->OnEvent(TILE_EV_REMOVE);
-      p->ReleaseAll();
-    }
-    for (UINT i = gNubrane.coolers->GetUsedCount(); i-- > 0;)
-      static_cast<CWaterCooler*>(gNubrane.coolers->GetUsed(i))->OnEvent(TILE_EV_REMOVE);
-    gNubrane.coolers->ReleaseAll();
-    CObjectPool* pieces[] = {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets};
-    for (CObjectPool* p : pieces) {
-      for (UINT i = p->GetUsedCount(); i-- > 0;) {
-        Piece(p, i)->OnEvent(TILE_EV_REMOVE);
-        Piece(p, i)->Show(FALSE);
-      }
-      p->ReleaseAll();
-    }
-    gNubrane.decorations->ReleaseAll();
-    gNubrane.burning = 0;
-  }
-
-  static CNubranePickup* Pickup(CObjectPool* pool, UINT i) {
+  static CPickup* Pickup(CObjectPool* pool, UINT i) {
     void* p = pool->GetUsed(i);
     if (pool == gNubrane.extinguishers) return static_cast<CExtinguisher*>(p);
     if (pool == gNubrane.medikits) return static_cast<CMedikit*>(p);

@@ -50,7 +50,7 @@ CFurniture* Piece(CObjectPool* pool, UINT i) {
 
 std::vector<CFurniture*> Pieces() {
   std::vector<CFurniture*> out;
-  for (CObjectPool* pool : {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets})
+  for (CObjectPool* pool : std::initializer_list<CObjectPool*>{gNubrane.desks, gNubrane.cabinets, gNubrane.baskets})
     for (UINT i = 0; i < pool->GetUsedCount(); i++) out.push_back(Piece(pool, i));
   return out;
 }

@@ -6,6 +6,8 @@
 #include <quarrin/dib_tile.h>
 #include <vt/ext.h>
 
+#include "decoration.h"
+#include "flame.h"
 #include "furniture.h"
 #include "kvd_writer.h"
 #include "hero.h"
@@ -151,7 +153,7 @@ TEST_F(LevelTest, ARefusedLevelLeavesThePreviousMapAlone) {
 }
 
 TEST_F(LevelTest, CellsGetTheirBehavioursAndPictures) {
-  CHero* hero = MakeHero();
+  CHero* hero = Hero();
   ASSERT_NE(hero, nullptr);
   ASSERT_TRUE(Load(Grid({"#3X.",  //
                          ".H,E"},
@@ -228,6 +230,48 @@ TEST_F(LevelTest, ADeskMarksTheChairSidesBeforeIt) {
   }
 }
 
+// Only a floor cell becomes a chair side: a wall, a piece or a pickup where
+// the chair would go keeps its own behaviour, so a wall beside a desk lets
+// no flame in (nor the hero while the desk burns).
+TEST_F(LevelTest, OnlyAFloorCellBecomesAChairSide) {
+  struct Case {
+    char left;    // the cell left of a desk facing down, a grid character
+    bool side;    // it becomes the chair side
+  };
+  const Case cases[] = {{'.', true}, {',', true}, {'H', true}, {'#', false}, {'X', false},
+                        {'E', false}, {'F', false}, {'a', false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("left of the desk: ") + c.left);
+    ResetLevel();
+    ASSERT_TRUE(Load(Grid({".....",                        //
+                           std::string("..") + c.left + "D.",  //
+                           "....."},
+                          {"", "...2", ""})));
+    CTile* expected = gNubrane.deskSideTile;
+    switch (c.left) {
+      case '#':
+      case 'X': expected = gNubrane.wallTile; break;
+      case 'E': expected = static_cast<CExtinguisher*>(gNubrane.extinguishers->GetUsed(0)); break;
+      case 'F': expected = static_cast<CFileCabinet*>(gNubrane.cabinets->GetUsed(0)); break;
+      case 'a': expected = static_cast<CDecoration*>(gNubrane.decorations->GetUsed(0)); break;
+      default: break;
+    }
+    EXPECT_EQ(expected == gNubrane.deskSideTile, c.side);
+    EXPECT_EQ(Cell(2, 1)->tile, expected);
+  }
+  // The wall beside a burning desk: nobody walks in.
+  ResetLevel();
+  ASSERT_TRUE(Load(Grid({"#D."}, {".2."})));
+  StandInActor* hero = MakeActor(ACTOR_KIND_HERO, 2, 0);
+  CFlame* flame = static_cast<CFlame*>(gNubrane.flames->Take());
+  ASSERT_NE(flame, nullptr);
+  Desk(0)->SetBurnState(BURN_BIG);
+  for (CTileActor* a : {static_cast<CTileActor*>(hero), static_cast<CTileActor*>(flame)})
+    EXPECT_FALSE(Cell(0, 0)->tile->CanEnter(a, TILE_QUERY_WALK, 0, 1, 0)) << (a == hero ? "the hero" : "a flame");
+  gNubrane.flames->Release(flame);
+  Desk(0)->SetBurnState(BURN_NONE);
+}
+
 TEST_F(LevelTest, TheFloorLetsTheHeroInAndOthersUnlessTheOccupantRefuses) {
   ASSERT_TRUE(Load(Grid({"....", "...."})));
   StandInActor* hero = MakeActor(ACTOR_KIND_HERO, 0, 0);
@@ -293,7 +337,7 @@ TEST_F(LevelTest, AChairSideLetsTheHeroInOnlyBesideAFireOrTowardItsTarget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     desk->SetBurnState(c.burn);
-    if (c.target) jet->PutAt(c.target->x, c.target->y, 0);
+    if (c.target) JetAt(c.target->x, c.target->y, 0);
     hero->SetTarget(c.target ? static_cast<CDrawObj*>(jet) : nullptr);
     EXPECT_EQ(side->CanEnter(c.actor, c.query, chair, chair - 1, 0), c.expected);
   }
@@ -339,7 +383,7 @@ TEST_F(LevelTest, TheViewLeavesAStripTopAndBottomAndFollowsTheHero) {
   EXPECT_EQ(s.stepX, 4);
   EXPECT_EQ(s.stepY, 4);
   EXPECT_EQ(gNubrane.level->GetFollowMessage(), int(MSG_SCROLL_FOLLOW));
-  CHero* hero = MakeHero();
+  CHero* hero = Hero();
   ASSERT_TRUE(Load(Grid(Office(6, 5))));
   const CQuickPtrArray& clients = static_cast<CServerConnector*>(hero)->GetClients();
   int links = 0;

@@ -35,14 +35,14 @@ struct Kind {
   const char* name;
   char cell;
   int event;
-  CObjectPool* NUBRANEGAME::*pool;
+  CObjectPool* (*pool)();
   UINT normal, highlighted;
 };
 
 const Kind kKinds[] = {
-    {"extinguisher", 'E', TILE_EV_WATER, &NUBRANEGAME::extinguishers, 0x008200C9, 0x008800CB},
-    {"medikit", 'M', TILE_EV_HEALTH, &NUBRANEGAME::medikits, 0x008200CD, 0x008800CF},
-    {"automatic spray", 'A', TILE_EV_AUTOSHOOT, &NUBRANEGAME::autoShoots, 0x008200D1, 0x008800D3},
+    {"extinguisher", 'E', TILE_EV_WATER, []() -> CObjectPool* { return gNubrane.extinguishers; }, 0x008200C9, 0x008800CB},
+    {"medikit", 'M', TILE_EV_HEALTH, []() -> CObjectPool* { return gNubrane.medikits; }, 0x008200CD, 0x008800CF},
+    {"automatic spray", 'A', TILE_EV_AUTOSHOOT, []() -> CObjectPool* { return gNubrane.autoShoots; }, 0x008200D1, 0x008800D3},
 };
 
 TEST_F(PickupTest, ARefusedPickupStaysATakenOneGoesBackToItsPoolAtOnce) {
@@ -51,7 +51,7 @@ TEST_F(PickupTest, ARefusedPickupStaysATakenOneGoesBackToItsPoolAtOnce) {
       SCOPED_TRACE(std::string(k.name) + (takes ? ", taken" : ", refused"));
       ResetLevel();
       ASSERT_TRUE(Load(Grid({std::string(".") + k.cell + "."})));
-      CObjectPool* pool = gNubrane.*(k.pool);
+      CObjectPool* pool = k.pool();
       CTileObject* piece = PieceAt(1, 0);
       ASSERT_NE(piece, nullptr);
       const UINT freeBefore = pool->GetFreeCount();

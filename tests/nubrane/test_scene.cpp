@@ -213,7 +213,18 @@ TEST_F(TurnTest, TheLastLifeGoneEndsTheGame) {
   EXPECT_TRUE(p->IsGameOver());
   Run(10000);
   EXPECT_FALSE(Scene()->IsPlaying());
-  EXPECT_TRUE(NothingPlaced() || InPlay(gNubrane.flames) == 0);
+  // The lost level's map stays as play left it: every flame gone, the
+  // furniture in place with its fires silenced (out of sight, no timer).
+  EXPECT_EQ(InPlay(gNubrane.flames), 0u);
+  ASSERT_EQ(InPlay(gNubrane.desks), 1u);
+  ASSERT_EQ(InPlay(gNubrane.cabinets), 1u);
+  CFurniture* pieces[] = {static_cast<CDesk*>(gNubrane.desks->GetUsed(0)),
+                          static_cast<CFileCabinet*>(gNubrane.cabinets->GetUsed(0))};
+  for (CFurniture* f : pieces) {
+    EXPECT_TRUE(f->IsVisible());
+    EXPECT_FALSE(f->GetFlameSprite()->IsVisible());
+    EXPECT_FALSE(f->GetBurnTimer()->IsRunning());
+  }
 }
 
 }  // namespace

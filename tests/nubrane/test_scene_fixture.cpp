@@ -174,7 +174,7 @@ bool SceneTest::NothingPlaced() {
 }
 
 void SceneTest::PutOutEverything() {
-  for (CObjectPool* pool : {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
+  for (CObjectPool* pool : std::initializer_list<CObjectPool*>{gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
     for (UINT i = 0; i < InPlay(pool); i++) {
       CFurniture* f = FurnitureAt(pool, i);
       if (f->IsBurning()) {

@@ -71,7 +71,7 @@ void Decide(CNubranePlayer* p) {
     const long long dd = Distance2(me, WorldOf(d));
     if (!target || dd < best) target = d, best = dd;
   };
-  for (CObjectPool* pool : {gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
+  for (CObjectPool* pool : std::initializer_list<CObjectPool*>{gNubrane.desks, gNubrane.cabinets, gNubrane.baskets}) {
     for (UINT i = 0; i < pool->GetUsedCount(); i++) {
       CFurniture* f = Furniture(pool, i);
       if (f->IsBurning()) consider(f->GetPieceDrawObj());

@@ -25,14 +25,14 @@ const Place kPlaces[] = {
 
 struct Kind {
   char grid;
-  CObjectPool* NUBRANEGAME::*pool;
+  CObjectPool* (*pool)();
   const char* name;
 };
 
 const Kind kKinds[] = {
-    {'B', &NUBRANEGAME::baskets, "waste basket"},
-    {'F', &NUBRANEGAME::cabinets, "file cabinet"},
-    {'D', &NUBRANEGAME::desks, "desk"},
+    {'B', []() -> CObjectPool* { return gNubrane.baskets; }, "waste basket"},
+    {'F', []() -> CObjectPool* { return gNubrane.cabinets; }, "file cabinet"},
+    {'D', []() -> CObjectPool* { return gNubrane.desks; }, "desk"},
 };
 
 class SprayReachTest : public HeroTest {
@@ -48,13 +48,11 @@ class SprayReachTest : public HeroTest {
       rows[kHeroRow + dr][kHeroCol + dc] = piece;
       params[kHeroRow + dr][kHeroCol + dc] = char('0' + o);
     }
-    Reset();
+    ResetLevel();
     ASSERT_TRUE(Load(Grid(rows, params)));
     Extinguish();
-    POINT p;
-    CellToWorld(kHeroCol, kHeroRow, &p);
-    gNubrane.level->ScrollTo(p.x, p.y);
-    ASSERT_TRUE(hero->PlaceAt(kHeroCol, kHeroRow, DIR_DOWN));
+    StartLevel();
+    ASSERT_EQ(hero->GetCellIndex(), Index(kHeroCol, kHeroRow));
     Run(20);
   }
 
@@ -83,7 +81,7 @@ TEST_F(SprayReachTest, EveryBurningPieceWithinReachIsPutOutByTheOneSprayAimedAtI
           Room(kind.grid, place.dc, place.dr, o);
           if (HasFatalFailure()) return;
           const int c = kHeroCol + place.dc, r = kHeroRow + place.dr;
-          CFurniture* piece = PieceAt(gNubrane.*kind.pool, c, r);
+          CFurniture* piece = PieceAt(kind.pool(), c, r);
           ASSERT_NE(piece, nullptr);
           Light(piece);
           const int score = Score();

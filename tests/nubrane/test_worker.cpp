@@ -90,8 +90,8 @@ TEST_F(WorkerTest, NobodyShowsNothing) {
   EXPECT_FALSE(w->InQueue());
   ASSERT_TRUE(desk->OnEvent(TILE_EV_IGNITE));
   EXPECT_FALSE(w->InQueue()) << "no panic either";
-  EXPECT_EQ(CDeskWorker::IdleScript(WORKER_NONE, 0, 0).records, nullptr);
-  EXPECT_EQ(CDeskWorker::PanicScript(WORKER_NONE, 0).records, nullptr);
+  EXPECT_EQ(CDeskWorker::IdleScript(WORKER_NONE, 0, 0).script, nullptr);
+  EXPECT_EQ(CDeskWorker::PanicScript(WORKER_NONE, 0).script, nullptr);
 }
 
 TEST_F(WorkerTest, PanicsWhileTheDeskBurnsAndWorksAgainAfter) {
@@ -124,10 +124,10 @@ TEST_F(WorkerTest, PanicsWhileTheDeskBurnsAndWorksAgainAfter) {
 }
 
 // The pictures of a script's records (ids of id sets, first ids of frames).
-std::vector<UINT> Pictures(const CDeskWorker::Script& s) {
+std::vector<UINT> Pictures(const SCRIPTREF& s) {
   std::vector<UINT> out;
   for (UINT i = 0; i < s.count; i++) {
-    const QUEUEMSG* m = s.records[i];
+    const QUEUEMSG* m = s.script[i];
     if (m->opcode == QM_DIB_SETIDS)
       for (UINT k = 0; k < m->dibSetIds.n; k++) out.push_back(m->dibSetIds.ids[k]);
     if (m->opcode == QM_DIB_FRAMES) out.push_back(m->dibFrames.firstId);
@@ -159,31 +159,31 @@ TEST(WorkerScripts, ShapesPicturesAndTimes) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "kind " << r.kind << " orientation " << r.orientation << " idle " << r.a);
-    const CDeskWorker::Script s = CDeskWorker::IdleScript(r.kind, r.orientation, r.a);
-    ASSERT_NE(s.records, nullptr);
+    const SCRIPTREF s = CDeskWorker::IdleScript(r.kind, r.orientation, r.a);
+    ASSERT_NE(s.script, nullptr);
     EXPECT_EQ(Pictures(s), r.pictures);
     // The orientation's flip first, the callback last.
     const int o = r.orientation & 3;
-    EXPECT_EQ(s.records[0]->opcode, QM_FLIP);
-    EXPECT_EQ(s.records[0]->flip.horizontal, o == 1 ? 1 : 0);
-    EXPECT_EQ(s.records[0]->flip.vertical, o == 0 ? 1 : 0);
-    EXPECT_EQ(s.records[s.count - 1]->opcode, QM_CALLBACK);
-    EXPECT_EQ(s.records[s.count - 1]->callback.function, &WorkerIdleDone);
+    EXPECT_EQ(s.script[0]->opcode, QM_FLIP);
+    EXPECT_EQ(s.script[0]->flip.horizontal, o == 1 ? 1 : 0);
+    EXPECT_EQ(s.script[0]->flip.vertical, o == 0 ? 1 : 0);
+    EXPECT_EQ(s.script[s.count - 1]->opcode, QM_CALLBACK);
+    EXPECT_EQ(s.script[s.count - 1]->callback.function, &WorkerIdleDone);
   }
 
   // Times: idle 0 loops ten times at 166 ms, idle 1 holds its third pose 3 s,
   // idle 2 2 s; kind 2's idle 3 holds z2 3 s, 125 s in orientation 0.
-  const CDeskWorker::Script a0 = CDeskWorker::IdleScript(1, 0, 0);
-  EXPECT_EQ(a0.records[1]->opcode, QM_LOOP);
-  EXPECT_EQ(a0.records[1]->loop.count, 10u);
-  EXPECT_EQ(a0.records[2]->dibSetIds.ms, 166u);
-  EXPECT_EQ(CDeskWorker::IdleScript(2, 1, 1).records[3]->dibFrames.ms, 3000u);
-  EXPECT_EQ(CDeskWorker::IdleScript(1, 1, 2).records[3]->dibSetIds.ms, 2000u);
-  EXPECT_EQ(CDeskWorker::IdleScript(1, 0, 3).records[2]->loop.count, 10u);
-  EXPECT_EQ(CDeskWorker::IdleScript(2, 0, 3).records[2]->dibSetIds.ms, 125000u);
-  for (int o : {1, 2, 3}) EXPECT_EQ(CDeskWorker::IdleScript(2, o, 3).records[2]->dibSetIds.ms, 3000u) << o;
-  EXPECT_EQ(CDeskWorker::IdleScript(1, 0, 4).records, nullptr);
-  EXPECT_EQ(CDeskWorker::IdleScript(3, 0, 0).records, nullptr);
+  const SCRIPTREF a0 = CDeskWorker::IdleScript(1, 0, 0);
+  EXPECT_EQ(a0.script[1]->opcode, QM_LOOP);
+  EXPECT_EQ(a0.script[1]->loop.count, 10u);
+  EXPECT_EQ(a0.script[2]->dibSetIds.ms, 166u);
+  EXPECT_EQ(CDeskWorker::IdleScript(2, 1, 1).script[3]->dibFrames.ms, 3000u);
+  EXPECT_EQ(CDeskWorker::IdleScript(1, 1, 2).script[3]->dibSetIds.ms, 2000u);
+  EXPECT_EQ(CDeskWorker::IdleScript(1, 0, 3).script[2]->loop.count, 10u);
+  EXPECT_EQ(CDeskWorker::IdleScript(2, 0, 3).script[2]->dibSetIds.ms, 125000u);
+  for (int o : {1, 2, 3}) EXPECT_EQ(CDeskWorker::IdleScript(2, o, 3).script[2]->dibSetIds.ms, 3000u) << o;
+  EXPECT_EQ(CDeskWorker::IdleScript(1, 0, 4).script, nullptr);
+  EXPECT_EQ(CDeskWorker::IdleScript(3, 0, 0).script, nullptr);
 }
 
 TEST(WorkerScripts, PanicLoops) {
@@ -204,21 +204,21 @@ TEST(WorkerScripts, PanicLoops) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "kind " << r.kind << " orientation " << r.orientation);
-    const CDeskWorker::Script s = CDeskWorker::PanicScript(r.kind, r.orientation);
+    const SCRIPTREF s = CDeskWorker::PanicScript(r.kind, r.orientation);
     ASSERT_EQ(s.count, 6u);
-    EXPECT_EQ(s.records[0]->opcode, QM_FLIP);
+    EXPECT_EQ(s.script[0]->opcode, QM_FLIP);
     auto frames = [](const QUEUEMSG* m, UINT first, UINT last) {
       EXPECT_EQ(m->opcode, QM_DIB_FRAMES);
       EXPECT_EQ(m->dibFrames.firstId, first);
       EXPECT_EQ(m->dibFrames.last, last & 0xFFFFu);
       EXPECT_EQ(m->dibFrames.ms, 166u);
     };
-    frames(s.records[1], r.first, r.last);
-    EXPECT_EQ(s.records[2]->opcode, QM_LOOP);
-    EXPECT_EQ(s.records[2]->loop.count, 0u);
-    frames(s.records[3], r.loopFirst, r.loopLast);
-    frames(s.records[4], r.alone, r.alone);
-    EXPECT_EQ(s.records[5]->opcode, QM_ENDLOOP);
+    frames(s.script[1], r.first, r.last);
+    EXPECT_EQ(s.script[2]->opcode, QM_LOOP);
+    EXPECT_EQ(s.script[2]->loop.count, 0u);
+    frames(s.script[3], r.loopFirst, r.loopLast);
+    frames(s.script[4], r.alone, r.alone);
+    EXPECT_EQ(s.script[5]->opcode, QM_ENDLOOP);
   }
 }
 

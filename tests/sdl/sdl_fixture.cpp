@@ -226,6 +226,28 @@ void SdlWindow::Key(Window w, KeySym sym) {
   XFlush(x_);
 }
 
+void SdlWindow::FocusTo(Window w) {
+  XSetInputFocus(x_, w, RevertToPointerRoot, CurrentTime);
+  XFlush(x_);
+}
+
+std::vector<unsigned long> SdlWindow::Picture(Window w) {
+  std::vector<unsigned long> pixels;
+  int width = 0, height = 0;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(x_, w, &a)) return pixels;
+  width = a.width;
+  height = a.height;
+  XImage* image = XGetImage(x_, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                            ZPixmap);
+  if (!image) return pixels;
+  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
 void SdlWindow::Close(Window w) {
   XEvent e = {};
   e.xclient.type = ClientMessage;

@@ -40,6 +40,10 @@ class SdlWindow : public ::testing::Test {
   void Click(Window w, int x, int y);
   void Key(Window w, KeySym sym);
   void Close(Window w);
+  // The X server gives the input focus to w (the window manager's part).
+  void FocusTo(Window w);
+  // What the window shows, row by row (0xRRGGBB); empty when it cannot be read.
+  std::vector<unsigned long> Picture(Window w);
 
   std::string dir_;
   std::string programName_;

@@ -116,11 +116,6 @@ class SdlLoop : public SdlWindow {
     return used / wall.count();
   }
 
-  void FocusTo(Window w) {
-    XSetInputFocus(x_, w, RevertToPointerRoot, CurrentTime);
-    XFlush(x_);
-  }
-
   std::string trace_;
   Window w_ = 0;
 };

@@ -34,10 +34,11 @@ namespace {
 const int kHighScores = 5;
 const PLAYERDEF kPlayerDef = {0, 3, 10, 25000};
 
+// The intro shows the game's own title picture alone.
 const GAMEDEF kGameDef = {
     FALSE, 2, 0, 7, 1, 2, nullptr, TRUE,
     kNoResource, 0x01850000, 0x0A8800BA, 0x01860011, 0x01850000, 0x00860004,
-    BuildIntroSequence, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence, nullptr,
+    BuildIntroSequence<kNoResource>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence, nullptr,
     kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,
     0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF, 0x0A8B0051, 0x0A8B0003, 0x0A8B0005,
     &kHighScores,
@@ -193,8 +194,6 @@ BOOL CTestGameScene::OnCreateScene() {
 
 BOOL CTestGameScene::OnInitScene() {
   BuildScripts();
-  // The intro shows the game's own title picture alone.
-  SetIntroGameImage(kNoResource);
   CElement* root = GetRoot();
   CElement::Create(new CEDrawSprite(root, kFieldPicture, 0, 0, kFieldLevel, 0, 0, kFieldPicture));
   runner = static_cast<CESprite*>(CElement::Create(

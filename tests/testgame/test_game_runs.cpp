@@ -27,6 +27,7 @@
 
 #include "kvd_writer.h"
 #include "png_file.h"
+#include "tally_probes.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(TestGameRuns, TheTraceShowsWhatTheOrderAloneDoesNot) {
   ASSERT_GE(TickOf(first, "game command GC_PAUSE_MENU 0", 0, &intro), 0);
   EXPECT_LT(first.ticks[intro], 6000u);
   EXPECT_NE(first.trace[intro + 1], "game dialog pause menu 0");
-  EXPECT_EQ(Count(first, "game dialog pause menu 0"), 2);
+  EXPECT_EQ(Count(first, "game dialog pause menu 0"), 3);
   // One command bar after every prompt.
   EXPECT_EQ(CountPrefix(first, "game command bars "), 2);
   EXPECT_EQ(Count(first, "game command bars 1"), 2);
@@ -239,6 +240,36 @@ TEST_F(TestGameRuns, TheTraceShowsWhatTheOrderAloneDoesNot) {
       ++clicksWhileOff;
   EXPECT_EQ(clicksWhileOff, 0);
   EXPECT_EQ(Count(first, "game audio 0x0B850009"), 3 + 1 + 7 + 1 + 1 + 1);
+  // The music. The pause menu and its sound dialog keep it: nothing stops it
+  // until the first click takes its place (one sound plays at a time). The
+  // menu's end gives play its music back; on the second visit, by keys and
+  // without a click, it plays on through the menu and the sound dialog and
+  // is not started again.
+  const auto at = [&](const std::string& line, size_t from) {
+    size_t i = from;
+    while (i < first.trace.size() && first.trace[i] != line) ++i;
+    return i;
+  };
+  const auto sounds = [&](size_t from, size_t to) {
+    std::vector<std::string> out;
+    for (size_t i = from; i < to && i < first.trace.size(); ++i)
+      if (first.trace[i].compare(0, 6, "sound ") == 0) out.push_back(first.trace[i]);
+    return out;
+  };
+  const std::string music = "sound play 44100 bytes 11025 Hz 16 bit 1 ch loop";
+  const size_t play1 = at("game play player 1 level 1 lives 3 score 0", 0);
+  const size_t menu1 = at("game dialog pause menu 0", play1);
+  const size_t click1 = at("game audio 0x0B850009", menu1);
+  ASSERT_LT(click1, first.trace.size());
+  EXPECT_EQ(sounds(play1, click1), (std::vector<std::string>{music}));
+  const size_t resume1 = at("game command GC_RESUME_MENU 0", click1);
+  const size_t back = at("game audio 0x01850000 loop", resume1);
+  const size_t menu2 = at("game dialog pause menu 0", resume1);
+  ASSERT_LT(back, menu2);
+  const size_t resume2 = at("game command GC_RESUME_MENU 0", menu2);
+  ASSERT_LT(resume2, first.trace.size());
+  EXPECT_EQ(sounds(back, resume2 + 1), (std::vector<std::string>{music})) << "the music stopped or started again";
+  EXPECT_GT(at("game audio 0x01850000 loop", back + 1), resume2);
   // Answers: one yes.
   EXPECT_EQ(Count(first, "game audio 0x0B85000A"), 1);
   // Every bonus loop that started stopped, 3 s later, before its count of
@@ -343,28 +374,31 @@ TEST_F(TestGameRuns, TheScreenshotsShowEachStep) {
   EXPECT_FALSE(soundOn == soundOff);
   EXPECT_FALSE(gameOver == tally1);
   EXPECT_FALSE(barPause == pause);
-  // A few points of each step: the tile behind the tally, the level digit
-  // in gold, the code banner's frame and digit face over the bonus count,
-  // the difficulty checked (green) and unchecked (blue) in the two menus, the
-  // sound dialog's choice (the other one unlit on the light sheet), the
-  // game-over picture's red, the player label.
+  // A few points of each step: the tile behind the tally, the difficulty
+  // checked (green) and unchecked (blue) in the two menus, the wheels' digit
+  // face, the sound dialog's choice (the other one unlit on the light sheet),
+  // the game-over picture's red.
   const struct {
     const Shot* shot;
     const char* name;
     int x, y;
     unsigned colour;
   } probes[] = {
-      {&tally1, "tally1", 4, 40, 0x104129},    {&tally1, "tally1", 120, 160, 0xEFC352},
-      {&bonus, "bonus", 94, 176, 0x080810},    {&bonus, "bonus", 120, 176, 0xE7E3E7},
-      {&menu, "menu", 140, 98, 0x39A252},      {&menu, "menu", 140, 120, 0x4269C6},
-      {&menu2, "menu2", 140, 98, 0x4269C6},    {&menu2, "menu2", 140, 120, 0x39A252},
+      {&tally1, "tally1", 4, 40, 0x104129},    {&menu, "menu", 140, 98, 0x39A252},
+      {&menu, "menu", 140, 120, 0x4269C6},     {&menu2, "menu2", 140, 98, 0x4269C6},
+      {&menu2, "menu2", 140, 120, 0x39A252},
       {&menu2, "menu2", 92, 176, 0xE7E3E7},    {&soundOn, "sound_on", 60, 125, 0xFFFBFF},
       {&soundOn, "sound_on", 150, 125, 0xE7DBC6}, {&soundOff, "sound_off", 60, 125, 0xE7DBC6},
       {&soundOff, "sound_off", 150, 125, 0xFFFBFF}, {&gameOver, "gameover", 120, 160, 0x6B1010},
-      {&tallyP1, "tally_p1", 60, 160, 0xEFC352},
   };
   for (const auto& p : probes)
     EXPECT_EQ(p.shot->At(p.x, p.y), p.colour) << p.name << " (" << p.x << ", " << p.y << ")";
+  // The tallies: every label and digit shows, none drawn over another, and
+  // the code banner covers nothing of the bonus count.
+  for (const std::string& name : testgame::TallyShots()) {
+    const Shot shot = Load(name);
+    for (const std::string& fault : testgame::TallyFaults(name, shot.px, shot.w)) ADD_FAILURE() << fault;
+  }
   // The stored table of the second run is the first run's table.
   const Shot table2 = Load("table2.png");
   int same = 0;

@@ -4,8 +4,10 @@
 // dialogs, the game-over picture, the table) the window shows exactly, pixel
 // for pixel, the screenshot the headless run took at the same time. Moments
 // with moving sprites or a counting display are left out: the real clock
-// cannot hit them to the millisecond. Skipped without Xvfb, as the SDL tests
-// are.
+// cannot hit them to the millisecond. Then the script itself on the SDL2
+// backend (its virtual clock, its shots read back from the window): the
+// tallies it shows are the headless run's, every label and digit in sight.
+// Skipped without Xvfb, as the SDL tests are.
 #include "sdl_fixture.h"
 
 #include <X11/Xutil.h>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "png_file.h"
+#include "tally_probes.h"
 
 namespace {
 
@@ -128,6 +131,31 @@ TEST_F(TestGameSdl, TheStillMomentsOfTheFirstScriptLookAsTheyDoHeadless) {
   EXPECT_EQ(compared, int(kStill.size()));
   EXPECT_EQ(vttest::WaitChild(program_, 30), 0);
   program_ = -1;
+}
+
+TEST_F(TestGameSdl, TheTalliesShowEveryLabelAndDigitInTheWindow) {
+  const std::string script = std::string(VT_TESTGAME_DIR) + "/e2e/script.txt";
+  const std::string headless = dir_ + "/headless", sdl = dir_ + "/sdl";
+  for (const std::string& d : {headless, sdl}) ASSERT_EQ(std::system(("mkdir '" + d + "'").c_str()), 0);
+  ASSERT_EQ(vttest::RunHeadless("TestGame", headless,
+                                {{"VANTOREL_SCRIPT", script}, {"VANTOREL_REGISTRY", headless + "/registry.reg"}}, 120),
+            0);
+  // The window at its default factor (2): the shots are scaled back.
+  StartProgram("TestGame", {}, {{"VANTOREL_SCRIPT", script}, {"VANTOREL_REGISTRY", sdl + "/registry.reg"}}, sdl);
+  ASSERT_EQ(vttest::WaitChild(program_, 120), 0) << "the window run did not end by itself with status 0";
+  program_ = -1;
+  for (const std::string& shot : testgame::TallyShots()) {
+    int w = 0, h = 0, hw = 0, hh = 0;
+    std::vector<unsigned> got, want;
+    ASSERT_TRUE(vttest::ReadPng(sdl + "/" + shot, &w, &h, &got)) << shot << " was not taken in the window";
+    ASSERT_TRUE(vttest::ReadPng(headless + "/" + shot, &hw, &hh, &want)) << shot << " was not taken headless";
+    EXPECT_EQ(w, 240);
+    EXPECT_EQ(h, 320);
+    for (const std::string& fault : testgame::TallyFaults(shot, got, w)) ADD_FAILURE() << "window " << fault;
+    size_t differ = 0;
+    for (size_t i = 0; i < got.size() && i < want.size(); ++i) differ += (got[i] & 0xFFFFFF) != (want[i] & 0xFFFFFF);
+    EXPECT_TRUE(differ == 0 && got.size() == want.size()) << shot << ": " << differ << " pixels differ";
+  }
 }
 
 }  // namespace

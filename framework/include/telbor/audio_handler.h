@@ -63,7 +63,14 @@ class TELBOR_API CAudioHandler : public CClientConnector {
   BOOL Play(CAudioSnd* sound, PLAYSOUNDINFO* info, UINT resid = ~0u);
   // NULL stops every sound.
   void Stop(CAudioSnd* sound);
+  // The music is the looped sound that plays (a request with
+  // PLAYSOUNDINFO_LOOP): waves stops every other sound, music stops the
+  // music (and the MIDI channel), so a request for waves alone leaves the
+  // music playing.
   void StopType(BOOL waves, BOOL music, BOOL cd);
+  // The id the music that plays was played under; ~0 when no looped sound
+  // plays (none was played, it was stopped, or another sound replaced it).
+  UINT GetMusic();
   void Reset();
   // centre 0 stands for half the frame window's width.
   void SetPanInfo(int a, int centre);
@@ -81,21 +88,25 @@ class TELBOR_API CAudioHandler : public CClientConnector {
     UINT_PTR serial;  // 0: free
     UINT resid;
     CAudioNotify* notify;
+    CAudioSnd* sound;  // valid while the sound plays
   };
   static constexpr UINT kTickets = 16;
 
   static void SoundProc(void* data, UINT soundId, SNDNOTIFY code, PLAYSOUNDINFO* info);
   int Mute(EMIXERTYPE type, int op, int value);
   int Volume(EMIXERTYPE type, int op, int value);
-  UINT_PTR IssueTicket(UINT resid, CAudioNotify* notify);
+  UINT_PTR IssueTicket(UINT resid, CAudioNotify* notify, CAudioSnd* sound);
   // Copies the ticket out; with release the ticket is freed.
   BOOL TakeTicket(UINT_PTR serial, BOOL release, TICKET& out);
   void DropTicket(UINT_PTR serial);
+  // The music's ticket; FALSE when no looped sound plays.
+  BOOL MusicTicket(TICKET& out);
 
   HWND window;
   CAudioLib* lib;
   CRITICAL_SECTION lock;  // the tickets: the sound procedure may run on another thread
   TICKET tickets[kTickets];
   UINT_PTR nextSerial;
+  UINT_PTR music;  // the ticket of the looped sound that plays; 0 none
   CAudioHandler* nextLive;  // the live handlers, for ForgetNotify
 };

@@ -30,6 +30,9 @@ class TELBOR_API CCarryHandler : public CClientConnector {
  public:
   explicit CCarryHandler(CScene* scene);
   ~CCarryHandler() override;
+  // malloc and free: NULL when out of memory.
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void* p) noexcept;
 
   // Ends a running carry (cancelled) first; NULL or an element without a draw
   // object starts nothing.

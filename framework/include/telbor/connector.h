@@ -56,6 +56,10 @@ class TELBOR_API CClientConnector {
   // The listener's reaction to a broadcast.
   virtual void OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) = 0;
 
+  // Ends the link with every server through its Unadvise, the last linked
+  // first, each server asked once.
+  void UnadviseAll();
+
   const CQuickPtrArray& GetServers() const { return servers; }
 
  private:

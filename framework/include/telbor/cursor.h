@@ -153,6 +153,11 @@ class TELBOR_API CCursorHandler : public CHandler {
 
   // From the mouse handler: LWM_CAPTURE and the pointer messages.
   void OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) override;
+  // What a pointer message does: the cursor follows the last pointer position
+  // (while active) and the element picked there becomes the browsed one
+  // (while hovering is active). The mouse handler calls it before it tells
+  // anyone of a stylus press, so the element that gets the press is known.
+  void Track();
 
   // A value below 5 selects a standard cursor. Answers the previous cursor.
   CCursor* SetCursor(CCursor* cursor);

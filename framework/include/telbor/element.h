@@ -116,7 +116,8 @@ class TELBOR_API CElement : public CTreeNode {
 
  protected:
   // Takes the counters of the parent chain, so a child made under a disabled
-  // or paused parent starts disabled or paused with it.
+  // or paused parent starts disabled or paused with it (OnInit calls it, once
+  // the element is built, so its OnPause and OnEnable run as on any edge).
   void InheritCounters();
 
   int id;

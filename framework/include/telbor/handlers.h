@@ -129,10 +129,18 @@ class TELBOR_API CMouseHandler : public CHandler {
   // WM_CAPTURECHANGED ends the capture (the element is told, LWM_CAPTURE
   // (0, 0) is broadcast). Any other message records the point and, unless the
   // title is paused, goes to the clients and then to the capture element, or
-  // to the element under the pointer.
+  // to the element under the pointer. Before a stylus press (left button down
+  // or double click) is told to anyone, the cursor handler tracks the point
+  // and the element that will get the press decides whether the press is
+  // taken (IsStylusTaken).
   void OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-  // The pause broadcast: pausing releases the capture.
+  // The pause broadcast: pausing releases the capture and ends a taken press.
   void OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) override;
+  // TRUE from a stylus press that a button, a dialog or an element inside a
+  // dialog takes, to its release: the players' input methods hear nothing of
+  // that press (its moves and its release included). A press on any other
+  // element, or on no element, is the players' as well.
+  BOOL IsStylusTaken() const { return taken; }
   // Answers the previous capture; NULL releases; a disabled element is
   // refused. An element that loses the capture to another one is told first.
   CViewElement* SetCapture(CViewElement* element);
@@ -148,6 +156,7 @@ class TELBOR_API CMouseHandler : public CHandler {
 
   CScene* scene;
   CViewElement* capture;
+  BOOL taken;  // the press that holds the stylus belongs to a button or a dialog
 };
 
 // The scene clock: unpaused milliseconds since the first client subscribed.

@@ -242,7 +242,9 @@ class TELBOR_API CInputMethodMouse : public CInputMethod {
   CInputMethodMouse(CInputControl* control, tagRECT* box);
   ~CInputMethodMouse() override;
 
-  // Ignored while Ctrl is held.
+  // A stylus press (a double click too) moves and presses A, the right
+  // button B; releases release them. Ignored while Ctrl is held, and while
+  // the mouse handler says a button or a dialog took the press.
   void OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) override;
   enumINPUTMETHOD GetMethod() const override;
   void OnActive(BOOL active) override;

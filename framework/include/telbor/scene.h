@@ -219,6 +219,8 @@ class TELBOR_API CScene : public CAnimView, public CTelborBaseObj {
 
  private:
   static void AnimatingProc(void* data, int animating);
+  // Posts WM_NULL to the frame window: ends a blocking GetMessageW.
+  void WakeLoop() const;
 
   WCHAR name[kNameSize];
   CMoniker* moniker;

@@ -1,12 +1,21 @@
 // The cut-scene builders of the game flow: each call makes a fresh tree of
 // actions for the scene's director (or NULL), released when its run ends.
 //
-//   BuildIntroSequence      serial: uncover at once, the two intro pictures
-//                           3 s each, cover again
-//   BuildTurnIntroSequence  parallel: the level tally before a turn
-//   BuildGameOverSequence   parallel: the game-over picture for 2 s
-//   BuildTurnEndSequence    parallel: the bonus tally with the code banner of
-//                           the level now reached
+//   BuildIntroSequence<image>  serial: uncover at once, the game's title
+//                              picture with its second image (the caption
+//                              of the game in the shared file), then the
+//                              shared picture, 3 s each, cover again
+//   BuildTurnIntroSequence     parallel: the level tally before a turn
+//   BuildGameOverSequence      parallel: the game-over picture for 2 s on
+//                              track 4; BuildGameOverSequence<track> on
+//                              another track
+//   BuildTurnEndSequence       parallel: the bonus tally with the code banner
+//                              of the level now reached
+//
+// A game's definition names them as its builders; the ones with a template
+// argument are made for the game's own image or track, so that each stays a
+// function without arguments (a SEQUENCEBUILDER), e.g.
+//   BuildIntroSequence<kIntroImageGantrell>, BuildGameOverSequence<1>.
 //
 // A failed action is left out; a sequence that cannot be made gives NULL.
 #pragma once
@@ -16,20 +25,30 @@
 class CAnimObj;
 class CSequence;
 
-CSequence* BuildIntroSequence();
+// The intro with gameImage as the second image of its first picture (~0: the
+// title picture alone).
+CSequence* BuildIntroSequenceWith(UINT gameImage);
+template <UINT kGameImage>
+CSequence* BuildIntroSequence() {
+  return BuildIntroSequenceWith(kGameImage);
+}
+
 CSequence* BuildTurnIntroSequence();
+
+// The game-over picture on a director track.
+CSequence* BuildGameOverSequenceOn(int track);
 CSequence* BuildGameOverSequence();
+template <int kTrack>
+CSequence* BuildGameOverSequence() {
+  return BuildGameOverSequenceOn(kTrack);
+}
+
 CSequence* BuildTurnEndSequence();
 
 // A script callback (QM_CALLBACK): CScene::SetPalette(a) on the current scene.
 void SetPaletteScriptCallback(CAnimObj* obj, UINT a, UINT b);
 
-// The game's title picture, shown with the shared caption in the intro's
-// first 3 s. Each game names its own before the scene starts; ~0: the caption
-// alone.
-void SetIntroGameImage(UINT resid);
-UINT GetIntroGameImage();
-
+// The games' second intro images (their captions in the shared file).
 constexpr UINT kIntroImageNubrane = 0x0A82002E;
 constexpr UINT kIntroImageDravolet = 0x0A820034;
 constexpr UINT kIntroImageMerrivane = 0x0A820030;

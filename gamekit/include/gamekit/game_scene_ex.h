@@ -78,6 +78,11 @@ class CGameSceneEx : public CGameScene {
   static void TallyStep(CAnimObj* obj, UINT a, UINT b);
   static void TallyDone(CAnimObj* obj, UINT a, UINT b);
   static void TallyScriptDone(CAnimObj* obj, UINT a, UINT b);
+  // What the level or bonus tally covers as it would be laid out now (the
+  // player count and the current player choose the level tally's parts), in
+  // view coordinates around the screen's centre; empty for a tally whose
+  // images the definition does not name. The code banner keeps clear of it.
+  RECT GetTallyArea(UINT code);
 
   const GAMEDEF& GetFullDef() const { return fullDef; }
   CHighScoreTable* GetHighScoreTable() const { return highScores; }

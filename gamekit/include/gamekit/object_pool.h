@@ -2,6 +2,9 @@
 // can be rebuilt without allocating. An object is in at most one of the two
 // lists (free, used); the pool never creates or deletes the objects, their
 // owner does.
+//
+// TObjectPool<T> is the pool a game keeps: the same pool, holding T* and
+// handing out and taking back T*, so that nothing casts the pool's void*.
 #pragma once
 
 #include <telbor/ptr_array.h>
@@ -48,4 +51,16 @@ class CObjectPool {
 
   CQuickPtrArray* freeList;  // owned
   CQuickPtrArray* usedList;  // owned
+};
+
+template <class T>
+class TObjectPool : public CObjectPool {
+ public:
+  explicit TObjectPool(UINT capacity) : CObjectPool(capacity) {}
+
+  BOOL AddFree(T* obj) { return CObjectPool::AddFree(obj); }
+  T* Take() { return static_cast<T*>(CObjectPool::Take()); }
+  BOOL Release(T* obj) { return CObjectPool::Release(obj); }
+  T* GetFree(UINT i) const { return static_cast<T*>(CObjectPool::GetFree(i)); }
+  T* GetUsed(UINT i) const { return static_cast<T*>(CObjectPool::GetUsed(i)); }
 };

@@ -1,6 +1,6 @@
 // The tile map of the grid games: one behaviour object (CTile) and at most
 // one standing actor per cell, and the conversions between cells and world
-// coordinates.
+// coordinates and view coordinates.
 //
 // TILEMAP is the one map record of a program: the game owns it and sets
 // pTileMap to it; everything here reads the map through that pointer (and
@@ -102,6 +102,11 @@ int GetDirection(int col0, int row0, int col1, int row1, int dirMode);
 void WorldToCell(int x, int y, int* col, int* row);
 // The centre of a cell (clamped into the map) in world coordinates.
 void CellToWorld(int col, int row, POINT* out);
+// The same in view coordinates, through the map's scroll view (world and
+// view are one while the map has none): the centre of a cell (clamped into
+// the map), and the cell under a view point (clamped into the map).
+void CellToView(int col, int row, POINT* out);
+void ViewToCell(POINT view, int* col, int* row);
 // World to map coordinates (from the map's top-left corner) and back.
 void WorldToMap(POINT* pt);
 void MapToWorld(POINT* pt);

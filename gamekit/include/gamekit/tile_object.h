@@ -7,13 +7,15 @@
 // whose target is this very cell; once removed (TILE_EV_REMOVE) its cell is
 // free to walk through and nothing acts on it.
 //
-// Pickups follow a pattern on this base: OnEnter offers the entering actor
-// one game event through its OnTileEvent, and when the actor takes it the
-// pickup sends itself TILE_EV_REMOVE, which hides it, clears the present mark
-// and gives it back to its pool (CObjectPool::Release). OnUnhighlight and
-// OnHighlight show the normal and the highlighted picture.
+// CPickup is a tile object that offers something to the actor entering its
+// cell: OnEnter offers the actor one game event through its OnTileEvent, and
+// when the actor takes it the pickup sends itself TILE_EV_REMOVE, which hides
+// it, clears the present mark and gives it back to its pool. OnUnhighlight
+// and OnHighlight show the normal and the highlighted picture. A game's
+// pickup of class T derives from TPickup<T> and lives in a TObjectPool<T>.
 #pragma once
 
+#include <gamekit/object_pool.h>
 #include <gamekit/tile_map.h>
 #include <telbor/sprite.h>
 
@@ -60,4 +62,43 @@ class CTileObject : public CEDrawSprite, public CTile {
   BOOL present;
   int row;
   int col;
+};
+
+class CPickup : public CTileObject {
+ public:
+  CPickup(CElement* parent, UINT resId, int level) : CTileObject(parent, resId, level) {}
+
+  // While present, offers GetEvent to actor; taken (TRUE), removes itself.
+  void OnEnter(CTileActor* actor) override;
+  // TILE_EV_REMOVE: hidden, not present, back in its pool (TRUE); other
+  // events as the tile object.
+  BOOL OnEvent(int event) override;
+  // GetNormalPicture and GetHighlightPicture.
+  void OnUnhighlight() override;
+  void OnHighlight() override;
+
+  // ---- new operations, in slot order ----
+  // The game event offered to the actor.
+  virtual int GetEvent() const = 0;
+  virtual UINT GetNormalPicture() const = 0;
+  virtual UINT GetHighlightPicture() const = 0;
+
+ protected:
+  // Gives the pickup back to its own pool.
+  virtual void ReturnToPool() = 0;
+};
+
+// The pickup of class T (T derives from TPickup<T>), kept in a
+// TObjectPool<T> that GetPool answers.
+template <class T>
+class TPickup : public CPickup {
+ public:
+  using CPickup::CPickup;
+  // The pool of this kind; null when there is none.
+  virtual TObjectPool<T>* GetPool() const = 0;
+
+ protected:
+  void ReturnToPool() override {
+    if (TObjectPool<T>* pool = GetPool()) pool->Release(static_cast<T*>(this));
+  }
 };

@@ -100,17 +100,25 @@ std::string Where(const Level& l, int row, int col) {
   return l.name + ":" + std::to_string(line) + ":" + std::to_string(2 * col + 1);
 }
 
-// The cells a desk marks as its chair side and that keep that mark (those
-// before it in index order): left for orientation 0 or 2, above for 1 or 3.
+// The cell whose chair-side mark a desk at (c, r) keeps (the one before it
+// in index order): left of it for orientation 0 or 2, above it for 1 or 3;
+// -1 at the map's edge.
+int ChairSideOf(const Level& l, int c, int r) {
+  const uint16_t code = l.codes[size_t(r * l.width + c)];
+  const int type = nubrane_level::TileType(code), param = nubrane_level::TileParam(code);
+  if (type < kDeskFirst || type >= kCabinetFirst) return -1;
+  if ((param == 0 || param == 2) && c > 0) return r * l.width + c - 1;
+  if ((param == 1 || param == 3) && r > 0) return (r - 1) * l.width + c;
+  return -1;
+}
+
+// The chair sides of the map: as in the game, only a floor cell becomes one.
 std::vector<bool> DeskSides(const Level& l) {
   std::vector<bool> side(l.codes.size(), false);
   for (int r = 0; r < l.height; ++r)
     for (int c = 0; c < l.width; ++c) {
-      const uint16_t code = l.codes[size_t(r * l.width + c)];
-      const int type = nubrane_level::TileType(code), param = nubrane_level::TileParam(code);
-      if (type < kDeskFirst || type >= kCabinetFirst) continue;
-      if ((param == 0 || param == 2) && c > 0) side[size_t(r * l.width + c - 1)] = true;
-      if ((param == 1 || param == 3) && r > 0) side[size_t((r - 1) * l.width + c)] = true;
+      const int at = ChairSideOf(l, c, r);
+      if (at >= 0 && IsFloorType(nubrane_level::TileType(l.codes[size_t(at)]))) side[size_t(at)] = true;
     }
   return side;
 }
@@ -295,6 +303,21 @@ bool CheckLevel(const Level& l, std::string* error) {
     if (n.*p.field > p.limit) {
       *error = l.name + ": " + std::to_string(n.*p.field) + " " + p.what + ", the game has " +
                std::to_string(p.limit);
+      return false;
+    }
+
+  // A desk's chair side is floor, or wall for a desk that stands against one
+  // (it then has none): the game makes only a floor cell a chair side, so a
+  // piece or pickup there would leave the desk without one unseen.
+  for (int r = 0; r < l.height; ++r)
+    for (int c = 0; c < l.width; ++c) {
+      const int at = ChairSideOf(l, c, r);
+      if (at < 0) continue;
+      const int t = nubrane_level::TileType(l.codes[size_t(at)]);
+      if (IsFloorType(t) || IsWallType(t)) continue;
+      const bool left = at == r * l.width + c - 1;
+      *error = Where(l, r, c) + ": the desk's chair side (the cell " + (left ? "left of" : "above") +
+               " it) must be floor or wall, not a piece";
       return false;
     }
 

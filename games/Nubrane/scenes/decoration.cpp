@@ -1,8 +1,6 @@
 #include "decoration.h"
 
-#include <gamekit/game_scene.h>
-#include <gamekit/scroll_view.h>
-#include <telbor/title.h>
+#include <gamekit/game_sound.h>
 
 namespace {
 
@@ -51,8 +49,7 @@ BOOL CDecoration::Look(int k, int o, UINT* picture, BOOL* flipH, BOOL* flipV) {
 
 void CDecoration::Place(int c, int r, int o, int k) {
   POINT p;
-  CellToWorld(c, r, &p);
-  if (pTileMap && pTileMap->scrollView) pTileMap->scrollView->WorldToView(&p);
+  CellToView(c, r, &p);
   CDrawObj::SetPosition(p.x, p.y, 0);
   col = c;
   row = r;
@@ -73,6 +70,5 @@ void CDecoration::OnClick() {
   UINT sound = 0;
   if (kind == 7) sound = 0x01850006;
   if (kind == 8) sound = 0x01850005;
-  if (!sound) return;
-  if (CGameScene* scene = CGameScene::GetGameScene()) scene->PlaySound(sound, FALSE, 0, 100, FALSE, FALSE, nullptr);
+  if (sound) PlayGameSound(sound);
 }

@@ -2,7 +2,6 @@
 
 #include <telbor/search_path.h>
 
-#include "script_records.h"
 
 namespace {
 
@@ -49,25 +48,16 @@ using script_records::Loop;
 // The mirror of an orientation: 1 horizontal, 0 vertical, 2 and 3 none.
 QUEUEMSG Flip(int o) {
   o &= 3;
-  return script_records::Flip(o == 1, o == 0);
+  return script_records::Mirror(o == 1, o == 0);
 }
 
 // The chair with one or two pictures of the worker on it.
-QUEUEMSG Ids(UINT ms, UINT a, UINT b, UINT c = 0) { return script_records::SetIds(ms, c ? 3u : 2u, a, b, c); }
+QUEUEMSG Ids(UINT ms, UINT a, UINT b) { return script_records::SetIds(ms, {a, b}); }
+QUEUEMSG Ids(UINT ms, UINT a, UINT b, UINT c) { return script_records::SetIds(ms, {a, b, c}); }
 
 QUEUEMSG Done() { return script_records::Callback(&WorkerIdleDone); }
 
-struct OneScript {
-  static constexpr UINT kMax = 8;
-  QUEUEMSG records[kMax];
-  QUEUEMSG* script[kMax];
-  UINT count = 0;
-  void Add(const QUEUEMSG& m) {
-    records[count] = m;
-    script[count] = &records[count];
-    count++;
-  }
-};
+using OneScript = CScriptRecords<8>;
 
 // Every worker script, built once.
 struct WorkerScripts {
@@ -162,16 +152,14 @@ void CDeskWorker::WorkerPanic() {
   Play(PanicScript(kind, orientation));
 }
 
-CDeskWorker::Script CDeskWorker::IdleScript(int k, int o, int a) {
-  if (k < WORKER_FIRST || k > WORKER_SECOND || a < 0 || a >= kIdles) return Script{nullptr, 0};
-  OneScript& s = Scripts().idle[k - 1][o & 3][a];
-  return Script{s.script, s.count};
+SCRIPTREF CDeskWorker::IdleScript(int k, int o, int a) {
+  if (k < WORKER_FIRST || k > WORKER_SECOND || a < 0 || a >= kIdles) return SCRIPTREF{nullptr, 0};
+  return Scripts().idle[k - 1][o & 3][a].Ref();
 }
 
-CDeskWorker::Script CDeskWorker::PanicScript(int k, int o) {
-  if (k < WORKER_FIRST || k > WORKER_SECOND) return Script{nullptr, 0};
-  OneScript& s = Scripts().panic[k - 1][o & 3];
-  return Script{s.script, s.count};
+SCRIPTREF CDeskWorker::PanicScript(int k, int o) {
+  if (k < WORKER_FIRST || k > WORKER_SECOND) return SCRIPTREF{nullptr, 0};
+  return Scripts().panic[k - 1][o & 3].Ref();
 }
 
 int CDeskWorker::ChooseKind() {
@@ -179,10 +167,10 @@ int CDeskWorker::ChooseKind() {
   return (Random(0, 1000) % 2 == 0) ? WORKER_SECOND : WORKER_FIRST;
 }
 
-void CDeskWorker::Play(const Script& s) {
-  if (!s.records) return;
+void CDeskWorker::Play(const SCRIPTREF& s) {
+  if (!s.script) return;
   Show(TRUE);
-  Start(s.records, s.count);
+  Start(s.script, s.count);
 }
 
 void WorkerIdleDone(CAnimObj* obj, UINT, UINT) {

@@ -7,7 +7,7 @@
 // the next idle; the panic script loops until replaced.
 #pragma once
 
-#include <quarrin/anim_script.h>
+#include <gamekit/script_records.h>
 #include <telbor/sprite.h>
 #include <windows.h>
 
@@ -46,12 +46,8 @@ class CDeskWorker : public CESprite {
   // The idle script a (0 to 3) and the panic script of a kind (1 or 2) and an
   // orientation (read at o & 3); a null script for kind 0 or a value out of
   // range.
-  struct Script {
-    QUEUEMSG** records;
-    UINT count;
-  };
-  static Script IdleScript(int kind, int orientation, int a);
-  static Script PanicScript(int kind, int orientation);
+  static SCRIPTREF IdleScript(int kind, int orientation, int a);
+  static SCRIPTREF PanicScript(int kind, int orientation);
 
   // The kind a new desk's worker gets: Random(0, 5) = 0 nobody; otherwise
   // Random(0, 1000) even kind 2, odd kind 1.
@@ -61,7 +57,7 @@ class CDeskWorker : public CESprite {
   using CESprite::operator delete;
 
  private:
-  void Play(const Script& s);
+  void Play(const SCRIPTREF& s);
 
   int orientation;
   int kind;

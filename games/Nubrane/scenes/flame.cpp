@@ -4,10 +4,13 @@
 #include <gamekit/game_def.h>
 #include <gamekit/object_pool.h>
 #include <gamekit/script_array.h>
+#include <gamekit/script_records.h>
 #include <telbor/cursor.h>
 #include <telbor/scene.h>
 #include <telbor/search_path.h>
 #include <telbor/title.h>
+
+#include <new>
 
 #include "nubrane_controller.h"
 #include "nubrane_game.h"
@@ -17,6 +20,8 @@
 
 namespace {
 
+using namespace script_records;
+
 constexpr UINT kStepMs = 250;   // one move step and one frame
 constexpr UINT kFrameMs = 250;
 constexpr UINT kDeathMs = 125;
@@ -25,44 +30,14 @@ constexpr UINT kDeathMs = 125;
 // the step's end), the birth (also the unbrowsed idle), the browsed idle and
 // the death.
 struct FlameScripts {
-  QUEUEMSG move[CFlame::kMoveRecords];
-  QUEUEMSG* moveScript[CFlame::kMoveRecords];
-  QUEUEMSG birth[2];
-  QUEUEMSG* birthScript[2];
-  QUEUEMSG browsed[5];
-  QUEUEMSG* browsedScript[5];
-  QUEUEMSG death[4];
-  QUEUEMSG* deathScript[4];
-
-  FlameScripts() {
-    for (QUEUEMSG& m : move) m = QUEUEMSG{};
-    move[0].speed = QMSPEED{QM_SPEED, kStepMs, kFrameMs};
-    move[1].dibRange = QMDIBRANGE{QM_DIB_RANGE, 0x0082, 6, 6, 9};
-    move[2].move = QMMOVE{QM_MOVE, 0, 0, 1, 1, 1};
-    move[3].callback = QMCALLBACK{QM_CALLBACK, ActorStepDone, 0, 0};
-
-    for (QUEUEMSG& m : birth) m = QUEUEMSG{};
-    birth[0].dibFrames = QMDIBFRAMES{QM_DIB_FRAMES, kFrameMs, CFlame::kNormalFirst, CFlame::kNormalLast & 0xFFFFu};
-    birth[1].callback = QMCALLBACK{QM_CALLBACK, ActorStepDone, 0, 0};
-
-    for (QUEUEMSG& m : browsed) m = QUEUEMSG{};
-    for (UINT i = 0; i < 4; i++) {
-      const UINT id = CFlame::kBrowsedFirst + i;
-      browsed[i].dibFrames = QMDIBFRAMES{QM_DIB_FRAMES, kFrameMs, id, id & 0xFFFFu};
-    }
-    browsed[4].callback = QMCALLBACK{QM_CALLBACK, ActorStepDone, 0, 0};
-
-    for (QUEUEMSG& m : death) m = QUEUEMSG{};
-    death[0].sync = QMSYNC{QM_SYNC, 1};
-    death[1].notify = QMNOTIFY{QM_NOTIFY, GC_LOOP_SOUND_AT, CFlame::kDeathSound, 1};
-    death[2].dibFrames = QMDIBFRAMES{QM_DIB_FRAMES, kDeathMs, 0x0082000B, 0x000D};
-    death[3].visible = QMVISIBLE{QM_VISIBLE, 0};
-
-    for (UINT i = 0; i < CFlame::kMoveRecords; i++) moveScript[i] = &move[i];
-    for (UINT i = 0; i < 2; i++) birthScript[i] = &birth[i];
-    for (UINT i = 0; i < 5; i++) browsedScript[i] = &browsed[i];
-    for (UINT i = 0; i < 4; i++) deathScript[i] = &death[i];
-  }
+  CScriptRecords<CFlame::kMoveRecords> move{Speed(kStepMs, kFrameMs), Range(0x0082, 6, 6, 9),
+                                            Move(0, 0, 1, TRUE, TRUE), Callback(ActorStepDone)};
+  CScriptRecords<2> birth{Frames(CFlame::kNormalFirst, CFlame::kNormalLast, kFrameMs), Callback(ActorStepDone)};
+  CScriptRecords<5> browsed{Frame(CFlame::kBrowsedFirst, kFrameMs), Frame(CFlame::kBrowsedFirst + 1, kFrameMs),
+                            Frame(CFlame::kBrowsedFirst + 2, kFrameMs), Frame(CFlame::kBrowsedFirst + 3, kFrameMs),
+                            Callback(ActorStepDone)};
+  CScriptRecords<4> death{Sync(1), Notify(GC_LOOP_SOUND_AT, CFlame::kDeathSound, 1),
+                          Frames(0x0082000B, 0x0082000D, kDeathMs), Visible(0)};
 };
 
 FlameScripts& Scripts() {
@@ -85,18 +60,18 @@ int ClampInto(int v, int count) { return v < 0 ? 0 : v >= count ? count - 1 : v;
 }  // namespace
 
 QUEUEMSG** FlameBirthScript(UINT* count) {
-  if (count) *count = 2;
-  return Scripts().birthScript;
+  if (count) *count = Scripts().birth.Count();
+  return Scripts().birth.Script();
 }
 
 QUEUEMSG** FlameBrowsedIdleScript(UINT* count) {
-  if (count) *count = 5;
-  return Scripts().browsedScript;
+  if (count) *count = Scripts().browsed.Count();
+  return Scripts().browsed.Script();
 }
 
 QUEUEMSG** FlameDeathScript(UINT* count) {
-  if (count) *count = 4;
-  return Scripts().deathScript;
+  if (count) *count = Scripts().death.Count();
+  return Scripts().death.Script();
 }
 
 CFlame::CFlame()
@@ -112,8 +87,8 @@ CFlame::CFlame()
   FlameScripts& s = Scripts();
   rangeRecord = s.move[1];
   moveRecord = s.move[2];
-  auto* copy = new CScriptArray(kMoveRecords, reinterpret_cast<void**>(s.moveScript), kMoveRecords);
-  if (copy->GetCount() == kMoveRecords && copy->RemoveRange(1, 2) && copy->Insert(&rangeRecord, 1) == 1 &&
+  auto* copy = new (std::nothrow) CScriptArray(kMoveRecords, reinterpret_cast<void**>(s.move.Script()), kMoveRecords);
+  if (copy && copy->GetCount() == kMoveRecords && copy->RemoveRange(1, 2) && copy->Insert(&rangeRecord, 1) == 1 &&
       copy->Insert(&moveRecord, 2) == 2 && copy->GetCount() == kMoveRecords) {
     moveScript = copy;
   } else {
@@ -181,9 +156,9 @@ BOOL CFlame::OnArrive() {
   if (MAPCELL* cell = GetMapCellAt(GetCellIndex()); cell && cell->tile) cell->tile->OnEvent(TILE_EV_IGNITE);
   if (!alive) return FALSE;
   // A spilled cooler's water puts the flame out (no points).
-  if (CObjectPool* coolers = gNubrane.coolers) {
+  if (TObjectPool<CWaterCooler>* coolers = gNubrane.coolers) {
     for (UINT i = coolers->GetUsedCount(); i-- > 0;) {
-      auto* cooler = static_cast<CWaterCooler*>(coolers->GetUsed(i));
+      CWaterCooler* cooler = coolers->GetUsed(i);
       CESprite* water = cooler ? cooler->GetWaterSprite() : nullptr;
       if (!water || !CDrawObj::IsContacting(water)) continue;
       if (!cooler->UseOnce()) continue;
@@ -199,11 +174,8 @@ void CFlame::OnMove(int dir) {
   int dc = 0, dr = 0;
   if (!moveScript || !pTileMap || !GetDirectionOffset(dir, &dc, &dr)) return;
   const int th = pTileMap->tileHeight;
-  moveRecord.move = QMMOVE{QM_MOVE, dc * pTileMap->tileWidth, dr * th, UINT(th / 8 > 0 ? th / 8 : 1), 1, 1};
-  if (browsed)
-    rangeRecord.dibRange = QMDIBRANGE{QM_DIB_RANGE, 0x0088, 14, 14, 17};
-  else
-    rangeRecord.dibRange = QMDIBRANGE{QM_DIB_RANGE, 0x0082, 6, 6, 9};
+  moveRecord = Move(dc * pTileMap->tileWidth, dr * th, UINT(th / 8 > 0 ? th / 8 : 1), TRUE, TRUE);
+  rangeRecord = browsed ? Range(0x0088, 14, 14, 17) : Range(0x0082, 6, 6, 9);
   CAnimObj::Start(moveScript->GetScript(), moveScript->GetCount());
 }
 

@@ -1,13 +1,13 @@
 #include "furniture.h"
 
 #include <gamekit/game_def.h>
-#include <gamekit/game_scene.h>
+#include <gamekit/game_sound.h>
+#include <gamekit/make_element.h>
 #include <gamekit/object_pool.h>
 #include <gamekit/property.h>
-#include <gamekit/scroll_view.h>
+#include <gamekit/script_records.h>
 #include <gamekit/tile_actor.h>
 #include <quarrin/anim_script.h>
-#include <telbor/ptr_array.h>
 #include <telbor/timer.h>
 
 #include "desk_worker.h"
@@ -15,7 +15,6 @@
 #include "nubrane_controller.h"
 #include "nubrane_game.h"
 #include "nubrane_player.h"
-#include "script_records.h"
 #include "spray.h"
 
 namespace {
@@ -23,9 +22,9 @@ namespace {
 // ---- script building ----
 
 using script_records::EndLoop;
-using script_records::Flip;
 using script_records::Frames;
 using script_records::Loop;
+using script_records::Mirror;
 using script_records::Visible;
 
 // The burning sound, looped at the piece.
@@ -35,17 +34,7 @@ constexpr UINT kFireFrameMs = 250;
 constexpr UINT kPutOutFrameMs = 83;
 
 // One flame script: at most 6 records.
-struct OneScript {
-  QUEUEMSG records[6];
-  QUEUEMSG* script[6];
-  UINT count = 0;
-  void Add(const QUEUEMSG& m) {
-    records[count] = m;
-    script[count] = &records[count];
-    count++;
-  }
-  SCRIPTREF Ref() { return SCRIPTREF{script, count}; }
-};
+using OneScript = CScriptRecords<6>;
 
 // The four scripts of each orientation of one kind.
 struct KindScripts {
@@ -61,14 +50,14 @@ struct KindScripts {
 
       OneScript& s = small[o];
       s.Add(Notify(!desk && o == 3 ? kBigFireSound : kSmallFireSound));
-      s.Add(Flip(h, v));
+      s.Add(Mirror(h, v));
       s.Add(Loop(0));
       s.Add(Frames(f.smallFirst, f.smallLast, kFireFrameMs));
       s.Add(EndLoop());
 
       OneScript& b = big[o];
       b.Add(Notify(kBigFireSound));
-      b.Add(Flip(h, v));
+      b.Add(Mirror(h, v));
       if (desk) b.Add(Frames(f.bigStartFirst, f.bigStartLast, kFireFrameMs));
       b.Add(Loop(0));
       b.Add(Frames(f.bigFirst, f.bigLast, kFireFrameMs));
@@ -76,13 +65,13 @@ struct KindScripts {
 
       OneScript& so = smallOut[o];
       so.Add(Notify(kPutOutSound));
-      so.Add(Flip(h, v));
+      so.Add(Mirror(h, v));
       so.Add(Frames(f.smallOutFirst, f.smallOutLast, kPutOutFrameMs));
       so.Add(Visible(0));
 
       OneScript& bo = bigOut[o];
       bo.Add(Notify(kPutOutSound));
-      bo.Add(Flip(h, v));
+      bo.Add(Mirror(h, v));
       bo.Add(Frames(f.bigOutFirst, f.bigOutLast, kPutOutFrameMs));
       bo.Add(Visible(0));
     }
@@ -113,14 +102,6 @@ KindScripts& DeskScripts() {
 KindScripts& SmallPieceScripts() {
   static KindScripts s(&SmallPieceFrames, FALSE);
   return s;
-}
-
-// The cell's centre in view coordinates.
-POINT CellCentreInView(int col, int row) {
-  POINT p;
-  CellToWorld(col, row, &p);
-  if (pTileMap && pTileMap->scrollView) pTileMap->scrollView->WorldToView(&p);
-  return p;
 }
 
 }  // namespace
@@ -155,10 +136,9 @@ CFurniture::~CFurniture() = default;
 
 BOOL CFurniture::OnInit() {
   if (!CEDrawSprite::OnInit()) return FALSE;
-  burnTimer = static_cast<CETimer*>(CElement::Create(new CETimer(this, CMD_BURN_TICK, 0, EF_NOTIFYPARENT, 0)));
-  flame = static_cast<CFurnitureFlame*>(CElement::Create(new CFurnitureFlame(this, flameSet)));
-  highlight = static_cast<CEDrawSprite*>(CElement::Create(
-      new CEDrawSprite(this, highlightSet, 0, 0, kHighlightLevel, 0, EF_SCROLLABLE | EF_HIDDEN)));
+  burnTimer = MakeElement(new CETimer(this, CMD_BURN_TICK, 0, EF_NOTIFYPARENT, 0));
+  flame = MakeElement(new CFurnitureFlame(this, flameSet));
+  highlight = MakeElement(new CEDrawSprite(this, highlightSet, 0, 0, kHighlightLevel, 0, EF_SCROLLABLE | EF_HIDDEN));
   return TRUE;
 }
 
@@ -171,10 +151,9 @@ UINT CFurniture::OnCommand(UINT id, LPARAM) {
     SetBurnState(BURN_BIG);
     return 0;
   }
-  CFlame* f = gNubrane.flames ? static_cast<CFlame*>(gNubrane.flames->Take()) : nullptr;
+  CFlame* f = gNubrane.flames ? gNubrane.flames->Take() : nullptr;
   if (!f) return 0;
-  if (CGameScene* scene = CGameScene::GetGameScene())
-    scene->PlaySound(kFlameReleaseSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
+  PlayGameSound(kFlameReleaseSound);
   f->PlaceAt(col, row, DIR_SAME);
   return 0;
 }
@@ -221,10 +200,8 @@ BOOL CFurniture::CanEnter(CTileActor* actor, int query, int cell, int, int) {
       CDrawObj* target = actor->GetTargetObject();
       if (!target) return FALSE;
       if (target == GetPieceDrawObj()) return burnState != BURN_NONE;
-      POINT p = *target->GetPosition();
-      if (pTileMap->scrollView) pTileMap->scrollView->ViewToWorld(&p);
       int c = 0, r = 0;
-      WorldToCell(p.x, p.y, &c, &r);
+      ViewToCell(*target->GetPosition(), &c, &r);
       return r * pTileMap->width + c == cell;
     }
     case TILE_QUERY_APPROACH:
@@ -259,7 +236,8 @@ void CFurniture::OnAdvise(CServerConnector*, int msg, WPARAM wParam, LPARAM lPar
 
 BOOL CFurniture::PlaceOnCell(int c, int r, int o, int state) {
   if (!burnTimer || !flame || !highlight) return FALSE;
-  const POINT p = CellCentreInView(c, r);
+  POINT p;
+  CellToView(c, r, &p);
   CDrawObj::SetPosition(p.x, p.y, 0);
   flame->CDrawObj::SetPosition(p.x, p.y, 0);
   highlight->CDrawObj::SetPosition(p.x, p.y, 0);
@@ -301,13 +279,7 @@ void CFurniture::ApplyLook(const FURNITURELOOK& look) {
   CDrawObj::Show();
 }
 
-void CFurniture::LeaveJet() {
-  const CQuickPtrArray& servers = GetServers();
-  while (servers.GetCount() > 0) {
-    CServerConnector* s = static_cast<CServerConnector*>(servers.GetAt(servers.GetCount() - 1));
-    s->Unadvise(this);
-  }
-}
+void CFurniture::LeaveJet() { UnadviseAll(); }
 
 void CFurniture::StartFlame(const SCRIPTREF& script) {
   if (!flame || !script.script) return;
@@ -333,7 +305,7 @@ CDesk::~CDesk() = default;
 
 BOOL CDesk::OnInit() {
   if (!CFurniture::OnInit()) return FALSE;
-  worker = static_cast<CDeskWorker*>(CElement::Create(new CDeskWorker(this, workerKind)));
+  worker = MakeElement(new CDeskWorker(this, workerKind));
   return TRUE;
 }
 
@@ -375,7 +347,8 @@ void CDesk::ShowBrowseLook(CEDrawSprite* h) {
 BOOL CDesk::OnPlaced(int c, int r, int o) {
   ApplyLook(Look(o, variant));
   if (!worker) return FALSE;
-  const POINT p = CellCentreInView(c, r);
+  POINT p;
+  CellToView(c, r, &p);
   worker->CDrawObj::SetPosition(p.x, p.y, 0);
   worker->SetOrientation(o);
   return TRUE;

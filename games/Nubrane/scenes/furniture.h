@@ -14,12 +14,12 @@
 // o & 3.
 #pragma once
 
+#include <gamekit/script_records.h>
 #include <gamekit/tile_map.h>
 #include <telbor/connector.h>
 #include <telbor/sprite.h>
 #include <windows.h>
 
-union QUEUEMSG;
 class CDeskWorker;
 class CETimer;
 class CFurniture;
@@ -53,12 +53,6 @@ struct FLAMEFRAMES {
   UINT bigStartFirst, bigStartLast;
   UINT bigFirst, bigLast;
   UINT bigOutFirst, bigOutLast;
-};
-
-// A script and its record count.
-struct SCRIPTREF {
-  QUEUEMSG** script;
-  UINT count;
 };
 
 // The flames over a piece: its OnBrowse counts as pointing at the piece.

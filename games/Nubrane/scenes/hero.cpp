@@ -3,7 +3,10 @@
 
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene.h>
+#include <gamekit/game_sound.h>
+#include <gamekit/make_element.h>
 #include <gamekit/object_pool.h>
+#include <gamekit/script_records.h>
 #include <gamekit/scroll_view.h>
 #include <telbor/input_control.h>
 #include <telbor/scene.h>
@@ -58,63 +61,51 @@ constexpr UINT kStandRecords = 5;
 constexpr UINT kSprayRecords = 6;
 constexpr UINT kDeathRecords = 5;
 
-QMDIBFRAMES Frames(UINT first, UINT last, UINT ms) { return QMDIBFRAMES{QM_DIB_FRAMES, ms, first, last & 0xFFFFu}; }
+using script_records::Callback;
+using script_records::EndLoop;
+using script_records::Frames;
+using script_records::Loop;
+using script_records::Mirror;
+using script_records::Notify;
+using script_records::Sync;
+using script_records::Visible;
 
 struct HeroScripts {
-  QUEUEMSG walk[8][kWalkRecords];
-  QUEUEMSG stand[8][kStandRecords];
-  QUEUEMSG spray[8][kSprayRecords];
-  QUEUEMSG death[kDeathRecords];
-  QUEUEMSG* walkScript[8][kWalkRecords];
-  QUEUEMSG* standScript[8][kStandRecords];
-  QUEUEMSG* sprayScript[8][kSprayRecords];
-  QUEUEMSG* deathScript[kDeathRecords];
-
-  static void Link(QUEUEMSG* records, QUEUEMSG** script, UINT n) {
-    for (UINT i = 0; i < n; i++) script[i] = &records[i];
-  }
+  CScriptRecords<kWalkRecords> walk[8];
+  CScriptRecords<kStandRecords> stand[8];
+  CScriptRecords<kSprayRecords> spray[8];
+  CScriptRecords<kDeathRecords> death{Sync(1), Notify(GC_LOOP_SOUND_AT, CHero::kDeathSound, 1),
+                                      Frames(kDeathFirst, kDeathLast, kDeathMs), Visible(0),
+                                      Callback(CHero::HeroDeathDone)};
 
   HeroScripts() {
     for (int d = 0; d < 8; d++) {
       const HeroLook& l = kLooks[d];
-      const QMFLIP flip{QM_FLIP, l.mirrored, 0};
+      const QUEUEMSG flip = Mirror(l.mirrored, FALSE);
 
-      QUEUEMSG* w = walk[d];
-      for (UINT i = 0; i < kWalkRecords; i++) w[i] = QUEUEMSG{};
-      w[0].sync = QMSYNC{QM_SYNC, 1};
-      w[1].flip = flip;
-      w[2].dibFrames = Frames(l.walkFirst, l.walkFirst + l.walkFrames - 1, kWalkMs);
-      w[3].callback = QMCALLBACK{QM_CALLBACK, CHero::HeroMoveCallback, 0, 0};
-      w[4].dibFrames = Frames(l.walkFirst, l.walkFirst, 0);
-      w[5].callback = QMCALLBACK{QM_CALLBACK, ActorStepDone, 0, 0};
-      Link(w, walkScript[d], kWalkRecords);
+      CScriptRecords<kWalkRecords>& w = walk[d];
+      w.Add(Sync(1));
+      w.Add(flip);
+      w.Add(Frames(l.walkFirst, l.walkFirst + l.walkFrames - 1, kWalkMs));
+      w.Add(Callback(CHero::HeroMoveCallback));
+      w.Add(Frames(l.walkFirst, l.walkFirst, 0));
+      w.Add(Callback(ActorStepDone));
 
-      QUEUEMSG* s = stand[d];
-      for (UINT i = 0; i < kStandRecords; i++) s[i] = QUEUEMSG{};
-      s[0].flip = flip;
-      s[1].loop = QMLOOP{QM_LOOP, 0};
-      s[2].dibFrames = Frames(l.standFirst + 1, l.standFirst + 1, kStandMs);
-      s[3].dibFrames = Frames(l.standFirst, l.standFirst + 2, kStandMs);
-      s[4].endLoop = QMENDLOOP{QM_ENDLOOP};
-      Link(s, standScript[d], kStandRecords);
+      CScriptRecords<kStandRecords>& s = stand[d];
+      s.Add(flip);
+      s.Add(Loop(0));
+      s.Add(Frames(l.standFirst + 1, l.standFirst + 1, kStandMs));
+      s.Add(Frames(l.standFirst, l.standFirst + 2, kStandMs));
+      s.Add(EndLoop());
 
-      QUEUEMSG* p = spray[d];
-      for (UINT i = 0; i < kSprayRecords; i++) p[i] = QUEUEMSG{};
-      p[0].sync = QMSYNC{QM_SYNC, 1};
-      p[1].notify = QMNOTIFY{QM_NOTIFY, GC_LOOP_SOUND_AT, CHero::kSpraySound, 1};
-      p[2].flip = flip;
-      p[3].dibFrames = Frames(l.sprayFirst, l.sprayFirst, kSprayPoseMs);
-      p[4].dibFrames = Frames(l.sprayFirst + 1, l.sprayFirst + 1, kSprayEndMs);
-      p[5].callback = QMCALLBACK{QM_CALLBACK, ActorActionDone, 0, 0};
-      Link(p, sprayScript[d], kSprayRecords);
+      CScriptRecords<kSprayRecords>& p = spray[d];
+      p.Add(Sync(1));
+      p.Add(Notify(GC_LOOP_SOUND_AT, CHero::kSpraySound, 1));
+      p.Add(flip);
+      p.Add(Frames(l.sprayFirst, l.sprayFirst, kSprayPoseMs));
+      p.Add(Frames(l.sprayFirst + 1, l.sprayFirst + 1, kSprayEndMs));
+      p.Add(Callback(ActorActionDone));
     }
-    for (UINT i = 0; i < kDeathRecords; i++) death[i] = QUEUEMSG{};
-    death[0].sync = QMSYNC{QM_SYNC, 1};
-    death[1].notify = QMNOTIFY{QM_NOTIFY, GC_LOOP_SOUND_AT, CHero::kDeathSound, 1};
-    death[2].dibFrames = Frames(kDeathFirst, kDeathLast, kDeathMs);
-    death[3].visible = QMVISIBLE{QM_VISIBLE, 0};
-    death[4].callback = QMCALLBACK{QM_CALLBACK, CHero::HeroDeathDone, 0, 0};
-    Link(death, deathScript, kDeathRecords);
   }
 };
 
@@ -133,30 +124,20 @@ void ToWorld(POINT* p) {
   if (CScrollView* v = View()) v->ViewToWorld(p);
 }
 
-// The cell under a view point.
-void ViewPointToCell(POINT p, int* col, int* row) {
-  ToWorld(&p);
-  WorldToCell(p.x, p.y, col, row);
-}
-
-void PlaySoundEffect(UINT id) {
-  if (CGameScene* scene = CGameScene::GetGameScene()) scene->PlaySound(id, FALSE, 0, 100, FALSE, FALSE, nullptr);
-}
-
 void CheckLevelEnd() {
   if (gNubrane.controller) gNubrane.controller->CheckLevelEnd();
 }
 
-CFlame* FlameInPlay(UINT i) { return gNubrane.flames ? static_cast<CFlame*>(gNubrane.flames->GetUsed(i)) : nullptr; }
+CFlame* FlameInPlay(UINT i) { return gNubrane.flames ? gNubrane.flames->GetUsed(i) : nullptr; }
 UINT FlamesInPlay() { return gNubrane.flames ? gNubrane.flames->GetUsedCount() : 0; }
 
-// The first burning piece of pool (a pool of T*) whose picture or flames
+// The first burning piece of pool whose picture or flames
 // hold the point; null when none.
 template <class T>
-CFurniture* BurningPieceAt(CObjectPool* pool, int x, int y) {
+CFurniture* BurningPieceAt(const TObjectPool<T>* pool, int x, int y) {
   if (!pool) return nullptr;
   for (UINT i = 0; i < pool->GetUsedCount(); i++) {
-    CFurniture* piece = static_cast<T*>(pool->GetUsed(i));
+    CFurniture* piece = pool->GetUsed(i);
     if (!piece || !piece->IsBurning()) continue;
     if (BoxHas(*piece->GetPieceDrawObj()->GetBounds(), x, y)) return piece;
     CESprite* flame = piece->GetFlameSprite();
@@ -178,7 +159,7 @@ CHero::~CHero() = default;
 
 BOOL CHero::OnInit() {
   if (!CTileActor::OnInit()) return FALSE;
-  tapTimer = static_cast<CETimer*>(CElement::Create(new CETimer(this, CMD_TAP_WALK, 0, EF_NOTIFYPARENT, 0)));
+  tapTimer = MakeElement(new CETimer(this, CMD_TAP_WALK, 0, EF_NOTIFYPARENT, 0));
   if (!tapTimer || !rec) return FALSE;
   SetDisplayHook(1);
   return TRUE;
@@ -195,7 +176,7 @@ UINT CHero::OnCommand(UINT id, LPARAM) {
     return 0;
   }
   int c = 0, r = 0;
-  ViewPointToCell(control->GetPosition(), &c, &r);
+  ViewToCell(control->GetPosition(), &c, &r);
   targetObj = nullptr;
   targetCol = c;
   targetRow = r;
@@ -229,7 +210,7 @@ void CHero::OnDisplay() {
   }
   if (!touching) return;
   touching->OnTileEvent(TILE_EV_REMOVE);
-  PlaySoundEffect(kHurtSound);
+  PlayGameSound(kHurtSound);
   player->AddPropertyValue(PLAYERPROP_HEALTH, -1);
   if (player->GetPropertyValue(PLAYERPROP_HEALTH) != 0) {
     CheckLevelEnd();
@@ -239,7 +220,7 @@ void CHero::OnDisplay() {
   StopTapTimer();
   OnTileEvent(TILE_EV_REMOVE);
   HeroScripts& s = Scripts();
-  CAnimObj::Start(s.deathScript, kDeathRecords);
+  CAnimObj::Start(s.death.Script(), s.death.Count());
 }
 
 BOOL CHero::OnTileEvent(int event) {
@@ -259,7 +240,7 @@ BOOL CHero::OnTileEvent(int event) {
     default:
       return CTileActor::OnTileEvent(event);
   }
-  PlaySoundEffect(kPickupSound);
+  PlayGameSound(kPickupSound);
   return TRUE;
 }
 
@@ -316,18 +297,18 @@ BOOL CHero::OnArrive() {
 void CHero::ShowStanding(int dir) {
   if (!alive) return;
   if (dir < 1 || dir > 7) dir = DIR_UP;
-  CAnimObj::Start(Scripts().standScript[dir], kStandRecords);
+  CAnimObj::Start(Scripts().stand[dir].Script(), Scripts().stand[dir].Count());
 }
 
 void CHero::OnMove(int dir) {
   if (!alive || dir < 0 || dir > 7) return;
-  CAnimObj::Start(Scripts().walkScript[dir], kWalkRecords);
+  CAnimObj::Start(Scripts().walk[dir].Script(), Scripts().walk[dir].Count());
 }
 
 void CHero::OnTargetReached(int dir) {
   if (!alive || !gNubrane.spray || !gNubrane.spray->Start(dir)) return;
   if (CNubranePlayer* player = Player()) player->AddPropertyValue(PLAYERPROP_WATER, -1);
-  CAnimObj::Start(Scripts().sprayScript[dir], kSprayRecords);
+  CAnimObj::Start(Scripts().spray[dir].Script(), Scripts().spray[dir].Count());
 }
 
 BOOL CHero::Step() { return CTileActor::Step(); }
@@ -369,9 +350,9 @@ void CHero::OnInput(UINT action, int x, int y) {
     }
   }
   // Burning furniture under the tap: cabinets over desks, baskets over both.
-  CFurniture* piece = BurningPieceAt<CDesk>(gNubrane.desks, x, y);
-  if (CFurniture* f = BurningPieceAt<CFileCabinet>(gNubrane.cabinets, x, y)) piece = f;
-  if (CFurniture* f = BurningPieceAt<CWasteBasket>(gNubrane.baskets, x, y)) piece = f;
+  CFurniture* piece = BurningPieceAt(gNubrane.desks, x, y);
+  if (CFurniture* f = BurningPieceAt(gNubrane.cabinets, x, y)) piece = f;
+  if (CFurniture* f = BurningPieceAt(gNubrane.baskets, x, y)) piece = f;
   if (piece) {
     Approach(piece->GetPieceDrawObj());
     return;
@@ -415,7 +396,7 @@ void CHero::OnInput(UINT action, int x, int y) {
 BOOL CHero::CanSprayAt(CDrawObj* target) {
   if (!target || !CanApproach(target) || !IsNear(target)) return FALSE;
   int tc = 0, tr = 0;
-  ViewPointToCell(*target->GetPosition(), &tc, &tr);
+  ViewToCell(*target->GetPosition(), &tc, &tr);
   const int d = GetDirection(col, row, tc, tr, DIRMODE_EIGHT);
   BOOL allowed = FALSE;
   if (d <= DIR_LEFT)

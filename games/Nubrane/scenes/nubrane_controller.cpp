@@ -1,8 +1,10 @@
 #include "nubrane_controller.h"
 
 #include <gamekit/game_scene.h>
+#include <gamekit/make_element.h>
 #include <gamekit/object_pool.h>
 #include <gamekit/property.h>
+#include <gamekit/script_records.h>
 #include <gamekit/tile_map.h>
 #include <telbor/element.h>
 #include <telbor/input_control.h>
@@ -11,6 +13,7 @@
 #include <telbor/sprite.h>
 #include <telbor/timer.h>
 #include <telbor/title.h>
+#include <new>
 
 #include "decoration.h"
 #include "flame.h"
@@ -21,22 +24,20 @@
 #include "nubrane_player.h"
 #include "pickups.h"
 #include "spray.h"
-#include "script_records.h"
 
 namespace {
 
 // ---- the automatic spray's icon: 25 s shown, 3 x 2 slow blinks, 2 x 3
-// quick ones, hidden, then the end notification (about 30 s in all). Each
-// record is a whole QUEUEMSG: the engine reads records at their full size. ----
+// quick ones, hidden, then the end notification (about 30 s in all). ----
 using script_records::EndLoop;
 using script_records::Loop;
 using script_records::Sync;
 using script_records::Visible;
 using script_records::Wait;
-QUEUEMSG Frame(UINT id) { return script_records::Frames(id, id, 0); }
+QUEUEMSG Frame(UINT id) { return script_records::Frame(id, 0); }
 QUEUEMSG Notify(UINT code) { return script_records::Notify(code, 0, 0); }
 
-QUEUEMSG gAutoShootRecords[CNubraneController::kAutoShootRecords] = {
+CScriptRecords<CNubraneController::kAutoShootRecords> gAutoShootScript{
     Sync(1), Frame(CNubraneController::kAutoShootIcon), Visible(1), Wait(25000),
     // 3 x 2 slow blinks
     Loop(3), Loop(2), Visible(0), Wait(83), Visible(1), Wait(416), EndLoop(), EndLoop(),
@@ -45,46 +46,36 @@ QUEUEMSG gAutoShootRecords[CNubraneController::kAutoShootRecords] = {
     Visible(0), Notify(HUD_EV_AUTOSHOOT_END),
 };
 
-struct AutoShootScript {
-  QUEUEMSG* records[CNubraneController::kAutoShootRecords];
-  AutoShootScript() {
-    for (int i = 0; i < CNubraneController::kAutoShootRecords; i++) records[i] = &gAutoShootRecords[i];
-  }
-} gAutoShootScript;
-
 SIZE DibSize(UINT id) {
   SIZE s = {0, 0};
   if (pScene) pScene->GetDibSize(id, s);
   return s;
 }
 
-template <class T>
-T* Made(T* object) {
-  return object ? static_cast<T*>(CElement::Create(object)) : nullptr;
-}
-
 // Fills pool with n new objects of class T made by make; FALSE when one fails.
 template <class T, class Make>
-BOOL Fill(CObjectPool* pool, UINT n, Make make) {
+BOOL Fill(TObjectPool<T>* pool, UINT n, Make make) {
   if (!pool) return FALSE;
   for (UINT i = 0; i < n; i++) {
-    T* object = Made(make());
+    T* object = MakeElement(make());
     if (!object || !pool->AddFree(object)) return FALSE;
   }
   return TRUE;
 }
 
-CFurniture* UsedFurniture(CObjectPool* pool, UINT i, int kind) {
-  void* p = pool->GetUsed(i);
+// The used piece i of a kind's pool (0 desks, 1 cabinets, 2 baskets).
+CFurniture* UsedFurniture(UINT i, int kind) {
   switch (kind) {
-    case 0: return static_cast<CDesk*>(p);
-    case 1: return static_cast<CFileCabinet*>(p);
-    default: return static_cast<CWasteBasket*>(p);
+    case 0: return gNubrane.desks ? gNubrane.desks->GetUsed(i) : nullptr;
+    case 1: return gNubrane.cabinets ? gNubrane.cabinets->GetUsed(i) : nullptr;
+    default: return gNubrane.baskets ? gNubrane.baskets->GetUsed(i) : nullptr;
   }
 }
 
 CObjectPool* FurniturePool(int kind) {
-  return kind == 0 ? gNubrane.desks : kind == 1 ? gNubrane.cabinets : gNubrane.baskets;
+  if (kind == 0) return gNubrane.desks;
+  if (kind == 1) return gNubrane.cabinets;
+  return gNubrane.baskets;
 }
 
 // Where a thing in view coordinates lies against the visible world: marks
@@ -135,15 +126,15 @@ CNubraneController::~CNubraneController() {
 
 BOOL CNubraneController::CreateObjects() {
   if (!pScene || !pScene->GetRoot()) return FALSE;
-  gNubrane.spray = Made(new CSpray);
+  gNubrane.spray = MakeElement(new CSpray);
   if (!gNubrane.spray) return FALSE;
-  gNubrane.hero = Made(new CHero);
+  gNubrane.hero = MakeElement(new CHero);
   if (!gNubrane.hero) return FALSE;
-  gNubrane.floorTile = new CFloorTile;
-  gNubrane.deskSideTile = new CDeskSideTile;
-  gNubrane.wallTile = new CWallTile;
+  gNubrane.floorTile = new (std::nothrow) CFloorTile;
+  gNubrane.deskSideTile = new (std::nothrow) CDeskSideTile;
+  gNubrane.wallTile = new (std::nothrow) CWallTile;
   if (!gNubrane.floorTile || !gNubrane.deskSideTile || !gNubrane.wallTile) return FALSE;
-  levelElement = Made(new CElement(pScene->GetRoot(), 0, 0));
+  levelElement = MakeElement(new CElement(pScene->GetRoot(), 0, 0));
   if (!levelElement) return FALSE;
   // Play has not started: the pieces are made under a disabled element.
   levelElement->Enable(FALSE);
@@ -170,11 +161,9 @@ BOOL CNubraneController::BuildHud(CElement* parent) {
   POINT window = {240, 320};
   if (pTitle) pTitle->GetSize(window);
   const int W = window.x, H = window.y;
-  const SIZE sub = DibSize(kFloorSubTile);
-  const int s = sub.cx, t = sub.cy;
-  gNubrane.tileWidth = 2 * s;
-  gNubrane.tileHeight = 2 * t;
-  gNubrane.reach = 5 * s;
+  // The unit of the layout: the floor sub-tile, half a cell (the map's
+  // measures were taken with the game's objects).
+  const int s = DibSize(kFloorSubTile).cx;
   if (gNubrane.level) gNubrane.level->ConfigureView(W, H);
 
   const int y = H / 2 - gNubrane.tileHeight / 2;
@@ -189,9 +178,9 @@ BOOL CNubraneController::BuildHud(CElement* parent) {
   CESprite** bars[2] = {&waterBar, &healthBar};
   CESprite** mates[2] = {&waterMate, &healthMate};
   for (int g = 0; g < 2; g++) {
-    gaugeFrames[g] = Made(new CEDrawSprite(parent, kGaugeFrame, pos[g].x, pos[g].y, kHudLevel, 0, 0, kGaugeFrame));
-    *bars[g] = Made(new CESprite(parent, kGaugeBarSet, pos[g].x, pos[g].y, kHudLevel, 0, 0, 0));
-    *mates[g] = Made(new CESprite(parent, kGaugeMateSet, pos[g].x, pos[g].y, kHudLevel, 0, 0, 0));
+    gaugeFrames[g] = MakeElement(new CEDrawSprite(parent, kGaugeFrame, pos[g].x, pos[g].y, kHudLevel, 0, 0, kGaugeFrame));
+    *bars[g] = MakeElement(new CESprite(parent, kGaugeBarSet, pos[g].x, pos[g].y, kHudLevel, 0, 0, 0));
+    *mates[g] = MakeElement(new CESprite(parent, kGaugeMateSet, pos[g].x, pos[g].y, kHudLevel, 0, 0, 0));
     if (!gaugeFrames[g] || !*bars[g] || !*mates[g]) {
       ok = FALSE;
       continue;
@@ -203,24 +192,24 @@ BOOL CNubraneController::BuildHud(CElement* parent) {
     bar->SetClipBox(&clip);
     gaugeClip[g] = clip;
   }
-  gaugeIcons[0] = Made(new CESprite(parent, kWaterIconSet, -(w + iconWidth), y, kHudLevel, 0, 0, 0));
-  gaugeIcons[1] = Made(new CESprite(parent, kHealthIconSet, w + iconWidth, y, kHudLevel, 0, 0, 0));
+  gaugeIcons[0] = MakeElement(new CESprite(parent, kWaterIconSet, -(w + iconWidth), y, kHudLevel, 0, 0, 0));
+  gaugeIcons[1] = MakeElement(new CESprite(parent, kHealthIconSet, w + iconWidth, y, kHudLevel, 0, 0, 0));
   ok = ok && gaugeIcons[0] && gaugeIcons[1];
 
-  arrowBase = Made(new CESprite(parent, kArrowSet, W / 2 - s, y, kHudLevel, 0, 0));
+  arrowBase = MakeElement(new CESprite(parent, kArrowSet, W / 2 - s, y, kHudLevel, 0, 0));
   if (arrowBase) {
     for (int a = 0; a < 4; a++) {
-      arrows[a] = Made(new CEDrawSprite(arrowBase, kArrowSet, W / 2 - s, y, kHudLevel, 0, 0, kArrowOff[a]));
+      arrows[a] = MakeElement(new CEDrawSprite(arrowBase, kArrowSet, W / 2 - s, y, kHudLevel, 0, 0, kArrowOff[a]));
       arrowLit[a] = FALSE;
       ok = ok && arrows[a];
     }
   } else {
     ok = FALSE;
   }
-  autoShootIcon = Made(new CESprite(parent, kAutoShootSet, -(W / 2 - s), y, kHudLevel, 0, EF_HIDDEN));
+  autoShootIcon = MakeElement(new CESprite(parent, kAutoShootSet, -(W / 2 - s), y, kHudLevel, 0, EF_HIDDEN));
   ok = ok && autoShootIcon;
 
-  if (!arrowsTimer) arrowsTimer = Made(new CETimer(parent, CMD_ARROWS_TICK, 0, 0, 0));
+  if (!arrowsTimer) arrowsTimer = MakeElement(new CETimer(parent, CMD_ARROWS_TICK, 0, 0, 0));
   ok = ok && arrowsTimer;
 
   // Both players' gauges from now on; only the current one's show.
@@ -261,7 +250,10 @@ void CNubraneController::StartLevel() {
   const int index = (m > 0 ? m : count) - 1;
   const UINT resId = pScene->GetIndexedResourceID(kLevelGroup, WORD(index));
   if (!gNubrane.level->LoadLevel(resId)) return;
+  PlaceOccupants();
+}
 
+void CNubraneController::PlaceOccupants() {
   const TILEMAP& map = gNubrane.map;
   if (!map.cells) return;
   for (int cell = 0; cell < map.width * map.height; cell++) {
@@ -282,38 +274,37 @@ void CNubraneController::ResetLevel() {
   gNubrane.burning = 0;
   // Each piece gives itself back to its pool on TILE_EV_REMOVE: the used
   // lists are walked from the last to the first.
-  if (CObjectPool* flames = gNubrane.flames) {
+  if (TObjectPool<CFlame>* flames = gNubrane.flames) {
     for (UINT i = flames->GetUsedCount(); i-- > 0;) {
-      if (CFlame* flame = static_cast<CFlame*>(flames->GetUsed(i))) flame->OnTileEvent(TILE_EV_REMOVE);
+      if (CFlame* flame = flames->GetUsed(i)) flame->OnTileEvent(TILE_EV_REMOVE);
     }
     flames->ReleaseAll();
   }
-  CObjectPool* pickupPools[3] = {gNubrane.extinguishers, gNubrane.medikits, gNubrane.autoShoots};
-  auto removePickups = [](CObjectPool* pool, auto cast) {
+  auto removePickups = [](auto* pool) {
     if (!pool) return;
     for (UINT i = pool->GetUsedCount(); i-- > 0;) {
-      if (void* p = pool->GetUsed(i)) cast(p)->OnEvent(TILE_EV_REMOVE);
+      if (auto* p = pool->GetUsed(i)) p->OnEvent(TILE_EV_REMOVE);
     }
     pool->ReleaseAll();
   };
-  removePickups(pickupPools[0], [](void* p) { return static_cast<CTile*>(static_cast<CExtinguisher*>(p)); });
-  removePickups(pickupPools[1], [](void* p) { return static_cast<CTile*>(static_cast<CMedikit*>(p)); });
-  removePickups(gNubrane.coolers, [](void* p) { return static_cast<CTile*>(static_cast<CWaterCooler*>(p)); });
-  removePickups(pickupPools[2], [](void* p) { return static_cast<CTile*>(static_cast<CAutoShoot*>(p)); });
+  removePickups(gNubrane.extinguishers);
+  removePickups(gNubrane.medikits);
+  removePickups(gNubrane.coolers);
+  removePickups(gNubrane.autoShoots);
   for (int kind = 0; kind < 3; kind++) {
     CObjectPool* pool = FurniturePool(kind);
     if (!pool) continue;
     for (UINT i = pool->GetUsedCount(); i-- > 0;) {
-      if (CFurniture* f = UsedFurniture(pool, i, kind)) {
+      if (CFurniture* f = UsedFurniture(i, kind)) {
         f->OnEvent(TILE_EV_REMOVE);
         f->Show(FALSE);
       }
     }
     pool->ReleaseAll();
   }
-  if (CObjectPool* pool = gNubrane.decorations) {
+  if (TObjectPool<CDecoration>* pool = gNubrane.decorations) {
     for (UINT i = pool->GetUsedCount(); i-- > 0;) {
-      if (CDecoration* d = static_cast<CDecoration*>(pool->GetUsed(i))) d->Show(FALSE);
+      if (CDecoration* d = pool->GetUsed(i)) d->Show(FALSE);
     }
     pool->ReleaseAll();
   }
@@ -339,9 +330,9 @@ void CNubraneController::StopPlay() {
   if (levelElement && levelElement->GetDisableCount() <= 0) levelElement->Enable(FALSE);
   if (arrowsTimer) arrowsTimer->Kill();
   KillEndTimer();
-  if (CObjectPool* flames = gNubrane.flames) {
+  if (TObjectPool<CFlame>* flames = gNubrane.flames) {
     for (UINT i = flames->GetUsedCount(); i-- > 0;) {
-      if (CFlame* flame = static_cast<CFlame*>(flames->GetUsed(i))) flame->OnTileEvent(TILE_EV_REMOVE);
+      if (CFlame* flame = flames->GetUsed(i)) flame->OnTileEvent(TILE_EV_REMOVE);
     }
   }
   if (!levelOver) {
@@ -349,7 +340,7 @@ void CNubraneController::StopPlay() {
       CObjectPool* pool = FurniturePool(kind);
       if (!pool) continue;
       for (UINT i = pool->GetUsedCount(); i-- > 0;) {
-        if (CFurniture* f = UsedFurniture(pool, i, kind)) f->OnEvent(TILE_EV_REMOVE);
+        if (CFurniture* f = UsedFurniture(i, kind)) f->OnEvent(TILE_EV_REMOVE);
       }
     }
   }
@@ -366,7 +357,7 @@ void CNubraneController::KillEndTimer() {
 void CNubraneController::StartAutoShoot() {
   if (gNubrane.hero) gNubrane.hero->SetAutoShoot(TRUE);
   if (!autoShootIcon || !pScene) return;
-  pScene->QStart(autoShootIcon, gAutoShootScript.records, kAutoShootRecords);
+  pScene->QStart(autoShootIcon, gAutoShootScript.Script(), gAutoShootScript.Count());
 }
 
 void CNubraneController::CheckLevelEnd() {
@@ -376,12 +367,12 @@ void CNubraneController::CheckLevelEnd() {
     CObjectPool* pool = FurniturePool(kind);
     if (!pool) continue;
     for (UINT i = 0; i < pool->GetUsedCount(); i++) {
-      if (CFurniture* f = UsedFurniture(pool, i, kind); f && f->IsBurning()) return;
+      if (CFurniture* f = UsedFurniture(i, kind); f && f->IsBurning()) return;
     }
   }
   levelOver = TRUE;
   KillEndTimer();
-  endTimer = Made(new CETimer(levelElement, CMD_LEVEL_CLEARED, kEndDelay, 0, 1));
+  endTimer = MakeElement(new CETimer(levelElement, CMD_LEVEL_CLEARED, kEndDelay, 0, 1));
 }
 
 void CNubraneController::RefreshArrows() {
@@ -389,9 +380,9 @@ void CNubraneController::RefreshArrows() {
   if (gNubrane.level) {
     RECT visible;
     gNubrane.level->GetVisibleRect(&visible);
-    if (CObjectPool* flames = gNubrane.flames) {
+    if (TObjectPool<CFlame>* flames = gNubrane.flames) {
       for (UINT i = 0; i < flames->GetUsedCount(); i++) {
-        if (CFlame* flame = static_cast<CFlame*>(flames->GetUsed(i)))
+        if (CFlame* flame = flames->GetUsed(i))
           MarkOutside(static_cast<CDrawObj*>(static_cast<CDrawDib*>(flame))->GetPosition(), visible, lit);
       }
     }
@@ -399,7 +390,7 @@ void CNubraneController::RefreshArrows() {
       CObjectPool* pool = FurniturePool(kind);
       if (!pool) continue;
       for (UINT i = 0; i < pool->GetUsedCount(); i++) {
-        CFurniture* f = UsedFurniture(pool, i, kind);
+        CFurniture* f = UsedFurniture(i, kind);
         if (f && f->IsBurning()) MarkOutside(f->GetPieceDrawObj()->GetPosition(), visible, lit);
       }
     }

@@ -60,19 +60,24 @@ class CNubraneController : public CClientConnector {
   // current player's move the gauges.
   void OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) override;
 
-  // Once, when the scene opens: the jet and the hero, the three shared cell
-  // behaviours, the level element under the scene's root (disabled), and
-  // the pools' contents; FALSE at the first failure.
+  // Once, when the scene opens (CreateNubraneObjects): the jet and the hero,
+  // the three shared cell behaviours, the level element under the scene's
+  // root (disabled), and the pools' contents; FALSE at the first failure.
+  // Needs no HUD, nor do the level's start, reset, play and stop below (they
+  // skip the HUD's pieces that were not built).
   BOOL CreateObjects();
-  // The HUD under parent, the level map's scroll view, the hero's reach
-  // (5 s) and the tile size (2s x 2t); the arrows timer (not running). The
+  // The HUD under parent (its layout in units of the floor sub-tile s) and
+  // the level map's scroll view; the arrows timer (not running). The
   // controller then follows both players' health and water.
   BOOL BuildHud(CElement* parent);
   // Resets the level, the input control and the level-over mark, loads the
   // current player's map (level n plays map (n mod count, or count) - 1)
-  // and places every occupant facing down, the view on the hero. A level
-  // count of 0 or a refused map places nothing.
+  // and places its occupants (PlaceOccupants). A level count of 0 or a
+  // refused map places nothing.
   void StartLevel();
+  // Every occupant of the loaded map placed on its cell facing down, in
+  // index order, the view scrolled to the hero's cell first.
+  void PlaceOccupants();
   // Every flame, pickup, furniture and decoration back to its pool (the
   // used lists walked from the last to the first); the arrows off, the
   // automatic-spray icon hidden; no fire burns.

@@ -9,20 +9,29 @@
 // controller own what they create.
 #pragma once
 
+#include <gamekit/object_pool.h>
 #include <gamekit/tile_map.h>
 #include <windows.h>
 
+class CAutoShoot;
+class CDecoration;
+class CDesk;
 class CDeskSideTile;
+class CExtinguisher;
+class CFileCabinet;
+class CFlame;
 class CFloorTile;
 class CHero;
+class CMedikit;
 class CNubraneController;
 class CNubraneLevel;
 class CNubranePlayer;
 class CNubraneScene;
-class CObjectPool;
 class CPathFinder;
 class CSpray;
 class CWallTile;
+class CWasteBasket;
+class CWaterCooler;
 
 // ---- commands, timer ids and notification codes ----
 enum : UINT {
@@ -127,15 +136,15 @@ struct NUBRANEGAME {
   CDeskSideTile* deskSideTile;
   CWallTile* wallTile;
   // The pools (their used lists are the objects in play).
-  CObjectPool* flames;
-  CObjectPool* desks;
-  CObjectPool* cabinets;
-  CObjectPool* baskets;
-  CObjectPool* decorations;
-  CObjectPool* extinguishers;
-  CObjectPool* medikits;
-  CObjectPool* coolers;
-  CObjectPool* autoShoots;
+  TObjectPool<CFlame>* flames;
+  TObjectPool<CDesk>* desks;
+  TObjectPool<CFileCabinet>* cabinets;
+  TObjectPool<CWasteBasket>* baskets;
+  TObjectPool<CDecoration>* decorations;
+  TObjectPool<CExtinguisher>* extinguishers;
+  TObjectPool<CMedikit>* medikits;
+  TObjectPool<CWaterCooler>* coolers;
+  TObjectPool<CAutoShoot>* autoShoots;
   int burning;     // things burning now, at most kMaxBurning
   int levelCount;  // members of the level group
   int tileWidth;   // pixels of a map cell (2 x the floor sub-tile)
@@ -150,3 +159,22 @@ extern NUBRANEGAME gNubrane;
 void ClearNubraneGame();
 // The current player's difficulty (0 when there is no current player).
 int NubraneDifficulty();
+
+// The map's measures, rules of the game read from the floor sub-tile
+// (s x t pixels) of the scene's pictures: a cell is 2s x 2t and the hero
+// sprays 5s far. All 0 when the picture is missing (no level loads then).
+void MeasureNubraneTiles();
+
+// The game's objects, made once when the scene opens and without its HUD, so
+// that the tests and the fuzz target run the game's own: the block cleared
+// (scene stored, may be null), the map's measures, the path finder, the nine
+// pools, the level map and the controller with what it makes (the hero and
+// its jet, the three shared cell behaviours, the level element, every
+// pool's objects). FALSE at the first failure; what was made is in the block
+// for DestroyNubraneObjects. The current player is the scene's to set.
+BOOL CreateNubraneObjects(CNubraneScene* scene);
+// Deletes what CreateNubraneObjects made (the controller with the hero, the
+// jet and the cell behaviours, the level map, the path finder, the pools)
+// and clears the block. The pools' objects stay in the scene's tree, which
+// deletes them.
+void DestroyNubraneObjects();

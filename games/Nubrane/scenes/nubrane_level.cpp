@@ -1,5 +1,6 @@
 #include "nubrane_level.h"
 
+#include <gamekit/make_element.h>
 #include <gamekit/object_pool.h>
 #include <gamekit/path_finder.h>
 #include <gamekit/tile_actor.h>
@@ -119,7 +120,7 @@ BOOL CDeskSideTile::CanEnter(CTileActor* actor, int query, int cell, int fromCel
 // ---- the level map ----
 
 CNubraneLevel* CNubraneLevel::Create() {
-  CNubraneLevel* level = new CNubraneLevel;
+  CNubraneLevel* level = new (std::nothrow) CNubraneLevel;
   if (level && !level->IsValid()) {
     delete level;
     level = nullptr;
@@ -144,7 +145,7 @@ CNubraneLevel::CNubraneLevel() : CScrollView(MSG_SCROLL_FOLLOW) {
   levelElement = nullptr;
   wallSprite = floorSprite = nullptr;
   if (pScene && pScene->GetRoot())
-    levelElement = static_cast<CElement*>(CElement::Create(new CElement(pScene->GetRoot(), 0, 0)));
+    levelElement = MakeElement(new CElement(pScene->GetRoot(), 0, 0));
   valid = levelElement && LoadTileImages();
 }
 
@@ -274,10 +275,8 @@ BOOL CNubraneLevel::ReadLevel(UINT resId) {
   }
   if (rec) pScene->FreeResource(resId);
   if (!ok || !BuildCells()) return FALSE;
-  wallSprite = static_cast<CEDrawSprite*>(
-      CElement::Create(new CEDrawSprite(levelElement, kNoId, 0, 0, kWallLevel, 0, EF_SCROLLABLE, wallLayerId)));
-  floorSprite = static_cast<CEDrawSprite*>(
-      CElement::Create(new CEDrawSprite(levelElement, kNoId, 0, 0, kFloorLevel, 0, EF_SCROLLABLE, floorLayerId)));
+  wallSprite = MakeElement(new CEDrawSprite(levelElement, kNoId, 0, 0, kWallLevel, 0, EF_SCROLLABLE, wallLayerId));
+  floorSprite = MakeElement(new CEDrawSprite(levelElement, kNoId, 0, 0, kFloorLevel, 0, EF_SCROLLABLE, floorLayerId));
   return wallSprite && floorSprite;
 }
 
@@ -435,13 +434,17 @@ BOOL CNubraneLevel::BuildCells() {
         d->SetVariant(type - TILE_TYPE_DESK_FIRST);
         ok = d->PlaceOnCell(col, row, param, 0) && furniture.AddFree(static_cast<CFurniture*>(d));
         // The chair sides: before the desk in index order they stay marked,
-        // after it their own codes set them again.
+        // after it their own codes set them again. Only a floor cell takes
+        // the mark: a wall or a piece beside a desk keeps its own behaviour.
+        auto chairSide = [this](int j) {
+          if (IsFloorType(nl::TileType(tileCodes[j]))) cells[j].tile = gNubrane.deskSideTile;
+        };
         if (param == 1 || param == 3) {
-          if (row > 0) cells[i - width].tile = gNubrane.deskSideTile;
-          if (row + 1 < height) cells[i + width].tile = gNubrane.deskSideTile;
+          if (row > 0) chairSide(i - width);
+          if (row + 1 < height) chairSide(i + width);
         } else if (param == 0 || param == 2) {
-          if (col > 0) cells[i - 1].tile = gNubrane.deskSideTile;
-          if (col + 1 < width) cells[i + 1].tile = gNubrane.deskSideTile;
+          if (col > 0) chairSide(i - 1);
+          if (col + 1 < width) chairSide(i + 1);
         }
         break;
       }

@@ -32,9 +32,10 @@ class CFloorTile : public CTile {
   BOOL CanEnter(CTileActor* actor, int query, int cell, int fromCell, int reserved) override;
 };
 
-// The chair side of a desk: every actor but the hero walks in; the hero only
-// when a neighbouring cell (up, right, down, left) burns or its target
-// object lies in this cell. Approach as the floor.
+// The chair side of a desk, a floor cell beside it (the one left of a desk
+// facing up or down, above one facing left or right): every actor but the
+// hero walks in; the hero only when a neighbouring cell (up, right, down,
+// left) burns or its target object lies in this cell. Approach as the floor.
 class CDeskSideTile : public CFloorTile {
  public:
   BOOL CanEnter(CTileActor* actor, int query, int cell, int fromCell, int reserved) override;

@@ -3,11 +3,13 @@
 #include <gamekit/game_title.h>
 #include <gamekit/property.h>
 
+#include <new>
+
 #include "nubrane_game.h"
 
 BOOL CNubranePlayer::OnCreate() {
-  CIntProperty* health = new CIntProperty(0, 7, 7, 7);
-  CIntProperty* water = new CIntProperty(0, kMaxWater, kMaxWater, kMaxWater);
+  CIntProperty* health = new (std::nothrow) CIntProperty(0, 7, 7, 7);
+  CIntProperty* water = new (std::nothrow) CIntProperty(0, kMaxWater, kMaxWater, kMaxWater);
   if (!health || !water) {
     delete health;
     delete water;

@@ -44,7 +44,8 @@ const GAMEDEF gNubraneDef = {
     0x0186000A,         // sound group
     0x01850000,         // music group
     0x00860004,         // preload
-    BuildIntroSequence, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence, nullptr,
+    BuildIntroSequence<kIntroImageNubrane>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence,
+    nullptr,
     kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
     0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
     0x0A8B0051, 0x0A8B0003, 0x0A8B0005,                               // bonus tally
@@ -93,44 +94,10 @@ BOOL CNubraneScene::CheckLevel(UINT index, UINT resId) {
   return ok;
 }
 
-BOOL CNubraneScene::CreateObjects() {
-  ClearNubraneGame();
-  gNubrane.scene = this;
-  gNubrane.pathFinder = new CPathFinder;
-  if (!gNubrane.pathFinder) return FALSE;
-  gNubrane.flames = new CObjectPool(POOL_FLAMES);
-  gNubrane.desks = new CObjectPool(POOL_DESKS);
-  gNubrane.cabinets = new CObjectPool(POOL_CABINETS);
-  gNubrane.baskets = new CObjectPool(POOL_BASKETS);
-  gNubrane.decorations = new CObjectPool(POOL_DECORATIONS);
-  gNubrane.extinguishers = new CObjectPool(POOL_EXTINGUISHERS);
-  gNubrane.medikits = new CObjectPool(POOL_MEDIKITS);
-  gNubrane.coolers = new CObjectPool(POOL_COOLERS);
-  gNubrane.autoShoots = new CObjectPool(POOL_AUTOSHOOTS);
-  gNubrane.level = CNubraneLevel::Create();
-  if (!gNubrane.level) return FALSE;
-  gNubrane.controller = new CNubraneController;
-  return gNubrane.controller && gNubrane.controller->CreateObjects();
-}
+BOOL CNubraneScene::CreateObjects() { return CreateNubraneObjects(this); }
 
 void CNubraneScene::DestroyObjects() {
-  if (gNubrane.scene != this) return;
-  delete gNubrane.controller;  // the hero, the jet and the cell behaviours with it
-  gNubrane.controller = nullptr;
-  delete gNubrane.level;
-  gNubrane.level = nullptr;
-  delete gNubrane.pathFinder;
-  gNubrane.pathFinder = nullptr;
-  gNubrane.map.pathFinder = nullptr;
-  CObjectPool** pools[] = {&gNubrane.flames,        &gNubrane.desks,    &gNubrane.cabinets,
-                           &gNubrane.baskets,       &gNubrane.decorations, &gNubrane.extinguishers,
-                           &gNubrane.medikits,      &gNubrane.coolers,  &gNubrane.autoShoots};
-  for (CObjectPool** pool : pools) {
-    delete *pool;
-    *pool = nullptr;
-  }
-  // The pieces go with the scene's tree; nothing in the block names them now.
-  ClearNubraneGame();
+  if (gNubrane.scene == this) DestroyNubraneObjects();
 }
 
 void CNubraneScene::OnCloseScene() {

@@ -2,10 +2,10 @@
 // the water cooler: tile objects taken from the game block's pools and
 // placed by the level map.
 //
-// A pickup offers its event to whoever walks into its cell (only the hero
-// can while it is present); taken, it hides, is no longer present and goes
-// back to its own pool at once, so its cell is open to everyone. The pools
-// hold the objects as pointers to their own class (CExtinguisher* and so on).
+// A pickup (the framework's TPickup) offers its event to whoever walks into
+// its cell (only the hero can while it is present); taken, it hides, is no
+// longer present and goes back to its own pool at once, so its cell is open
+// to everyone.
 //
 // The cooler spills its water when the hero walks in; a roaming flame that
 // touches the puddle asks UseOnce, which puts out eleven flames and shows
@@ -16,63 +16,41 @@
 #include <windows.h>
 
 class CESprite;
-class CObjectPool;
 
-// What the three pickups share: the event they offer, their two pictures
-// and their pool; no state of its own.
-class CNubranePickup : public CTileObject {
- public:
-  static constexpr int kLevel = 500;
-
-  CNubranePickup(CElement* parent, UINT spriteSet) : CTileObject(parent, spriteSet, kLevel) {}
-
-  // While present, offers GetEvent to actor; taken (TRUE), removes itself.
-  void OnEnter(CTileActor* actor) override;
-  // TILE_EV_REMOVE: hidden, not present, back in its pool (TRUE); other
-  // events as the tile object.
-  BOOL OnEvent(int event) override;
-  void OnUnhighlight() override;
-  void OnHighlight() override;
-
-  // The event offered (TILE_EV_WATER, TILE_EV_HEALTH, TILE_EV_AUTOSHOOT).
-  virtual int GetEvent() const = 0;
-  virtual UINT GetNormalPicture() const = 0;
-  virtual UINT GetHighlightPicture() const = 0;
-  // The game block's pool of this kind.
-  virtual CObjectPool* GetPool() const = 0;
-};
+// The three pickups' drawing level.
+constexpr int kPickupLevel = 500;
 
 // Refills the water (tile type 129).
-class CExtinguisher : public CNubranePickup {
+class CExtinguisher : public TPickup<CExtinguisher> {
  public:
   static constexpr UINT kSpriteSet = 0x008B00C8;
-  explicit CExtinguisher(CElement* parent) : CNubranePickup(parent, kSpriteSet) {}
+  explicit CExtinguisher(CElement* parent) : TPickup(parent, kSpriteSet, kPickupLevel) {}
   int GetEvent() const override;
   UINT GetNormalPicture() const override { return 0x008200C9; }
   UINT GetHighlightPicture() const override { return 0x008800CB; }
-  CObjectPool* GetPool() const override;
+  TObjectPool<CExtinguisher>* GetPool() const override;
 };
 
 // Refills the health (tile type 130).
-class CMedikit : public CNubranePickup {
+class CMedikit : public TPickup<CMedikit> {
  public:
   static constexpr UINT kSpriteSet = 0x008B00CC;
-  explicit CMedikit(CElement* parent) : CNubranePickup(parent, kSpriteSet) {}
+  explicit CMedikit(CElement* parent) : TPickup(parent, kSpriteSet, kPickupLevel) {}
   int GetEvent() const override;
   UINT GetNormalPicture() const override { return 0x008200CD; }
   UINT GetHighlightPicture() const override { return 0x008800CF; }
-  CObjectPool* GetPool() const override;
+  TObjectPool<CMedikit>* GetPool() const override;
 };
 
 // Makes the hero spray on his own for about 30 s (tile type 131).
-class CAutoShoot : public CNubranePickup {
+class CAutoShoot : public TPickup<CAutoShoot> {
  public:
   static constexpr UINT kSpriteSet = 0x008B00D0;
-  explicit CAutoShoot(CElement* parent) : CNubranePickup(parent, kSpriteSet) {}
+  explicit CAutoShoot(CElement* parent) : TPickup(parent, kSpriteSet, kPickupLevel) {}
   int GetEvent() const override;
   UINT GetNormalPicture() const override { return 0x008200D1; }
   UINT GetHighlightPicture() const override { return 0x008800D3; }
-  CObjectPool* GetPool() const override;
+  TObjectPool<CAutoShoot>* GetPool() const override;
 };
 
 // The water cooler (tile type 128). Its present mark means still full.

@@ -1,6 +1,7 @@
 // The water jet: its eight scripts and their contact broadcasts.
 #include "spray.h"
 
+#include <gamekit/script_records.h>
 #include <telbor/scene.h>
 #include <telbor/title.h>
 
@@ -33,33 +34,22 @@ constexpr UINT kJetFrames = 7;
 // The eight scripts, built once. Straight jets broadcast after the 1st, 2nd,
 // 4th, 6th and 7th frame, diagonal ones not after the 7th.
 struct JetScripts {
-  QUEUEMSG records[8][CSpray::kStraightRecords];
-  QUEUEMSG* scripts[8][CSpray::kStraightRecords];
-  UINT counts[8];
+  CScriptRecords<CSpray::kStraightRecords> scripts[8];
 
   JetScripts() {
+    using namespace script_records;
     for (int d = 0; d < 8; d++) {
       const bool straight = d <= DIR_LEFT;
-      UINT n = 0;
-      QUEUEMSG* r = records[d];
-      r[n] = QUEUEMSG{};
-      r[n++].sync = QMSYNC{QM_SYNC, 1};
-      r[n] = QUEUEMSG{};
-      r[n++].flip = QMFLIP{QM_FLIP, kJetLooks[d].mirrored, 0};
+      CScriptRecords<CSpray::kStraightRecords>& r = scripts[d];
+      r.Add(Sync(1));
+      r.Add(Mirror(kJetLooks[d].mirrored, FALSE));
       for (UINT f = 0; f < kJetFrames; f++) {
-        const UINT id = kJetLooks[d].firstFrame + f;
-        r[n] = QUEUEMSG{};
-        r[n++].dibFrames = QMDIBFRAMES{QM_DIB_FRAMES, kFrameMs, id, id & 0xFFFFu};
+        r.Add(Frame(kJetLooks[d].firstFrame + f, kFrameMs));
         const UINT shown = f + 1;
-        if (shown == 1 || shown == 2 || shown == 4 || shown == 6 || (shown == 7 && straight)) {
-          r[n] = QUEUEMSG{};
-          r[n++].callback = QMCALLBACK{QM_CALLBACK, CHero::SprayContactCallback, 0, 0};
-        }
+        if (shown == 1 || shown == 2 || shown == 4 || shown == 6 || (shown == 7 && straight))
+          r.Add(Callback(CHero::SprayContactCallback));
       }
-      r[n] = QUEUEMSG{};
-      r[n++].visible = QMVISIBLE{QM_VISIBLE, 0};
-      counts[d] = n;
-      for (UINT i = 0; i < n; i++) scripts[d][i] = &r[i];
+      r.Add(Visible(0));
     }
   }
 };
@@ -76,9 +66,9 @@ QUEUEMSG** SprayScript(int dir, UINT* count) {
     if (count) *count = 0;
     return nullptr;
   }
-  JetScripts& jets = Jets();
-  if (count) *count = jets.counts[dir];
-  return jets.scripts[dir];
+  CScriptRecords<CSpray::kStraightRecords>& script = Jets().scripts[dir];
+  if (count) *count = script.Count();
+  return script.Script();
 }
 
 CSpray::CSpray()

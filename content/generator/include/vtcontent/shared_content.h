@@ -29,7 +29,8 @@ const std::vector<ContentId>& SharedPictureIds();
 const std::vector<ContentId>& SharedSoundIds();
 
 // Records of the shared files that the games' own pieces load (the
-// framework loads none of them): a head-up display's gauge, three sounds.
+// framework loads none of them): a head-up display's gauge, four sounds and
+// a list of three of them.
 const std::vector<ContentId>& SharedGamePictureIds();
 const std::vector<ContentId>& SharedGameSoundIds();
 
