@@ -156,10 +156,10 @@ TEST_F(DravoletContent, EveryIdLoadsWithItsTypeAndMembers) {
 }
 
 // The shared generator's game table gives the arrival sound and the list of
-// the sounds the scene keeps loaded; until it does, the check says so.
+// the sounds the scene keeps loaded: extra life, arrival, time out.
 TEST_F(DravoletContent, SharedArrivalSoundAndList) {
-  if (sharedFx.GetResType(kArrivalSound) != RESTYPE_SOUND || sharedFx.GetResType(kSharedSoundList) == RESTYPE_NONE)
-    GTEST_SKIP() << "ZumbrellFX.kvd has no 0x0B850003 or 0x0B86000C yet";
+  ASSERT_EQ(UINT(sharedFx.GetResType(kArrivalSound)), UINT(RESTYPE_SOUND));
+  ASSERT_NE(sharedFx.GetResType(kSharedSoundList), RESTYPE_NONE);
   EXPECT_NE(sharedFx.Load(kArrivalSound, NULL), nullptr);
   std::set<UINT> listed;
   for (UINT i = 0; i < Members(sharedFx, kSharedSoundList); ++i) listed.insert(Member(sharedFx, kSharedSoundList, i));

@@ -4,6 +4,7 @@
 
 #include <gamekit/game_def.h>
 #include <gamekit/game_title.h>
+#include <gamekit/make_element.h>
 #include <quarrin/dib_tile.h>
 #include <quarrin/draw_obj.h>
 #include <quarrin/res_file.h>
@@ -15,11 +16,6 @@
 namespace dl = dravolet_level;
 
 namespace {
-
-template <class T>
-T* Made(T* e) {
-  return static_cast<T*>(CElement::Create(e));
-}
 
 // Frames of the sets shown: a traveller standing facing up, a vehicle's first.
 constexpr UINT kStandingUp = 12;
@@ -110,8 +106,8 @@ BOOL CDravoletFirstScene::BuildMap() {
     delete picture;
     return FALSE;
   }
-  levelElement = Made(new CElement(GetRoot(), 0, 0));
-  if (!levelElement || !Made(new CEDrawSprite(levelElement, kNoResource, 0, 0, kMapLevel, 0, EF_SCROLLABLE, mapId)))
+  levelElement = MakeElement(new CElement(GetRoot(), 0, 0));
+  if (!levelElement || !MakeElement(new CEDrawSprite(levelElement, kNoResource, 0, 0, kMapLevel, 0, EF_SCROLLABLE, mapId)))
     return FALSE;
 
   // The markers on their houses, the first traveller on the start, the
@@ -138,7 +134,7 @@ BOOL CDravoletFirstScene::BuildMap() {
 BOOL CDravoletFirstScene::Show(UINT set, UINT cell, int col, int row, int yOffset, int level, BOOL mirror) {
   POINT p;
   CellToWorld(col, row, &p);
-  CESprite* s = Made(new CESprite(levelElement, set, int(p.x), int(p.y) + yOffset, level, 0, EF_SCROLLABLE, cell));
+  CESprite* s = MakeElement(new CESprite(levelElement, set, int(p.x), int(p.y) + yOffset, level, 0, EF_SCROLLABLE, cell));
   if (!s) return FALSE;
   s->SetFlip(mirror ? FLIP_ON : FLIP_OFF, FLIP_OFF);
   return TRUE;

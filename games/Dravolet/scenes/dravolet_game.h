@@ -7,17 +7,20 @@
 //
 // The block is a plain record, zeroed when the scene makes its objects
 // (ClearDravoletGame); the pieces read it through gDravolet. Pointers in it
-// are borrowed: the scene and the controller own what they create, the pools
-// among it, and delete it with the objects. Its tile map is the program's
+// are borrowed: the scene and the controller own what they create, the typed
+// pools among it (plain pools: their own destructor empties them), made and
+// deleted with the objects. Its tile map is the program's
 // (pTileMap): the 600-cell table, the grid's size (width = cols, height =
 // rows), the tile size and the world rectangle (bounds), centred on 0.
 #pragma once
 
+#include <gamekit/object_pool.h>
 #include <gamekit/tile_map.h>
 #include <windows.h>
 
 #include "level_format.h"
 
+class CCrossingWalker;
 class CDestinationMarker;
 class CDravoletController;
 class CDravoletLevel;
@@ -26,7 +29,7 @@ class CDravoletScene;
 class CElement;
 class CESprite;
 class CInputControl;
-class CObjectPool;
+class CLaneObject;
 class CPathFinder;
 class CScene;
 class CTraveller;
@@ -139,9 +142,9 @@ struct DRAVOLETBLOCK {
   int scrollCols;         // steps left in the scroll back to the start
   int scrollRows;
   // The pools (their used lists are the objects in play).
-  CObjectPool* laneTraffic;      // POOL_LANE_TRAFFIC lane objects
-  CObjectPool* rowWalkers;       // POOL_ROW_WALKERS lane objects as row walkers
-  CObjectPool* crossingWalkers;  // POOL_CROSSING_WALKERS crossing walkers
+  TObjectPool<CLaneObject>* laneTraffic;          // POOL_LANE_TRAFFIC lane objects
+  TObjectPool<CLaneObject>* rowWalkers;           // POOL_ROW_WALKERS lane objects as row walkers
+  TObjectPool<CCrossingWalker>* crossingWalkers;  // POOL_CROSSING_WALKERS crossing walkers
   int speeds[kSpeedSteps];       // pixels per step of the ten speed steps
   // The arguments of the last lane-object placement.
   int placeTileWidth;
