@@ -142,7 +142,14 @@ TEST_F(DravoletContent, EveryIdLoadsWithItsTypeAndMembers) {
     EXPECT_GT(snd->imageSize, 100u) << std::hex << id;
     sizes.insert(snd->imageSize);
   }
-  EXPECT_EQ(sizes.size(), sizeof effects / sizeof effects[0]) << "every sound has a length of its own";
+  // A trace names a sound by its size: each is as long as no other the
+  // game plays, the shared ones it names among them.
+  for (UINT id : {kExtraLifeSound, kArrivalSound, kTimeOutSound}) {
+    CAudioSnd* snd = static_cast<CAudioSnd*>(sharedFx.Load(id, NULL));
+    ASSERT_NE(snd, nullptr) << std::hex << id;
+    sizes.insert(snd->imageSize);
+  }
+  EXPECT_EQ(sizes.size(), sizeof effects / sizeof effects[0] + 3) << "every sound has a length of its own";
   EXPECT_EQ(UINT(sounds.GetResType(0x01860001)), UINT(RESTYPE_GROUP));
   EXPECT_EQ(Members(sounds, 0x01860001), 10u);
 
