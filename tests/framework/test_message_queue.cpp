@@ -7,6 +7,7 @@
 #include <telbor/element.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace machinery {
@@ -163,16 +164,25 @@ TEST_F(MessageQueue, PostsFromASecondThreadArriveInOrder) {
     order.push_back((UINT)wParam);
     delivered.fetch_add(1);
   };
+  // The reader gives up after a minute of real time, not after a number of
+  // passes: on a loaded machine the poster may be starved for seconds, and it
+  // stops waiting for deliveries once the reader has stopped.
+  std::atomic<bool> stop{false};
   std::thread poster([&] {
-    for (UINT i = 0; i < kPosts; i++) {
-      while (i - delivered.load() >= 90) std::this_thread::yield();
+    for (UINT i = 0; i < kPosts && !stop.load(); i++) {
+      while (i - delivered.load() >= 90 && !stop.load()) std::this_thread::yield();
       scene->PostAudio(kGameMsg, i, 0);
     }
   });
-  for (int spins = 0; delivered.load() < kPosts && spins < 50000000; spins++) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (int spins = 0; delivered.load() < kPosts; spins++) {
     scene->Service();
-    if ((spins & 63) == 0) Pump();
+    if ((spins & 63) == 0) {
+      Pump();
+      if (std::chrono::steady_clock::now() > deadline) break;
+    }
   }
+  stop.store(true);
   poster.join();
   scene->Service();
   Pump();

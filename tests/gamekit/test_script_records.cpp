@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,28 @@ QUEUEMSG Raw(const R& r) {
   static_assert(sizeof(R) <= sizeof(QUEUEMSG));
   std::memcpy(&m, &r, sizeof r);
   return m;
+}
+
+// The fields the engine reads for the record's opcode, padding left out.
+std::vector<std::int64_t> Fields(const QUEUEMSG& m) {
+  switch (m.opcode) {
+    case QM_LOOP: return {m.opcode, m.loop.count};
+    case QM_WAIT: return {m.opcode, m.wait.ms};
+    case QM_ENDLOOP: return {m.opcode};
+    case QM_FLIP: return {m.opcode, m.flip.horizontal, m.flip.vertical};
+    case QM_CALLBACK:
+      return {m.opcode, std::int64_t(reinterpret_cast<std::uintptr_t>(m.callback.function)), m.callback.a, m.callback.b};
+    case QM_MOVE: return {m.opcode, m.move.x, m.move.y, m.move.n, m.move.relative, m.move.bySpeed};
+    case QM_NOTIFY: return {m.opcode, m.notify.a, m.notify.b, m.notify.c};
+    case QM_OFFSET: return {m.opcode, m.offset.x, m.offset.y, m.offset.relative, m.offset.mirror};
+    case QM_SYNC: return {m.opcode, m.sync.on};
+    case QM_VISIBLE: return {m.opcode, m.visible.show};
+    case QM_SPEED: return {m.opcode, m.speed.speed, m.speed.motion};
+    case QM_DIB_FRAMES: return {m.opcode, m.dibFrames.ms, m.dibFrames.firstId, m.dibFrames.last};
+    case QM_DIB_RANGE:
+      return {m.opcode, m.dibRange.base, m.dibRange.current, m.dibRange.first, m.dibRange.last};
+    default: return {-1, m.opcode};
+  }
 }
 
 TEST(ScriptRecords, EachMakerFillsItsOpcodesFields) {
@@ -49,7 +73,7 @@ TEST(ScriptRecords, EachMakerFillsItsOpcodesFields) {
       {"one frame", Frame(0x0088000E, 41), Raw(QMDIBFRAMES{QM_DIB_FRAMES, 41, 0x0088000E, 0x000E})},
       {"frame range", Range(0x0082, 6, 6, 9), Raw(QMDIBRANGE{QM_DIB_RANGE, 0x0082, 6, 6, 9})},
   };
-  for (const Case& c : cases) EXPECT_EQ(std::memcmp(&c.made, &c.want, sizeof(QUEUEMSG)), 0) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Fields(c.made), Fields(c.want)) << c.what;
 }
 
 TEST(ScriptRecords, IdListsHoldUpToFourIdsInOrder) {
