@@ -112,8 +112,8 @@ TEST_F(Readme, TheGamesThatPlayAreTheOnesTheTreeBuilds) {
     EXPECT_NE(plays, toCome) << "the README says whether it plays";
     // A game that plays is built; a game still to come may have a first
     // program in the tree already.
-    if (plays) EXPECT_TRUE(built);
     if (!plays) continue;
+    EXPECT_TRUE(built);
     EXPECT_TRUE(Executable(kBin + "/" + g));
     EXPECT_FALSE(Section("## " + g).empty()) << "a section of its own";
     // The key table has a column for it.
