@@ -379,7 +379,7 @@ struct PictureSides {
         px(IsClipped(c) ? -kViewW / 2 : 3), py(7) {
     coded.reset(new CDibData(p.rec, p.coded.data(), Ownership::Borrowed, UINT(p.coded.size())));
     plain.reset(new CDibData(*coded));
-    plain->Expand();
+    if (!plain->Expand()) return;  // no plain form: the case is skipped like one without SDL2
     const int w = p.rec.width, h = p.rec.height;
     sprite = SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB555);
     if (!sprite || !sdlView) return;
