@@ -1,6 +1,7 @@
 // The game-flow scene on a test game: the steps of the flow with and
 // without cut-scenes, transitions and quick start, turns for two players,
-// the screen cover and the flow's audio notifications.
+// the screen cover, the flow's audio notifications and its music after a
+// pause of the title.
 #include "test_game_scene_fixture.h"
 
 #include <telbor/cursor.h>
@@ -349,8 +350,7 @@ TEST_F(MusicPauseTest, OnlyTheLastEndOfNestedPausesPlaysTheMusic) {
   EXPECT_EQ(Playing(), music);
 }
 
-// Out of play, with music off, or with the music still playing, the end of a
-// pause plays nothing.
+// Before play, after it, or with music off, the end of a pause plays nothing.
 struct QuietCase {
   const char* name;
   bool turnIntro;  // the turn starts with a cut-scene that holds
