@@ -33,9 +33,11 @@ if [ "${game,,}" = "demo" ]; then
   run telbor_demo
 fi
 
+# A game plays once the README says so ("- **Name** (plays)"); a game whose
+# folder is only begun is still to come.
 ready=()
 for g in "${games[@]}"; do
-  [ -f "$src/games/$g/CMakeLists.txt" ] && ready+=("$g")
+  [ -f "$src/games/$g/CMakeLists.txt" ] && grep -q "^- \*\*$g\*\* (plays)" "$src/README.md" && ready+=("$g")
 done
 to_come=()
 for g in "${games[@]}"; do

@@ -110,8 +110,10 @@ TEST_F(Readme, TheGamesThatPlayAreTheOnesTheTreeBuilds) {
     const bool plays = text_.find("- **" + g + "** (plays)") != std::string::npos;
     const bool toCome = text_.find("- **" + g + "** (to come)") != std::string::npos;
     EXPECT_NE(plays, toCome) << "the README says whether it plays";
-    EXPECT_EQ(plays, built);
-    if (!built) continue;
+    // A game that plays is built; a game still to come may have a first
+    // program in the tree already.
+    if (!plays) continue;
+    EXPECT_TRUE(built);
     EXPECT_TRUE(Executable(kBin + "/" + g));
     EXPECT_FALSE(Section("## " + g).empty()) << "a section of its own";
     // The key table has a column for it.
@@ -166,7 +168,7 @@ TEST_F(Readme, TheMakefilesSettingsAreNamed) {
 // every term the section sets in bold is on the page.
 TEST_F(Readme, EachGamesHelpPageCoversItsSection) {
   for (const std::string& g : kPack) {
-    if (!fs::exists(kSource + "/games/" + g + "/CMakeLists.txt")) continue;
+    if (text_.find("- **" + g + "** (plays)") == std::string::npos) continue;
     SCOPED_TRACE(g);
     std::string page = ReadFile(kBin + "/" + g + ".HTM");
     ASSERT_FALSE(page.empty());

@@ -1,0 +1,403 @@
+// The game's files as the generator writes them into the bin folder, read
+// back through Quarrin's resource manager: every id the pieces name with its
+// type and its members, the walkers' side frames, where the pictures lie
+// around their sprites' points, the sounds, the rules page, and a sheet of
+// every picture ("dravolet_sheet.png" in the test's folder).
+#include <quarrin/audio_lib.h>
+#include <quarrin/dib_obj.h>
+#include <quarrin/res_file.h>
+#include <quarrin/res_mgr.h>
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dravolet_game.h"
+
+namespace {
+
+std::u16string Handheld(const std::string& host) {
+  WCHAR buf[MAX_PATH];
+  EXPECT_TRUE(VtHandheldPath(host.c_str(), buf, MAX_PATH)) << host;
+  return buf;
+}
+
+UINT TypeOf(UINT id) { return (id >> 16) & 0x3F; }
+
+struct IdRun {
+  UINT base;  // key and type: 0x00820000
+  UINT first, last;
+};
+
+// Every record of "Dravolet.kvd" the pieces name.
+const IdRun kGameIds[] = {
+    // sets
+    {0x008B0000, 0x0F5, 0x0FA}, {0x008B0000, 0x113, 0x113}, {0x008B0000, 0x124, 0x124},
+    {0x008B0000, 0x128, 0x128}, {0x008B0000, 0x12C, 0x12C}, {0x008B0000, 0x132, 0x132},
+    {0x008B0000, 0x135, 0x135}, {0x008B0000, 0x138, 0x138}, {0x008B0000, 0x13B, 0x13B},
+    {0x008B0000, 0x13E, 0x13E}, {0x008B0000, 0x141, 0x141}, {0x008B0000, 0x144, 0x144},
+    {0x008B0000, 0x147, 0x147}, {0x008B0000, 0x158, 0x158}, {0x008B0000, 0x15B, 0x15B},
+    {0x008B0000, 0x15E, 0x15E}, {0x008B0000, 0x161, 0x161}, {0x008B0000, 0x164, 0x164},
+    {0x008B0000, 0x167, 0x167},
+    // bitmaps
+    {0x00820000, 0x0FB, 0x10C}, {0x00820000, 0x114, 0x11F}, {0x00820000, 0x125, 0x127},
+    {0x00820000, 0x129, 0x12B}, {0x00820000, 0x12D, 0x12E}, {0x00820000, 0x168, 0x18F},
+    // positioned bitmaps: the walkers' right frames
+    {0x00870000, 0x10D, 0x112}, {0x00870000, 0x120, 0x123},
+    // the framework's
+    {0x00840000, 0x000, 0x001}, {0x00820000, 0x003, 0x003}, {0x008B0000, 0x002, 0x002},
+    {0x00860000, 0x004, 0x004},
+};
+
+std::vector<UINT> Expand(const IdRun* runs, size_t n) {
+  std::vector<UINT> ids;
+  for (size_t i = 0; i < n; ++i)
+    for (UINT k = runs[i].first; k <= runs[i].last; ++k) ids.push_back(runs[i].base | k);
+  return ids;
+}
+
+class DravoletContent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pictures.Open(Handheld(std::string(VT_BIN_DIR) + "/Dravolet.kvd").c_str()));
+    ASSERT_TRUE(sounds.Open(Handheld(std::string(VT_BIN_DIR) + "/DravoletFX.kvd").c_str()));
+    ASSERT_TRUE(shared.Open(Handheld(std::string(VT_BIN_DIR) + "/Zumbrell.kvd").c_str()));
+    ASSERT_TRUE(sharedFx.Open(Handheld(std::string(VT_BIN_DIR) + "/ZumbrellFX.kvd").c_str()));
+  }
+  UINT Members(CResMgr& file, UINT id) {
+    UINT n = 0;
+    while (file.GetIndexedResId(NULL, id, n)) ++n;
+    return n;
+  }
+  UINT Member(CResMgr& file, UINT id, UINT i) {
+    UINT m = 0;
+    EXPECT_TRUE(file.GetIndexedResId(&m, id, i)) << std::hex << id << " member " << std::dec << i;
+    return m;
+  }
+  CDibObj* Picture(UINT id) {
+    CDibObj* d = static_cast<CDibObj*>(pictures.Load(id, NULL));
+    EXPECT_NE(d, nullptr) << std::hex << id;
+    return d;
+  }
+  CAudioLib audio{NULL};
+  CResMgr pictures{NULL};
+  CResMgr sounds{&audio};
+  CResMgr shared{NULL};
+  CResMgr sharedFx{&audio};
+};
+
+TEST_F(DravoletContent, EveryIdLoadsWithItsTypeAndMembers) {
+  EXPECT_EQ(pictures.GetHdrBitDepth(), 16);
+  for (UINT id : Expand(kGameIds, sizeof kGameIds / sizeof kGameIds[0])) {
+    ASSERT_EQ(UINT(pictures.GetResType(id)), TypeOf(id)) << std::hex << id;
+    void* obj = pictures.Load(id, NULL);
+    ASSERT_NE(obj, nullptr) << std::hex << id;
+    if (TypeOf(id) == RESTYPE_DIB) {
+      EXPECT_NE(static_cast<CDibData*>(obj)->surface, nullptr) << std::hex << id;
+    }
+    pictures.Free(id, NULL);
+  }
+  // The sets the pieces play, with the frames they address.
+  struct SetCount {
+    UINT set;
+    UINT members;
+  } sets[] = {{0x008B00F5, 36}, {0x008B00F6, 36}, {0x008B00F7, 36}, {0x008B00F8, 36}, {0x008B00F9, 36},
+              {0x008B00FA, 24}, {0x008B0113, 16}, {0x008B0124, 3},  {0x008B0128, 3},  {0x008B012C, 2},
+              {0x008B0132, 2},  {0x008B0135, 2},  {0x008B0138, 2},  {0x008B013B, 2},  {0x008B013E, 2},
+              {0x008B0141, 2},  {0x008B0144, 2},  {0x008B0147, 1},  {0x008B0158, 2},  {0x008B015B, 2},
+              {0x008B015E, 2},  {0x008B0161, 2},  {0x008B0164, 2},  {0x008B0167, 40}};
+  for (const SetCount& s : sets) {
+    EXPECT_EQ(Members(pictures, s.set), s.members) << std::hex << s.set;
+    for (UINT i = 0; i < s.members; ++i) {
+      const UINT m = Member(pictures, s.set, i);
+      EXPECT_NE(pictures.Load(m, NULL), nullptr) << std::hex << s.set << " member " << std::dec << i;
+    }
+  }
+  // The vehicle's frames and the tiles, member k for code k.
+  EXPECT_EQ(Member(pictures, kVehicleSet, 0), kVehicleFirstFrame);
+  EXPECT_EQ(Member(pictures, kVehicleSet, 1), kVehicleFirstFrame + 1);
+  for (UINT k = 0; k < 40; ++k) EXPECT_EQ(Member(pictures, kTileGroup, k), kFirstTileImage + k) << k;
+  // Each traveller has frames of its own.
+  std::set<UINT> frames;
+  for (UINT t = 0; t < 5; ++t)
+    for (UINT i = 0; i < 36; ++i) frames.insert(Member(pictures, kFirstTravellerSet + t, i));
+  EXPECT_EQ(frames.size(), 5u * 36u);
+
+  // The sounds: the effects and the framework's music; the group of the effects.
+  const UINT effects[] = {0x01850000, 0x01850002, 0x01850003, 0x01850004, 0x01850006, 0x01850007,
+                          0x01850008, 0x01850009, 0x0185000A, 0x0185000B, 0x0185000C};
+  std::set<UINT> sizes;
+  for (UINT id : effects) {
+    ASSERT_EQ(UINT(sounds.GetResType(id)), UINT(RESTYPE_SOUND)) << std::hex << id;
+    CAudioSnd* snd = static_cast<CAudioSnd*>(sounds.Load(id, NULL));
+    ASSERT_NE(snd, nullptr) << std::hex << id;
+    EXPECT_GT(snd->imageSize, 100u) << std::hex << id;
+    sizes.insert(snd->imageSize);
+  }
+  // A trace names a sound by its size: each is as long as no other the
+  // game plays, the shared ones it names among them.
+  for (UINT id : {kExtraLifeSound, kArrivalSound, kTimeOutSound}) {
+    CAudioSnd* snd = static_cast<CAudioSnd*>(sharedFx.Load(id, NULL));
+    ASSERT_NE(snd, nullptr) << std::hex << id;
+    sizes.insert(snd->imageSize);
+  }
+  EXPECT_EQ(sizes.size(), sizeof effects / sizeof effects[0] + 3) << "every sound has a length of its own";
+  EXPECT_EQ(UINT(sounds.GetResType(0x01860001)), UINT(RESTYPE_GROUP));
+  EXPECT_EQ(Members(sounds, 0x01860001), 10u);
+
+  // The shared records the game names.
+  ASSERT_EQ(UINT(shared.GetResType(kDigitSet)), UINT(RESTYPE_GROUPEX));
+  EXPECT_GE(Members(shared, kDigitSet), 10u);
+  for (UINT id : {kExtraLifeSound, kTimeOutSound}) {
+    ASSERT_EQ(UINT(sharedFx.GetResType(id)), UINT(RESTYPE_SOUND)) << std::hex << id;
+    EXPECT_NE(sharedFx.Load(id, NULL), nullptr) << std::hex << id;
+  }
+}
+
+// The shared generator's game table gives the arrival sound and the list of
+// the sounds the scene keeps loaded: extra life, arrival, time out.
+TEST_F(DravoletContent, SharedArrivalSoundAndList) {
+  ASSERT_EQ(UINT(sharedFx.GetResType(kArrivalSound)), UINT(RESTYPE_SOUND));
+  ASSERT_NE(sharedFx.GetResType(kSharedSoundList), RESTYPE_NONE);
+  EXPECT_NE(sharedFx.Load(kArrivalSound, NULL), nullptr);
+  std::set<UINT> listed;
+  for (UINT i = 0; i < Members(sharedFx, kSharedSoundList); ++i) listed.insert(Member(sharedFx, kSharedSoundList, i));
+  EXPECT_EQ(listed, (std::set<UINT>{kExtraLifeSound, kArrivalSound, kTimeOutSound}));
+}
+
+TEST_F(DravoletContent, WalkersSideFramesAreTheirLeftPictures) {
+  // Kind A plays frames 12-17 on entry and exit, kind B 8-11: the left
+  // pictures; the right frames are those pictures positioned, mirrored by
+  // the walk.
+  struct Kind {
+    UINT set;
+    UINT frames;  // per direction
+    UINT firstSide;
+  } kinds[] = {{kWalkerSetA, 6, 12}, {kWalkerSetB, 4, 8}};
+  for (const Kind& k : kinds) {
+    const UINT firstPicture = (k.set & 0xFFFF) + 1;
+    for (UINT d = 0; d < 3; ++d)
+      for (UINT i = 0; i < k.frames; ++i)
+        EXPECT_EQ(Member(pictures, k.set, d * k.frames + i), 0x00820000 | (firstPicture + d * k.frames + i));
+    for (UINT i = 0; i < k.frames; ++i) {
+      const UINT left = Member(pictures, k.set, k.firstSide + i);
+      EXPECT_EQ(left, 0x00820000 | (firstPicture + 2 * k.frames + i)) << "side frame " << k.firstSide + i;
+      const UINT right = Member(pictures, k.set, 3 * k.frames + i);
+      EXPECT_EQ(right, 0x00870000 | (firstPicture + 3 * k.frames + i));
+      CDibObj* l = Picture(left);
+      CDibObj* r = Picture(right);
+      ASSERT_TRUE(l && r);
+      int solid = 0;
+      for (int y = l->bounds.top - 1; y <= l->bounds.bottom; ++y)
+        for (int x = l->bounds.left - 1; x <= l->bounds.right; ++x) {
+          ASSERT_EQ(r->GetPixel(x, y, 0), l->GetPixel(x, y, 0)) << std::hex << right << " at " << x << "," << y;
+          solid += l->GetPixel(x, y, 0) ? 1 : 0;
+        }
+      EXPECT_GT(solid, 40) << std::hex << left;
+    }
+    EXPECT_EQ(Members(pictures, k.set), 4 * k.frames);
+  }
+}
+
+TEST_F(DravoletContent, LaneObjectsHangOneTileBelowOtherSpritesAreCentred) {
+  const int tile = 20;
+  std::vector<UINT> below(std::begin(kTrafficSets), std::end(kTrafficSets));
+  below.push_back(kRowWalkerSets[0]);
+  below.push_back(kRowWalkerSets[1]);
+  for (UINT set : below)
+    for (UINT i = 0; i < Members(pictures, set); ++i) {
+      CDibObj* d = Picture(Member(pictures, set, i));
+      ASSERT_NE(d, nullptr);
+      tagRECT b;
+      d->GetBounds(b, 0);
+      SCOPED_TRACE(testing::Message() << std::hex << set << " frame " << i);
+      // Within the row below the point: y from tile / 2 to 3 tiles / 2.
+      EXPECT_GE(b.top, tile / 2);
+      EXPECT_LE(b.bottom, 3 * tile / 2);
+      EXPECT_LE(std::abs(int(b.top + b.bottom) - 2 * tile), 1) << "centred on the row below";
+      EXPECT_LE(std::abs(int(b.left + b.right)), 1);
+      EXPECT_TRUE(d->GetPixel(0, tile, 0) || d->GetPixel(0, tile + 2, 0)) << "solid on the row below";
+      EXPECT_FALSE(d->GetPixel(0, 0, 0)) << "nothing at the point itself";
+      // Mirrored for the other direction, still on the row below.
+      d->GetBounds(b, 1);
+      EXPECT_GE(b.top, tile / 2);
+    }
+  std::vector<UINT> centred = {kWalkerSetA, kWalkerSetB, kVehicleSet, kGiveUpImage};
+  for (UINT t = 0; t < 5; ++t) centred.push_back(kFirstTravellerSet + t);
+  for (UINT m = 0; m < 5; ++m) centred.push_back(kFirstMarkerSet + 3 * m);
+  for (UINT set : centred)
+    for (UINT i = 0; i < Members(pictures, set); ++i) {
+      CDibObj* d = Picture(Member(pictures, set, i));
+      ASSERT_NE(d, nullptr);
+      tagRECT b;
+      d->GetBounds(b, 0);
+      SCOPED_TRACE(testing::Message() << std::hex << set << " frame " << i);
+      EXPECT_LE(std::abs(int(b.top + b.bottom)), 1);
+      EXPECT_LE(std::abs(int(b.left + b.right)), 1);
+      EXPECT_LE(b.bottom - b.top, 2 * tile);
+    }
+  // The tiles fill their cell, every pixel solid.
+  for (UINT k = 0; k < 40; ++k) {
+    CDibObj* d = Picture(kFirstTileImage + k);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->bounds.right - d->bounds.left, tile) << k;
+    EXPECT_EQ(d->bounds.bottom - d->bounds.top, tile) << k;
+    for (int y = d->bounds.top; y < d->bounds.bottom; ++y)
+      for (int x = d->bounds.left; x < d->bounds.right; ++x) ASSERT_TRUE(d->GetPixel(x, y, 0)) << k;
+  }
+  // People are transparent around them: a traveller's corners are clear.
+  for (UINT t = 0; t < 5; ++t) {
+    CDibObj* d = Picture(Member(pictures, kFirstTravellerSet + t, 15));
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->GetPixel(0, 0, 0));
+    EXPECT_FALSE(d->GetPixel(d->bounds.left, d->bounds.bottom - 1, 0) && d->GetPixel(d->bounds.right - 1,
+                                                                                        d->bounds.top, 0));
+  }
+}
+
+TEST_F(DravoletContent, RulesPageTellsHowToPlay) {
+  std::ifstream in(std::string(VT_BIN_DIR) + "/Dravolet.HTM");
+  ASSERT_TRUE(in.good());
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(page.rfind("<html>", 0), 0u);
+  for (const char* part : {"<h2>The goal</h2>", "<h2>Keys and stylus</h2>", "<h2>Hazards</h2>",
+                           "<h2>The time limit</h2>", "<h2>Giving up</h2>", "<h2>Points and lives</h2>",
+                           "<h2>The levels</h2>", "20 points", "750 points", "1000 points", "25000", "</html>"})
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+}
+
+// ---- a sheet of every picture ----
+
+// An RGB PNG file of 0xRRGGBB pixels (stored, uncompressed deflate blocks).
+bool WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>& rgb) {
+  auto crc = [](const std::vector<uint8_t>& d, size_t from) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = from; i < d.size(); ++i) {
+      c ^= d[i];
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  auto be32 = [](std::vector<uint8_t>& d, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) d.push_back(uint8_t(v >> s));
+  };
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    be32(file, uint32_t(data.size()));
+    const size_t start = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    be32(file, crc(file, start));
+  };
+  std::vector<uint8_t> ihdr;
+  be32(ihdr, uint32_t(w));
+  be32(ihdr, uint32_t(h));
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+  chunk("IHDR", ihdr);
+  std::vector<uint8_t> raw;
+  for (int y = 0; y < h; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = rgb[size_t(y) * size_t(w) + size_t(x)];
+      raw.insert(raw.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+    }
+  }
+  std::vector<uint8_t> z = {0x78, 0x01};
+  for (size_t at = 0; at < raw.size();) {
+    const size_t n = std::min<size_t>(65535, raw.size() - at);
+    z.push_back(at + n == raw.size() ? 1 : 0);
+    z.insert(z.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+    z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
+    at += n;
+  }
+  uint32_t a = 1, b = 0;
+  for (uint8_t v : raw) {
+    a = (a + v) % 65521;
+    b = (b + a) % 65521;
+  }
+  be32(z, b << 16 | a);
+  chunk("IDAT", z);
+  chunk("IEND", {});
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  return bool(out.flush());
+}
+
+uint32_t ToRgb(UINT p) {
+  const uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
+  return (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | (b << 3 | b >> 2);
+}
+
+TEST_F(DravoletContent, SheetOfEveryPicture) {
+  // The members of every set the pieces name, a set to a row, drawn through
+  // the library's blitter around their points, each in a box of its own.
+  std::vector<UINT> sets;
+  for (UINT t = 0; t < 5; ++t) sets.push_back(kFirstTravellerSet + t);
+  for (UINT s : {kWalkerSetA, kWalkerSetB, kRowWalkerSets[0], kRowWalkerSets[1], kVehicleSet}) sets.push_back(s);
+  sets.insert(sets.end(), std::begin(kTrafficSets), std::end(kTrafficSets));
+  sets.push_back(kGiveUpImage);
+  for (UINT m = 0; m < 5; ++m) sets.push_back(kFirstMarkerSet + 3 * m);
+  sets.push_back(kTileGroup);
+  const int kBox = 44, kPerRow = 24;
+  int rows = 0;
+  for (UINT s : sets) rows += int((Members(pictures, s) + kPerRow - 1) / kPerRow);
+  const int width = kBox * kPerRow, height = kBox * rows;
+  CDibData sheet(UINT(width), UINT(height), 16, NULL, Ownership::Owned);
+  ASSERT_NE(sheet.surface, nullptr);
+  sheet.bounds = {0, 0, 0, 0};
+  const UINT kBackground = 0x8000 | 12 << 10 | 12 << 5 | 14;
+  sheet.DibSet(NULL, kBackground);
+  struct Placed {
+    UINT set, member;
+    int x, y;  // the point in the sheet
+  };
+  std::vector<Placed> placed;
+  int row = 0;
+  for (UINT s : sets) {
+    const UINT n = Members(pictures, s);
+    for (UINT i = 0; i < n; ++i) {
+      CDibObj* d = Picture(Member(pictures, s, i));
+      ASSERT_NE(d, nullptr);
+      const int x = kBox * int(i % kPerRow) + kBox / 2, y = kBox * (row + int(i / kPerRow)) + kBox / 2 - 8;
+      tagRECT b;
+      d->GetBounds(b, 0);
+      tagRECT part = {std::max<LONG>(b.left, -x), std::max<LONG>(b.top, -y), std::min<LONG>(b.right, width - x),
+                      std::min<LONG>(b.bottom, height - y)};
+      ASSERT_LT(part.left, part.right);
+      d->DibBlt(&sheet, x + part.left, y + part.top, part, 0, DROP_TRANSPARENT);
+      placed.push_back({s, i, x, y});
+    }
+    row += int((n + kPerRow - 1) / kPerRow);
+  }
+  auto at = [&](int px, int py) { return sheet.surface->GetPixel(px, height - 1 - py); };
+  std::vector<uint32_t> rgb(size_t(width) * size_t(height));
+  for (int py = 0; py < height; ++py)
+    for (int px = 0; px < width; ++px) rgb[size_t(py) * size_t(width) + size_t(px)] = ToRgb(at(px, py));
+  ASSERT_TRUE(WritePng("dravolet_sheet.png", width, height, rgb));
+
+  // Probes: each traveller's coat (frame 15, standing facing down) has a
+  // colour of its own; a lane car is drawn below its point, not on it.
+  std::set<UINT> coats;
+  for (const Placed& p : placed)
+    if (p.set >= kFirstTravellerSet && p.set < kFirstTravellerSet + 5 && p.member == 15) {
+      const UINT coat = at(p.x, p.y);
+      EXPECT_NE(coat, kBackground);
+      coats.insert(coat);
+    }
+  EXPECT_EQ(coats.size(), 5u);
+  for (const Placed& p : placed)
+    if (p.set == kTrafficSets[1] && p.member == 0) {
+      EXPECT_EQ(at(p.x, p.y - 2), kBackground);
+      EXPECT_NE(at(p.x, p.y + 20), kBackground);
+    }
+}
+
+}  // namespace
