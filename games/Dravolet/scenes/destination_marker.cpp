@@ -6,9 +6,8 @@
 
 #include "dravolet_game.h"
 
-CDestinationMarker::CDestinationMarker(int i)
-    : CESprite(pScene ? pScene->GetRoot() : nullptr, kFirstMarkerSet + 3 * UINT(i), 0, 0, kLevel, 0,
-               EF_SCROLLABLE | EF_HIDDEN),
+CDestinationMarker::CDestinationMarker(CElement* parent, UINT spriteSet, int i)
+    : CESprite(parent, spriteSet, 0, 0, kLevel, 0, EF_SCROLLABLE | EF_HIDDEN),
       tile(i),
       index(i) {}
 

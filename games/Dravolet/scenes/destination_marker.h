@@ -12,8 +12,8 @@ class CDestinationMarker : public CESprite {
  public:
   static constexpr int kLevel = 200;
 
-  // Hidden under the scene's root, its set 0x008B0158 + 3 x index.
-  explicit CDestinationMarker(int index);
+  // Hidden and scrollable under parent, with the set of destination index.
+  CDestinationMarker(CElement* parent, UINT spriteSet, int index);
   ~CDestinationMarker() override;
 
   // On the centre of the cell, its first image shown; TRUE.

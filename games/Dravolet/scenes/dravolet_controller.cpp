@@ -193,7 +193,7 @@ BOOL CDravoletController::BuildActors() {
 
   const POINT window = WindowSize();
   view.box = RECT{-window.x / 2, th - window.y / 2, window.x / 2, window.y / 2};
-  view.half = POINT{tw, th};
+  view.edge = POINT{tw, th};
   view.stepX = 4;
   view.stepY = 4;
   if (gDravolet.level) gDravolet.level->SetViewBox(&view);

@@ -51,17 +51,17 @@ void CDravoletLevel::SetViewBox(const DRAVOLETVIEW* view) {
   SCROLLSETUP s;
   s.width = view->box.right - view->box.left;
   s.height = view->box.bottom - view->box.top;
-  s.edgeX = view->half.x;
-  s.edgeY = view->half.y;
+  s.edgeX = view->edge.x;
+  s.edgeY = view->edge.y;
   s.stepX = view->stepX;
   s.stepY = view->stepY;
   Configure(&s);
   viewRect = view->box;
-  POINT half = view->half;
+  POINT half = view->edge;
   SetEdgeZone(&half);
 }
 
-const BYTE* CDravoletLevel::GetTiles(int* count) const {
+BYTE* CDravoletLevel::GetTiles(int* count) {
   if (count) *count = cellCount;
   return tiles;
 }

@@ -17,7 +17,7 @@ class CElement;
 // strip of the window stays out), the edge zone's half size and the steps.
 struct DRAVOLETVIEW {
   RECT box;
-  POINT half;
+  POINT edge;
   int stepX;
   int stepY;
 };
@@ -34,7 +34,7 @@ class CDravoletLevel : public CScrollView {
   BOOL SwitchLevel(UINT resId);
   BOOL LoadLevel(UINT resId);
   // The tile codes of the level loaded and their count.
-  const BYTE* GetTiles(int* count) const;
+  BYTE* GetTiles(int* count);
   BOOL IsOpen(int destination) const { return destination >= 0 && destination < kTravellers && open[destination]; }
 
  private:

@@ -49,7 +49,7 @@ BOOL CreateDravoletObjects(CScene* scene) {
   if (!MakeTile(gDravolet.laneTile, new (std::nothrow) CLaneTile)) return FALSE;
   if (!MakeTile(gDravolet.blockedTile, new (std::nothrow) CBlockedTile)) return FALSE;
   for (int i = 0; i < kTravellers; i++) {
-    gDravolet.markers[i] = MakeElement(new CDestinationMarker(i));
+    gDravolet.markers[i] = MakeElement(new CDestinationMarker(scene->GetRoot(), kFirstMarkerSet + 3 * UINT(i), i));
     if (!gDravolet.markers[i]) return FALSE;
   }
   if (!Make(gDravolet.laneTraffic, UINT(POOL_LANE_TRAFFIC)) || !Make(gDravolet.rowWalkers, UINT(POOL_ROW_WALKERS)) ||

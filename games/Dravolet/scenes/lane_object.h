@@ -15,8 +15,9 @@ class CLaneObject : public CESprite {
   static constexpr int kLevel = 500;
 
   // Hidden and scrollable under the scene's root, set as its sprite set;
-  // pool is the pool it goes back to.
+  // pool is the pool it goes back to (none: it goes back to none).
   CLaneObject(CObjectPool* pool, UINT set);
+  explicit CLaneObject(UINT set) : CLaneObject(nullptr, set) {}
   ~CLaneObject() override;
 
   CObjectPool* GetPool() const { return pool; }
