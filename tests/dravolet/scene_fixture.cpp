@@ -2,6 +2,7 @@
 
 #include <gamekit/tile_map.h>
 #include <telbor/data_store.h>
+#include <telbor/tree.h>
 #include <vt/ext.h>
 
 #include <cstdlib>
@@ -176,6 +177,55 @@ int DravoletSceneTest::OpenDoorColumn() const {
     if (cell && cell->tile == gDravolet.markers[t->GetIndex()]->GetTile()) return c;
   }
   return -1;
+}
+
+std::vector<int> DravoletSceneTest::OpenMarkers() const {
+  std::vector<int> out;
+  for (int i = 0; i < kTravellers; i++)
+    if (gDravolet.markers[i] && gDravolet.markers[i]->IsVisible()) out.push_back(i);
+  return out;
+}
+
+bool DravoletSceneTest::Deliver() {
+  const int door = OpenDoorColumn();
+  if (door < 0) return false;
+  WalkUpTo(1);
+  WalkAcrossTo(door);
+  const int before = Delivered();
+  Key(VK_UP);
+  return RunUntil([&] { return Delivered() != before || !Scene()->IsPlaying(); }, 5000, 1) &&
+         !Traveller()->IsAlive();
+}
+
+void DravoletSceneTest::Restart(int level, int delivered) {
+  CDravoletPlayer* p = Current();
+  ASSERT_NE(p, nullptr);
+  Controller()->StopLevel();
+  p->SetPropertyValue(p->PLAYERPROP_LEVEL, level);
+  p->SetPropertyValue(PLAYERPROP_DELIVERED, delivered);
+  Controller()->StartLevel();
+}
+
+namespace {
+CConfirmDialog* FindDialog(CTreeNode* node) {
+  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext()) {
+    if (CConfirmDialog* d = dynamic_cast<CConfirmDialog*>(c)) return d;
+    if (CConfirmDialog* d = FindDialog(c)) return d;
+  }
+  return nullptr;
+}
+}  // namespace
+
+CConfirmDialog* DravoletSceneTest::AskGiveUp() {
+  Scene()->OnCommand(CMD_GAME_MENU, 0);
+  Run(50);
+  return FindDialog(pScene ? pScene->GetRoot() : nullptr);
+}
+
+void DravoletSceneTest::Confirm(CConfirmDialog* dialog) {
+  ASSERT_NE(dialog, nullptr);
+  dialog->OnCommand(CConfirmDialog::ID_YES, 0);
+  Run(CConfirmDialog::kAnswerMs + 100);
 }
 
 std::vector<UINT> DravoletSceneTest::TakeSounds() {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <gamekit/confirm_dialog.h>
 #include <gamekit/game_scene_ex.h>
 #include <gamekit/game_title.h>
 #include <telbor/scene.h>
@@ -100,6 +101,17 @@ class DravoletSceneTest : public ::testing::Test {
   int Delivered() const;
   // The open destination of the current traveller: its cell's column, -1 when none.
   int OpenDoorColumn() const;
+  // The indices of the visible markers, in order.
+  std::vector<int> OpenMarkers() const;
+  // Walks the current traveller to its open door and in; TRUE when it arrived.
+  bool Deliver();
+  // The current player's level (and the deliveries kept), started anew by
+  // the controller as a turn would.
+  void Restart(int level, int delivered = 0);
+  // The give-up's question (CMD_GAME_MENU), open; null when none opened.
+  CConfirmDialog* AskGiveUp();
+  // Its yes, and the answer's time.
+  void Confirm(CConfirmDialog* dialog);
   std::vector<UINT> TakeSounds();
   std::vector<std::string> TakeMessages();
 

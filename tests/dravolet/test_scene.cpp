@@ -12,8 +12,6 @@
 namespace dravolet_scene_test {
 namespace {
 
-bool Has(const std::vector<UINT>& sounds, UINT id) { return std::find(sounds.begin(), sounds.end(), id) != sounds.end(); }
-size_t CountOf(const std::vector<UINT>& sounds, UINT id) { return size_t(std::count(sounds.begin(), sounds.end(), id)); }
 
 // ---- the level choice ----
 

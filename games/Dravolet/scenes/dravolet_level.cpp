@@ -75,11 +75,13 @@ void CDravoletLevel::FreeGrid() {
 BOOL CDravoletLevel::SwitchLevel(UINT resId) {
   if (!levelElement) return FALSE;
   FreeGrid();
-  if (resId != currentLevel) {
+  const int level = CurrentLevel();
+  const int n = level < 1 ? 1 : ((level - 1) / 10 + 1 > 3 ? 3 : (level - 1) / 10 + 1);
+  int shown = 0;
+  for (BOOL f : open) shown += f ? 1 : 0;
+  if (resId != currentLevel || shown != n) {
     currentLevel = resId;
     for (BOOL& f : open) f = FALSE;
-    const int level = CurrentLevel();
-    const int n = level < 1 ? 1 : ((level - 1) / 10 + 1 > 3 ? 3 : (level - 1) / 10 + 1);
     for (int i = 0; i < n; i++) {
       int b = RandomIn(0, kTravellers - 1);
       while (open[b]) b = (b + 1) % kTravellers;

@@ -101,7 +101,10 @@ UINT CDravoletScene::OnCommand(UINT id, LPARAM lParam) {
       if (controller) controller->PlayAmbientSound();
       break;
     case CMD_GAME_MENU:
-      if (CGameTitle* title = GetGameTitle()) title->CreateDialog(GetRoot(), DLG_CONFIRM_GAME, 0);
+      if (CGameTitle* title = GetGameTitle()) {
+        // The dialog's own key table passes nothing on: F3 is bound in it too.
+        if (title->CreateDialog(GetRoot(), DLG_CONFIRM_GAME, 0)) SetAccelCommand(VK_F3, CMD_EXTRA_LIFE, 0, 0);
+      }
       break;
     case GC_GAME_CONFIRMED:
       if (controller) controller->PostLifeLost();
