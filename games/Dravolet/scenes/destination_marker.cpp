@@ -1,23 +1,15 @@
 #include "destination_marker.h"
 
 #include <gamekit/tile_map.h>
-#include <telbor/scene.h>
-#include <telbor/title.h>
-
-#include "dravolet_game.h"
+#include <telbor/element.h>
 
 CDestinationMarker::CDestinationMarker(CElement* parent, UINT spriteSet, int i)
-    : CESprite(parent, spriteSet, 0, 0, kLevel, 0, EF_SCROLLABLE | EF_HIDDEN),
-      tile(i),
-      index(i) {}
-
-CDestinationMarker::~CDestinationMarker() = default;
+    : CESprite(parent, spriteSet, 0, 0, kLevel, 0, EF_SCROLLABLE | EF_HIDDEN), tile(i), index(i) {}
 
 BOOL CDestinationMarker::Place(int col, int row) {
   POINT p;
   CellToView(col, row, &p);
-  CDrawObj::SetPosition(p.x, p.y, 0);
-  Animate(0, nullptr);
-  Show(TRUE);
+  CDrawObj::SetPosition(int(p.x), int(p.y), 0);
+  CDrawDib::Animate(0, nullptr);
   return TRUE;
 }
