@@ -44,6 +44,8 @@ TEST_F(DravoletPlayTest, ADeliveryScoresItsPointsAndTheBonusThenTheLevelIsWonAnd
   const int before = Score();
   const UINT left = Controller()->GetLimitTimer()->GetTimeRemaining();
   Key(VK_UP);
+  Run(300, 1);
+  EXPECT_TRUE(vt::headless::SaveShot("dravolet_delivery.png"));
   ASSERT_TRUE(RunUntil([this] { return !Scene()->IsPlaying(); }, 5000, 1));
   const int bonus = Score() - before - kDeliveryPoints;
   EXPECT_EQ(bonus % 5, 0);
@@ -74,6 +76,9 @@ TEST_F(DravoletPlayTest, AfterADeliveryTheViewStepsBackPausedThenTheVehicleBring
   EXPECT_EQ(intro->GetPeriod(), CDravoletController::kScrollBackMs);
   EXPECT_TRUE(gDravolet.vehicle->IsPaused());
   EXPECT_TRUE(Traveller()->IsPaused());
+  ASSERT_TRUE(RunUntil([this] { return Traveller()->IsVisible(); }, 10000, 1));
+  Run(200, 1);
+  EXPECT_TRUE(vt::headless::SaveShot("dravolet_vehicle_at_the_stop.png"));
   ASSERT_TRUE(RunToTraveller());
   EXPECT_FALSE(gDravolet.vehicle->IsPaused());
   const std::vector<UINT> sounds = TakeSounds();
