@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "crossing_walker.h"
 #include "destination_marker.h"
+#include "lane_object.h"
 #include "scene_fixture.h"
 
 namespace dravolet_scene_test {
@@ -31,6 +33,42 @@ TEST_F(DravoletSceneTest, LevelsPastTheLastStartAgainFromTheFirst) {
     Controller()->StartLevel();
     EXPECT_EQ(gDravolet.map.width, c.width) << "level " << c.level;
   }
+}
+
+// ---- the game's objects ----
+
+TEST_F(DravoletSceneTest, TheSceneMakesEveryObjectOnceAndItsCloseLeavesTheBlockEmpty) {
+  UsePack({Town(12, 12)});
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(gDravolet.scene, Scene());
+  ASSERT_NE(gDravolet.laneTraffic, nullptr);
+  EXPECT_EQ(gDravolet.laneTraffic->GetCount(), UINT(POOL_LANE_TRAFFIC));
+  EXPECT_EQ(gDravolet.rowWalkers->GetCount(), UINT(POOL_ROW_WALKERS));
+  EXPECT_EQ(gDravolet.crossingWalkers->GetCount(), UINT(POOL_CROSSING_WALKERS));
+  // Fifteen rounds of six sets, then two of the seventh.
+  const UINT round[6] = {0x008B013B, 0x008B013E, 0x008B0141, 0x008B0144, 0x008B0135, 0x008B0138};
+  for (UINT i = 0; i < 90; i++)
+    EXPECT_EQ(gDravolet.laneTraffic->GetFree(i)->GetResourceID(), round[i % 6]) << i;
+  EXPECT_EQ(gDravolet.laneTraffic->GetFree(91)->GetResourceID(), 0x008B0132u);
+  for (int i = 0; i < kTravellers; i++) {
+    ASSERT_NE(gDravolet.travellers[i], nullptr);
+    EXPECT_EQ(gDravolet.travellers[i]->GetIndex(), i);
+    ASSERT_NE(gDravolet.markers[i], nullptr);
+  }
+  EXPECT_EQ(gDravolet.traveller, gDravolet.travellers[0]);
+  for (CTile* t : gDravolet.walkwayTiles) EXPECT_NE(t, nullptr);
+  EXPECT_NE(gDravolet.pathFinder, nullptr);
+  EXPECT_NE(gDravolet.timerParent, nullptr);
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_NE(Controller()->GetTimeDisplay(), nullptr);  // the HUD, at the scene's start
+  EXPECT_NE(Controller()->GetGiveUpButton(), nullptr);
+  EXPECT_NE(gDravolet.vehicle, nullptr);
+  title->ExitTitle();
+  Pump();
+  EXPECT_EQ(gDravolet.controller, nullptr);
+  EXPECT_EQ(gDravolet.level, nullptr);
+  EXPECT_EQ(gDravolet.laneTraffic, nullptr);
+  EXPECT_EQ(gDravolet.markers[0], nullptr);
 }
 
 // ---- steering ----
