@@ -1,0 +1,274 @@
+#include "level_map_fixture.h"
+
+#include <gamekit/game_def.h>
+#include <gamekit/make_element.h>
+#include <gamekit/path_finder.h>
+#include <quarrin/res_file.h>
+#include <telbor/element.h>
+#include <telbor/res_key.h>
+#include <telbor/sprite.h>
+#include <vt/ext.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "crossing_walker.h"
+#include "destination_marker.h"
+#include "dravolet_level.h"
+#include "dravolet_tiles.h"
+#include "kvd_writer.h"
+#include "lane_object.h"
+#include "row_traffic_standin.h"
+#include "traveller.h"
+
+namespace dravolet_test {
+
+namespace {
+
+// The standard properties only (the game's delivered count is not the map's).
+const PLAYERDEF kPlayerDef = {0, 5, 10, 25000};
+
+GAMEDEF MakeDef() {
+  GAMEDEF d = {};
+  d.maxPlayers = 1;
+  d.defaultInputMethod = 2;
+  d.inputMode = 4;
+  d.background = kNoResource;
+  d.pauseImage = kNoResource;
+  d.soundGroup = kNoResource;
+  d.musicGroup = kNoResource;
+  d.preload = kNoResource;
+  d.bestPanelDigits = d.player1PanelDigits = d.player2PanelDigits = kNoResource;
+  d.tallyLevelDigits = d.tallyLevelLabel = d.tallyPlayer1Label = d.tallyPlayer2Label = kNoResource;
+  d.tallyBonusDigits = d.tallyBonusLabel = d.tallyBonusImage = kNoResource;
+  d.backgroundTile = kNoResource;
+  return d;
+}
+
+const GAMEDEF& Def() {
+  static const GAMEDEF d = MakeDef();
+  return d;
+}
+
+CScene* CreateTestScene(LPARAM) { return new TestScene; }
+
+CTitle::TITLEDEF MakeTitleDef() {
+  CTitle::TITLEDEF d = {};
+  d.cbSize = CTitle::TITLEDEF_SIZE;
+  const char16_t name[] = u"DravoletMapTest";
+  for (size_t i = 0; i < sizeof(name) / sizeof(name[0]); ++i) d.szTitle[i] = name[i];
+  d.pfnCreateScene = CreateTestScene;
+  const char16_t store[] = u"Software\\Quenlow\\Vantorel";
+  for (size_t i = 0; i < sizeof(store) / sizeof(store[0]); ++i) d.szDataStore[i] = store[i];
+  d.nIcon = 1;
+  d.nDisplayWidth = 240;
+  d.nDisplayHeight = 320;
+  return d;
+}
+
+BOOL Bind(CScene* scene, BYTE key, const char* file) {
+  WCHAR path[MAX_PATH];
+  if (!VtHandheldPath((std::string(VT_BIN_DIR) + "/" + file).c_str(), path, MAX_PATH)) return FALSE;
+  return scene->SetResKey(key, path, NULL);
+}
+
+}  // namespace
+
+TestScene::TestScene() : CGameScene(u"Dravolet", &Def()) {}
+
+CPlayer* TestScene::CreatePlayer(int index) { return new CStandardPlayer(index, this, &kPlayerDef); }
+
+BOOL TestScene::OnSetupResKeys() {
+  return Bind(this, 0, "Dravolet.kvd") && Bind(this, 1, "DravoletFX.kvd") && Bind(this, 4, "Dravolet.LVL") &&
+         Bind(this, 10, "Zumbrell.kvd") && Bind(this, 11, "ZumbrellFX.kvd");
+}
+
+KindActor::KindActor(CElement* parent, int k) : CTileActor(parent, kWalkerSetA, 400, 0, 0), kind(k) {}
+
+void LevelMapTest::SetUp() {
+  ASSERT_TRUE(sandbox.Open("vt-dravmap"));
+  std::srand(1);
+  ClearDravoletGame();
+  gRowTrafficCalls.Clear();
+  titleDef = MakeTitleDef();
+  title = new CGameTitle(titleDef);
+  const BOOL opened = title->InitTitle(NULL, FALSE);
+  if (!opened)
+    for (const std::string& line : vt::headless::Trace()) std::printf("%s\n", line.c_str());
+  ASSERT_TRUE(opened);
+  ASSERT_NE(pScene, nullptr);
+  scene = static_cast<TestScene*>(CGameScene::GetGameScene());
+  ASSERT_NE(scene, nullptr);
+  Pump();
+  player = static_cast<CStandardPlayer*>(scene->GetCurrentPlayer());
+  ASSERT_NE(player, nullptr);
+  SetLevel(1);
+
+  // The block as the scene fills it when it opens.
+  CElement* root = scene->GetRoot();
+  SIZE tile = {0, 0};
+  scene->GetDibSize(kFirstTileImage, tile);
+  ASSERT_GT(tile.cx, 0);
+  gDravolet.map.tileWidth = int(tile.cx);
+  gDravolet.map.tileHeight = int(tile.cy);
+  gDravolet.pathFinder = new CPathFinder(16, 10, 4);
+  gDravolet.timerParent = MakeElement(new CElement(root, 0, 0));
+  owned.push_back(gDravolet.timerParent);
+  kinds.push_back(gDravolet.groundTile = new CGroundTile);
+  for (int i = 0; i < 11; i++) kinds.push_back(gDravolet.walkwayTiles[i] = new CWalkwayTile(TILE_WALKWAY_FIRST + i));
+  kinds.push_back(gDravolet.walkwayRowTile = new CWalkwayRowTile);
+  kinds.push_back(gDravolet.laneTile = new CLaneTile);
+  kinds.push_back(gDravolet.blockedTile = new CBlockedTile);
+  for (int i = 0; i < kTravellers; i++) {
+    gDravolet.markers[i] = MakeElement(new CDestinationMarker(root, kFirstMarkerSet + 3 * UINT(i), i));
+    ASSERT_NE(gDravolet.markers[i], nullptr);
+    owned.push_back(gDravolet.markers[i]);
+  }
+  for (int i = 0; i < kTravellers; i++) {
+    gDravolet.travellers[i] = MakeElement(new CTraveller(i));
+    ASSERT_NE(gDravolet.travellers[i], nullptr);
+    owned.push_back(gDravolet.travellers[i]);
+  }
+  gDravolet.traveller = gDravolet.travellers[0];
+  gDravolet.laneTraffic = new TObjectPool<CLaneObject>(POOL_LANE_TRAFFIC);
+  gDravolet.rowWalkers = new TObjectPool<CLaneObject>(POOL_ROW_WALKERS);
+  gDravolet.crossingWalkers = new TObjectPool<CCrossingWalker>(POOL_CROSSING_WALKERS);
+  for (int i = 0; i < kLaneObjects; i++) {
+    CLaneObject* o = MakeElement(new CLaneObject(kTrafficSets[i % 7]));
+    ASSERT_NE(o, nullptr);
+    owned.push_back(o);
+    gDravolet.laneTraffic->AddFree(o);
+  }
+  for (int i = 0; i < kRowWalkers; i++) {
+    CLaneObject* o = MakeElement(new CLaneObject(kRowWalkerSets[i % 2]));
+    ASSERT_NE(o, nullptr);
+    owned.push_back(o);
+    gDravolet.rowWalkers->AddFree(o);
+  }
+  for (int i = 0; i < kCrossingWalkers; i++) {
+    CCrossingWalker* w = MakeElement(new CCrossingWalker(i % 2 ? kWalkerSetB : kWalkerSetA));
+    ASSERT_NE(w, nullptr);
+    owned.push_back(w);
+    gDravolet.crossingWalkers->AddFree(w);
+  }
+  gDravolet.level = new CDravoletLevel;
+  ASSERT_NE(gDravolet.level->GetLevelElement(), nullptr);
+  // The play view: the window less its top tile-high strip.
+  const int w = int(CTitle::GetScreenWidth()), h = int(CTitle::GetScreenHeight());
+  const int tw = gDravolet.map.tileWidth, th = gDravolet.map.tileHeight;
+  const DRAVOLETVIEW view = {{-w / 2, th - h / 2, w / 2, h / 2}, {tw, th}, 4, 4};
+  gDravolet.level->SetViewBox(&view);
+}
+
+void LevelMapTest::TearDown() {
+  delete gDravolet.level;
+  gDravolet.level = nullptr;
+  delete gDravolet.laneTraffic;
+  delete gDravolet.rowWalkers;
+  delete gDravolet.crossingWalkers;
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) delete *it;
+  owned.clear();
+  for (CTile* k : kinds) delete k;
+  kinds.clear();
+  delete gDravolet.pathFinder;
+  ClearDravoletGame();
+  pTileMap = nullptr;
+  gRowTrafficCalls.Clear();
+  if (title) {
+    title->ExitTitle();
+    Pump();
+    delete title;
+    title = nullptr;
+  }
+  sandbox.Close();
+}
+
+int LevelMapTest::Pump() {
+  int n = 0;
+  MSG msg;
+  for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
+    if (msg.message == WM_QUIT) break;
+    n++;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return n;
+}
+
+void LevelMapTest::SetDifficulty(int d) { player->SetPropertyValue(player->PLAYERPROP_DIFFICULTY, d); }
+void LevelMapTest::SetLevel(int level) { player->SetPropertyValue(player->PLAYERPROP_LEVEL, level); }
+
+int LevelMapTest::CodeOf(char c) {
+  if (c >= 'A' && c <= 'I') return 10 + (c - 'A');
+  if (c >= 'j' && c <= 't') return 19 + (c - 'j');
+  if (c >= '0' && c <= '4') return 30 + 2 * (c - '0');
+  switch (c) {
+    case '.': return 0;
+    case '=': return 1;
+    case 'L': return 2;
+    case 'M': return 3;
+    case 'N': return 4;
+    case '#': return 5;
+    case '%': return 6;
+    case '&': return 7;
+    case '8': return 8;
+    case '9': return 9;
+    case 'h': return 31;
+    case 'u': return 33;
+    case 'v': return 35;
+    case 'w': return 37;
+    case 'y': return 39;
+    default: return -1;
+  }
+}
+
+Bytes LevelMapTest::Grid(const std::vector<std::string>& rows, const std::vector<dl::DRAVOLETROW>& rowInfo,
+                         dl::DRAVOLETROW row) {
+  const int h = int(rows.size()), w = h ? int(rows[0].size()) : 0;
+  std::vector<uint8_t> tiles;
+  for (const std::string& r : rows) {
+    EXPECT_EQ(int(r.size()), w) << r;
+    for (char c : r) {
+      const int code = CodeOf(c);
+      EXPECT_GE(code, 0) << "grid character " << c;
+      tiles.push_back(uint8_t(code < 0 ? 0 : code));
+    }
+  }
+  std::vector<dl::DRAVOLETROW> info(size_t(h), row);
+  for (size_t i = 0; i < rowInfo.size() && i < info.size(); i++) info[i] = rowInfo[i];
+  return dl::WriteLevel(w, h, tiles, info);
+}
+
+std::vector<UINT> LevelMapTest::WriteRecords(const std::vector<Bytes>& records) {
+  kvd::Writer w(16);
+  std::vector<UINT> ids;
+  for (const Bytes& r : records) ids.push_back(MakeResId(kKeyTestLevels, RESTYPE_DATA, w.AddData(r)));
+  const std::string path = sandbox.dir + "/levels" + std::to_string(files++) + ".kvd";
+  std::string error;
+  EXPECT_TRUE(w.WriteFile(path, &error)) << error;
+  WCHAR hpath[MAX_PATH];
+  EXPECT_TRUE(VtHandheldPath(path.c_str(), hpath, MAX_PATH));
+  EXPECT_TRUE(scene->SetResKey(kKeyTestLevels, hpath, NULL));
+  return ids;
+}
+
+BOOL LevelMapTest::Load(const Bytes& record) { return gDravolet.level->LoadLevel(WriteRecord(record)); }
+
+BOOL LevelMapTest::Walk(CTileActor* actor, int col, int row, int fc, int fr) const {
+  MAPCELL* c = GetMapCell(col, row);
+  if (!c || !c->tile) return FALSE;
+  return c->tile->CanEnter(actor, TILE_QUERY_WALK, Index(col, row), Index(fc, fr), 0);
+}
+
+int LevelMapTest::KindAt(int col, int row) const {
+  MAPCELL* c = GetMapCell(col, row);
+  return c && c->tile ? int(c->tile->CanEnter(nullptr, TILE_QUERY_KIND, Index(col, row), Index(col, row), 0)) : -1;
+}
+
+KindActor* LevelMapTest::MakeActor(int kind) {
+  KindActor* a = MakeElement(new KindActor(scene->GetRoot(), kind));
+  if (a) owned.push_back(a);
+  return a;
+}
+
+}  // namespace dravolet_test
