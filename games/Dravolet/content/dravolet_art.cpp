@@ -480,16 +480,9 @@ bool BuildPictures(SlotFile& file) {
 
 // ---- sounds ----
 
-namespace {
-
-using vtcontent::Wave;
-
-}  // namespace
-
 std::vector<uint32_t> BuildSounds(SlotFile& file) {
-  // Each effect is as long as no other sound of the game's or the shared
-  // files, so that a trace which shows a sound by its size and format alone
-  // still tells the effects apart.
+  using vtcontent::Wave;
+  // Each of a length no other sound has (see <vtcontent/sound_effects.h>).
   const std::vector<vtcontent::SoundEffect> effects = {
       // 2 the drop-off vehicle: an engine slowing, a short horn
       {2,

@@ -191,16 +191,7 @@ bool CheckLevel(const Level& l, std::string* error) {
 std::vector<uint8_t> LevelRecord(const Level& l) { return dl::WriteLevel(l.cols, l.rows, l.tiles, l.rowInfo); }
 
 bool LoadLevels(const std::string& contentFolder, std::vector<Level>* out, std::string* error) {
-  out->clear();
-  return vtcontent::ForEachLevelFile(
-      contentFolder,
-      [out](const std::string& name, const std::string& text, std::string* why) {
-        Level level;
-        if (!ParseLevel(name, text, &level, why) || !CheckLevel(level, why)) return false;
-        out->push_back(std::move(level));
-        return true;
-      },
-      error);
+  return vtcontent::LoadLevelFiles(contentFolder, ParseLevel, CheckLevel, out, error);
 }
 
 }  // namespace dravolet_content

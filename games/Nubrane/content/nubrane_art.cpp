@@ -1097,16 +1097,9 @@ bool BuildPictures(SlotFile& file) {
 
 // ---- sounds ----
 
-namespace {
-
-using vtcontent::Wave;
-
-}  // namespace
-
 std::vector<uint32_t> BuildSounds(SlotFile& file) {
-  // Each effect is as long as no other sound of the game's or the shared
-  // files, so that a trace which shows a sound by its size and format alone
-  // still tells the effects apart.
+  using vtcontent::Wave;
+  // Each of a length no other sound has (see <vtcontent/sound_effects.h>).
   const std::vector<vtcontent::SoundEffect> effects = {
       // 1 spraying: a hiss with a low rush
       {1, {{0, 0.45, 0, 0, Wave::kNoise, 0.45, 0.02, 0.1}, {0, 0.45, 180, 150, Wave::kTriangle, 0.15}}, 0.45},

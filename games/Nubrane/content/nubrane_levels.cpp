@@ -394,16 +394,7 @@ std::vector<uint8_t> LevelRecord(const Level& l) {
 }
 
 bool LoadLevels(const std::string& contentFolder, std::vector<Level>* out, std::string* error) {
-  out->clear();
-  return vtcontent::ForEachLevelFile(
-      contentFolder,
-      [out](const std::string& name, const std::string& text, std::string* why) {
-        Level level;
-        if (!ParseLevel(name, text, &level, why) || !CheckLevel(level, why)) return false;
-        out->push_back(std::move(level));
-        return true;
-      },
-      error);
+  return vtcontent::LoadLevelFiles(contentFolder, ParseLevel, CheckLevel, out, error);
 }
 
 }  // namespace nubrane_content

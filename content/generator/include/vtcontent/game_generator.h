@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vtcontent {
@@ -23,6 +24,25 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 // file that cannot be read, or take's reason) in error.
 using LevelFileTaker = std::function<bool(const std::string& name, const std::string& text, std::string* error)>;
 bool ForEachLevelFile(const std::string& contentFolder, const LevelFileTaker& take, std::string* error);
+
+// Every levels/*.txt of the content folder in name order, read by parse
+// (file name, text) and checked by check, into out; FALSE with the first
+// fault (file and reason) in error.
+template <class Level>
+bool LoadLevelFiles(const std::string& contentFolder,
+                    bool (*parse)(const std::string& name, const std::string& text, Level*, std::string*),
+                    bool (*check)(const Level&, std::string*), std::vector<Level>* out, std::string* error) {
+  out->clear();
+  return ForEachLevelFile(
+      contentFolder,
+      [=](const std::string& name, const std::string& text, std::string* why) {
+        Level level;
+        if (!parse(name, text, &level, why) || !check(level, why)) return false;
+        out->push_back(std::move(level));
+        return true;
+      },
+      error);
+}
 
 // One level as the game's level file stores it.
 struct PackedLevel {

@@ -10,7 +10,10 @@
 
 namespace vtcontent {
 
-// One effect: the record's index, its tones and its length in seconds.
+// One effect: the record's index, its tones and its length in seconds. A
+// game gives each effect a length that no other sound of its files or the
+// shared ones has, so that a trace which shows a sound by its size and format
+// alone still tells the effects apart.
 struct SoundEffect {
   uint32_t index;
   std::vector<Tone> tones;
