@@ -3,6 +3,7 @@
 #include <gamekit/game_def.h>
 #include <gamekit/make_element.h>
 #include <gamekit/path_finder.h>
+#include <quarrin/draw_obj.h>
 #include <quarrin/res_file.h>
 #include <telbor/element.h>
 #include <telbor/res_key.h>
@@ -72,7 +73,26 @@ BOOL Bind(CScene* scene, BYTE key, const char* file) {
   return scene->SetResKey(key, path, NULL);
 }
 
+// The pools' objects, with a look at their clip boxes.
+class ProbeLaneObject : public CLaneObject {
+ public:
+  explicit ProbeLaneObject(UINT set) : CLaneObject(set) {}
+  ClipProbe Clip() const { return ClipProbe{(rec->flags & DRAWOBJ_CLIPBOX) != 0, rec->clipBox}; }
+};
+
+class ProbeWalker : public CCrossingWalker {
+ public:
+  explicit ProbeWalker(UINT set) : CCrossingWalker(set) {}
+  ClipProbe Clip() const { return ClipProbe{(rec->flags & DRAWOBJ_CLIPBOX) != 0, rec->clipBox}; }
+};
+
 }  // namespace
+
+ClipProbe ClipOf(CElement* e) {
+  if (ProbeLaneObject* o = dynamic_cast<ProbeLaneObject*>(e)) return o->Clip();
+  if (ProbeWalker* w = dynamic_cast<ProbeWalker*>(e)) return w->Clip();
+  return ClipProbe{false, {0, 0, 0, 0}};
+}
 
 TestScene::TestScene() : CGameScene(u"Dravolet", &Def()) {}
 
@@ -134,19 +154,19 @@ void LevelMapTest::SetUp() {
   gDravolet.rowWalkers = new TObjectPool<CLaneObject>(POOL_ROW_WALKERS);
   gDravolet.crossingWalkers = new TObjectPool<CCrossingWalker>(POOL_CROSSING_WALKERS);
   for (int i = 0; i < kLaneObjects; i++) {
-    CLaneObject* o = MakeElement(new CLaneObject(kTrafficSets[i % 7]));
+    CLaneObject* o = MakeElement(new ProbeLaneObject(kTrafficSets[i % 7]));
     ASSERT_NE(o, nullptr);
     owned.push_back(o);
     gDravolet.laneTraffic->AddFree(o);
   }
   for (int i = 0; i < kRowWalkers; i++) {
-    CLaneObject* o = MakeElement(new CLaneObject(kRowWalkerSets[i % 2]));
+    CLaneObject* o = MakeElement(new ProbeLaneObject(kRowWalkerSets[i % 2]));
     ASSERT_NE(o, nullptr);
     owned.push_back(o);
     gDravolet.rowWalkers->AddFree(o);
   }
   for (int i = 0; i < kCrossingWalkers; i++) {
-    CCrossingWalker* w = MakeElement(new CCrossingWalker(i % 2 ? kWalkerSetB : kWalkerSetA));
+    CCrossingWalker* w = MakeElement(new ProbeWalker(i % 2 ? kWalkerSetB : kWalkerSetA));
     ASSERT_NE(w, nullptr);
     owned.push_back(w);
     gDravolet.crossingWalkers->AddFree(w);

@@ -51,6 +51,13 @@ class KindActor : public CTileActor {
   int kind;
 };
 
+// The clip box a pool object's drawing part keeps (off: all zero).
+struct ClipProbe {
+  bool on;
+  RECT box;
+};
+ClipProbe ClipOf(CElement* poolObject);
+
 class LevelMapTest : public ::testing::Test {
  protected:
   void SetUp() override;
