@@ -66,6 +66,7 @@ class LevelMapTest : public ::testing::Test {
   void SetDifficulty(int d);
   void SetLevel(int level);
 
+ public:
   // A record from an ASCII grid, one character a cell:
   //   '.' ground 0   '=' walker row 1   'L' 'M' 'N' lanes 2-4   '#' '%' '&' blocked 5-7
   //   '8' '9' walkways 8, 9   'A'-'I' walkways 10-18   'j'-'t' walkways 19-29
@@ -74,6 +75,8 @@ class LevelMapTest : public ::testing::Test {
   static Bytes Grid(const std::vector<std::string>& rows, const std::vector<dl::DRAVOLETROW>& rowInfo = {},
                     dl::DRAVOLETROW row = {0, 4, 0, 2});
   static int CodeOf(char c);
+
+ protected:
   std::vector<UINT> WriteRecords(const std::vector<Bytes>& records);
   UINT WriteRecord(const Bytes& record) { return WriteRecords({record})[0]; }
   // Writes the record and loads it through the map (LoadLevel).
