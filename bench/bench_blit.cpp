@@ -27,6 +27,11 @@
 #include <quarrin/dib_obj.h>
 #include <quarrin/dib_rec.h>
 #include <quarrin/pixel_surface.h>
+#include <quarrin/res_file.h>
+#include <vt/ext.h>
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -257,7 +262,241 @@ void BM_SDL(benchmark::State& state, Case c) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// ---- the pack's own pictures ----
+//
+// Every 16-bit coded bitmap of the shipped resource files as built (the
+// framework's shared pictures and each game's), blitted coded, plain (the
+// same picture expanded) and by SDL2 (a colour-key surface of its pixels,
+// RLE-accelerated), in the four ways of the synthetic cases. The coded rows
+// are the file's own; for the same pixels on both sides the transparent,
+// mirrored and clipped cases set bit 15 on every non-zero value (opaque) and
+// the blended case clears it (half-transparent), which keeps the rows' runs
+// as they are. Counters: the mean over the pictures of coded ÷ plain and of
+// coded ÷ SDL2, the worst picture's coded ÷ plain (its name beside it in the
+// label), how many pictures are coded slower than plain, and the pictures'
+// mean run length (pixels per code) and codes per row.
+
+struct Picture {
+  std::string name;
+  std::vector<BYTE> coded;  // the record's pixel data with bit 15 set as the case needs
+  DIBREC rec;
+  double pixelsPerCode = 0, codesPerRow = 0;
+};
+
+// The record's rows, each value passed through fix; answers FALSE for rows
+// that do not parse.
+template <typename Fix>
+bool FixValues(std::vector<BYTE>& bits, const DIBREC& rec, Fix fix, long* codes, long* pixels) {
+  const bool wide = rec.flags & DIBREC_RLE32;
+  const size_t table = size_t(rec.height) * (wide ? 4 : 2);
+  if (bits.size() < table) return false;
+  for (int r = 0; r < rec.height; ++r) {
+    size_t at = wide ? kvd::Rd32(bits.data() + 4 * r) : kvd::Rd16(bits.data() + 2 * r);
+    int x = 0;
+    while (true) {
+      if (at >= bits.size()) return false;
+      const BYTE c = bits[at++];
+      if (c == 0) break;
+      const int n = c < 128 ? 1 : c - 128;
+      if (at + 2 * size_t(n) > bits.size()) return false;
+      for (int k = 0; k < n; ++k, at += 2) kvd::Wr16(bits.data() + at, fix(kvd::Rd16(bits.data() + at)));
+      ++*codes;
+      x += c < 128 ? c : c - 128;
+      *pixels += c < 128 ? c : c - 128;
+    }
+    (void)x;
+  }
+  return true;
+}
+
+std::vector<Picture> LoadPictures(bool blend) {
+  std::vector<Picture> out;
+  const char* files[] = {"Zumbrell.kvd", "Nubrane.kvd"};
+  for (const char* file : files) {
+    const std::string host = std::string(VT_BIN_DIR) + "/" + file;
+    WCHAR path[MAX_PATH];
+    if (!VtHandheldPath(host.c_str(), path, MAX_PATH)) continue;
+    CResfile res;
+    if (!res.OpenFile(path, 0)) continue;
+    FILE* f = fopen(host.c_str(), "rb");
+    if (!f) continue;
+    for (UINT id = 0; id < res.GetNumResources(); ++id) {
+      if (res.GetRecType(id) != RESTYPE_DIB) continue;
+      const UINT size = res.GetRecSize(id);
+      std::vector<BYTE> record(size);
+      if (size < 10 || fseek(f, long(res.GetRecOffset(id)), SEEK_SET) != 0 ||
+          fread(record.data(), 1, size, f) != size)
+        continue;
+      Picture p;
+      p.rec = kvd::ReadDibRec(record.data());
+      if (p.rec.bpp != 16 || !(p.rec.flags & DIBREC_RLE) || (p.rec.flags & DIBREC_NOIMAGE)) continue;
+      p.coded.assign(record.begin() + 10, record.end());
+      long codes = 0, pixels = 0;
+      auto fix = [blend](uint16_t v) -> uint16_t {
+        if (v == 0) return 0;
+        if (!blend) return uint16_t(v | 0x8000);
+        return (v & 0x7FFF) ? uint16_t(v & 0x7FFF) : uint16_t(0x0421);
+      };
+      if (!FixValues(p.coded, p.rec, fix, &codes, &pixels)) continue;
+      p.rec.flags = BYTE(p.rec.flags & ~DIBREC_OPAQUE);  // a transparent blit, not a copy
+      p.name = std::string(file) + "#" + std::to_string(id) + " (" + std::to_string(p.rec.width) + "x" +
+               std::to_string(p.rec.height) + ")";
+      p.pixelsPerCode = codes ? double(pixels) / double(codes) : 0;
+      p.codesPerRow = double(codes) / double(p.rec.height);
+      out.push_back(std::move(p));
+    }
+    fclose(f);
+  }
+  return out;
+}
+
+// The views the pictures are blitted onto, one per side, shared by all.
+struct Views {
+  CDibData coded{kViewW, kViewH, 16, nullptr, Ownership::Owned};
+  CDibData plain{kViewW, kViewH, 16, nullptr, Ownership::Owned};
+  SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, kViewW, kViewH, 16, SDL_PIXELFORMAT_RGB555);
+  ~Views() {
+    if (sdl) SDL_FreeSurface(sdl);
+  }
+  void Clear() {
+    coded.DibSet(nullptr, kFill);
+    plain.DibSet(nullptr, kFill);
+    if (sdl) SDL_FillRect(sdl, nullptr, kFill);
+  }
+};
+
+// One picture's three sides for one case.
+struct PictureSides {
+  std::unique_ptr<CDibData> coded, plain;
+  CDibData& view;
+  CDibData& plainView;
+  SDL_Surface* sprite = nullptr;
+  SDL_Surface* sdlView;
+  WORD flip;
+  int px, py, sx, sy;
+  PictureSides(Picture& p, Case c, Views& views)
+      : view(views.coded), plainView(views.plain), sdlView(views.sdl), flip(IsMirrored(c) ? 1 : 0),
+        px(IsClipped(c) ? -kViewW / 2 : 3), py(7) {
+    coded.reset(new CDibData(p.rec, p.coded.data(), Ownership::Borrowed, UINT(p.coded.size())));
+    plain.reset(new CDibData(*coded));
+    if (!plain->Expand()) return;  // no plain form: the case is skipped like one without SDL2
+    const int w = p.rec.width, h = p.rec.height;
+    sprite = SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB555);
+    if (!sprite || !sdlView) return;
+    for (int y = 0; y < h; ++y) {
+      const BYTE* row = plain->GetRow(UINT(h - 1 - y));
+      uint16_t* to = reinterpret_cast<uint16_t*>(static_cast<BYTE*>(sprite->pixels) + y * sprite->pitch);
+      for (int x = 0; x < w; ++x) {
+        uint16_t v;
+        std::memcpy(&v, row + 2 * (flip ? w - 1 - x : x), 2);
+        to[x] = v;
+      }
+    }
+    SDL_SetColorKey(sprite, SDL_TRUE, 0);
+    if (IsBlend(c)) {
+      SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_BLEND);
+      SDL_SetSurfaceAlphaMod(sprite, 128);
+    } else {
+      SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_NONE);
+    }
+    SDL_SetSurfaceRLE(sprite, 1);
+    // Where our blit puts the picture's top-left pixel (bounds around its anchor).
+    tagRECT b;
+    coded->GetBounds(b, flip);
+    sx = kViewW / 2 + px + b.left;
+    sy = kViewH / 2 + py + b.top;
+  }
+  ~PictureSides() {
+    if (sprite) SDL_FreeSurface(sprite);
+  }
+  bool Ok() const { return sprite && sdlView && coded->surface && plain->surface; }
+  void Coded() { DrawAt(*coded, view, px, py, flip); }
+  void Plain() { DrawAt(*plain, plainView, px, py, flip); }
+  void Sdl() {
+    SDL_Rect d = {sx, sy, sprite->w, sprite->h};
+    SDL_BlitSurface(sprite, nullptr, sdlView, &d);
+  }
+  bool Same() const {
+    for (int y = 0; y < kViewH; ++y) {
+      const BYTE* a = view.GetRow(UINT(kViewH - 1 - y));
+      const BYTE* b = plainView.GetRow(UINT(kViewH - 1 - y));
+      const BYTE* s = static_cast<const BYTE*>(sdlView->pixels) + y * sdlView->pitch;
+      for (int x = 0; x < kViewW; ++x) {
+        uint16_t u, v, w;
+        std::memcpy(&u, a + 2 * x, 2);
+        std::memcpy(&v, b + 2 * x, 2);
+        std::memcpy(&w, s + 2 * x, 2);
+        if (u != v || ((u ^ w) & 0x7FFF)) return false;
+      }
+    }
+    return true;
+  }
+};
+
+void BM_ShippedPictures(benchmark::State& state, Case c) {
+  static std::vector<Picture> opaque = LoadPictures(false), half = LoadPictures(true);
+  std::vector<Picture>& pictures = IsBlend(c) ? half : opaque;
+  if (pictures.empty()) {
+    state.SkipWithError("no coded 16-bit pictures in the shipped resource files");
+    return;
+  }
+  Views views;
+  std::vector<std::unique_ptr<PictureSides>> sides;
+  for (Picture& p : pictures) {
+    sides.push_back(std::make_unique<PictureSides>(p, c, views));
+    PictureSides& s = *sides.back();
+    views.Clear();
+    if (!s.Ok()) {
+      state.SkipWithError(("cannot set up " + p.name).c_str());
+      return;
+    }
+    s.Coded();
+    s.Plain();
+    s.Sdl();
+    if (!s.Same()) {
+      state.SkipWithError(("the coded, plain and SDL2 blits of " + p.name + " differ").c_str());
+      return;
+    }
+  }
+  for (auto _ : state) {
+    for (auto& s : sides) s->Coded();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(sides.size()));
+  double sumPlain = 0, sumSdl = 0, worst = 0, perCode = 0, perRow = 0;
+  int slower = 0;
+  size_t worstAt = 0;
+  for (size_t i = 0; i < sides.size(); ++i) {
+    PictureSides& s = *sides[i];
+    const std::vector<double> t = TimesInTurns({[&] { s.Coded(); }, [&] { s.Plain(); }, [&] { s.Sdl(); }}, 8, 20);
+    const double r = t[0] / t[1];
+    sumPlain += r;
+    sumSdl += t[0] / t[2];
+    slower += r > 1.0;
+    if (r > worst) {
+      worst = r;
+      worstAt = i;
+    }
+    perCode += pictures[i].pixelsPerCode;
+    perRow += pictures[i].codesPerRow;
+  }
+  const double n = double(sides.size());
+  state.counters["pictures"] = n;
+  state.counters["÷ plain mean"] = sumPlain / n;
+  state.counters["÷ SDL2 mean"] = sumSdl / n;
+  state.counters["÷ plain worst"] = worst;
+  state.counters["slower than plain"] = slower;
+  state.counters["px/code"] = perCode / n;
+  state.counters["codes/row"] = perRow / n;
+  state.SetLabel("worst " + pictures[worstAt].name);
+}
+
 }  // namespace
+
+BENCHMARK_CAPTURE(BM_ShippedPictures, Transparent, kCoded)->Iterations(20);
+BENCHMARK_CAPTURE(BM_ShippedPictures, Blend50, kBlendCoded)->Iterations(20);
+BENCHMARK_CAPTURE(BM_ShippedPictures, Mirrored, kMirroredCoded)->Iterations(20);
+BENCHMARK_CAPTURE(BM_ShippedPictures, Clipped, kClippedCoded)->Iterations(20);
 
 BENCHMARK_CAPTURE(BM_Quarrin, Transparent, kPlain);
 BENCHMARK_CAPTURE(BM_Quarrin, TransparentCoded, kCoded);

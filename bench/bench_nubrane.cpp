@@ -10,7 +10,9 @@
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +20,9 @@
 #include <vector>
 
 #include <gamekit/game_scene_ex.h>
+#include <gamekit/path_finder.h>
+#include <gamekit/tile_actor.h>
+#include <quarrin/res_file.h>
 #include <gamekit/game_title.h>
 #include <gamekit/object_pool.h>
 #include <gamekit/tile_map.h>
@@ -28,6 +33,9 @@
 #include <vt/ext.h>
 #include <vt/headless.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "flame.h"
@@ -212,6 +220,181 @@ void PlayFrames(benchmark::State& state, const std::vector<uint8_t>& level, bool
 void BM_NubraneFrame(benchmark::State& state) { PlayFrames(state, BigLevel(), true); }
 void BM_NubraneFlowFrame(benchmark::State& state) { PlayFrames(state, EmptyLevel(), false); }
 
+// ---- the path finder on the shipped levels ----
+//
+// Every level of the shipped level pack (Nubrane.LVL as built), played on the
+// game's real scene: the game's own path finder, sized by the game to the map
+// (eight directions), with the game's own blocking callback for its hero
+// (the tile map's cell rules), beside a textbook breadth-first search asking
+// the same callback. The searches run from the hero's cell and between cells
+// it can reach, spread over the map; those the finder solves within its 260
+// entries are timed. Counters: "÷ BFS" (minima over rounds, taking turns),
+// the questions each asks the callback per search, the mean path lengths.
+
+// The level records of the shipped pack: every data record that reads as one.
+std::vector<std::vector<uint8_t>> ShippedLevels() {
+  std::vector<std::vector<uint8_t>> out;
+  const std::string host = std::string(VT_BIN_DIR) + "/Nubrane.LVL";
+  const std::u16string path = Handheld(host);
+  CResfile res;
+  if (path.empty() || !res.OpenFile(path.c_str(), 0)) return out;
+  FILE* f = fopen(host.c_str(), "rb");
+  if (!f) return out;
+  for (UINT id = 0; id < res.GetNumResources(); ++id) {
+    if (res.GetRecType(id) != RESTYPE_DATA) continue;
+    std::vector<uint8_t> rec(res.GetRecSize(id));
+    if (rec.empty() || fseek(f, long(res.GetRecOffset(id)), SEEK_SET) != 0 || fread(rec.data(), 1, rec.size(), f) != rec.size())
+      continue;
+    int w = 0, h = 0;
+    if (!nubrane_level::ReadSize(rec.data(), rec.size(), &w, &h) || !nubrane_level::IsValidSize(w, h) ||
+        rec.size() < nubrane_level::RecordSize(w, h))
+      continue;
+    out.push_back(std::move(rec));
+  }
+  fclose(f);
+  return out;
+}
+
+// Breadth-first search over a grid of any size, stopping at the goal; the
+// path's cells, start left out.
+class GridBfs {
+ public:
+  GridBfs(int w, int h) : w_(w), h_(h), from_(size_t(w) * h), queue_(size_t(w) * h) {}
+  int Find(int x0, int y0, int x1, int y1, PATHBLOCKPROC fn, void* user) {
+    static constexpr int kDx[8] = {0, 1, 0, -1, 1, 1, -1, -1}, kDy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+    const int start = x0 + y0 * w_, goal = x1 + y1 * w_;
+    std::fill(from_.begin(), from_.end(), -1);
+    from_[size_t(start)] = start;
+    size_t head = 0, tail = 0;
+    queue_[tail++] = start;
+    while (head < tail) {
+      const int c = queue_[head++], cx = c % w_, cy = c / w_;
+      for (int d = 0; d < 8; ++d) {
+        const int nx = cx + kDx[d], ny = cy + kDy[d];
+        if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
+        const int n = nx + ny * w_;
+        if (from_[size_t(n)] >= 0 || fn(cx, cy, nx, ny, d, user)) continue;
+        from_[size_t(n)] = c;
+        if (n == goal) {
+          int len = 0;
+          for (int k = goal; k != start; k = from_[size_t(k)]) ++len;
+          return len;
+        }
+        queue_[tail++] = n;
+      }
+    }
+    return -1;
+  }
+  // Every cell reachable from (x0, y0), in the order reached.
+  std::vector<int> Reachable(int x0, int y0, PATHBLOCKPROC fn, void* user) {
+    Find(x0, y0, -1, -1, fn, user);
+    std::vector<int> cells(queue_.begin(), queue_.begin() + long(std::count_if(from_.begin(), from_.end(), [](int v) { return v >= 0; })));
+    return cells;
+  }
+
+ private:
+  int w_, h_;
+  std::vector<int> from_, queue_;
+};
+
+struct CountedAsk {
+  void* user;
+  long asked = 0;
+  static BOOL Proc(int x0, int y0, int x1, int y1, int d, void* u) {
+    CountedAsk* c = static_cast<CountedAsk*>(u);
+    ++c->asked;
+    return TileBlockingCallback(x0, y0, x1, y1, d, c->user);
+  }
+};
+
+// The least time of one call of each function, taking turns over rounds.
+std::vector<double> TimesInTurns(const std::vector<std::function<void()>>& fns, int rounds = 20, int calls = 5) {
+  std::vector<double> best(fns.size(), 1e30);
+  for (int r = 0; r < rounds; ++r)
+    for (size_t f = 0; f < fns.size(); ++f) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < calls; ++i) fns[f]();
+      const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
+      best[f] = std::min(best[f], t.count() / calls);
+    }
+  return best;
+}
+
+void BM_PathOnShippedLevel(benchmark::State& state, size_t which) {
+  static const std::vector<std::vector<uint8_t>> levels = ShippedLevels();
+  if (which >= levels.size()) {
+    state.SkipWithError("the shipped level pack has no such level");
+    return;
+  }
+  Game game(levels[which]);
+  CHero* hero = gNubrane.hero;
+  CPathFinder* finder = gNubrane.pathFinder;
+  if (!Game::Playing() || !hero || !finder) {
+    state.SkipWithError("the game did not reach play");
+    return;
+  }
+  const int w = gNubrane.map.width, h = gNubrane.map.height;
+  GridBfs bfs(w, h);
+  const PATHBLOCKPROC ask = TileBlockingCallback;
+  void* const user = static_cast<CTileActor*>(hero);
+  // Cells spread over what the hero can reach, the hero's own first.
+  const std::vector<int> reach = bfs.Reachable(hero->GetCol(), hero->GetRow(), ask, user);
+  std::vector<int> spots;
+  for (size_t i = 0; i < reach.size() && spots.size() < 12; i += std::max<size_t>(1, reach.size() / 12)) spots.push_back(reach[i]);
+  struct Query {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Query> queries;
+  CountedAsk fc{user}, bc{user};
+  double lenFinder = 0, lenBfs = 0;
+  int candidates = 0;
+  for (int a : spots)
+    for (int b : spots) {
+      if (a == b) continue;
+      ++candidates;
+      const Query q = {a % w, a / w, b % w, b / w};
+      finder->SetBlockedCallback(&CountedAsk::Proc, &fc);
+      const long before = fc.asked;
+      const int n = finder->FindPath(q.x0, q.y0, q.x1, q.y1);
+      if (n <= 0) {
+        fc.asked = before;
+        continue;
+      }
+      const int nb = bfs.Find(q.x0, q.y0, q.x1, q.y1, &CountedAsk::Proc, &bc);
+      if (nb <= 0) {
+        state.SkipWithError("BFS finds no path where the finder does");
+        return;
+      }
+      queries.push_back(q);
+      lenFinder += n;
+      lenBfs += nb;
+    }
+  if (queries.empty()) {
+    state.SkipWithError("the finder solves none of the searches");
+    return;
+  }
+  finder->SetBlockedCallback(ask, user);
+  auto runFinder = [&] {
+    for (const Query& q : queries) benchmark::DoNotOptimize(finder->FindPath(q.x0, q.y0, q.x1, q.y1));
+  };
+  auto runBfs = [&] {
+    for (const Query& q : queries) benchmark::DoNotOptimize(bfs.Find(q.x0, q.y0, q.x1, q.y1, ask, user));
+  };
+  for (auto _ : state) runFinder();
+  state.SetItemsProcessed(state.iterations() * int64_t(queries.size()));
+  const std::vector<double> t = TimesInTurns({runFinder, runBfs});
+  const double n = double(queries.size());
+  state.counters["cells"] = double(w * h);
+  state.counters["searches"] = n;
+  state.counters["solved %"] = 100.0 * n / double(candidates);
+  state.counters["÷ BFS"] = t[0] / t[1];
+  state.counters["asks"] = double(fc.asked) / n;
+  state.counters["asks BFS"] = double(bc.asked) / n;
+  state.counters["len"] = lenFinder / n;
+  state.counters["len BFS"] = lenBfs / n;
+  state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+}
+
 // The program with the end-to-end script, as the ctest runs it (its trace
 // file, its screenshots, the script's first registry file with the fixed
 // "Random" seed); the counters say how many times faster than real time it
@@ -272,11 +455,86 @@ void RunE2EScript(benchmark::State& state, bool bare) {
   }
 }
 
+// The program's start and end alone: headless, with a script that quits at
+// once, started directly (no shell). Counters: the mean start-to-exit time
+// in milliseconds, the CPU time it took, and the largest peak resident size
+// of the runs in MiB.
+void BM_NubraneStartQuit(benchmark::State& state) {
+  const std::string work = "/tmp/vt-bench-nubrane-start";
+  std::filesystem::remove_all(work);
+  std::filesystem::create_directories(work);
+  const std::string script = work + "/script.txt";
+  if (FILE* f = fopen(script.c_str(), "w")) {
+    fputs("0 quit\n", f);
+    fclose(f);
+  }
+  const std::string program = std::string(VT_BIN_DIR) + "/Nubrane";
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("VANTOREL_", 0) == 0 || v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0) continue;
+    env.push_back(v);
+  }
+  env.push_back("VANTOREL_BACKEND=headless");
+  env.push_back("VANTOREL_SCRIPT=" + script);
+  env.push_back("VANTOREL_REGISTRY=" + work + "/registry.reg");
+  std::vector<char*> envp;
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::string arg0 = program;
+  char* argv[] = {arg0.data(), nullptr};
+  double seconds = 0, cpu = 0;
+  long peakKiB = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(work.c_str()) != 0) _exit(126);
+      const int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      execve(program.c_str(), argv, envp.data());
+      _exit(127);
+    }
+    int status = 0;
+    struct rusage use {};
+    if (pid < 0 || wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the program did not end with status 0");
+      break;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu += double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + 1e-6 * double(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+    if (use.ru_maxrss > peakKiB) peakKiB = use.ru_maxrss;
+  }
+  std::filesystem::remove_all(work);
+  if (state.iterations()) {
+    const double n = double(state.iterations());
+    state.counters["start_to_exit_ms"] = 1000.0 * seconds / n;
+    state.counters["cpu_ms"] = 1000.0 * cpu / n;
+    state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
+  }
+}
+
 void BM_NubraneE2EScript(benchmark::State& state) { RunE2EScript(state, false); }
 void BM_NubraneE2EScriptBare(benchmark::State& state) { RunE2EScript(state, true); }
 
 BENCHMARK(BM_NubraneFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NubraneFlowFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PathOnShippedLevel, Level1, 0);
+BENCHMARK_CAPTURE(BM_PathOnShippedLevel, Level2, 1);
+BENCHMARK_CAPTURE(BM_PathOnShippedLevel, Level3, 2);
+BENCHMARK_CAPTURE(BM_PathOnShippedLevel, Level4, 3);
+BENCHMARK_CAPTURE(BM_PathOnShippedLevel, Level5, 4);
+BENCHMARK_CAPTURE(BM_PathOnShippedLevel, Level6, 5);
+BENCHMARK_CAPTURE(BM_PathOnShippedLevel, Level7, 6);
+BENCHMARK_CAPTURE(BM_PathOnShippedLevel, Level8, 7);
+BENCHMARK_CAPTURE(BM_PathOnShippedLevel, Level9, 8);
+BENCHMARK_CAPTURE(BM_PathOnShippedLevel, Level10, 9);
+BENCHMARK_CAPTURE(BM_PathOnShippedLevel, Level11, 10);
+BENCHMARK_CAPTURE(BM_PathOnShippedLevel, Level12, 11);
+BENCHMARK(BM_NubraneStartQuit)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_NubraneE2EScript)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NubraneE2EScriptBare)->Unit(benchmark::kMillisecond)->Iterations(5);
 

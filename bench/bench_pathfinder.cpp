@@ -3,7 +3,9 @@
 // textbook breadth-first search and an A* with a binary heap, written here
 // over the same grid and the same blocking callback.
 //
-// The layouts are rooms and corridors. Each case runs a fixed list of
+// The layouts are rooms and corridors, mazes of one-cell corridors with dead
+// ends, a comb of corridors hanging from one, and an open floor with
+// scattered blocks. Each case runs a fixed list of
 // searches between room centres, those that CPathFinder solves within its
 // 260 entries (how many of the candidate pairs that is, is reported too).
 // Every search gives the path as its cells, start left out, goal included.
@@ -135,6 +137,62 @@ Grid RoomsAndCorridors(unsigned seed) {
   for (size_t i = 1; i < g.centres.size(); ++i) corridor(g.centres[i - 1], g.centres[i]);
   for (int k = 0; k < 2 && g.centres.size() > 3; ++k)
     corridor(g.centres[rng() % g.centres.size()], g.centres[rng() % g.centres.size()]);
+  return g;
+}
+
+// A maze of corridors one cell wide with dead ends everywhere (a spanning
+// tree of the cells at odd coordinates, carved depth first); the searches
+// run between dead ends and other cells of it.
+Grid Maze(unsigned seed) {
+  std::mt19937 rng(seed);
+  Grid g;
+  constexpr int kN = (kW - 1) / 2;  // maze cells per side
+  std::vector<uint8_t> seen(kN * kN, 0);
+  std::vector<int> stack = {0};
+  seen[0] = 1;
+  g.Carve(1, 1, 1, 1);
+  while (!stack.empty()) {
+    const int c = stack.back(), cx = c % kN, cy = c / kN;
+    int next[4], n = 0;
+    if (cx > 0 && !seen[c - 1]) next[n++] = c - 1;
+    if (cx < kN - 1 && !seen[c + 1]) next[n++] = c + 1;
+    if (cy > 0 && !seen[c - kN]) next[n++] = c - kN;
+    if (cy < kN - 1 && !seen[c + kN]) next[n++] = c + kN;
+    if (n == 0) {
+      stack.pop_back();
+      continue;
+    }
+    const int to = next[rng() % n], tx = to % kN, ty = to / kN;
+    seen[to] = 1;
+    g.Carve(1 + 2 * cx, 1 + 2 * cy, 1 + 2 * tx, 1 + 2 * ty);
+    stack.push_back(to);
+  }
+  for (int k = 0; k < 10; ++k) g.centres.push_back({1 + 2 * int(rng() % kN), 1 + 2 * int(rng() % kN)});
+  return g;
+}
+
+// A comb: one corridor along the top and teeth of one cell hanging from it,
+// two walls apart; the searches run from the end of one tooth to another.
+Grid Comb() {
+  Grid g;
+  g.Carve(1, 1, kW - 2, 1);
+  for (int x = 1; x < kW - 1; x += 3) {
+    g.Carve(x, 1, x, kH - 2);
+    if (x % 9 == 1) g.centres.push_back({x, kH - 2});
+  }
+  return g;
+}
+
+// An open floor with single blocks scattered over a sixth of it.
+Grid OpenFloor(unsigned seed) {
+  std::mt19937 rng(seed);
+  Grid g;
+  g.Carve(1, 1, kW - 2, kH - 2);
+  for (int i = 0; i < kCells / 6; ++i) g.wall[1 + rng() % (kW - 2) + (1 + rng() % (kH - 2)) * kW] = 1;
+  while (g.centres.size() < 10) {
+    const int x = 1 + int(rng() % (kW - 2)), y = 1 + int(rng() % (kH - 2));
+    if (!g.Wall(x, y)) g.centres.push_back({x, y});
+  }
   return g;
 }
 
@@ -369,6 +427,10 @@ const Case& Layout(int which) {
       MakeCase(RoomsOnAPlan(2)),
       MakeCase(RoomsAndCorridors(3)),
       MakeCase(RoomsAndCorridors(4)),
+      MakeCase(Maze(5)),
+      MakeCase(Maze(6)),
+      MakeCase(Comb()),
+      MakeCase(OpenFloor(7)),
   };
   return cases[which];
 }
@@ -470,5 +532,18 @@ BENCHMARK_CAPTURE(BM_Path, AStar_Corridors3, kAStar, 2);
 BENCHMARK_CAPTURE(BM_Path, PathFinder_Corridors4, kFinder, 3);
 BENCHMARK_CAPTURE(BM_Path, BFS_Corridors4, kBfs, 3);
 BENCHMARK_CAPTURE(BM_Path, AStar_Corridors4, kAStar, 3);
+
+BENCHMARK_CAPTURE(BM_Path, PathFinder_Maze5, kFinder, 4);
+BENCHMARK_CAPTURE(BM_Path, BFS_Maze5, kBfs, 4);
+BENCHMARK_CAPTURE(BM_Path, AStar_Maze5, kAStar, 4);
+BENCHMARK_CAPTURE(BM_Path, PathFinder_Maze6, kFinder, 5);
+BENCHMARK_CAPTURE(BM_Path, BFS_Maze6, kBfs, 5);
+BENCHMARK_CAPTURE(BM_Path, AStar_Maze6, kAStar, 5);
+BENCHMARK_CAPTURE(BM_Path, PathFinder_Comb, kFinder, 6);
+BENCHMARK_CAPTURE(BM_Path, BFS_Comb, kBfs, 6);
+BENCHMARK_CAPTURE(BM_Path, AStar_Comb, kAStar, 6);
+BENCHMARK_CAPTURE(BM_Path, PathFinder_OpenFloor, kFinder, 7);
+BENCHMARK_CAPTURE(BM_Path, BFS_OpenFloor, kBfs, 7);
+BENCHMARK_CAPTURE(BM_Path, AStar_OpenFloor, kAStar, 7);
 
 BENCHMARK_MAIN();

@@ -26,6 +26,10 @@
 #include <functional>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <quarrin/dib_obj.h>
 #include <quarrin/draw_dib.h>
 #include <quarrin/draw_view.h>
@@ -189,10 +193,31 @@ __attribute__((target("avx2"))) void FloorPresentAvx2(WORD* __restrict out, cons
     for (int j = 0; j < kWidth; ++j) out[(size_t)i * kWidth + j] = GxPixel555To565(row[j]);
   }
 }
+// With 512-bit steps: thirty-two pixels each, the row's last ones from its
+// end (overlapping; kWidth is at least 32).
+__attribute__((target("avx512bw"))) inline void FloorStepAvx512(WORD* o, const WORD* p) {
+  const __m512i v = _mm512_loadu_si512(p);
+  _mm512_storeu_si512(o, _mm512_add_epi16(_mm512_and_si512(v, _mm512_set1_epi16(0x7FFF)),
+                                          _mm512_and_si512(v, _mm512_set1_epi16(0x7FE0))));
+}
+__attribute__((target("avx512bw"))) void FloorPresentAvx512(WORD* __restrict out, const WORD* __restrict in) {
+  static_assert(kWidth >= 32);
+  for (int i = 0; i < kHeight; ++i) {
+    const WORD* row = in + (size_t)(kHeight - 1 - i) * kWidth;
+    WORD* o = out + (size_t)i * kWidth;
+    int j = 0;
+    for (; j + 32 <= kWidth; j += 32) FloorStepAvx512(o + j, row + j);
+    if (j < kWidth) FloorStepAvx512(o + kWidth - 32, row + kWidth - 32);
+  }
+}
 #endif
+// The widest of the loops the processor runs, chosen once (as the library
+// chooses its kernels).
 void FloorPresent(WORD* out, const WORD* in) {
 #if defined(__x86_64__)
+  static const bool avx512 = __builtin_cpu_supports("avx512bw");
   static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx512) return FloorPresentAvx512(out, in);
   if (avx2) return FloorPresentAvx2(out, in);
 #endif
   FloorPresentPlain(out, in);
@@ -423,8 +448,12 @@ void BM_PresentFrameOnly(benchmark::State& state) {
   state.SetBytesProcessed((int64_t)state.iterations() * kWidth * kHeight * 2);
 
   Floor floor;
-  const std::vector<double> t = TimesInTurns({present, [&] { floor.Present(); }});
+  // The floor also on the writer's own buffers: the same memory, so that
+  // where the two frames lie does not count.
+  const std::vector<double> t =
+      TimesInTurns({present, [&] { floor.Present(); }, [&] { FloorPresent(screen.data(), surface.data()); }});
   state.counters["present ÷ floor present"] = t[0] / t[1];
+  state.counters["present ÷ same-buffer floor"] = t[0] / t[2];
 }
 
 // The passes of a redraw beside their floors: the background (a plain copy

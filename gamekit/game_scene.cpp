@@ -14,6 +14,7 @@
 #include <telbor/handlers.h>
 #include <telbor/input_control.h>
 #include <telbor/sprite.h>
+#include <telbor/title.h>
 #include <telbor/data_store.h>
 
 #include <quarrin/draw_obj.h>
@@ -53,7 +54,8 @@ CGameScene::CGameScene(LPCWSTR name, const GAMEDEF* gameDef)
       playing(FALSE),
       covered(TRUE),
       pointerHidden(FALSE),
-      cover(nullptr) {
+      cover(nullptr),
+      pauseListener(this) {
   if (gameDef) {
     def.simultaneous = gameDef->simultaneous;
     def.maxPlayers = gameDef->maxPlayers;
@@ -138,6 +140,7 @@ BOOL CGameScene::OnCreateScene() {
   ++settings.playCount;
 
   SetAccelCommand(kSpaceKey, GC_SKIP_SEQUENCE, 0, 0);
+  if (pTitle && pTitle->GetPauseHandler()) pTitle->GetPauseHandler()->SetAdvise(&pauseListener);
   return director && globals && cover;
 }
 
@@ -164,6 +167,7 @@ BOOL CGameScene::OnInitScene() {
 }
 
 void CGameScene::OnCloseScene() {
+  pauseListener.UnadviseAll();
   if (pointerHidden) {
     ::ShowCursor(TRUE);
     pointerHidden = FALSE;
@@ -362,6 +366,19 @@ void CGameScene::PlayAudio(UINT resid, BOOL loop, int x, int volume, BOOL wait, 
 }
 
 void CGameScene::StopGameAudio(UINT resid) { StopAudio(resid); }
+
+void CGameScene::ResumeMusic() {
+  if (!playing || !def.music || settings.musicOff) return;
+  CAudioHandler* audio = pTitle ? pTitle->GetAudioHandler() : nullptr;
+  if (audio && audio->GetMusic() == def.music) return;
+  PlayMusic(def.music, TRUE, 0, 100, FALSE, FALSE, nullptr);
+}
+
+void CGameScene::PauseListener::OnAdvise(CServerConnector*, int msg, WPARAM wParam, LPARAM) {
+  // The audio library stops the sound that plays when the title pauses or
+  // loses the focus, and starts nothing when it goes on.
+  if (msg == int(LWM_PAUSE) && !wParam) scene->ResumeMusic();
+}
 
 void CGameScene::PlayMusic(UINT resid, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef,
                            CAudioNotify* notify) {

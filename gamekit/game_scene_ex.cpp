@@ -15,7 +15,6 @@
 #include <gamekit/sequence.h>
 
 #include <telbor/accelerators.h>
-#include <telbor/audio_handler.h>
 #include <telbor/element.h>
 #include <telbor/sprite.h>
 #include <telbor/title.h>
@@ -530,11 +529,10 @@ UINT CGameSceneEx::OnCommand(UINT id, LPARAM lParam) {
       if (flowInterrupted) {
         flowInterrupted = FALSE;
         Resume();
-      } else if (IsPlaying() && GetDef().music) {
+      } else {
         // The menu keeps the music, but a sound played over it (its clicks)
         // takes its place: play resumes with the music.
-        CAudioHandler* audio = pTitle ? pTitle->GetAudioHandler() : nullptr;
-        if (audio && audio->GetMusic() != GetDef().music) PlayMusic(GetDef().music, TRUE, 0, 100, FALSE, FALSE, nullptr);
+        ResumeMusic();
       }
       break;
     case GC_PAUSE_MENU:

@@ -6,7 +6,9 @@
 #include <limits>
 #include <type_traits>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -15,8 +17,7 @@ namespace {
 constexpr WORD kUntouched = 29999;
 constexpr int kMaxCells = 0x7FFFFFFF / 2;
 
-// The walk from the cell to its neighbours, in direction order.
-constexpr int kWalk[8][2] = {{0, -1}, {1, 1}, {-1, 1}, {-1, -1}, {2, -1}, {0, 2}, {-2, 0}, {0, -2}};
+// The neighbours, in direction order (the order they are visited in).
 constexpr int kOffset[8][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
 constexpr int kOpposite[8] = {2, 3, 0, 1, 6, 7, 4, 5};
 
@@ -30,11 +31,36 @@ int Estimate(int x, int y, int x1, int y1) { return (x1 - x) * (x1 - x) + (y1 - 
 // the largest value of their type, so that the scan may read whole groups.
 // They are 16-bit values on grids where every estimate fits (up to about
 // 128 x 128 cells), else 32-bit ones.
-constexpr int kPacked = (CPathFinder::kMaxEntries + 7) / 8 * 8;
+constexpr int kPacked = (CPathFinder::kMaxEntries + 15) / 16 * 16;
+
+#if defined(__x86_64__)
+// Sixteen at a time where the processor has 256-bit steps.
+__attribute__((target("avx2"))) int FirstSmallestAvx2(const int16_t* v, int n) {
+  __m256i m = _mm256_set1_epi16(INT16_MAX);
+  for (int i = 0; i < n; i += 16) m = _mm256_min_epi16(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i)));
+  __m128i h = _mm_min_epi16(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+  h = _mm_min_epi16(h, _mm_shuffle_epi32(h, 0x4E));
+  h = _mm_min_epi16(h, _mm_shuffle_epi32(h, 0xB1));
+  h = _mm_min_epi16(h, _mm_shufflehi_epi16(_mm_shufflelo_epi16(h, 0xB1), 0xB1));
+  const __m256i all = _mm256_broadcastw_epi16(h);
+  for (int i = 0;; i += 16) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i));
+    const unsigned hit = (unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi16(x, all));
+    if (hit) return i + __builtin_ctz(hit) / 2;
+  }
+}
+const bool gAvx2 = [] {
+  __builtin_cpu_init();  // may run before the runtime's own start-up code
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
 
 // The index of the first of the n smallest values (n >= 1), eight at a time:
 // the smallest value, then the first place that holds it.
 int FirstSmallest(const int16_t* v, int n) {
+#if defined(__x86_64__)
+  if (n > 16 && gAvx2) return FirstSmallestAvx2(v, n);
+#endif
 #if defined(__SSE2__)
   __m128i m = _mm_set1_epi16(INT16_MAX);
   for (int i = 0; i < n; i += 8) m = _mm_min_epi16(m, _mm_load_si128(reinterpret_cast<const __m128i*>(v + i)));
@@ -202,6 +228,9 @@ int CPathFinder::Search(int x0, int y0, int x1, int y1) {
     };
     for (int i = 0; i < kPacked; ++i) estimates[i] = kNone;
     estimates[0] = Packed(entries[0].estimate);
+    // A neighbour's place in the costs, from its cell's.
+    int step[kDirs];
+    for (int k = 0; k < kDirs; ++k) step[k] = kOffset[k][0] + kOffset[k][1] * gw;
     for (;;) {
       if (n >= kMaxEntries) return end(kOverflow);
       const int best = FirstSmallest(estimates, n);
@@ -210,19 +239,18 @@ int CPathFinder::Search(int x0, int y0, int x1, int y1) {
       entries[best] = entries[n];
       estimates[best] = estimates[n];
       estimates[n] = kNone;
-      const int here = c0[current.x + current.y * gw];
+      const int at = current.x + current.y * gw;
+      const int here = c0[at];
 
-      x = current.x;
-      y = current.y;
       // Every neighbour of a cell off the edges is inside the grid.
-      const bool inner = x > 0 && y > 0 && x < gw - 1 && y < gh - 1;
+      const bool inner = current.x > 0 && current.y > 0 && current.x < gw - 1 && current.y < gh - 1;
 #pragma GCC unroll 8
       for (d = 0; d < kDirs; ++d) {
-        x += kWalk[d][0];
-        y += kWalk[d][1];
+        x = current.x + kOffset[d][0];
+        y = current.y + kOffset[d][1];
         if (!inner && (x < 0 || y < 0 || x >= gw || y >= gh)) continue;
         if (ask != nullptr && ask(current.x, current.y, x, y, d, value)) continue;
-        WORD& c = c0[x + y * gw];
+        WORD& c = c0[at + step[d]];
         if (c == kUntouched) {
           if (n >= kMaxEntries) return end(kOverflow);
           c = WORD(here + 1);
@@ -256,40 +284,54 @@ int CPathFinder::Search(int x0, int y0, int x1, int y1) {
 int CPathFinder::Trace(int x0, int y0, int x1, int y1) {
   // The grid in locals: the callback cannot change them.
   const WORD* const costs = cost;
-  const int w = width, h = height, dirs = directions;
+  const int w = width, h = height;
   const PATHBLOCKPROC fn = blocked;
   void* const u = user;
-  int x = x1, y = y1;
   int steps = 0;
-  while (x != x0 || y != y0) {
-    if (steps >= kMaxEntries) {
-      found = FALSE;
-      pathLength = -1;
-      return kOverflow;
+  // One walk per direction count, its neighbour visit unrolled; a cell off
+  // the edges reaches its neighbours by fixed steps through the costs
+  // without a test of the grid's bounds.
+  auto walk = [&](auto directionCount) {
+    constexpr int kDirs = decltype(directionCount)::value;
+    int step[kDirs];
+    for (int d = 0; d < kDirs; ++d) step[d] = kOffset[d][0] + kOffset[d][1] * w;
+    int x = x1, y = y1;
+    while (x != x0 || y != y0) {
+      if (steps >= kMaxEntries) return false;
+      const int at = x + y * w;
+      const bool inner = x > 0 && y > 0 && x < w - 1 && y < h - 1;
+      int bestCost = kUntouched;
+      int bestDirection = -1;
+#pragma GCC unroll 8
+      for (int d = 0; d < kDirs; ++d) {
+        const int nx = x + kOffset[d][0];
+        const int ny = y + kOffset[d][1];
+        if (!inner && (nx < 0 || ny < 0 || nx >= w || ny >= h)) continue;
+        const int c = costs[at + step[d]];
+        if (c >= bestCost) continue;
+        if (fn != nullptr && fn(nx, ny, x, y, kOpposite[d], u)) continue;
+        bestCost = c;
+        bestDirection = d;
+      }
+      if (bestDirection >= 0) {
+        gTraceSteps[steps] = kOpposite[bestDirection];
+        x += kOffset[bestDirection][0];
+        y += kOffset[bestDirection][1];
+      }
+      ++steps;
     }
-    int bestCost = kUntouched;
-    int bestDirection = -1;
-    for (int d = 0; d < dirs; ++d) {
-      const int nx = x + kOffset[d][0];
-      const int ny = y + kOffset[d][1];
-      if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-      const int c = costs[nx + ny * w];
-      if (c >= bestCost) continue;
-      if (fn != nullptr && fn(nx, ny, x, y, kOpposite[d], u)) continue;
-      bestCost = c;
-      bestDirection = d;
-    }
-    if (bestDirection >= 0) {
-      gTraceSteps[steps] = kOpposite[bestDirection];
-      x += kOffset[bestDirection][0];
-      y += kOffset[bestDirection][1];
-    }
-    ++steps;
+    return true;
+  };
+  const bool reached = directions == 8 ? walk(std::integral_constant<int, 8>())
+                                       : walk(std::integral_constant<int, 4>());
+  if (!reached) {
+    found = FALSE;
+    pathLength = -1;
+    return kOverflow;
   }
 
   // The steps were recorded from the goal back; the path runs from the start.
-  x = x0;
-  y = y0;
+  int x = x0, y = y0;
   for (int i = 0; i < steps; ++i) {
     const int d = gTraceSteps[steps - 1 - i];
     x += kOffset[d][0];

@@ -10,6 +10,7 @@ namespace {
 // flag bits the way the draw classes do themselves).
 struct DrawRecAccess : CDrawObj {
   static DRAWREC* Of(CDrawObj* obj) { return obj ? obj->*(&DrawRecAccess::rec) : nullptr; }
+  static void TrackOf(CDrawObj* obj) { (obj->*(&DrawRecAccess::Track))(); }
 };
 
 }  // namespace
@@ -361,7 +362,10 @@ UINT CAnimObj::DrawFlags() const {
 }
 
 void CAnimObj::SetDrawFlags(UINT set, UINT clear) {
-  if (DRAWREC* r = DrawRecAccess::Of(draw)) r->flags = (r->flags & ~clear) | set;
+  if (DRAWREC* r = DrawRecAccess::Of(draw)) {
+    r->flags = (r->flags & ~clear) | set;
+    if ((set | clear) & DRAWOBJ_VISIBLE) DrawRecAccess::TrackOf(draw);
+  }
 }
 
 UINT CAnimObj::NonZero(UINT tick) { return tick ? tick : 1; }

@@ -9,8 +9,15 @@ namespace cpufeat {
 extern bool g_avx2;
 inline bool HasAvx2() { return g_avx2; }
 
-// Turns the 256-bit kernels off (false) or back on where the processor has
-// them; answers whether they were on. Not for use while other threads draw.
+// Whether the 512-bit integer instructions on 16-bit lanes may be used: the
+// processor and the system have them, and the wide kernels are on (UseAvx2
+// turns both widths off and on together).
+extern bool g_avx512bw;
+inline bool HasAvx512bw() { return g_avx512bw; }
+
+// Turns the 256-bit kernels (and the 512-bit ones) off (false) or back on
+// where the processor has them; answers whether they were on. Not for use
+// while other threads draw.
 bool UseAvx2(bool on);
 
 }  // namespace cpufeat

@@ -189,6 +189,7 @@ BOOL CDrawDib::Animate(UINT* ids, UINT n, tagPOINT* position) {
   if (!LoadIds(ids, n, FALSE)) return FALSE;
   rec->flags |= DRAWOBJ_VISIBLE;
   rec->flags &= ~DRAWOBJ_ADVANCE;
+  Track();
   // A move repaints the old place and the new one, not only the bitmaps that changed.
   if (moved) rec->flags &= ~DRAWOBJ_CHANGED;
   RefreshChangedArea();
@@ -212,5 +213,6 @@ void CDrawDib::AnimateDib(CDibObj* bitmap) {
   RecalcBounds();
   rec->flags |= DRAWOBJ_VISIBLE;
   rec->flags &= ~(DRAWOBJ_ADVANCE | DRAWOBJ_CHANGED);
+  Track();
   Refresh(nullptr);
 }

@@ -6,7 +6,11 @@
 
 #include <quarrin/draw_view.h>
 
-CDrawObj::CDrawObj(CDrawView* view, int level) : rec(static_cast<DRAWREC*>(std::calloc(1, sizeof(DRAWREC)))) {
+#include "draw_index.h"
+
+// The record is allocated with the object's place in its view's index after it.
+CDrawObj::CDrawObj(CDrawView* view, int level)
+    : rec(static_cast<DRAWREC*>(std::calloc(1, sizeof(DRAWRECBLOCK)))) {
   if (!rec) return;
   rec->pickMode = PICK_NEVER;
   rec->level = level;
@@ -14,7 +18,7 @@ CDrawObj::CDrawObj(CDrawView* view, int level) : rec(static_cast<DRAWREC*>(std::
   if (view) view->LinkObject(this);
 }
 
-CDrawObj::CDrawObj(const CDrawObj& other) : rec(static_cast<DRAWREC*>(std::malloc(sizeof(DRAWREC)))) {
+CDrawObj::CDrawObj(const CDrawObj& other) : rec(static_cast<DRAWREC*>(std::calloc(1, sizeof(DRAWRECBLOCK)))) {
   if (!rec) return;
   if (other.rec) {
     *rec = *other.rec;
@@ -80,6 +84,7 @@ void CDrawObj::SetDisplayHook(int on) {
 void CDrawObj::Show() {
   if (!rec) return;
   rec->flags |= DRAWOBJ_VISIBLE;
+  Track();
   Refresh(nullptr);
 }
 
@@ -87,6 +92,7 @@ void CDrawObj::Hide() {
   if (!rec) return;
   if (rec->flags & DRAWOBJ_VISIBLE) Erase(FALSE);
   rec->flags &= ~(DRAWOBJ_VISIBLE | DRAWOBJ_ADVANCE | DRAWOBJ_DRAWN);
+  Track();
 }
 
 void CDrawObj::Update() {
@@ -191,6 +197,7 @@ void CDrawObj::RecalcBounds() {
   get_bounds(box, rec->flip);
   BoxOffset(box, rec->position.x, rec->position.y);
   rec->bounds = box;
+  Track();
   if (BoxMeets(old, box))
     rec->flags |= DRAWOBJ_OVERLAP;
   else
@@ -209,6 +216,7 @@ void CDrawObj::MoveTo(int x, int y, int relative, BOOL refresh) {
   const tagRECT old = rec->bounds;
   BoxOffset(rec->bounds, dx, dy);
   rec->position = tagPOINT{x, y};
+  Track();
   if (BoxMeets(old, rec->bounds))
     rec->flags |= DRAWOBJ_OVERLAP;
   else
@@ -285,7 +293,12 @@ void CDrawObj::Erase(BOOL exclude) {
 void CDrawObj::ScrollStep(int dx, int dy) {
   if (!rec) return;
   BoxOffset(rec->bounds, dx, dy);
+  Track();
   BoxOffset(rec->drawnBox, dx, dy);
   rec->position.x += dx;
   rec->position.y += dy;
+}
+
+void CDrawObj::Track() {
+  if (rec && rec->view) rec->view->TrackObject(this);
 }

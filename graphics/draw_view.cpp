@@ -6,6 +6,8 @@
 
 #include <quarrin/dib_pal.h>
 
+#include "draw_index.h"
+
 namespace {
 
 BOOL g_composeRects = FALSE;
@@ -33,7 +35,8 @@ BOOL DrawSysChangeDisplayMode(void*, UINT width, UINT height, UINT bitsPerPixel)
 
 // ---- construction ----
 
-CDrawView::CDrawView() : rec(static_cast<DRAWVIEWREC*>(std::calloc(1, sizeof(DRAWVIEWREC)))) {
+// The record is allocated with the draw index after it (draw_index.h), empty.
+CDrawView::CDrawView() : rec(static_cast<DRAWVIEWREC*>(std::calloc(1, sizeof(DRAWVIEWBLOCK)))) {
   if (!rec) return;
   rec->minComposeLevel = INT32_MIN;
   rec->exclusive = TRUE;
@@ -54,6 +57,9 @@ CDrawView::~CDrawView() {
   rec->objectCount = 0;
   if (rec->ownDC) DeleteDC(rec->ownDC);
   CloseFrameBuffer();
+  DRAWINDEX& index = IndexOf(rec);
+  std::free(index.boxes);
+  std::free(index.objects);
   std::free(rec);
   rec = nullptr;
 }
@@ -240,6 +246,20 @@ void CDrawView::ComposeBackground(tagRECT& r, BOOL& empty) {
   bg->DibBlt(this, in.left, in.top, in, 0, DROP_COPY);
 }
 
+// Draws one object of the list into r as the list walk does: hidden objects,
+// those below the compose level and those whose (clipped) box misses r are
+// left out.
+inline void CDrawView::ComposeObject(CDrawObj* o, const tagRECT& r) {
+  const DRAWREC& d = *o->rec;
+  if (!(d.flags & DRAWOBJ_VISIBLE) || d.level < rec->minComposeLevel) return;
+  tagRECT part;
+  if (!BoxIntersect(part, r, d.bounds)) return;
+  if ((d.flags & DRAWOBJ_CLIPBOX) && !BoxIntersect(part, part, d.clipBox)) return;
+  if ((d.flags & DRAWOBJ_SCROLL) && !BoxIntersect(part, part, rec->scrollRect)) return;
+  o->Compose(this, part);
+  if (g_composeRects) OutlineRect(&part, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+}
+
 void CDrawView::Display(const tagRECT& rect) {
   if (!rec || !rec->redraw || !surface) return;
   tagRECT r;
@@ -247,15 +267,25 @@ void CDrawView::Display(const tagRECT& rect) {
   BOOL empty;
   ComposeBackground(r, empty);
   if (empty) return;
-  for (CDrawObj* o = rec->tail; o; o = o->rec->previous) {
-    const DRAWREC& d = *o->rec;
-    if (!(d.flags & DRAWOBJ_VISIBLE) || d.level < rec->minComposeLevel) continue;
-    tagRECT part;
-    if (!BoxIntersect(part, r, d.bounds)) continue;
-    if ((d.flags & DRAWOBJ_CLIPBOX) && !BoxIntersect(part, part, d.clipBox)) continue;
-    if ((d.flags & DRAWOBJ_SCROLL) && !BoxIntersect(part, part, rec->scrollRect)) continue;
-    o->Compose(this, part);
-    if (g_composeRects) OutlineRect(&part, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  // The objects from the tail to the head (lowest level first; equal levels
+  // oldest first), through the index: only those whose drawable box meets r
+  // are looked at. Should the list change under the walk (a composition that
+  // makes or ends objects), the walk goes on along the list from there.
+  DRAWINDEX& index = IndexOf(rec);
+  if (index.valid || RebuildIndex()) {
+    const UINT changes = index.changes;
+    for (UINT i = 0; i < index.count; ++i) {
+      const tagRECT& b = index.boxes[i];
+      if (b.left >= r.right || b.right <= r.left || b.top >= r.bottom || b.bottom <= r.top) continue;
+      CDrawObj* o = index.objects[i];
+      ComposeObject(o, r);
+      if (index.changes != changes) {
+        for (o = o->rec->previous; o; o = o->rec->previous) ComposeObject(o, r);
+        break;
+      }
+    }
+  } else {
+    for (CDrawObj* o = rec->tail; o; o = o->rec->previous) ComposeObject(o, r);
   }
   if (!rec->targetDC) return;
   if (!rec->frameBufferTried) OpenFrameBuffer();
@@ -350,6 +380,9 @@ void CDrawView::Scroll(int dx, int dy) {
 void CDrawView::LinkObject(CDrawObj* obj) {
   DRAWREC& r = *obj->rec;
   CDrawObj* at = rec->head;
+  // The list descends from the head: below the tail's level the object goes
+  // last without a walk.
+  if (rec->tail && rec->tail->rec->level > r.level) at = nullptr;
   while (at && at->rec->level > r.level) at = at->rec->next;
   if (at) {
     // Before the first object (from the head) of equal or lower level.
@@ -370,6 +403,9 @@ void CDrawView::LinkObject(CDrawObj* obj) {
     rec->tail = obj;
   }
   ++rec->objectCount;
+  DRAWINDEX& index = IndexOf(rec);
+  index.valid = FALSE;
+  ++index.changes;
 }
 
 void CDrawView::UnlinkObject(CDrawObj* obj) {
@@ -387,6 +423,42 @@ void CDrawView::UnlinkObject(CDrawObj* obj) {
   r.previous = r.next = nullptr;
   if (rec->objectCount) --rec->objectCount;
   if (rec->callbackObject == obj) rec->callbackObject = nullptr;
+  DRAWINDEX& index = IndexOf(rec);
+  index.valid = FALSE;
+  ++index.changes;
+}
+
+void CDrawView::TrackObject(CDrawObj* obj) {
+  DRAWINDEX& index = IndexOf(rec);
+  if (!index.valid) return;  // built again, boxes and all, before it is read
+  const UINT slot = DrawSlot(obj->rec);
+  if (slot < index.count && index.objects[slot] == obj) index.boxes[slot] = DrawableBox(*obj->rec);
+}
+
+// The index in the list's order; FALSE (the list is then walked) when its
+// room cannot be had.
+BOOL CDrawView::RebuildIndex() {
+  DRAWINDEX& index = IndexOf(rec);
+  UINT n = 0;
+  for (CDrawObj* o = rec->tail; o; o = o->rec->previous) ++n;
+  if (n > index.capacity) {
+    const UINT room = n + n / 2 + 16;
+    tagRECT* boxes = static_cast<tagRECT*>(std::realloc(index.boxes, room * sizeof(tagRECT)));
+    if (boxes) index.boxes = boxes;
+    CDrawObj** objects = static_cast<CDrawObj**>(std::realloc(index.objects, room * sizeof(CDrawObj*)));
+    if (objects) index.objects = objects;
+    if (!boxes || !objects) return FALSE;
+    index.capacity = room;
+  }
+  UINT i = 0;
+  for (CDrawObj* o = rec->tail; o; o = o->rec->previous, ++i) {
+    index.objects[i] = o;
+    index.boxes[i] = DrawableBox(*o->rec);
+    DrawSlot(o->rec) = i;
+  }
+  index.count = n;
+  index.valid = TRUE;
+  return TRUE;
 }
 
 void CDrawView::SetLevel(CDrawObj* obj, int level) {
@@ -431,6 +503,7 @@ void CDrawView::Join(CDrawObj* taker, CDrawObj* given) {
   if (given && given->rec && (given->rec->flags & DRAWOBJ_VISIBLE)) {
     taker->rec->drawnBox = BoxUnion(taker->rec->bounds, given->rec->drawnBox);
     given->rec->flags &= ~(DRAWOBJ_ADVANCE | DRAWOBJ_VISIBLE | DRAWOBJ_DRAWN);
+    given->Track();
     taker->rec->flags |= DRAWOBJ_DRAWN;
   }
   taker->Show();

@@ -90,10 +90,34 @@ __attribute__((target("avx2"))) void Block555To565Avx2(WORD* out, ptrdiff_t outS
     if (j < w) Step555To565Avx2(out + w - 16, in + w - 16);
   }
 }
+// The same with 512-bit steps of thirty-two pixels where the processor has them.
+__attribute__((target("avx512bw"))) inline void Step555To565Avx512(WORD* o, const WORD* p) {
+  const __m512i v = _mm512_loadu_si512(p);
+  const __m512i r = _mm512_add_epi16(_mm512_and_si512(v, _mm512_set1_epi16(0x7FFF)),
+                                     _mm512_and_si512(v, _mm512_set1_epi16(0x7FE0)));
+  _mm512_storeu_si512(o, r);
+}
+__attribute__((target("avx512bw"))) void Block555To565Avx512(WORD* out, ptrdiff_t outStep, const WORD* in,
+                                                             ptrdiff_t inStep, int w, int h) {
+  if (w < 32) return Block555To565Avx2(out, outStep, in, inStep, w, h);
+  for (int i = 0; i < h; ++i, out += outStep, in += inStep) {
+    int j = 0;
+    for (; j + 64 <= w; j += 64) {
+      Step555To565Avx512(out + j, in + j);
+      Step555To565Avx512(out + j + 32, in + j + 32);
+    }
+    if (j + 32 <= w) {
+      Step555To565Avx512(out + j, in + j);
+      j += 32;
+    }
+    if (j < w) Step555To565Avx512(out + w - 32, in + w - 32);
+  }
+}
 #endif
 using BlockConverter = void (*)(WORD*, ptrdiff_t, const WORD*, ptrdiff_t, int, int);
 BlockConverter PickBlockConverter() {
 #if defined(__x86_64__)
+  if (cpufeat::HasAvx512bw()) return Block555To565Avx512;
   if (cpufeat::HasAvx2()) return Block555To565Avx2;
 #endif
   return Block555To565;

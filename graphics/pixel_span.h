@@ -157,6 +157,9 @@ PIXSPAN_AVX2_FN void TransRows16Avx2(BYTE* d, const BYTE* s, int w, int h, ptrdi
 // opaque), which need no mix: a choice between source and destination.
 // w >= 8.
 PIXSPAN_AVX2_FN void SolidRows16Avx2(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev);
+// As TransRows16Avx2 for rows with no opaque pixel (each 0 or
+// half-transparent), w >= 16: every non-zero pixel mixes.
+PIXSPAN_AVX2_FN void HalfRows16Avx2(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev);
 // Mode 0 blit of a 16-bit coded image (see CodedRows): entryBytes is 2 or 4,
 // rev mirrors (the destination of each row goes leftward).
 PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int entryBytes, int h, BYTE* d,

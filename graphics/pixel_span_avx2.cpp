@@ -309,6 +309,41 @@ PIXSPAN_AVX2_FN void TransRows16Avx2(BYTE* d, const BYTE* s, int w, int h, ptrdi
     for (int i = 0; i < h; ++i, s -= sp, d -= pitch) Span<false>(d, s, w);
 }
 
+namespace {
+
+// Rows whose pixels are each 0 or half-transparent (bit 15 clear): every
+// pixel that is not 0 mixes, with no test for opaque ones.
+__attribute__((target("avx2"))) inline __m256i Half16x16(__m256i s, __m256i d) {
+  const __m256i isZero = _mm256_cmpeq_epi16(s, _mm256_setzero_si256());
+  const __m256i avg =
+      _mm256_add_epi16(_mm256_and_si256(_mm256_and_si256(s, d), _mm256_set1_epi16(0x7FFF)),
+                       _mm256_srli_epi16(_mm256_and_si256(_mm256_xor_si256(s, d), _mm256_set1_epi16(0x7BDE)), 1));
+  return _mm256_blendv_epi8(_mm256_or_si256(avg, _mm256_set1_epi16((short)0x8000)), d, isZero);
+}
+
+template <bool Rev>
+__attribute__((target("avx2"))) inline void HalfSpan(BYTE* d, const BYTE* s, int n) {
+#define DEST(j) reinterpret_cast<__m256i*>(Rev ? d - 2 * ((j) + 15) : d + 2 * (j))
+  // The last sixteen first, from the destination as it stands (see Span16).
+  const __m256i last = Half16x16(Source<Rev>(s, n - 16), _mm256_loadu_si256(DEST(n - 16)));
+  for (int j = 0; j < n - 16; j += 16) {
+    const __m256i vs = Source<Rev>(s, j);
+    if (_mm256_testz_si256(vs, vs)) continue;
+    _mm256_storeu_si256(DEST(j), Half16x16(vs, _mm256_loadu_si256(DEST(j))));
+  }
+  _mm256_storeu_si256(DEST(n - 16), last);
+#undef DEST
+}
+
+}  // namespace
+
+PIXSPAN_AVX2_FN void HalfRows16Avx2(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev) {
+  if (rev)
+    for (int i = 0; i < h; ++i, s -= sp, d -= pitch) HalfSpan<true>(d, s, w);
+  else
+    for (int i = 0; i < h; ++i, s -= sp, d -= pitch) HalfSpan<false>(d, s, w);
+}
+
 }  // namespace pixspan
 
 #endif

@@ -1,6 +1,8 @@
 // Run-length-coded pixel surfaces: rows are drawn straight from the codes
-// (or from their span lists), clipped by skipping. Only small 16-bit images
-// also keep their pixels decoded, for blocks cut to a few columns.
+// (or from their span lists), clipped by skipping. Small 16-bit images also
+// keep their pixels decoded, for blocks cut to a few columns, and so do
+// images whose rows hold so many short spans that a row drawn from decoded
+// pixels, sixteen a step, costs less: those are drawn from them always.
 //
 // Every walk (the blits' CodedRows in pixel_span.h and the decoders below)
 // begins a code only while fewer than width pixels of its row have been
@@ -178,6 +180,11 @@ struct CRleSurface16::SpanList {
   // row costs one or two steps of sixteen pixels, fewer than its spans would.
   BYTE* decoded;  // NULL for larger images
   bool solid;     // every drawn pixel opaque: no mix anywhere
+  bool half;      // every drawn pixel half-transparent: a mix everywhere
+  // The rows hold so many short spans that drawing them from the decoded
+  // pixels, sixteen at a time as a plain image is drawn, costs less than
+  // one span after another: every block is drawn from decoded then.
+  bool preferDecoded;
 };
 
 namespace {
@@ -186,6 +193,15 @@ namespace {
 // drawn from them.
 constexpr size_t kDecodedMaxBytes = 32 * 1024;
 constexpr int kDecodedMaxBlock = 32;
+// A span costs about as much as kSpanSteps steps of sixteen pixels over a
+// row: an image with more spans than its rows' steps come to over that keeps
+// its pixels decoded up to kPreferDecodedMaxBytes, and is drawn from them
+// when it has no mixed pixels (a step is then one choice between source and
+// destination) or its spans are short (under kShortSpan pixels on the mean;
+// longer literals mix faster as spans than a plain row's steps do).
+constexpr size_t kSpanSteps = 8;
+constexpr size_t kShortSpan = 16;
+constexpr size_t kPreferDecodedMaxBytes = 512 * 1024;
 
 // Stands in for a list that could not be made: the blits walk the codes.
 CRleSurface16::SpanList* const kNoSpans = reinterpret_cast<CRleSurface16::SpanList*>(alignof(std::max_align_t));
@@ -244,16 +260,21 @@ void CRleSurface16::ReleaseSpans() {
 // list, the other frees its own. Answers what is installed.
 __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
   SpanList* list = nullptr;
-  size_t count = 0, extent = 0;
+  size_t count = 0, extent = 0, pixels = 0;
   bool ok = true;
   for (int r = 0; r < height && ok; ++r)
-    ok = EachSpan(this, r, [&count, &extent](const CodedSpan& sp) {
+    ok = EachSpan(this, r, [&count, &extent, &pixels](const CodedSpan& sp) {
       if (sp.Literal() && sp.at + 2 * (size_t)sp.Count() > extent) extent = sp.at + 2 * (size_t)sp.Count();
+      pixels += (size_t)sp.Count();
       return ++count <= UINT32_MAX;
     });
   const size_t head = sizeof(SpanList) + sizeof(uint32_t) * ((size_t)height + 1) + sizeof(CodedSpan) * count;
   const size_t rowBytes = 2 * (size_t)width;
-  const size_t decodedBytes = rowBytes * (size_t)height <= kDecodedMaxBytes ? rowBytes * (size_t)height : 0;
+  const size_t imageBytes = rowBytes * (size_t)height;
+  const size_t steps = (size_t)height * (((size_t)width + 15) / 16);
+  // Whether the image is solid is known once its pixels are seen (below).
+  const bool mayPreferDecoded = imageBytes <= kPreferDecodedMaxBytes && count * kSpanSteps > steps;
+  const size_t decodedBytes = imageBytes <= kDecodedMaxBytes || mayPreferDecoded ? imageBytes : 0;
   SpanList* made = ok ? static_cast<SpanList*>(std::malloc(head + extent + decodedBytes)) : nullptr;
   if (made) {
     made->bits = bits;
@@ -266,20 +287,22 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
     made->decoded = decodedBytes ? made->reversed + extent : nullptr;
     if (made->decoded) std::memset(made->decoded, 0, decodedBytes);
     uint32_t n = 0;
-    bool copies = true, solid = true;
+    bool copies = true, solid = true, half = true;
     const BYTE* const data = bits;
     for (int r = 0; r < height; ++r) {
       made->rowStart[r] = n;
       BYTE* const row = made->decoded ? made->decoded + rowBytes * (size_t)r : nullptr;
-      EachSpan(this, r, [made, data, row, &n, &copies, &solid](const CodedSpan& sp) {
+      EachSpan(this, r, [made, data, row, &n, &copies, &solid, &half](const CodedSpan& sp) {
         const UINT k = (UINT)sp.Count();
         copies = copies && sp.Kind() == SpanKind::Copy;
         // Trans literals are solid when their pixels are each 0 or opaque.
         solid = solid && sp.Kind() != SpanKind::Blend && sp.Kind() != SpanKind::Mix;
+        half = half && sp.Kind() != SpanKind::Copy && sp.Kind() != SpanKind::Fill;
         if (sp.Literal()) {
           for (UINT j = 0; j < k; ++j) {
             const uint16_t v = Ld16(data + sp.at + 2 * j);
             if (sp.Kind() == SpanKind::Trans && v && !(v & 0x8000)) solid = false;
+            if (sp.Kind() == SpanKind::Trans && (v & 0x8000)) half = false;
             St16(made->reversed + sp.at + 2 * (k - 1 - j), v);
             if (row) St16(row + 2 * (sp.x + j), v);
           }
@@ -293,6 +316,11 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
     made->rowStart[height] = n;
     made->copies = copies;
     made->solid = solid;
+    made->half = half;
+    // A solid or wholly half-transparent image that keeps its pixels decoded
+    // draws from them: a step of sixteen is one choice between source and
+    // destination, or one mix with no test for opaque pixels.
+    made->preferDecoded = solid || half || (mayPreferDecoded && pixels < kShortSpan * count);
   }
   SpanList* keep = made ? made : kNoSpans;
   if (spanList.compare_exchange_strong(list, keep, std::memory_order_acq_rel, std::memory_order_acquire))
@@ -317,7 +345,7 @@ void CRleSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch,
   if (dst->bpp == 16 && mode == DROP_TRANSPARENT && w > 0 && h > 0) {
     if (const SpanList* list = Spans()) {
       BYTE* d = dst->bits + (ptrdiff_t)dy * dst->stride + 2 * dx;
-      if (list->decoded && w <= kDecodedMaxBlock && (sx != 0 || w != width)) {
+      if (list->decoded && (list->preferDecoded || (w <= kDecodedMaxBlock && (sx != 0 || w != width)))) {
         // A block cut to a few columns (a sprite at an edge of the view):
         // its rows from the decoded pixels, as a plain image's.
         const ptrdiff_t rowBytes = 2 * (ptrdiff_t)width;
@@ -325,6 +353,10 @@ void CRleSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch,
 #if defined(PIXSPAN_AVX2)
         if (w >= 8 && list->solid && HasAvx2()) {
           SolidRows16Avx2(d, s, w, h, rowBytes, pitch, step < 0);
+          return;
+        }
+        if (w >= 16 && list->half && HasAvx2()) {
+          HalfRows16Avx2(d, s, w, h, rowBytes, pitch, step < 0);
           return;
         }
         if (w >= 16 && HasAvx2()) {

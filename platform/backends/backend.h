@@ -80,10 +80,16 @@ AudioOutput& GetAudio();
 // program and start no desktop program (help requests go into the trace).
 bool SharesDesktop();
 
-// The backends, defined by their sources. The host backend (weak: absent when
-// not built in) answers NULL with *why set when it cannot start.
-Backend* CreateHostBackend(std::string* why) __attribute__((weak));
-AudioOutput* CreateHostAudio() __attribute__((weak));
+// The backends, defined by their sources. The host backend and its audio live
+// in a module of their own beside this library (the only part that links
+// SDL2), loaded on first use when the host backend was chosen: a headless run
+// never loads the window library. The module exports the two entry points
+// below; the backend's answers NULL with *why set when it cannot start.
+#define VT_HOST_MODULE "libvtplatform_sdl.so"
+extern "C" {
+typedef Backend* (*VTCREATEHOSTBACKEND)(std::string* why);
+typedef AudioOutput* (*VTCREATEHOSTAUDIO)();
+}
 Backend* CreateHeadlessBackend();
 AudioOutput* CreateHeadlessAudio();
 // The trace's sound lines in front of the host's output (taken over): a

@@ -756,7 +756,11 @@ class SdlBackend final : public Backend, public ScriptHost {
 
 }  // namespace
 
-Backend* CreateHostBackend(std::string* why) {
+}  // namespace vt
+
+// The module's entry point (select.cpp looks it up by this name).
+extern "C" VT_API vt::Backend* VtCreateHostBackend(std::string* why) {
+  using namespace vt;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the program as usual
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *why = std::string("SDL video cannot start: ") + SDL_GetError();
@@ -764,5 +768,3 @@ Backend* CreateHostBackend(std::string* why) {
   }
   return new SdlBackend;
 }
-
-}  // namespace vt

@@ -191,6 +191,7 @@ class SdlAudio final : public AudioOutput {
 
 }  // namespace
 
-AudioOutput* CreateHostAudio() { return new SdlAudio; }
-
 }  // namespace vt
+
+// The module's entry point for sound (select.cpp looks it up by this name).
+extern "C" VT_API vt::AudioOutput* VtCreateHostAudio() { return new vt::SdlAudio; }

@@ -2,6 +2,8 @@
 #include "backend.h"
 #include "script_runner.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,38 @@ const Choice& GetChoice() {
   return choice;
 }
 
+// The host backend's module, loaded once, from the folder of this library
+// (the programs' bin folder), only when the host backend was chosen.
+struct HostModule {
+  VTCREATEHOSTBACKEND backend = nullptr;
+  VTCREATEHOSTAUDIO audio = nullptr;
+  std::string why;  // why it is not there
+};
+
+const HostModule& GetHostModule() {
+  static const HostModule module = [] {
+    HostModule m;
+    std::string path = VT_HOST_MODULE;
+    Dl_info self;
+    if (dladdr(reinterpret_cast<void*>(&SelectedBackend), &self) && self.dli_fname) {
+      std::string at = self.dli_fname;
+      size_t slash = at.rfind('/');
+      if (slash != std::string::npos) path = at.substr(0, slash + 1) + VT_HOST_MODULE;
+    }
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* error = dlerror();
+      m.why = "its module cannot be loaded (" + std::string(error ? error : path.c_str()) + ")";
+      return m;
+    }
+    m.backend = reinterpret_cast<VTCREATEHOSTBACKEND>(dlsym(handle, "VtCreateHostBackend"));
+    m.audio = reinterpret_cast<VTCREATEHOSTAUDIO>(dlsym(handle, "VtCreateHostAudio"));
+    if (!m.backend) m.why = "its module " + path + " has no backend";
+    return m;  // the module stays loaded to the end
+  }();
+  return module;
+}
+
 Backend* MakeBackend() {
   const Choice& c = GetChoice();
   if (c.kind == BackendKind::Headless) return CreateHeadlessBackend();
@@ -55,8 +89,9 @@ Backend* MakeBackend() {
   if (c.named && !HaveDisplay() && !std::getenv("SDL_VIDEODRIVER"))
     Refuse("VANTOREL_BACKEND=sdl needs a display, but neither DISPLAY nor WAYLAND_DISPLAY is set "
            "(start it in a desktop session, or use VANTOREL_BACKEND=headless)");
-  std::string why = "the host window backend is not built in";
-  Backend* b = CreateHostBackend ? CreateHostBackend(&why) : nullptr;
+  const HostModule& host = GetHostModule();
+  std::string why = host.why;
+  Backend* b = host.backend ? host.backend(&why) : nullptr;
   if (b) return b;
   if (c.named) Refuse("VANTOREL_BACKEND=sdl cannot start: " + why);
   std::fprintf(stderr, "vantorel: no display backend could start (%s); running headless\n", why.c_str());
@@ -75,7 +110,7 @@ Backend& GetBackend() {
 AudioOutput& GetAudio() {
   static AudioOutput* audio = [] {
     AudioOutput* a = nullptr;
-    if (SelectedBackend() == BackendKind::Host && CreateHostAudio) a = CreateHostAudio();
+    if (SelectedBackend() == BackendKind::Host && GetHostModule().audio) a = GetHostModule().audio();
     if (a && ScriptNamed()) a = CreateTracedAudio(a);
     return a ? a : CreateHeadlessAudio();
   }();

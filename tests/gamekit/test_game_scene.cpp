@@ -1,9 +1,14 @@
 // The game-flow scene on a test game: the steps of the flow with and
 // without cut-scenes, transitions and quick start, turns for two players,
-// the screen cover and the flow's audio notifications.
+// the screen cover, the flow's audio notifications and its music after a
+// pause of the title.
 #include "test_game_scene_fixture.h"
 
 #include <telbor/cursor.h>
+#include <telbor/dialog.h>
+#include <telbor/res_key.h>
+
+#include "kvd_writer.h"
 
 using namespace gflow;
 
@@ -227,6 +232,187 @@ TEST_F(GameFlowTest, TheSceneHidesThePointerAndKeepsHovering) {
   title->ExitTitle();
   Pump();
   EXPECT_EQ(pointerCount(), before) << "and shown again when it closes";
+}
+
+}  // namespace
+
+// ---- the music after a pause ----
+//
+// The audio library stops the sound that plays when the title pauses or loses
+// the focus; the flow scene plays its music again when the pause ends, on a
+// scene whose music is a real looped sound (so the audio handler knows it).
+
+namespace {
+
+inline std::string gMusicFile;
+
+class MusicScene : public TestScene {
+ public:
+  MusicScene() : TestScene(u"FlowGame", &gDef) {}
+  BOOL OnSetupResKeys() override {
+    WCHAR path[MAX_PATH];
+    return VtHandheldPath(gMusicFile.c_str(), path, MAX_PATH) && SetResKey(1, path, NULL);
+  }
+};
+
+CScene* CreateMusicScene(LPARAM) { return new MusicScene; }
+
+// The three ways a title pauses, each with its end.
+struct PauseWay {
+  const char* name;
+  void (*pause)(CTitle*);
+  void (*resume)(CTitle*);
+};
+
+void PrintTo(const PauseWay& way, std::ostream* os) { *os << way.name; }
+
+void SendToFrame(CTitle* t, UINT msg, WPARAM w) { SendMessageW(t->GetWindow(), msg, w, 0); }
+
+const PauseWay kPauseWays[] = {
+    // The command bar's pause button deactivates the title; a tap while
+    // paused activates it again.
+    {"BarButton", [](CTitle* t) { t->Activate(FALSE); }, [](CTitle* t) { t->Activate(TRUE); }},
+    // The pause key's release toggles.
+    {"PauseKey", [](CTitle*) { pScene->GetKeyboardHandler()->OnMessage(WM_KEYUP, VK_PAUSE, 0); },
+     [](CTitle*) { pScene->GetKeyboardHandler()->OnMessage(WM_KEYUP, VK_PAUSE, 0); }},
+    // The window loses the focus and gets it back.
+    {"Focus", [](CTitle* t) { SendToFrame(t, WM_ACTIVATEAPP, 0); }, [](CTitle* t) { SendToFrame(t, WM_ACTIVATEAPP, 1); }},
+};
+
+class MusicPauseTest : public GameFlowTest {
+ protected:
+  void SetUp() override {
+    GameFlowTest::SetUp();
+    kvd::Writer fx(16);
+    kvd::Bytes samples(4000);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = uint8_t(i * 5);
+    music = MakeResId(1, RESTYPE_SOUND, fx.AddSound(kvd::MakePcmSound(11025, 1, 8, samples)));
+    gMusicFile = dir + "/music.kvd";
+    std::string error;
+    ASSERT_TRUE(fx.WriteFile(gMusicFile, &error)) << error;
+    gDef.music = music;
+  }
+  void StartMusic() {
+    Start(CreateMusicScene);
+    ASSERT_TRUE(Scene()->IsPlaying());
+    ASSERT_EQ(Playing(), music) << "play starts with its music";
+  }
+  UINT Playing() const { return pTitle->GetAudioHandler()->GetMusic(); }
+  // The plays of the music the scene asked for since the log was cleared.
+  int MusicPlays() const {
+    int n = 0;
+    for (const AudioCall& c : audio) n += c.id == music && c.loop == TRUE;
+    return n;
+  }
+  UINT music = 0;
+};
+
+class MusicPauseWayTest : public MusicPauseTest, public ::testing::WithParamInterface<PauseWay> {};
+
+TEST_P(MusicPauseWayTest, PlayGetsItsMusicBackWhenThePauseEnds) {
+  StartMusic();
+  const PauseWay& way = GetParam();
+  audio.clear();
+  way.pause(title);
+  Service();
+  ASSERT_TRUE(CPauseHandler::IsPaused());
+  EXPECT_EQ(Playing(), ~0u) << "the pause stops the music";
+  EXPECT_EQ(MusicPlays(), 0) << "and nothing plays it while paused";
+  way.resume(title);
+  Service();
+  ASSERT_FALSE(CPauseHandler::IsPaused());
+  EXPECT_EQ(MusicPlays(), 1);
+  EXPECT_EQ(Playing(), music);
+  // A second pause of the same kind gives it back again.
+  way.pause(title);
+  Service();
+  way.resume(title);
+  Service();
+  EXPECT_EQ(MusicPlays(), 2);
+  EXPECT_EQ(Playing(), music);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MusicPauseWayTest, ::testing::ValuesIn(kPauseWays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MusicPauseTest, OnlyTheLastEndOfNestedPausesPlaysTheMusic) {
+  StartMusic();
+  audio.clear();
+  title->Activate(FALSE);
+  SendToFrame(title, WM_ACTIVATEAPP, 0);  // the focus goes while the bar's pause holds
+  SendToFrame(title, WM_ACTIVATEAPP, 1);
+  Service();
+  EXPECT_TRUE(CPauseHandler::IsPaused());
+  EXPECT_EQ(MusicPlays(), 0);
+  title->Activate(TRUE);
+  Service();
+  EXPECT_EQ(MusicPlays(), 1);
+  EXPECT_EQ(Playing(), music);
+}
+
+// Before play, after it, or with music off, the end of a pause plays nothing.
+struct QuietCase {
+  const char* name;
+  bool turnIntro;  // the turn starts with a cut-scene that holds
+  void (*arrange)(TestScene*);
+};
+
+const QuietCase kQuietCases[] = {
+    // The turn's cut-scene runs: the players are not playing yet.
+    {"NotInPlay", true, [](TestScene* s) { ASSERT_FALSE(s->IsPlaying()); }},
+    // Music switched off in play.
+    {"MusicOff", false, [](TestScene* s) {
+       s->SetAudioOff(FALSE, TRUE);
+       ASSERT_TRUE(s->IsPlaying());
+     }},
+    // Play ended: the music stopped with it.
+    {"PlayEnded", false, [](TestScene* s) {
+       s->StopPlayers();
+       ASSERT_FALSE(s->IsPlaying());
+     }},
+};
+
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+
+class MusicQuietTest : public MusicPauseTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(MusicQuietTest, TheEndOfAPausePlaysNoMusic) {
+  if (GetParam().turnIntro) gDef.turnIntroBuilder = BuildTurnIntro;
+  Start(CreateMusicScene);
+  GetParam().arrange(Scene());
+  audio.clear();
+  for (const PauseWay& way : kPauseWays) {
+    way.pause(title);
+    Service();
+    way.resume(title);
+    Service();
+  }
+  EXPECT_EQ(MusicPlays(), 0);
+  EXPECT_EQ(Playing(), ~0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MusicQuietTest, ::testing::ValuesIn(kQuietCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A dialog that keeps the music pauses the scene's elements, not the title:
+// its end plays nothing, and the music it kept plays on.
+class KeepMusicDialog : public CEDialog {
+ public:
+  explicit KeepMusicDialog(CElement* parent) : CEDialog(parent, ~0u, 0, 0, DIALOG_LEVEL, 0, DF_KEEPMUSIC, 0, nullptr) {}
+  BOOL OnInitDialog() override { return TRUE; }
+};
+
+TEST_F(MusicPauseTest, TheEndOfADialogThatKeptTheMusicPlaysItNotAgain) {
+  StartMusic();
+  audio.clear();
+  CElement* dialog = static_cast<CElement*>(CElement::Create(new KeepMusicDialog(Scene()->GetRoot())));
+  ASSERT_NE(dialog, nullptr);
+  Service();
+  EXPECT_EQ(Playing(), music) << "the dialog keeps the music";
+  static_cast<CEDialog*>(dialog)->EndDialog(0, FALSE);
+  Service();
+  EXPECT_EQ(MusicPlays(), 0);
+  EXPECT_EQ(Playing(), music);
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 
 #include <gx.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using namespace drawtest;
 
@@ -244,6 +248,89 @@ TEST_F(DrawViewTest, JoinHandsTheGivenObjectsPlaceToTheTaker) {
   EXPECT_TRUE(taker.IsVisible());
   EXPECT_TRUE(AllShow(tagRECT{-10, -10, 0, 0}, kBack));
   EXPECT_TRUE(AllShow(tagRECT{0, 0, 10, 10}, kBlue));
+}
+
+// A box that records, in one list shared by all, the order in which objects
+// are composed.
+struct OrderedBox : BoxObj {
+  int name;
+  std::vector<int>* order;
+  OrderedBox(CDrawView* v, int level, tagRECT b, int n, std::vector<int>* o)
+      : BoxObj(v, level, b, WORD(0x8000 | n)), name(n), order(o) {}
+  void Compose(CDibSect* surface, tagRECT& rect) override {
+    order->push_back(name);
+    BoxObj::Compose(surface, rect);
+  }
+};
+
+// Whatever changed an object's place, visibility or level since the last
+// composition, and by whatever way, a composition draws exactly the visible
+// objects that meet the rectangle, each inside its present bounds, in level
+// order (equal levels oldest first): checked against a model of the list
+// through a long run of random changes.
+TEST_F(DrawViewTest, CompositionFollowsEveryChangeOfPlaceVisibilityAndLevel) {
+  std::vector<int> order;
+  struct Model {
+    std::unique_ptr<OrderedBox> obj;
+    int level = 0;
+    int linked = 0;  // when it last joined the list (creation or a level set)
+  };
+  std::vector<Model> objects(24);
+  int clock = 0;
+  std::srand(7);
+  auto random = [](int n) { return std::rand() % n; };
+  auto make = [&](int i) {
+    objects[i].level = random(4);
+    const int x = random(200) - 100, y = random(280) - 140;
+    objects[i].obj = std::make_unique<OrderedBox>(view, objects[i].level, tagRECT{0, 0, 6 + random(30), 6 + random(30)},
+                                                  i, &order);
+    objects[i].obj->SetUpdatePos(x, y, 0);
+    objects[i].linked = ++clock;
+  };
+  for (int i = 0; i < int(objects.size()); ++i) make(i);
+  for (int step = 0; step < 400; ++step) {
+    Model& m = objects[random(int(objects.size()))];
+    OrderedBox& o = *m.obj;
+    view->SetRedraw(0, 0);  // the changes draw nothing: only the composition below reads them
+    switch (random(7)) {
+      case 0: o.Show(); break;
+      case 1: o.Hide(); break;
+      case 2: o.SetPosition(random(40) - 20, random(40) - 20, 1); break;
+      case 3: o.SetFlip(FLIP_TOGGLE, FLIP_KEEP); break;
+      case 4:
+        m.level = random(4);
+        o.SetLevel(m.level);
+        m.linked = ++clock;
+        break;
+      case 5: make(int(&m - objects.data())); break;  // the old one leaves the list, a new one joins
+      case 6: view->Scroll(random(9) - 4, random(9) - 4); break;
+    }
+    view->SetRedraw(1, 0);
+    const tagRECT area = {random(240) - 120, random(320) - 160, 0, 0};
+    const tagRECT r = {area.left, area.top, area.left + 10 + random(120), area.top + 10 + random(160)};
+    tagRECT inView;
+    BoxIntersect(inView, r, *view->GetDisplayRect());
+    std::vector<const Model*> want;
+    for (const Model& x : objects) {
+      tagRECT meet;
+      if (x.obj->IsVisible() && BoxIntersect(meet, inView, *x.obj->GetBounds())) want.push_back(&x);
+    }
+    std::stable_sort(want.begin(), want.end(), [](const Model* a, const Model* b) {
+      return a->level != b->level ? a->level < b->level : a->linked < b->linked;
+    });
+    std::vector<int> expected;
+    for (const Model* x : want) expected.push_back(x->obj->name);
+    for (Model& x : objects) x.obj->composed.clear();
+    order.clear();
+    view->Display(r);
+    ASSERT_EQ(order, expected) << "step " << step;
+    for (const Model* x : want) {
+      ASSERT_EQ(x->obj->composed.size(), 1u);
+      tagRECT part;
+      BoxIntersect(part, inView, *x->obj->GetBounds());
+      EXPECT_EQ(B(x->obj->composed[0]), B(part)) << "step " << step;
+    }
+  }
 }
 
 TEST_F(DrawViewTest, ResourceProcedureIsCalledWithItsData) {

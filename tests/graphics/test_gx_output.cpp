@@ -147,19 +147,19 @@ TEST(GxOutput, WritersConvertAndNeverWriteOutsideTheDisplay) {
 }
 
 // The 16-bit writer's row conversion for every row length up to past four
-// 256-bit steps: each pixel converted, none written past the row. The rows
-// begin at odd pixels of a wide display.
+// 512-bit steps (and so past four 256-bit ones): each pixel converted, none
+// written past the row. The rows begin at odd pixels of a wide display.
 TEST(GxOutput, RowsOfEveryLengthConvert) {
   auto value = [](int x, int y) { return (UINT)((x * 0x9E37u + y * 0x79B9u) & 0xFFFF); };
-  Source src(90, 3, 16, value);
-  for (int w = 1; w <= 70; ++w) {
+  Source src(160, 3, 16, value);
+  for (int w = 1; w <= 140; ++w) {
     SCOPED_TRACE(testing::Message() << "row of " << w);
-    Frame f(80, 2, 16, 170, kfDirect | kfDirect565);
+    Frame f(150, 2, 16, 310, kfDirect | kfDirect565);
     WORD lookup[256];
     BOOL valid = FALSE;
     ASSERT_TRUE(GxWrite16(f.fb(), f.d, 3, 1, w, 1, src.s, 5, 2, lookup, &valid, NULL, 0));
     EXPECT_TRUE(f.GuardsIntact());
-    for (int x = 0; x < 80; ++x) {
+    for (int x = 0; x < 150; ++x) {
       const bool inside = x >= 3 && x < 3 + w;
       ASSERT_EQ(f.Pixel(x, 1), inside ? GxPixel555To565(value(x + 2, 2)) : (UINT)((kGuard << 8) | kGuard)) << x;
       ASSERT_EQ(f.Pixel(x, 0), (UINT)((kGuard << 8) | kGuard)) << x;

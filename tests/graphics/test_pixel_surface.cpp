@@ -214,6 +214,31 @@ TEST(PixelSurface, CodedAndPlainBlitsAgree) {
         }
 }
 
+// Large coded pictures of short runs (past the size up to which every coded
+// picture keeps its pixels decoded as well): drawn whole, cut and mirrored,
+// in every mode, exactly as their plain form.
+TEST(PixelSurface, LargeCodedPicturesOfShortRunsDrawAsTheirPlainForm) {
+  std::mt19937 rng(31);
+  for (bool wide : {false, true})
+    for (int round = 0; round < 12; ++round) {
+      const int w = 200 + int(rng() % 80), h = 90 + int(rng() % 20);
+      const Image im = Streaky(rng, RandomImage(rng, w, h, 16, 30 + round * 5));
+      TestDib coded = MakeDib(im, true, round % 2 == 1), plain = MakeDib(im, false, false);
+      ASSERT_NE(coded.dib->surface, nullptr);
+      const bool whole = round < 4;
+      const int bw = whole ? w : 1 + int(rng() % w), bh = whole ? h : 1 + int(rng() % h);
+      const int sx = int(rng() % (w - bw + 1)), sy = int(rng() % (h - bh + 1));
+      const UINT flip = (rng() & 1) | ((rng() & 1) << 8);
+      const int mode = round % 3;
+      const Image back = RandomImage(rng, w + 3, h + 2, 16);
+      auto a = MakeTarget(back), b = MakeTarget(back);
+      const Kernels kernels(wide);
+      coded.dib->DibBlt(a.get(), 2, 1, sx, sy, bw, bh, WORD(flip), DROP(mode));
+      plain.dib->DibBlt(b.get(), 2, 1, sx, sy, bw, bh, WORD(flip), DROP(mode));
+      ASSERT_TRUE(Pixels(*a) == Pixels(*b)) << "round " << round << " wide " << wide;
+    }
+}
+
 // Sprites: an opaque disc (runs and literals, every pixel of them opaque,
 // some with a half-transparent rim), or a wholly half-transparent one (long
 // literals that only mix), on transparent corners, the shapes the games draw

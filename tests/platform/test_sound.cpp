@@ -6,6 +6,8 @@
 
 #include <vt/testing.h>
 
+#include <link.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -165,5 +167,25 @@ TEST(Sound, AnImageIsBoundedByTheMemoryThatHoldsIt) {
   }
 }
 
-}  // namespace
+// The window and audio backend is a module of its own: a headless run that
+// plays sounds and asks for messages loads neither it nor SDL2.
+TEST(Sound, AHeadlessRunLoadsNoWindowLibrary) {
+  Wave mono;
+  EXPECT_TRUE(Play(Image(mono)));
+  MSG msg;
+  PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+  std::vector<std::string> loaded;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        if (info->dlpi_name) static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &loaded);
+  EXPECT_GT(loaded.size(), 2u);
+  for (const std::string& name : loaded) {
+    EXPECT_EQ(name.find("SDL2"), std::string::npos) << name;
+    EXPECT_EQ(name.find("vtplatform_sdl"), std::string::npos) << name;
+  }
+}
 
+}  // namespace

@@ -270,6 +270,22 @@ TEST_F(TestGameRuns, TheTraceShowsWhatTheOrderAloneDoesNot) {
   ASSERT_LT(resume2, first.trace.size());
   EXPECT_EQ(sounds(back, resume2 + 1), (std::vector<std::string>{music})) << "the music stopped or started again";
   EXPECT_GT(at("game audio 0x01850000 loop", back + 1), resume2);
+  // The bar's pause, then the focus lost: each stops the music, and the end
+  // of each plays it again as the title goes on, not later.
+  const size_t won = at("game won level 1 player 1 score 9000", resume2);
+  ASSERT_LT(won, first.trace.size());
+  EXPECT_EQ(sounds(resume2, won), (std::vector<std::string>{"sound stop", music, "sound stop", music}));
+  int replays = 0;
+  for (size_t i = at("shell fullscreen 0x19", resume2); i < won; i = at("shell fullscreen 0x19", i + 1)) {
+    const size_t on = at("shell fullscreen 0x2A", i);
+    const size_t again = at("game audio 0x01850000 loop", i);
+    ASSERT_LT(on, won);
+    EXPECT_LT(again, on) << "no music when the pause at tick " << first.ticks[i] << " ended";
+    EXPECT_EQ(first.ticks[again], first.ticks[on]);
+    i = on;
+    ++replays;
+  }
+  EXPECT_EQ(replays, 2);
   // Answers: one yes.
   EXPECT_EQ(Count(first, "game audio 0x0B85000A"), 1);
   // Every bonus loop that started stopped, 3 s later, before its count of

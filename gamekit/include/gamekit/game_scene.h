@@ -145,6 +145,11 @@ class CGameScene : public CScene, public CAudioNotify {
   // Silent while sound effects are off. The usual call is
   // PlaySound(id, FALSE, 0, 100, FALSE, FALSE, NULL).
   virtual void PlaySound(UINT resid, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify);
+  // Gives play its music back: while the players play, with music on, when
+  // the music is not the sound that plays (another sound took its place, or
+  // a pause of the title stopped it). The end of a pause and the pause
+  // menu's end call it.
+  void ResumeMusic();
 
   // ---- the flow's steps ----
   void StartFirstTurn();
@@ -200,6 +205,18 @@ class CGameScene : public CScene, public CAudioNotify {
   UINT globalCount;
 
  private:
+  // Hears the title's pause handler while the scene is open: the end of a
+  // pause (the bar's pause button, the pause key, the window's focus back)
+  // resumes the music the pause stopped.
+  class PauseListener : public CClientConnector {
+   public:
+    explicit PauseListener(CGameScene* s) : scene(s) {}
+    void OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) override;
+
+   private:
+    CGameScene* scene;
+  };
+
   static CGameScene* gameScene;
 
   GAMEDEFBASE def;
@@ -214,4 +231,5 @@ class CGameScene : public CScene, public CAudioNotify {
   BOOL pointerHidden;  // the system pointer hidden by OnInitScene, shown again at close
   CESpriteRect* cover;
   CPlayerArray players;
+  PauseListener pauseListener;
 };

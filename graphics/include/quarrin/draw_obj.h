@@ -191,6 +191,9 @@ class QUARRIN_API CDrawObj {
   // Repaints drawnBox without this object; with exclude, the part under the
   // new bounds is left out on the device-context path.
   void Erase(BOOL exclude);
+  // Tells the view that the bounds or the visibility changed (every such
+  // change calls it; the view keeps an index of where its objects can draw).
+  void Track();
 
  private:
   friend class CDrawView;

@@ -149,6 +149,11 @@ class QUARRIN_API CDrawView : public CDibSect {
   friend class CDrawObj;
   void LinkObject(CDrawObj* obj);
   void UnlinkObject(CDrawObj* obj);
+  // The index of draw_index.h: an object's drawable box changed; the order
+  // built again from the list.
+  void TrackObject(CDrawObj* obj);
+  BOOL RebuildIndex();
+  void ComposeObject(CDrawObj* obj, const tagRECT& r);
   void ComposeBackground(tagRECT& r, BOOL& empty);
 
   // The frame-buffer path (gx_output.cpp).

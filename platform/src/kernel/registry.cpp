@@ -86,6 +86,8 @@ struct Registry {
   bool loaded = false;
   bool canSave = true;
   bool warnedWrite = false;
+  bool unsynced = false;    // saved since the file was last flushed to the disk
+  bool syncAtExit = false;  // the flush at exit is registered
   std::string file;    // as named (VANTOREL_REGISTRY or the default)
   std::string target;  // where it is written: the file a symbolic link leads to
   FileStamp stamp;
@@ -484,11 +486,40 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-// Writes the whole tree: a temporary file in the same folder, flushed to disk,
-// renamed over the old file, then the folder flushed, so that the file is
-// always either the old one or the new one, whole. ERROR_SUCCESS,
-// ERROR_CANTWRITE, or ERROR_NOT_ENOUGH_QUOTA for a tree whose file would be
-// larger than the loader reads.
+void SyncAtExit();
+
+// Flushes the file and its folder to the disk once for the changes saved
+// since the last flush: the end of a change set (a key closed, the program's
+// exit).
+void Sync(Registry& r) {
+  if (!r.unsynced) return;
+  r.unsynced = false;
+  int fd = open(r.target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+  int dfd = open(DirOf(r.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);  // the renames are made durable; a failure here loses nothing already in the file
+    close(dfd);
+  }
+}
+
+void SyncAtExit() {
+  Registry& r = Reg();
+  std::lock_guard<std::mutex> guard(r.lock);
+  Sync(r);
+}
+
+// Writes the whole tree: a temporary file in the same folder, written whole,
+// then renamed over the old file, so that the file is always either the old
+// one or the new one, whole: a process killed at any moment leaves one or the
+// other (what it wrote is the system's, not the process's), and every change
+// that returned is in the file. The flush to the disk, which only a failure
+// of the whole system needs, is made once per change set (Sync), not once per
+// value. ERROR_SUCCESS, ERROR_CANTWRITE, or ERROR_NOT_ENOUGH_QUOTA for a tree
+// whose file would be larger than the loader reads.
 LSTATUS Save(Registry& r) {
   if (!r.canSave) return ERROR_CANTWRITE;
   std::vector<Section> sections;
@@ -513,7 +544,7 @@ LSTATUS Save(Registry& r) {
     failed = "cannot create a temporary file";
     err = errno;
   } else {
-    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+    bool ok = WriteAll(fd, text);
     err = errno;
     if (close(fd) != 0 && ok) {
       ok = false;
@@ -535,13 +566,13 @@ LSTATUS Save(Registry& r) {
     }
     return ERROR_CANTWRITE;
   }
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);  // the rename itself is made durable; a failure here loses nothing already on disk
-    close(dfd);
-  }
   r.stamp = StampOf(r.target);
   r.warnedWrite = false;
+  r.unsynced = true;
+  if (!r.syncAtExit) {
+    r.syncAtExit = true;
+    std::atexit(SyncAtExit);
+  }
   return ERROR_SUCCESS;
 }
 
@@ -721,6 +752,7 @@ LSTATUS RegCloseKey(HKEY key) {
   if (key == nullptr || it == r.open.end()) return ERROR_INVALID_HANDLE;
   delete *it;
   r.open.erase(it);
+  Sync(r);  // the end of what was changed through it
   return ERROR_SUCCESS;
 }
 
@@ -883,6 +915,7 @@ LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD r
 void VtRegistryReload() {
   Registry& r = Reg();
   std::lock_guard<std::mutex> guard(r.lock);
+  Sync(r);
   for (OpenKey* k : r.open) delete k;
   r.open.clear();
   for (int i = 0; i < kRoots; ++i) r.roots[i].reset();
