@@ -3,6 +3,6 @@
 // program also exports, and main is gamekit's.
 #include <gamekit/game_title.h>
 
-#include "scenes/dravolet_first_scene.h"
+#include "scenes/dravolet_scene.h"
 
 CGameTitle gTitle(GameTitleDef(u"Dravolet", CreateScene));

@@ -1,18 +1,34 @@
-// CCrossingWalker, a walker that crosses the map along the walkways from one
-// walker row to another (an enemy), kept in the block's pool. Here as far as
-// the level map needs it.
+// CCrossingWalker: a walker that crosses between walker rows along the
+// walkways by path search (a tile actor with a path buffer, four
+// directions), and its two kinds, which differ in their sprite sets. Here
+// they are the sprites the pool is filled with; their launch, entry, exit
+// and walk scripts come with the walker spawners.
 #pragma once
 
 #include <gamekit/tile_actor.h>
-#include <gamekit/tile_map.h>
-#include <telbor/scene.h>
-#include <telbor/title.h>
+#include <windows.h>
 
 class CCrossingWalker : public CTileActor {
  public:
-  // Under the root, level 400, walking by paths in four directions.
-  explicit CCrossingWalker(UINT spriteSet)
-      : CTileActor(pScene ? pScene->GetRoot() : nullptr, spriteSet, 400, 0, 0, TRUE, 1) {}
+  static constexpr int kLevel = 400;
 
-  BOOL IsKind(int kind) override { return kind == ACTOR_KIND_ENEMY; }
+  // Hidden under the scene's root.
+  explicit CCrossingWalker(UINT set);
+  ~CCrossingWalker() override;
+
+  BOOL OnPlaced(int col, int row, int dir) override;
+  // ACTOR_KIND_ENEMY.
+  BOOL IsKind(int kind) override;
+};
+
+class CCrossingWalkerA : public CCrossingWalker {
+ public:
+  static constexpr UINT kSet = 0x008B00FA;
+  CCrossingWalkerA() : CCrossingWalker(kSet) {}
+};
+
+class CCrossingWalkerB : public CCrossingWalker {
+ public:
+  static constexpr UINT kSet = 0x008B0113;
+  CCrossingWalkerB() : CCrossingWalker(kSet) {}
 };

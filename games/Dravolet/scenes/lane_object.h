@@ -1,16 +1,30 @@
-// CLaneObject, a sprite that drives along one row of the map (lane traffic and
-// row walkers), kept in the block's pools. Here as far as the level map needs
-// it.
+// CLaneObject: a sprite that moves along a level row, traffic on the lane
+// rows and walkers on the ground and walkway rows, drawn from one of the
+// block's pools. Here it is the sprite the pools are filled with: its place
+// on a row, its drive script and the chain of a row's objects come with the
+// row traffic.
 #pragma once
 
-#include <telbor/element.h>
-#include <telbor/scene.h>
-#include <telbor/title.h>
 #include <telbor/sprite.h>
+#include <windows.h>
+
+class CObjectPool;
 
 class CLaneObject : public CESprite {
  public:
-  // Under the root at (0, 0), level 500, hidden and scrollable.
-  explicit CLaneObject(UINT spriteSet)
-      : CESprite(pScene ? pScene->GetRoot() : nullptr, spriteSet, 0, 0, 500, 0, EF_SCROLLABLE | EF_HIDDEN) {}
+  static constexpr int kLevel = 500;
+
+  // Hidden and scrollable under the scene's root, set as its sprite set;
+  // pool is the pool it goes back to (none: it goes back to none).
+  CLaneObject(CObjectPool* pool, UINT set);
+  explicit CLaneObject(UINT set) : CLaneObject(nullptr, set) {}
+  ~CLaneObject() override;
+
+  CObjectPool* GetPool() const { return pool; }
+  // The level row it runs on; -1 while it is on none.
+  int GetRow() const { return row; }
+
+ private:
+  CObjectPool* pool;
+  int row = -1;
 };

@@ -1,0 +1,175 @@
+#include "dravolet_scene.h"
+
+#include <gamekit/builders.h>
+#include <gamekit/game_title.h>
+#include <gamekit/level_code.h>
+#include <gamekit/player.h>
+#include <telbor/cursor.h>
+#include <telbor/handlers.h>
+
+#include "dravolet_controller.h"
+#include "dravolet_game.h"
+#include "dravolet_objects.h"
+#include "dravolet_player.h"
+#include "traveller.h"
+
+namespace {
+
+const int kHighScores = 5;
+
+}  // namespace
+
+const GAMEDEF gDravoletDef = {
+    FALSE,        // in turns
+    2,            // players
+    0,            // global properties
+    7,            // user value
+    1,            // the keyboard
+    2,            // four-way input
+    nullptr,      // the window is the playfield
+    TRUE,         // transitions
+    kNoResource,  // background
+    0x01850000,   // music
+    0x0A8800BA,   // pause image
+    0x01860001,   // sound group
+    0x01850000,   // music group
+    0x00860004,   // preload
+    BuildIntroSequence<kIntroImageDravolet>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence,
+    nullptr,
+    kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
+    0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
+    0x0A8B0051, 0x0A8B0003, 0x0A8B0005,                               // bonus tally
+    &kHighScores,
+    {kNoResource, kNoResource, kNoResource, kNoResource, 0},
+    0x0A820036,  // background tile
+    CreatePlayerOf<CDravoletPlayer>, &gDravoletPlayerDef,
+};
+
+CDravoletScene::CDravoletScene() : CStandardScene(u"Dravolet", &gDravoletDef) {}
+
+CDravoletScene::~CDravoletScene() { DeleteObjects(); }
+
+void CDravoletScene::DeleteObjects() {
+  if (gDravolet.scene == this) DeleteDravoletObjects();
+}
+
+// ---- opening and closing ----
+
+BOOL CDravoletScene::OnSetupResKeys() { return SetGameResKeys(u"Dravolet.kvd", u"DravoletFX.kvd", u"Dravolet.LVL"); }
+
+BOOL CDravoletScene::OnCreateScene() {
+  BOOL ok = CStandardScene::OnCreateScene() && CreateDravoletObjects(this);
+  SetAccelCommand(VK_F3, CMD_EXTRA_LIFE, 0, 0);
+  // The level pack: a pack the game cannot play ends the title here.
+  if (ok) {
+    ok = UseLevelPack(kLevelGroup, gDravoletLevelCodes);
+    gDravolet.levelCount = int(GetLevelPackCount());
+  }
+  return ok;
+}
+
+BOOL CDravoletScene::CheckLevel(UINT, UINT resId) {
+  return ReadDravoletLevel(this, resId, nullptr) == dravolet_level::Refusal::kNone;
+}
+
+void CDravoletScene::OnCloseScene() {
+  DeleteObjects();
+  CStandardScene::OnCloseScene();
+}
+
+// ---- commands, input and messages ----
+
+UINT CDravoletScene::OnCommand(UINT id, LPARAM lParam) {
+  CDravoletPlayer* player = gDravolet.player;
+  CDravoletController* controller = gDravolet.controller;
+  switch (id) {
+    case CMD_EXTRA_LIFE:
+      // Without a current player there is nobody to give the life to.
+      if (player) {
+        player->AddPropertyValue(player->PLAYERPROP_LIVES, 1);
+        PlaySound(kExtraLifeSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
+      }
+      break;
+    case CMD_LEVEL_TIMEOUT:
+      PlaySound(kTimeOutSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
+      if (controller) controller->PostLifeLost();
+      break;
+    case CMD_INTRO_SCROLL:
+      if (controller) controller->IntroScrollStep();
+      break;
+    case CMD_AMBIENT_SOUND:
+      if (controller) controller->PlayAmbientSound();
+      break;
+    case CMD_GAME_MENU:
+      if (CGameTitle* title = GetGameTitle()) {
+        // The dialog's own key table passes nothing on: F3 is bound in it too.
+        if (title->CreateDialog(GetRoot(), DLG_CONFIRM_GAME, 0)) SetAccelCommand(VK_F3, CMD_EXTRA_LIFE, 0, 0);
+      }
+      break;
+    case GC_GAME_CONFIRMED:
+      if (controller) controller->PostLifeLost();
+      break;
+    default:
+      break;
+  }
+  return CStandardScene::OnCommand(id, lParam);
+}
+
+void CDravoletScene::OnInput(UINT command, int x, int y, void* param) {
+  if (gDravolet.player && gDravolet.traveller)
+    gDravolet.traveller->HandleInput(command, x, y, int(reinterpret_cast<INT_PTR>(param)));
+  if (CIdleHandler* idle = GetIdleHandler()) idle->ResetIdleTime();
+}
+
+LRESULT CDravoletScene::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case MSG_TRAVELLER_HIT:
+      if (gDravolet.traveller) gDravolet.traveller->StartDeath();
+      return TRUE;
+    case MSG_LIFE_LOST:
+      if (IsPlaying()) {
+        if (CDravoletPlayer* player = gDravolet.player) player->AddPropertyValue(player->PLAYERPROP_LIVES, -1);
+        EndPlay(FALSE);
+      }
+      return TRUE;
+    default:
+      return CScene::OnMessage(msg, wParam, lParam);
+  }
+}
+
+void CDravoletScene::OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) {
+  CStandardScene::OnAnimNotify(element, code, a, b);
+}
+
+// ---- the flow ----
+
+void CDravoletScene::OnSetUpTurn() {
+  SetRedraw(FALSE, TRUE);
+  if (gDravolet.controller) gDravolet.controller->StartLevel();
+  SetRedraw(TRUE, TRUE);
+}
+
+void CDravoletScene::OnPlayStarted() {}
+
+void CDravoletScene::OnPlayStopped() {
+  if (gDravolet.controller) gDravolet.controller->StopLevel();
+}
+
+void CDravoletScene::OnNewGame() {
+  if (gDravolet.controller) gDravolet.controller->StopLevel();
+  ApplyLevelCode();
+}
+
+void CDravoletScene::OnSceneStart() {
+  LoadResourcePtr(kSharedSoundList);
+  SetPalette(kPalette);
+  gDravolet.levelCount = int(GetLevelPackCount());
+  SetLevelCount(GetLevelPackCount());
+  if (gDravolet.controller) gDravolet.controller->CreateHud(GetRoot());
+  gDravolet.player = static_cast<CDravoletPlayer*>(GetCurrentPlayer());
+  if (CCursorHandler* cursor = GetCursorHandler()) cursor->SetCursor(kArrowCursor);
+}
+
+int CDravoletScene::GetBonus() { return gDravolet.controller ? gDravolet.controller->GetBonus() : kLevelBonus; }
+
+extern "C" __attribute__((visibility("default"))) CScene* CreateScene(LPARAM) { return new CDravoletScene; }

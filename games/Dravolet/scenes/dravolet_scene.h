@@ -1,0 +1,65 @@
+// CDravoletScene: the game's scene, the framework's standard scene with the
+// rules of Dravolet on top: its resource files, the game objects every level
+// reuses (made when the scene opens, deleted when it closes), the F3 key
+// (one more life, in every state), and the flow hooks that hand the levels
+// to the controller.
+//
+// CreateScene makes it; the program's title names it and exports it.
+#pragma once
+
+#include <gamekit/game_def.h>
+#include <gamekit/game_scene_ex.h>
+#include <windows.h>
+
+class CElement;
+
+// The game's definition (its column of the framework's table, with the
+// player factory and the players' definition).
+extern const GAMEDEF gDravoletDef;
+
+class CDravoletScene : public CStandardScene {
+ public:
+  static constexpr UINT kArrowCursor = 3;
+
+  CDravoletScene();
+  // What a scene that failed to open made goes here.
+  ~CDravoletScene() override;
+
+  // The base, the game's objects, F3; then the level pack's check (every
+  // level through the level reader) and the level codes. FALSE when a step
+  // fails: a pack the game cannot play is reported and ends the title.
+  BOOL OnCreateScene() override;
+  // The five standard keys, the level pack by the title's choice.
+  BOOL OnSetupResKeys() override;
+  // A level the level reader takes.
+  BOOL CheckLevel(UINT index, UINT resId) override;
+  // The game's objects, then the base.
+  void OnCloseScene() override;
+  // The game's commands (F3, the timers, the give-up); then the base for
+  // every command.
+  UINT OnCommand(UINT id, LPARAM lParam) override;
+  // The current traveller steers by the current player's input; the idle
+  // countdown restarts.
+  void OnInput(UINT command, int x, int y, void* param) override;
+  // MSG_TRAVELLER_HIT, MSG_LIFE_LOST (TRUE); others to the base.
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) override;
+  using CGameScene::OnAnimNotify;
+  // Redraw off, the controller's level start, redraw on.
+  void OnSetUpTurn() override;
+  void OnPlayStarted() override;
+  void OnPlayStopped() override;
+  // The level stopped, then the level code.
+  void OnNewGame() override;
+  // The shared sound list, the palette, the level count, the HUD, the
+  // current player, the arrow cursor.
+  void OnSceneStart() override;
+  int GetBonus() override;
+
+ private:
+  void DeleteObjects();
+};
+
+// The scene's creation function (the title's, and exported for a moniker
+// that asks the program for it): NULL when out of memory.
+extern "C" CScene* CreateScene(LPARAM param);

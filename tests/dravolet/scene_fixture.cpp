@@ -1,0 +1,250 @@
+#include "scene_fixture.h"
+
+#include <gamekit/tile_map.h>
+#include <telbor/data_store.h>
+#include <telbor/tree.h>
+#include <vt/ext.h>
+
+#include <cstdlib>
+
+#include "destination_marker.h"
+#include "kvd_writer.h"
+
+namespace dl = dravolet_level;
+
+namespace dravolet_scene_test {
+
+namespace {
+
+CScene* CreateRecordingScene(LPARAM) { return new RecordingScene; }
+
+void Copy(WCHAR* to, size_t room, const std::u16string& from) {
+  size_t i = 0;
+  for (; i < from.size() && i + 1 < room; i++) to[i] = from[i];
+  to[i] = 0;
+}
+
+std::u16string Handheld(const std::string& host) {
+  WCHAR path[MAX_PATH];
+  EXPECT_TRUE(VtHandheldPath(host.c_str(), path, MAX_PATH)) << host;
+  return path;
+}
+
+}  // namespace
+
+Bytes Level(const std::vector<std::string>& rows) {
+  const int h = int(rows.size()), w = h ? int(rows[0].size()) : 0;
+  std::vector<uint8_t> tiles;
+  for (const std::string& row : rows) {
+    for (char c : row) {
+      uint8_t code = 0;
+      switch (c) {
+        case '=': code = 2; break;
+        case '-': code = 8; break;
+        case '#': code = 5; break;
+        case 'h': code = 31; break;
+        default:
+          if (c >= 'a' && c <= 'e') code = uint8_t(30 + 2 * (c - 'a'));
+          break;
+      }
+      tiles.push_back(code);
+    }
+  }
+  // Lane rows still: speed 0, an empty pattern.
+  std::vector<dl::DRAVOLETROW> info(size_t(h), dl::DRAVOLETROW{0, 0, 0, 25});
+  return dl::WriteLevel(w, h, tiles, info);
+}
+
+Bytes Town(int cols, int rows, const std::vector<int>& laneRows) {
+  std::vector<std::string> grid(size_t(rows), std::string(size_t(cols), '.'));
+  for (int c = 0; c < cols; c++) grid[0][c] = 'h';
+  for (int k = 0; k < 5 && 1 + 2 * k < cols; k++) grid[0][1 + 2 * k] = char('a' + k);
+  for (int r : laneRows) grid[size_t(r)] = std::string(size_t(cols), '=');
+  grid[size_t(rows - 1)] = std::string(size_t(cols), '-');
+  return Level(grid);
+}
+
+void DravoletSceneTest::SetUp() {
+  ASSERT_TRUE(sandbox.Open("vt-dravolet-scene"));
+  std::srand(1);
+  CGameSceneEx::ResetFirstPrompt();
+  vt::headless::ClearTrace();
+}
+
+void DravoletSceneTest::TearDown() {
+  if (title) {
+    title->ExitTitle();
+    Pump();
+    delete title;
+    title = nullptr;
+  }
+  sandbox.Close();
+}
+
+void DravoletSceneTest::UsePack(const std::vector<Bytes>& records) {
+  kvd::Writer w(16);
+  // The level group is record 2 of key 4; its members follow it.
+  w.AddData(Bytes{0});
+  w.AddData(Bytes{0});
+  std::vector<uint32_t> ids;
+  for (size_t i = 0; i < records.size(); i++) ids.push_back(MakeResId(4, RESTYPE_DATA, UINT(3 + i)));
+  ASSERT_EQ(MakeResId(4, RESTYPE_GROUP, w.AddGroup(ids)), kLevelGroup);
+  for (const Bytes& r : records) w.AddData(r);
+  std::string error;
+  ASSERT_TRUE(w.WriteFile(sandbox.dir + "/Test.LVL", &error)) << error;
+  CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Dravolet", CDataStore::KEY_MACHINE);
+  store->SetDataString(u"LevelPack", u"Test.LVL");
+  store->Release();
+}
+
+bool DravoletSceneTest::Open() {
+  titleDef = {};
+  titleDef.cbSize = CTitle::TITLEDEF_SIZE;
+  Copy(titleDef.szTitle, 128, u"Dravolet");
+  titleDef.pfnCreateScene = CreateRecordingScene;
+  Copy(titleDef.szDataStore, 255, u"Software\\Quenlow\\Vantorel");
+  Copy(titleDef.szSearchPath, 261, Handheld(sandbox.dir) + u";" + Handheld(VT_BIN_DIR));
+  titleDef.nIcon = 1;
+  titleDef.nDisplayWidth = 800;
+  titleDef.nDisplayHeight = 600;
+  title = new CGameTitle(titleDef);
+  if (!title->InitTitle(NULL, FALSE) || !pScene) return false;
+  Pump();
+  return Scene() != nullptr;
+}
+
+RecordingScene* DravoletSceneTest::Scene() const {
+  return pScene ? dynamic_cast<RecordingScene*>(static_cast<CScene*>(pScene)) : nullptr;
+}
+
+CDravoletPlayer* DravoletSceneTest::Player(int i) const {
+  return Scene() ? static_cast<CDravoletPlayer*>(Scene()->GetPlayer(i)) : nullptr;
+}
+
+int DravoletSceneTest::Pump() {
+  int n = 0;
+  MSG msg;
+  for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
+    if (msg.message == WM_QUIT) break;
+    n++;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return n;
+}
+
+void DravoletSceneTest::Run(DWORD ms, DWORD step) {
+  const DWORD end = vt::headless::Now() + ms;
+  for (DWORD now = vt::headless::Now(); int(end - now) > 0; now = vt::headless::Now()) {
+    const DWORD left = end - now;
+    vt::headless::Advance(step < left ? step : left);
+    Pump();
+    if (pScene) pScene->Service();
+  }
+  Pump();
+}
+
+bool DravoletSceneTest::RunUntil(const std::function<bool()>& done, DWORD maxMs, DWORD step) {
+  const DWORD end = vt::headless::Now() + maxMs;
+  while (!done() && int(end - vt::headless::Now()) > 0) Run(step, step);
+  return done();
+}
+
+void DravoletSceneTest::Key(UINT vk) {
+  vt::headless::KeyPress(vk);
+  Run(10, 1);
+}
+
+void DravoletSceneTest::WalkUpTo(int row) {
+  for (int guard = 0; guard < 40 && Traveller() && Traveller()->IsAlive() && Traveller()->GetRow() > row; guard++)
+    StepKey(VK_UP);
+}
+
+void DravoletSceneTest::WalkAcrossTo(int col) {
+  for (int guard = 0; guard < 40 && Traveller() && Traveller()->IsAlive() && Traveller()->GetCol() != col; guard++)
+    StepKey(Traveller()->GetCol() < col ? VK_RIGHT : VK_LEFT);
+}
+
+int DravoletSceneTest::Score() const { return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_SCORE) : -1; }
+int DravoletSceneTest::Lives() const { return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_LIVES) : -1; }
+int DravoletSceneTest::Delivered() const { return Current() ? Current()->GetPropertyValue(PLAYERPROP_DELIVERED) : -1; }
+
+int DravoletSceneTest::OpenDoorColumn() const {
+  CTraveller* t = Traveller();
+  if (!t || !pTileMap) return -1;
+  for (int c = 0; c < pTileMap->width; c++) {
+    MAPCELL* cell = GetMapCell(c, 0);
+    if (cell && cell->tile == gDravolet.markers[t->GetIndex()]->GetTile()) return c;
+  }
+  return -1;
+}
+
+std::vector<int> DravoletSceneTest::OpenMarkers() const {
+  std::vector<int> out;
+  for (int i = 0; i < kTravellers; i++)
+    if (gDravolet.markers[i] && gDravolet.markers[i]->IsVisible()) out.push_back(i);
+  return out;
+}
+
+bool DravoletSceneTest::Deliver() {
+  const int door = OpenDoorColumn();
+  if (door < 0) return false;
+  WalkUpTo(1);
+  WalkAcrossTo(door);
+  const int before = Delivered();
+  Key(VK_UP);
+  return RunUntil([&] { return Delivered() != before || !Scene()->IsPlaying(); }, 5000, 1) &&
+         !Traveller()->IsAlive();
+}
+
+void DravoletSceneTest::Restart(int level, int delivered) {
+  CDravoletPlayer* p = Current();
+  ASSERT_NE(p, nullptr);
+  Controller()->StopLevel();
+  p->SetPropertyValue(p->PLAYERPROP_LEVEL, level);
+  p->SetPropertyValue(PLAYERPROP_DELIVERED, delivered);
+  Controller()->StartLevel();
+}
+
+namespace {
+CConfirmDialog* FindDialog(CTreeNode* node) {
+  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext()) {
+    if (CConfirmDialog* d = dynamic_cast<CConfirmDialog*>(c)) return d;
+    if (CConfirmDialog* d = FindDialog(c)) return d;
+  }
+  return nullptr;
+}
+}  // namespace
+
+CConfirmDialog* DravoletSceneTest::AskGiveUp() {
+  Scene()->OnCommand(CMD_GAME_MENU, 0);
+  Run(50);
+  return FindDialog(pScene ? pScene->GetRoot() : nullptr);
+}
+
+void DravoletSceneTest::Confirm(CConfirmDialog* dialog) {
+  ASSERT_NE(dialog, nullptr);
+  dialog->OnCommand(CConfirmDialog::ID_YES, 0);
+  Run(CConfirmDialog::kAnswerMs + 100);
+}
+
+std::vector<UINT> DravoletSceneTest::TakeSounds() {
+  std::vector<UINT> out;
+  if (Scene()) out.swap(Scene()->sounds);
+  return out;
+}
+
+std::vector<std::string> DravoletSceneTest::TakeMessages() {
+  std::vector<std::string> out;
+  for (const std::string& line : vt::headless::Trace()) {
+    const std::string mark = "msgbox ";
+    if (line.rfind(mark, 0) == 0 && line.rfind("msgbox answer", 0) != 0) {
+      const size_t colon = line.find(": ");
+      out.push_back(colon == std::string::npos ? line.substr(mark.size()) : line.substr(colon + 2));
+    }
+  }
+  vt::headless::ClearTrace();
+  return out;
+}
+
+}  // namespace dravolet_scene_test
