@@ -6,7 +6,8 @@
 // for the rules that have one, and take only what the map can hold: then the
 // writer, given what it read, writes the record's bytes back as they were.
 // The record is then loaded by the level map of a scene with the game's
-// content and the game block filled (cell kinds, markers, travellers, pools);
+// content and the game's own objects (CreateDravoletObjects: full pools, the
+// travellers, the markers, the controller without its HUD);
 // every cell of a loaded map answers every query of a hero and an enemy
 // coming from each side. Nothing may crash, leak or read out of bounds; a
 // refused record places nothing.
@@ -19,7 +20,6 @@
 #include <gamekit/game_scene.h>
 #include <gamekit/game_title.h>
 #include <gamekit/make_element.h>
-#include <gamekit/path_finder.h>
 #include <gamekit/player.h>
 #include <gamekit/tile_actor.h>
 #include <quarrin/quarrin.h>
@@ -39,17 +39,13 @@
 #include <string>
 #include <vector>
 
-#include "crossing_walker.h"
-#include "destination_marker.h"
 #include "dravolet_game.h"
 #include "dravolet_level.h"
-#include "dravolet_tiles.h"
+#include "dravolet_objects.h"
 #include "kvd_writer.h"
-#include "lane_object.h"
 #include "level_format.h"
 #include "row_traffic_standin.h"
 #include "scratch_file.h"
-#include "traveller.h"
 
 namespace {
 
@@ -133,44 +129,6 @@ Asker* gHero = nullptr;
 Asker* gEnemy = nullptr;
 ScratchFile* gScratch = nullptr;
 
-// The game block as the scene fills it: the path finder, the timer parent,
-// the cell kinds, the markers, the travellers, full pools, the level map and
-// its play view.
-bool MakeObjects() {
-  CElement* root = pScene->GetRoot();
-  SIZE tile = {0, 0};
-  pScene->GetDibSize(kFirstTileImage, tile);
-  if (tile.cx <= 0 || tile.cy <= 0) return false;
-  gDravolet.map.tileWidth = int(tile.cx);
-  gDravolet.map.tileHeight = int(tile.cy);
-  gDravolet.pathFinder = new CPathFinder(16, 10, 4);
-  gDravolet.timerParent = MakeElement(new CElement(root, 0, 0));
-  gDravolet.groundTile = new CGroundTile;
-  for (int i = 0; i < 11; i++) gDravolet.walkwayTiles[i] = new CWalkwayTile(TILE_WALKWAY_FIRST + i);
-  gDravolet.walkwayRowTile = new CWalkwayRowTile;
-  gDravolet.laneTile = new CLaneTile;
-  gDravolet.blockedTile = new CBlockedTile;
-  for (int i = 0; i < kTravellers; i++) {
-    gDravolet.markers[i] = MakeElement(new CDestinationMarker(root, kFirstMarkerSet + 3 * UINT(i), i));
-    gDravolet.travellers[i] = MakeElement(new CTraveller(i));
-    if (!gDravolet.markers[i] || !gDravolet.travellers[i]) return false;
-  }
-  gDravolet.laneTraffic = new TObjectPool<CLaneObject>(POOL_LANE_TRAFFIC);
-  gDravolet.rowWalkers = new TObjectPool<CLaneObject>(POOL_ROW_WALKERS);
-  gDravolet.crossingWalkers = new TObjectPool<CCrossingWalker>(POOL_CROSSING_WALKERS);
-  for (UINT i = 0; i < POOL_LANE_TRAFFIC; i++) gDravolet.laneTraffic->AddFree(MakeElement(new CLaneObject(kTrafficSets[i % 7])));
-  for (UINT i = 0; i < POOL_ROW_WALKERS; i++) gDravolet.rowWalkers->AddFree(MakeElement(new CLaneObject(kRowWalkerSets[i % 2])));
-  for (UINT i = 0; i < POOL_CROSSING_WALKERS; i++)
-    gDravolet.crossingWalkers->AddFree(MakeElement(new CCrossingWalker(i % 2 ? kWalkerSetB : kWalkerSetA)));
-  gDravolet.level = new CDravoletLevel;
-  if (!gDravolet.level->GetLevelElement()) return false;
-  const int w = int(CTitle::GetScreenWidth()), h = int(CTitle::GetScreenHeight());
-  const int tw = gDravolet.map.tileWidth, th = gDravolet.map.tileHeight;
-  const DRAVOLETVIEW view = {{-w / 2, th - h / 2, w / 2, h / 2}, {tw, th}, 4, 4};
-  gDravolet.level->SetViewBox(&view);
-  return true;
-}
-
 bool Setup() {
   char tmpl[] = "/tmp/fuzz-dravolet-XXXXXX";
   if (!mkdtemp(tmpl)) return false;
@@ -192,7 +150,9 @@ bool Setup() {
   ClearDravoletGame();
   gTitle = new CGameTitle(def);
   if (!gTitle->InitTitle(NULL, FALSE) || !CGameScene::GetGameScene()) return false;
-  if (!MakeObjects()) return false;
+  // The game's own objects, as its scene makes them (full pools, the
+  // controller's actors and the play view).
+  if (!CreateDravoletObjects(CGameScene::GetGameScene()) || !gDravolet.level) return false;
   gHero = MakeElement(new Asker(ACTOR_KIND_HERO));
   gEnemy = MakeElement(new Asker(ACTOR_KIND_ENEMY));
   gScratch = new ScratchFile("fuzz_dravolet_level");

@@ -26,7 +26,9 @@
 #include "level_format.h"
 #include "test_sandbox.h"
 
+class CCrossingWalker;
 class CDravoletLevel;
+class CLaneObject;
 
 namespace dravolet_test {
 
@@ -57,6 +59,9 @@ struct ClipProbe {
   RECT box;
 };
 ClipProbe ClipOf(CElement* poolObject);
+// Pool objects whose clip box ClipOf can read.
+CLaneObject* MakeProbeLaneObject(UINT set);
+CCrossingWalker* MakeProbeWalker(UINT set);
 
 class LevelMapTest : public ::testing::Test {
  protected:
@@ -96,12 +101,7 @@ class LevelMapTest : public ::testing::Test {
   TestScene* scene = nullptr;
   CStandardPlayer* player = nullptr;
   std::vector<CElement*> owned;  // deleted at the end, last first
-  std::vector<CTile*> kinds;
   int files = 0;
-
-  static constexpr int kLaneObjects = 8;
-  static constexpr int kRowWalkers = 6;
-  static constexpr int kCrossingWalkers = 4;
 
  private:
   int Pump();

@@ -144,10 +144,18 @@ std::vector<T*> FreeOrder(TObjectPool<T>* pool) {
 }
 
 TEST_F(LevelMapRows, FreeListsAreShuffledAndClippedToTheWorld) {
+  // One object of each pool whose clip box the test can read.
+  CLaneObject* probes[2] = {MakeProbeLaneObject(kTrafficSets[0]), MakeProbeLaneObject(kRowWalkerSets[0])};
+  CCrossingWalker* walkerProbe = MakeProbeWalker(kWalkerSetA);
+  ASSERT_TRUE(probes[0] && probes[1] && walkerProbe);
+  owned.insert(owned.end(), {probes[0], probes[1], walkerProbe});
+  gDravolet.laneTraffic->AddFree(probes[0]);
+  gDravolet.rowWalkers->AddFree(probes[1]);
+  gDravolet.crossingWalkers->AddFree(walkerProbe);
   const auto lanes = FreeOrder(gDravolet.laneTraffic);
   const auto walkers = FreeOrder(gDravolet.rowWalkers);
   const auto crossing = FreeOrder(gDravolet.crossingWalkers);
-  for (CLaneObject* o : lanes) ASSERT_FALSE(ClipOf(o).on);
+  ASSERT_FALSE(ClipOf(probes[0]).on);
   ASSERT_TRUE(Load(Grid(kRows, {}, kRecord)));
   const RECT world = gDravolet.map.bounds;
   const auto lanesAfter = FreeOrder(gDravolet.laneTraffic);
@@ -161,11 +169,11 @@ TEST_F(LevelMapRows, FreeListsAreShuffledAndClippedToTheWorld) {
   EXPECT_NE(lanes, lanesAfter);
   EXPECT_NE(walkers, walkersAfter);
   EXPECT_NE(crossing, crossingAfter);
-  std::vector<CElement*> all(lanesAfter.begin(), lanesAfter.end());
-  all.insert(all.end(), walkersAfter.begin(), walkersAfter.end());
-  all.insert(all.end(), crossingAfter.begin(), crossingAfter.end());
-  ASSERT_EQ(int(all.size()), kLaneObjects + kRowWalkers + kCrossingWalkers);
-  for (CElement* e : all) {
+  EXPECT_EQ(lanesAfter.size(), size_t(POOL_LANE_TRAFFIC) + 1);
+  EXPECT_EQ(walkersAfter.size(), size_t(POOL_ROW_WALKERS) + 1);
+  EXPECT_EQ(crossingAfter.size(), size_t(POOL_CROSSING_WALKERS) + 1);
+  for (CElement* e : {static_cast<CElement*>(probes[0]), static_cast<CElement*>(probes[1]),
+                      static_cast<CElement*>(walkerProbe)}) {
     const ClipProbe c = ClipOf(e);
     EXPECT_TRUE(c.on);
     EXPECT_EQ(c.box.left, world.left);
