@@ -2,6 +2,7 @@
 
 #include <gamekit/tile_map.h>
 #include <telbor/data_store.h>
+#include <telbor/dialog.h>
 #include <telbor/tree.h>
 #include <vt/ext.h>
 
@@ -214,7 +215,15 @@ CConfirmDialog* FindDialog(CTreeNode* node) {
   }
   return nullptr;
 }
+
+bool AnyDialog(CTreeNode* node) {
+  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext())
+    if (dynamic_cast<CEDialog*>(c) || AnyDialog(c)) return true;
+  return false;
+}
 }  // namespace
+
+bool DravoletSceneTest::DialogOpen() const { return AnyDialog(pScene ? pScene->GetRoot() : nullptr); }
 
 CConfirmDialog* DravoletSceneTest::AskGiveUp() {
   Scene()->OnCommand(CMD_GAME_MENU, 0);

@@ -110,6 +110,8 @@ class DravoletSceneTest : public ::testing::Test {
   void Restart(int level, int delivered = 0);
   // The give-up's question (CMD_GAME_MENU), open; null when none opened.
   CConfirmDialog* AskGiveUp();
+  // A dialog (a menu, a question) is open in the scene.
+  bool DialogOpen() const;
   // Its yes, and the answer's time.
   void Confirm(CConfirmDialog* dialog);
   std::vector<UINT> TakeSounds();

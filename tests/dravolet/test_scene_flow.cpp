@@ -170,12 +170,23 @@ TEST_F(DravoletPlayTest, AGiveUpConfirmedInPlayCostsOneLife) {
   EXPECT_EQ(Lives(), lives - 1);
 }
 
-TEST_F(DravoletPlayTest, F3GivesALifeInPlayInADialogAndBetweenTurnsUpToTen) {
+TEST_F(DravoletPlayTest, F3GivesALifeInPlayInTheMenuInADialogAndBetweenTurnsUpToTen) {
   TakeSounds();
   int lives = Lives();
   Key(VK_F3);
   EXPECT_EQ(Lives(), ++lives);
   EXPECT_EQ(CountOf(TakeSounds(), kExtraLifeSound), 1u);
+  // In the pause menu (Escape), then back to the game.
+  ASSERT_FALSE(DialogOpen());
+  Key(VK_ESCAPE);
+  Run(300);
+  ASSERT_TRUE(DialogOpen());
+  Key(VK_F3);
+  EXPECT_EQ(Lives(), ++lives);
+  EXPECT_EQ(CountOf(TakeSounds(), kExtraLifeSound), 1u);
+  Key(VK_ESCAPE);
+  Run(300);
+  ASSERT_FALSE(DialogOpen());
   // The give-up's dialog is open.
   CConfirmDialog* dialog = AskGiveUp();
   ASSERT_NE(dialog, nullptr);

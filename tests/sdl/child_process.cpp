@@ -83,7 +83,14 @@ void SuppressHostLeaks(const std::string& dir) {
     std::fputs("leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libGLX\nleak:libGL.so\nleak:_dri.so\nleak:libasound.so\n", f);
     std::fclose(f);
   }
-  std::string lsan = "suppressions=" + suppressions + ":print_suppressions=0";
+  // The leak check leaves out the thread storage of libraries loaded at run
+  // time (the software GL's compiler has some). The sanitizer runtime guesses
+  // where such a block begins from the bytes before it, which it reads as a C
+  // library header: one that lands on the wrong offset in the heap gives it a
+  // range at a small address, and the check dies at exit on a bad read. The
+  // storage of the program's own libraries, taken at start, is still looked
+  // through.
+  std::string lsan = "suppressions=" + suppressions + ":print_suppressions=0:intercept_tls_get_addr=0";
   setenv("LSAN_OPTIONS", lsan.c_str(), 1);
 }
 

@@ -27,7 +27,9 @@ int RunHeadless(const std::string& name, const std::string& folder,
 // In a child: dies with the test program, writes its output to log.
 void DetachChild(const char* log);
 // Writes the leak suppressions for the host's desktop and audio libraries
-// into dir and points LSAN_OPTIONS at them (call in a child before exec).
+// into dir and points LSAN_OPTIONS at them, with the thread storage of
+// libraries loaded at run time left out of the leak check (call in a child
+// before exec).
 void SuppressHostLeaks(const std::string& dir);
 
 }  // namespace vttest

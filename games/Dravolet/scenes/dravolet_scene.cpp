@@ -101,10 +101,7 @@ UINT CDravoletScene::OnCommand(UINT id, LPARAM lParam) {
       if (controller) controller->PlayAmbientSound();
       break;
     case CMD_GAME_MENU:
-      if (CGameTitle* title = GetGameTitle()) {
-        // The dialog's own key table passes nothing on: F3 is bound in it too.
-        if (title->CreateDialog(GetRoot(), DLG_CONFIRM_GAME, 0)) SetAccelCommand(VK_F3, CMD_EXTRA_LIFE, 0, 0);
-      }
+      if (CGameTitle* title = GetGameTitle()) title->CreateDialog(GetRoot(), DLG_CONFIRM_GAME, 0);
       break;
     case GC_GAME_CONFIRMED:
       if (controller) controller->PostLifeLost();
@@ -112,7 +109,21 @@ UINT CDravoletScene::OnCommand(UINT id, LPARAM lParam) {
     default:
       break;
   }
-  return CStandardScene::OnCommand(id, lParam);
+  const UINT result = CStandardScene::OnCommand(id, lParam);
+  BindExtraLife();
+  return result;
+}
+
+void CDravoletScene::BindExtraLife() {
+  // A dialog's key table passes nothing on: F3 is bound again in whatever
+  // table is on top now (the scene's own, or that of a dialog or menu a
+  // command has just opened), so that it gives a life in every state.
+  if (pScene == this) SetAccelCommand(VK_F3, CMD_EXTRA_LIFE, 0, 0);
+}
+
+void CDravoletScene::PromptNewGame() {
+  CStandardScene::PromptNewGame();
+  BindExtraLife();
 }
 
 void CDravoletScene::OnInput(UINT command, int x, int y, void* param) {

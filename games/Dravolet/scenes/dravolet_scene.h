@@ -36,7 +36,8 @@ class CDravoletScene : public CStandardScene {
   // The game's objects, then the base.
   void OnCloseScene() override;
   // The game's commands (F3, the timers, the give-up); then the base for
-  // every command.
+  // every command; then F3 bound in the key table on top (a dialog the
+  // command opened has its own).
   UINT OnCommand(UINT id, LPARAM lParam) override;
   // The current traveller steers by the current player's input; the idle
   // countdown restarts.
@@ -54,9 +55,12 @@ class CDravoletScene : public CStandardScene {
   // The shared sound list, the palette, the level count, the HUD, the
   // current player, the arrow cursor.
   void OnSceneStart() override;
+  // The base (the new-game menu), then F3 bound in its key table.
+  void PromptNewGame() override;
   int GetBonus() override;
 
  private:
+  void BindExtraLife();
   void DeleteObjects();
 };
 
