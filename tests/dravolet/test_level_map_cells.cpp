@@ -105,7 +105,9 @@ TEST_F(LevelMapCells, AnEnemyFromGroundEntersEveryFootpath) {
   CTileActor* enemy = MakeActor(ACTOR_KIND_ENEMY);
   for (int col = 0; col < 12; col++) {
     EXPECT_TRUE(Walk(enemy, col, 4, col, 5)) << "row 4 col " << col;  // codes 8 to 19
-    if (col < 10) EXPECT_TRUE(Walk(enemy, col, 6, col, 5)) << "row 6 col " << col;  // 20 to 29
+    if (col < 10) {
+      EXPECT_TRUE(Walk(enemy, col, 6, col, 5)) << "row 6 col " << col;  // 20 to 29
+    }
   }
 }
 

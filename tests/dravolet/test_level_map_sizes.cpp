@@ -158,7 +158,9 @@ TEST_F(LevelMapSizes, AHundredLevelsLeaveResourcesAndHeapFlat) {
     EXPECT_EQ(element->GetFirstChild(), element->GetLastChild());
     EXPECT_EQ(element->GetFirstChild(), static_cast<CTreeNode*>(Level()->GetBackground()));
     EXPECT_NE(pScene->FindResourceW(maps.back()), nullptr);
-    if (i > 0 && maps[size_t(i) - 1] != maps.back()) EXPECT_EQ(pScene->FindResourceW(maps[size_t(i) - 1]), nullptr);
+    if (i > 0 && maps[size_t(i) - 1] != maps.back()) {
+      EXPECT_EQ(pScene->FindResourceW(maps[size_t(i) - 1]), nullptr);
+    }
     if (i == 5) heapAfterWarmUp = mallinfo2().uordblks;
   }
   const size_t heapAtEnd = mallinfo2().uordblks;
