@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "destination_marker.h"
-#include "kvd_writer.h"
+#include "title_run.h"
 
 namespace dl = dravolet_level;
 
@@ -18,18 +18,6 @@ namespace dravolet_scene_test {
 namespace {
 
 CScene* CreateRecordingScene(LPARAM) { return new RecordingScene; }
-
-void Copy(WCHAR* to, size_t room, const std::u16string& from) {
-  size_t i = 0;
-  for (; i < from.size() && i + 1 < room; i++) to[i] = from[i];
-  to[i] = 0;
-}
-
-std::u16string Handheld(const std::string& host) {
-  WCHAR path[MAX_PATH];
-  EXPECT_TRUE(VtHandheldPath(host.c_str(), path, MAX_PATH)) << host;
-  return path;
-}
 
 }  // namespace
 
@@ -83,31 +71,12 @@ void DravoletSceneTest::TearDown() {
 }
 
 void DravoletSceneTest::UsePack(const std::vector<Bytes>& records) {
-  kvd::Writer w(16);
-  // The level group is record 2 of key 4; its members follow it.
-  w.AddData(Bytes{0});
-  w.AddData(Bytes{0});
-  std::vector<uint32_t> ids;
-  for (size_t i = 0; i < records.size(); i++) ids.push_back(MakeResId(4, RESTYPE_DATA, UINT(3 + i)));
-  ASSERT_EQ(MakeResId(4, RESTYPE_GROUP, w.AddGroup(ids)), kLevelGroup);
-  for (const Bytes& r : records) w.AddData(r);
-  std::string error;
-  ASSERT_TRUE(w.WriteFile(sandbox.dir + "/Test.LVL", &error)) << error;
-  CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Dravolet", CDataStore::KEY_MACHINE);
-  store->SetDataString(u"LevelPack", u"Test.LVL");
-  store->Release();
+  vttest::WriteLevelPack(sandbox.dir, records, kLevelGroup, u"Dravolet");
 }
 
 bool DravoletSceneTest::Open() {
-  titleDef = {};
-  titleDef.cbSize = CTitle::TITLEDEF_SIZE;
-  Copy(titleDef.szTitle, 128, u"Dravolet");
-  titleDef.pfnCreateScene = CreateRecordingScene;
-  Copy(titleDef.szDataStore, 255, u"Software\\Quenlow\\Vantorel");
-  Copy(titleDef.szSearchPath, 261, Handheld(sandbox.dir) + u";" + Handheld(VT_BIN_DIR));
-  titleDef.nIcon = 1;
-  titleDef.nDisplayWidth = 800;
-  titleDef.nDisplayHeight = 600;
+  titleDef = vttest::TestTitleDef(u"Dravolet", CreateRecordingScene, 800, 600,
+                                  vttest::HandheldPath(sandbox.dir) + u";" + vttest::HandheldPath(VT_BIN_DIR));
   title = new CGameTitle(titleDef);
   if (!title->InitTitle(NULL, FALSE) || !pScene) return false;
   Pump();
@@ -122,33 +91,12 @@ CDravoletPlayer* DravoletSceneTest::Player(int i) const {
   return Scene() ? static_cast<CDravoletPlayer*>(Scene()->GetPlayer(i)) : nullptr;
 }
 
-int DravoletSceneTest::Pump() {
-  int n = 0;
-  MSG msg;
-  for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
-    if (msg.message == WM_QUIT) break;
-    n++;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  return n;
-}
+int DravoletSceneTest::Pump() { return vttest::PumpMessages(); }
 
-void DravoletSceneTest::Run(DWORD ms, DWORD step) {
-  const DWORD end = vt::headless::Now() + ms;
-  for (DWORD now = vt::headless::Now(); int(end - now) > 0; now = vt::headless::Now()) {
-    const DWORD left = end - now;
-    vt::headless::Advance(step < left ? step : left);
-    Pump();
-    if (pScene) pScene->Service();
-  }
-  Pump();
-}
+void DravoletSceneTest::Run(DWORD ms, DWORD step) { vttest::RunClock(ms, step); }
 
 bool DravoletSceneTest::RunUntil(const std::function<bool()>& done, DWORD maxMs, DWORD step) {
-  const DWORD end = vt::headless::Now() + maxMs;
-  while (!done() && int(end - vt::headless::Now()) > 0) Run(step, step);
-  return done();
+  return vttest::RunClockUntil(done, maxMs, step);
 }
 
 void DravoletSceneTest::Key(UINT vk) {
@@ -243,17 +191,6 @@ std::vector<UINT> DravoletSceneTest::TakeSounds() {
   return out;
 }
 
-std::vector<std::string> DravoletSceneTest::TakeMessages() {
-  std::vector<std::string> out;
-  for (const std::string& line : vt::headless::Trace()) {
-    const std::string mark = "msgbox ";
-    if (line.rfind(mark, 0) == 0 && line.rfind("msgbox answer", 0) != 0) {
-      const size_t colon = line.find(": ");
-      out.push_back(colon == std::string::npos ? line.substr(mark.size()) : line.substr(colon + 2));
-    }
-  }
-  vt::headless::ClearTrace();
-  return out;
-}
+std::vector<std::string> DravoletSceneTest::TakeMessages() { return vttest::TakeTraceMessages(); }
 
 }  // namespace dravolet_scene_test

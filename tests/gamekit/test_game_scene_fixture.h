@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "title_run.h"
+
 namespace gflow {
 
 using Log = std::vector<std::string>;
@@ -182,19 +184,7 @@ inline CElement* RecordDialog(CElement*, UINT type, int) {
   return nullptr;
 }
 
-inline CTitle::TITLEDEF MakeTitleDef(SCENEPROC fn) {
-  CTitle::TITLEDEF d = {};
-  d.cbSize = CTitle::TITLEDEF_SIZE;
-  const char16_t name[] = u"FlowGame";
-  for (size_t i = 0; i < sizeof(name) / sizeof(name[0]); ++i) d.szTitle[i] = name[i];
-  d.pfnCreateScene = fn;
-  const char16_t store[] = u"Software\\Quenlow\\Vantorel";
-  for (size_t i = 0; i < sizeof(store) / sizeof(store[0]); ++i) d.szDataStore[i] = store[i];
-  d.nIcon = 1;
-  d.nDisplayWidth = 800;
-  d.nDisplayHeight = 600;
-  return d;
-}
+inline CTitle::TITLEDEF MakeTitleDef(SCENEPROC fn) { return vttest::TestTitleDef(u"FlowGame", fn, 800, 600); }
 
 class TestGameTitle : public CGameTitle {
  public:
@@ -208,22 +198,7 @@ class TestGameTitle : public CGameTitle {
 
 // The definition of a plain test game: two players in turns, no builders,
 // no images, no music.
-inline GAMEDEF PlainDef() {
-  GAMEDEF d = {};
-  d.maxPlayers = 2;
-  d.defaultInputMethod = 2;
-  d.inputMode = 4;
-  d.background = kNoResource;
-  d.pauseImage = kNoResource;
-  d.soundGroup = kNoResource;
-  d.musicGroup = kNoResource;
-  d.preload = kNoResource;
-  d.bestPanelDigits = d.player1PanelDigits = d.player2PanelDigits = kNoResource;
-  d.tallyLevelDigits = d.tallyLevelLabel = d.tallyPlayer1Label = d.tallyPlayer2Label = kNoResource;
-  d.tallyBonusDigits = d.tallyBonusLabel = d.tallyBonusImage = kNoResource;
-  d.backgroundTile = kNoResource;
-  return d;
-}
+inline GAMEDEF PlainDef() { return vttest::PlainGameDef(2); }
 
 // Set by the tests of the extended scene.
 inline void (*ResetFlowStatics)() = CGameSceneEx::ResetFirstPrompt;

@@ -16,28 +16,14 @@
 #include "nubrane_level.h"
 #include "nubrane_player.h"
 #include "pickups.h"
+#include "title_run.h"
 
 
 namespace nubrane_test {
 
 namespace {
 
-GAMEDEF MakeDef() {
-  GAMEDEF d = {};
-  d.maxPlayers = 2;
-  d.defaultInputMethod = 2;
-  d.inputMode = 4;
-  d.background = kNoResource;
-  d.pauseImage = kNoResource;
-  d.soundGroup = kNoResource;
-  d.musicGroup = kNoResource;
-  d.preload = kNoResource;
-  d.bestPanelDigits = d.player1PanelDigits = d.player2PanelDigits = kNoResource;
-  d.tallyLevelDigits = d.tallyLevelLabel = d.tallyPlayer1Label = d.tallyPlayer2Label = kNoResource;
-  d.tallyBonusDigits = d.tallyBonusLabel = d.tallyBonusImage = kNoResource;
-  d.backgroundTile = kNoResource;
-  return d;
-}
+GAMEDEF MakeDef() { return vttest::PlainGameDef(2); }
 
 const GAMEDEF& Def() {
   static const GAMEDEF d = MakeDef();
@@ -46,25 +32,9 @@ const GAMEDEF& Def() {
 
 CScene* CreateTestScene(LPARAM) { return new TestScene; }
 
-CTitle::TITLEDEF MakeTitleDef() {
-  CTitle::TITLEDEF d = {};
-  d.cbSize = CTitle::TITLEDEF_SIZE;
-  const char16_t name[] = u"NubraneTest";
-  for (size_t i = 0; i < sizeof(name) / sizeof(name[0]); ++i) d.szTitle[i] = name[i];
-  d.pfnCreateScene = CreateTestScene;
-  const char16_t store[] = u"Software\\Quenlow\\Vantorel";
-  for (size_t i = 0; i < sizeof(store) / sizeof(store[0]); ++i) d.szDataStore[i] = store[i];
-  d.nIcon = 1;
-  d.nDisplayWidth = 240;
-  d.nDisplayHeight = 320;
-  return d;
-}
+CTitle::TITLEDEF MakeTitleDef() { return vttest::TestTitleDef(u"NubraneTest", CreateTestScene, 240, 320); }
 
-BOOL Bind(CScene* scene, BYTE key, const char* file) {
-  WCHAR path[MAX_PATH];
-  if (!VtHandheldPath((std::string(VT_BIN_DIR) + "/" + file).c_str(), path, MAX_PATH)) return FALSE;
-  return scene->SetResKey(key, path, NULL);
-}
+BOOL Bind(CScene* scene, BYTE key, const char* file) { return vttest::BindBinFile(scene, key, file); }
 
 // The stand-ins' scripts: a one-cell walk per direction, an act of 100 ms.
 struct Scripts {
@@ -309,17 +279,7 @@ StandInActor* NubraneTest::MakeActor(int kind, int col, int row) {
   return a;
 }
 
-int NubraneTest::Pump() {
-  int n = 0;
-  MSG msg;
-  for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
-    if (msg.message == WM_QUIT) break;
-    n++;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  return n;
-}
+int NubraneTest::Pump() { return vttest::PumpMessages(); }
 
 void NubraneTest::Service() {
   Pump();

@@ -1,0 +1,156 @@
+// What the tests of a game title share: its definition (a plain game with no
+// images and no music, a title on the test's own scene), the game's files
+// found in VT_BIN_DIR, a level pack written into the sandbox and named in the
+// registry as a player would, and the virtual clock run on with the messages
+// pumped and the scene serviced. Everything is inline; a test program that
+// uses it links gamekit, Telbor and kvdwriter.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <gamekit/game_def.h>
+#include <telbor/data_store.h>
+#include <telbor/res_key.h>
+#include <telbor/scene.h>
+#include <telbor/title.h>
+#include <vt/ext.h>
+#include <vt/headless.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kvd_writer.h"
+
+namespace vttest {
+
+// Copies from into a fixed field of room characters, cut short and ended.
+inline void CopyText(WCHAR* to, size_t room, const std::u16string& from) {
+  size_t i = 0;
+  for (; i < from.size() && i + 1 < room; i++) to[i] = from[i];
+  to[i] = 0;
+}
+
+// A host path as the handheld names it.
+inline std::u16string HandheldPath(const std::string& host) {
+  WCHAR path[MAX_PATH];
+  EXPECT_TRUE(VtHandheldPath(host.c_str(), path, MAX_PATH)) << host;
+  return path;
+}
+
+// A plain game: no background, pause image, sounds, music, preload, panel
+// digits or tally pieces.
+inline GAMEDEF PlainGameDef(int maxPlayers) {
+  GAMEDEF d = {};
+  d.maxPlayers = maxPlayers;
+  d.defaultInputMethod = 2;
+  d.inputMode = 4;
+  d.background = kNoResource;
+  d.pauseImage = kNoResource;
+  d.soundGroup = kNoResource;
+  d.musicGroup = kNoResource;
+  d.preload = kNoResource;
+  d.bestPanelDigits = d.player1PanelDigits = d.player2PanelDigits = kNoResource;
+  d.tallyLevelDigits = d.tallyLevelLabel = d.tallyPlayer1Label = d.tallyPlayer2Label = kNoResource;
+  d.tallyBonusDigits = d.tallyBonusLabel = d.tallyBonusImage = kNoResource;
+  d.backgroundTile = kNoResource;
+  return d;
+}
+
+// A title of this name on this scene, the pack's data store, a display of
+// width x height; searchPath, when given, is where it looks for files.
+inline CTitle::TITLEDEF TestTitleDef(const std::u16string& name, CScene* (*createScene)(LPARAM), int width,
+                                     int height, const std::u16string& searchPath = u"") {
+  CTitle::TITLEDEF d = {};
+  d.cbSize = CTitle::TITLEDEF_SIZE;
+  CopyText(d.szTitle, 128, name);
+  d.pfnCreateScene = createScene;
+  CopyText(d.szDataStore, 255, u"Software\\Quenlow\\Vantorel");
+  if (!searchPath.empty()) CopyText(d.szSearchPath, 261, searchPath);
+  d.nIcon = 1;
+  d.nDisplayWidth = width;
+  d.nDisplayHeight = height;
+  return d;
+}
+
+#ifdef VT_BIN_DIR
+// Binds resource key to one of the game's files beside the programs.
+inline BOOL BindBinFile(CScene* scene, BYTE key, const char* file) {
+  WCHAR path[MAX_PATH];
+  if (!VtHandheldPath((std::string(VT_BIN_DIR) + "/" + file).c_str(), path, MAX_PATH)) return FALSE;
+  return scene->SetResKey(key, path, NULL);
+}
+#endif
+
+// Writes a level pack of these records (the group levelGroup, record 2 of
+// key 4, in play order) into dir as Test.LVL and names it in the game's
+// registry key ("LevelPack").
+inline void WriteLevelPack(const std::string& dir, const std::vector<std::vector<uint8_t>>& records,
+                           UINT levelGroup, const std::u16string& gameKey) {
+  kvd::Writer w(16);
+  // The level group is record 2 of key 4; its members follow it.
+  w.AddData(std::vector<uint8_t>{0});
+  w.AddData(std::vector<uint8_t>{0});
+  std::vector<uint32_t> ids;
+  for (size_t i = 0; i < records.size(); i++) ids.push_back(MakeResId(4, RESTYPE_DATA, UINT(3 + i)));
+  ASSERT_EQ(MakeResId(4, RESTYPE_GROUP, w.AddGroup(ids)), levelGroup);
+  for (const std::vector<uint8_t>& r : records) w.AddData(r);
+  std::string error;
+  ASSERT_TRUE(w.WriteFile(dir + "/Test.LVL", &error)) << error;
+  CDataStore* store = new CDataStore((u"Software\\Quenlow\\Vantorel\\" + gameKey).c_str(), CDataStore::KEY_MACHINE);
+  store->SetDataString(u"LevelPack", u"Test.LVL");
+  store->Release();
+}
+
+// Dispatches the waiting messages (up to a quit); answers how many.
+inline int PumpMessages() {
+  int n = 0;
+  MSG msg;
+  for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
+    if (msg.message == WM_QUIT) break;
+    n++;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return n;
+}
+
+// Moves the virtual clock on by ms in steps, pumping and servicing the
+// current scene after each. By the clock itself: waiting for messages moves
+// it on too.
+inline void RunClock(DWORD ms, DWORD step) {
+  const DWORD end = vt::headless::Now() + ms;
+  for (DWORD now = vt::headless::Now(); int(end - now) > 0; now = vt::headless::Now()) {
+    const DWORD left = end - now;
+    vt::headless::Advance(step < left ? step : left);
+    PumpMessages();
+    if (pScene) pScene->Service();
+  }
+  PumpMessages();
+}
+
+// Runs the clock until done() or maxMs; answers done().
+inline bool RunClockUntil(const std::function<bool()>& done, DWORD maxMs, DWORD step) {
+  const DWORD end = vt::headless::Now() + maxMs;
+  while (!done() && int(end - vt::headless::Now()) > 0) RunClock(step, step);
+  return done();
+}
+
+// The texts of the message boxes shown since the last call (their answers
+// left out); clears the trace.
+inline std::vector<std::string> TakeTraceMessages() {
+  std::vector<std::string> out;
+  for (const std::string& line : vt::headless::Trace()) {
+    const std::string mark = "msgbox ";
+    if (line.rfind(mark, 0) == 0 && line.rfind("msgbox answer", 0) != 0) {
+      const size_t colon = line.find(": ");
+      out.push_back(colon == std::string::npos ? line.substr(mark.size()) : line.substr(colon + 2));
+    }
+  }
+  vt::headless::ClearTrace();
+  return out;
+}
+
+}  // namespace vttest
