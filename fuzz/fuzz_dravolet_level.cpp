@@ -42,6 +42,7 @@
 #include "dravolet_game.h"
 #include "dravolet_level.h"
 #include "dravolet_objects.h"
+#include "game_level_fuzz.h"
 #include "kvd_writer.h"
 #include "level_format.h"
 #include "row_traffic_standin.h"
@@ -67,12 +68,7 @@ int WriteSeeds(const char* dir) {
   for (; levels.GetIndexedResId(&id, kLevelGroup, n); ++n) {
     const uint8_t* rec = static_cast<const uint8_t*>(levels.Load(id, NULL));
     if (!rec) return 1;
-    const std::string seed = std::string(dir) + "/level" + std::to_string(n + 1);
-    if (FILE* f = std::fopen(seed.c_str(), "wb")) {
-      std::fputc(2, f);
-      std::fwrite(rec, 1, sizes.GetRecSize(id), f);
-      std::fclose(f);
-    }
+    level_fuzz::WriteSeed(dir, n + 1, rec, sizes.GetRecSize(id));
     levels.Free(id, NULL);
   }
   std::printf("%u level seeds in %s\n", n, dir);
@@ -81,27 +77,12 @@ int WriteSeeds(const char* dir) {
 
 constexpr BYTE kKeyRecord = 5;
 
-GAMEDEF MakeDef() {
-  GAMEDEF d = {};
-  d.maxPlayers = 1;
-  d.defaultInputMethod = 2;
-  d.inputMode = 4;
-  d.background = d.pauseImage = d.soundGroup = d.musicGroup = d.preload = kNoResource;
-  d.bestPanelDigits = d.player1PanelDigits = d.player2PanelDigits = kNoResource;
-  d.tallyLevelDigits = d.tallyLevelLabel = d.tallyPlayer1Label = d.tallyPlayer2Label = kNoResource;
-  d.tallyBonusDigits = d.tallyBonusLabel = d.tallyBonusImage = kNoResource;
-  d.backgroundTile = kNoResource;
-  return d;
-}
+GAMEDEF MakeDef() { return level_fuzz::PlainDef(1); }
 
 const GAMEDEF gDef = MakeDef();
 const PLAYERDEF gPlayerDef = {0, 5, 10, 25000};
 
-BOOL Bind(CScene* scene, BYTE key, const char* file) {
-  WCHAR path[MAX_PATH];
-  if (!VtHandheldPath((std::string(VT_BIN_DIR) + "/" + file).c_str(), path, MAX_PATH)) return FALSE;
-  return scene->SetResKey(key, path, NULL);
-}
+using level_fuzz::Bind;
 
 class FuzzScene : public CGameScene {
  public:
@@ -130,26 +111,11 @@ Asker* gEnemy = nullptr;
 ScratchFile* gScratch = nullptr;
 
 bool Setup() {
-  char tmpl[] = "/tmp/fuzz-dravolet-XXXXXX";
-  if (!mkdtemp(tmpl)) return false;
-  setenv("VANTOREL_REGISTRY", (std::string(tmpl) + "/registry.reg").c_str(), 1);
-  VtRegistryReload();
-  vt::headless::SetAutoClose(false);
-  vt::headless::ClearScript();
-  QuarrinInitLibrary();
-  static CTitle::TITLEDEF def = {};
-  def.cbSize = CTitle::TITLEDEF_SIZE;
-  const char16_t name[] = u"DravoletFuzz";
-  for (size_t i = 0; i < sizeof(name) / sizeof(name[0]); ++i) def.szTitle[i] = name[i];
-  def.pfnCreateScene = CreateFuzzScene;
-  const char16_t store[] = u"Software\\Quenlow\\Vantorel";
-  for (size_t i = 0; i < sizeof(store) / sizeof(store[0]); ++i) def.szDataStore[i] = store[i];
-  def.nIcon = 1;
-  def.nDisplayWidth = 240;
-  def.nDisplayHeight = 320;
+  if (!level_fuzz::PrepareHost("fuzz-dravolet")) return false;
+  CTitle::TITLEDEF& def = level_fuzz::TitleDef(u"DravoletFuzz", CreateFuzzScene);
   ClearDravoletGame();
-  gTitle = new CGameTitle(def);
-  if (!gTitle->InitTitle(NULL, FALSE) || !CGameScene::GetGameScene()) return false;
+  gTitle = level_fuzz::OpenTitle(def);
+  if (!gTitle) return false;
   // The game's own objects, as its scene makes them (full pools, the
   // controller's actors and the play view).
   if (!CreateDravoletObjects(CGameScene::GetGameScene()) || !gDravolet.level) return false;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "flame.h"
+#include "game_level_fuzz.h"
 #include "kvd_writer.h"
 #include "nubrane_controller.h"
 #include "nubrane_game.h"
@@ -41,26 +42,11 @@ namespace {
 
 constexpr BYTE kKeyRecord = 5;
 
-GAMEDEF MakeDef() {
-  GAMEDEF d = {};
-  d.maxPlayers = 1;
-  d.defaultInputMethod = 2;
-  d.inputMode = 4;
-  d.background = d.pauseImage = d.soundGroup = d.musicGroup = d.preload = kNoResource;
-  d.bestPanelDigits = d.player1PanelDigits = d.player2PanelDigits = kNoResource;
-  d.tallyLevelDigits = d.tallyLevelLabel = d.tallyPlayer1Label = d.tallyPlayer2Label = kNoResource;
-  d.tallyBonusDigits = d.tallyBonusLabel = d.tallyBonusImage = kNoResource;
-  d.backgroundTile = kNoResource;
-  return d;
-}
+GAMEDEF MakeDef() { return level_fuzz::PlainDef(1); }
 
 const GAMEDEF gDef = MakeDef();
 
-BOOL Bind(CScene* scene, BYTE key, const char* file) {
-  WCHAR path[MAX_PATH];
-  if (!VtHandheldPath((std::string(VT_BIN_DIR) + "/" + file).c_str(), path, MAX_PATH)) return FALSE;
-  return scene->SetResKey(key, path, NULL);
-}
+using level_fuzz::Bind;
 
 class FuzzScene : public CGameScene {
  public:
@@ -87,25 +73,9 @@ Roamer* gRoamer = nullptr;
 ScratchFile* gScratch = nullptr;
 
 bool Setup() {
-  char tmpl[] = "/tmp/fuzz-nubrane-XXXXXX";
-  if (!mkdtemp(tmpl)) return false;
-  setenv("VANTOREL_REGISTRY", (std::string(tmpl) + "/registry.reg").c_str(), 1);
-  VtRegistryReload();
-  vt::headless::SetAutoClose(false);
-  vt::headless::ClearScript();
-  QuarrinInitLibrary();
-  static CTitle::TITLEDEF def = {};
-  def.cbSize = CTitle::TITLEDEF_SIZE;
-  const char16_t name[] = u"NubraneFuzz";
-  for (size_t i = 0; i < sizeof(name) / sizeof(name[0]); ++i) def.szTitle[i] = name[i];
-  def.pfnCreateScene = CreateFuzzScene;
-  const char16_t store[] = u"Software\\Quenlow\\Vantorel";
-  for (size_t i = 0; i < sizeof(store) / sizeof(store[0]); ++i) def.szDataStore[i] = store[i];
-  def.nIcon = 1;
-  def.nDisplayWidth = 240;
-  def.nDisplayHeight = 320;
-  gTitle = new CGameTitle(def);
-  if (!gTitle->InitTitle(NULL, FALSE) || !CGameScene::GetGameScene()) return false;
+  if (!level_fuzz::PrepareHost("fuzz-nubrane")) return false;
+  gTitle = level_fuzz::OpenTitle(level_fuzz::TitleDef(u"NubraneFuzz", CreateFuzzScene));
+  if (!gTitle) return false;
   CGameScene* scene = CGameScene::GetGameScene();
 
   // The game's own objects, as its scene makes them.
@@ -135,12 +105,7 @@ void WriteSeeds(const char* dir) {
     const BYTE* rec = static_cast<const BYTE*>(scene->LoadResourcePtr(id));
     if (!rec) continue;
     const UINT size = scene->GetResourceSize(id);
-    const std::string path = std::string(dir) + "/level" + std::to_string(i + 1);
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fputc(2, f);
-      std::fwrite(rec, 1, size, f);
-      std::fclose(f);
-    }
+    level_fuzz::WriteSeed(dir, i + 1, rec, size);
     scene->FreeResource(id);
   }
   std::printf("%u level seeds in %s\n", n, dir);

@@ -20,22 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "content_files.h"
 #include "dravolet_game.h"
+#include "handheld_path.h"
 
 namespace {
 
-std::u16string Handheld(const std::string& host) {
-  WCHAR buf[MAX_PATH];
-  EXPECT_TRUE(VtHandheldPath(host.c_str(), buf, MAX_PATH)) << host;
-  return buf;
-}
-
-UINT TypeOf(UINT id) { return (id >> 16) & 0x3F; }
-
-struct IdRun {
-  UINT base;  // key and type: 0x00820000
-  UINT first, last;
-};
+using vttest::IdRun;
 
 // Every record of "Dravolet.kvd" the pieces name.
 const IdRun kGameIds[] = {
@@ -57,26 +48,15 @@ const IdRun kGameIds[] = {
     {0x00860000, 0x004, 0x004},
 };
 
-std::vector<UINT> Expand(const IdRun* runs, size_t n) {
-  std::vector<UINT> ids;
-  for (size_t i = 0; i < n; ++i)
-    for (UINT k = runs[i].first; k <= runs[i].last; ++k) ids.push_back(runs[i].base | k);
-  return ids;
-}
-
 class DravoletContent : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pictures.Open(Handheld(std::string(VT_BIN_DIR) + "/Dravolet.kvd").c_str()));
-    ASSERT_TRUE(sounds.Open(Handheld(std::string(VT_BIN_DIR) + "/DravoletFX.kvd").c_str()));
-    ASSERT_TRUE(shared.Open(Handheld(std::string(VT_BIN_DIR) + "/Zumbrell.kvd").c_str()));
-    ASSERT_TRUE(sharedFx.Open(Handheld(std::string(VT_BIN_DIR) + "/ZumbrellFX.kvd").c_str()));
+    ASSERT_TRUE(pictures.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Dravolet.kvd").c_str()));
+    ASSERT_TRUE(sounds.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/DravoletFX.kvd").c_str()));
+    ASSERT_TRUE(shared.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Zumbrell.kvd").c_str()));
+    ASSERT_TRUE(sharedFx.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/ZumbrellFX.kvd").c_str()));
   }
-  UINT Members(CResMgr& file, UINT id) {
-    UINT n = 0;
-    while (file.GetIndexedResId(NULL, id, n)) ++n;
-    return n;
-  }
+  UINT Members(CResMgr& file, UINT id) { return vttest::GroupMembers(file, id); }
   UINT Member(CResMgr& file, UINT id, UINT i) {
     UINT m = 0;
     EXPECT_TRUE(file.GetIndexedResId(&m, id, i)) << std::hex << id << " member " << std::dec << i;
@@ -96,11 +76,11 @@ class DravoletContent : public ::testing::Test {
 
 TEST_F(DravoletContent, EveryIdLoadsWithItsTypeAndMembers) {
   EXPECT_EQ(pictures.GetHdrBitDepth(), 16);
-  for (UINT id : Expand(kGameIds, sizeof kGameIds / sizeof kGameIds[0])) {
-    ASSERT_EQ(UINT(pictures.GetResType(id)), TypeOf(id)) << std::hex << id;
+  for (UINT id : vttest::ExpandIds(kGameIds, sizeof kGameIds / sizeof kGameIds[0])) {
+    ASSERT_EQ(UINT(pictures.GetResType(id)), vttest::ResType(id)) << std::hex << id;
     void* obj = pictures.Load(id, NULL);
     ASSERT_NE(obj, nullptr) << std::hex << id;
-    if (TypeOf(id) == RESTYPE_DIB) {
+    if (vttest::ResType(id) == RESTYPE_DIB) {
       EXPECT_NE(static_cast<CDibData*>(obj)->surface, nullptr) << std::hex << id;
     }
     pictures.Free(id, NULL);
@@ -276,66 +256,6 @@ TEST_F(DravoletContent, RulesPageTellsHowToPlay) {
 
 // ---- a sheet of every picture ----
 
-// An RGB PNG file of 0xRRGGBB pixels (stored, uncompressed deflate blocks).
-bool WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>& rgb) {
-  auto crc = [](const std::vector<uint8_t>& d, size_t from) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = from; i < d.size(); ++i) {
-      c ^= d[i];
-      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return c ^ 0xFFFFFFFFu;
-  };
-  auto be32 = [](std::vector<uint8_t>& d, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) d.push_back(uint8_t(v >> s));
-  };
-  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-    be32(file, uint32_t(data.size()));
-    const size_t start = file.size();
-    file.insert(file.end(), type, type + 4);
-    file.insert(file.end(), data.begin(), data.end());
-    be32(file, crc(file, start));
-  };
-  std::vector<uint8_t> ihdr;
-  be32(ihdr, uint32_t(w));
-  be32(ihdr, uint32_t(h));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-  chunk("IHDR", ihdr);
-  std::vector<uint8_t> raw;
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = rgb[size_t(y) * size_t(w) + size_t(x)];
-      raw.insert(raw.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-    }
-  }
-  std::vector<uint8_t> z = {0x78, 0x01};
-  for (size_t at = 0; at < raw.size();) {
-    const size_t n = std::min<size_t>(65535, raw.size() - at);
-    z.push_back(at + n == raw.size() ? 1 : 0);
-    z.insert(z.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
-    z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
-    at += n;
-  }
-  uint32_t a = 1, b = 0;
-  for (uint8_t v : raw) {
-    a = (a + v) % 65521;
-    b = (b + a) % 65521;
-  }
-  be32(z, b << 16 | a);
-  chunk("IDAT", z);
-  chunk("IEND", {});
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-  return bool(out.flush());
-}
-
-uint32_t ToRgb(UINT p) {
-  const uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
-  return (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | (b << 3 | b >> 2);
-}
-
 TEST_F(DravoletContent, SheetOfEveryPicture) {
   // The members of every set the pieces name, a set to a row, drawn through
   // the library's blitter around their points, each in a box of its own.
@@ -380,8 +300,8 @@ TEST_F(DravoletContent, SheetOfEveryPicture) {
   auto at = [&](int px, int py) { return sheet.surface->GetPixel(px, height - 1 - py); };
   std::vector<uint32_t> rgb(size_t(width) * size_t(height));
   for (int py = 0; py < height; ++py)
-    for (int px = 0; px < width; ++px) rgb[size_t(py) * size_t(width) + size_t(px)] = ToRgb(at(px, py));
-  ASSERT_TRUE(WritePng("dravolet_sheet.png", width, height, rgb));
+    for (int px = 0; px < width; ++px) rgb[size_t(py) * size_t(width) + size_t(px)] = vttest::ToRgb(at(px, py));
+  ASSERT_TRUE(vttest::WritePng("dravolet_sheet.png", width, height, rgb));
 
   // Probes: each traveller's coat (frame 15, standing facing down) has a
   // colour of its own; a lane car is drawn below its point, not on it.

@@ -17,18 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "content_files.h"
 #include "dravolet_game.h"
+#include "handheld_path.h"
 #include "level_format.h"
 
 namespace {
 
 namespace dl = dravolet_level;
-
-std::u16string Handheld(const std::string& host) {
-  WCHAR buf[MAX_PATH];
-  EXPECT_TRUE(VtHandheldPath(host.c_str(), buf, MAX_PATH)) << host;
-  return buf;
-}
 
 bool Blocked(int code) { return (code >= 5 && code <= 7) || code >= 30; }
 
@@ -38,8 +34,8 @@ std::vector<dl::DRAVOLETLEVEL> ReadPack(const std::string& path) {
   std::vector<dl::DRAVOLETLEVEL> out;
   CResMgr levels{NULL};
   CResfile file;
-  EXPECT_TRUE(levels.Open(Handheld(path).c_str()));
-  EXPECT_TRUE(file.OpenFile(Handheld(path).c_str(), 0));
+  EXPECT_TRUE(levels.Open(vttest::HandheldPath(path).c_str()));
+  EXPECT_TRUE(file.OpenFile(vttest::HandheldPath(path).c_str(), 0));
   EXPECT_EQ(UINT(levels.GetResType(kLevelGroup)), UINT(RESTYPE_GROUP));
   UINT id = 0;
   for (UINT n = 0; levels.GetIndexedResId(&id, kLevelGroup, n); ++n) {
@@ -113,27 +109,15 @@ TEST(DravoletLevels, EveryShippedLevelIsTakenAndTheyGrow) {
 class DravoletGenerator : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/dravolet_gen_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    std::filesystem::create_directories(dir + "/in/levels");
-    std::filesystem::create_directories(dir + "/out");
+    dir = vttest::MakeGeneratorDir("dravolet_gen_");
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   // Runs the generator on one grid; answers its exit status, its messages in
   // *output.
   int Generate(const std::string& grid, std::string* output) {
-    std::ofstream(dir + "/in/levels/level.txt") << grid;
-    const std::string generator = std::string(VT_BIN_DIR) + "/../tools/Dravolet_content_generator";
-    const std::string command = "'" + generator + "' '" + dir + "/out' '" + dir + "/in' 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    output->clear();
-    while (fgets(buf, sizeof buf, p)) *output += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return vttest::RunGenerator("Dravolet_content_generator", dir, grid, output);
   }
   bool Written() { return !std::filesystem::is_empty(dir + "/out"); }
   std::string dir;

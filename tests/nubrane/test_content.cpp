@@ -23,23 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "content_files.h"
+#include "handheld_path.h"
 #include "level_format.h"
 
 namespace {
 
-std::u16string Handheld(const std::string& host) {
-  WCHAR buf[MAX_PATH];
-  EXPECT_TRUE(VtHandheldPath(host.c_str(), buf, MAX_PATH)) << host;
-  return buf;
-}
-
-UINT TypeOf(UINT id) { return (id >> 16) & 0x3F; }
-
-// Ids of a type from a first one: "0x0082, {6, 9}" is 0x00820006 to 0x00820009.
-struct IdRun {
-  UINT base;  // key and type: 0x00820000
-  UINT first, last;
-};
+using vttest::IdRun;
 
 // Every record of "Nubrane.kvd" the pieces name.
 const IdRun kGameIds[] = {
@@ -72,27 +62,16 @@ const IdRun kGameIds[] = {
     {0x00860000, 0x004, 0x004},
 };
 
-std::vector<UINT> Expand(const IdRun* runs, size_t n) {
-  std::vector<UINT> ids;
-  for (size_t i = 0; i < n; ++i)
-    for (UINT k = runs[i].first; k <= runs[i].last; ++k) ids.push_back(runs[i].base | k);
-  return ids;
-}
-
 class NubraneContent : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pictures.Open(Handheld(std::string(VT_BIN_DIR) + "/Nubrane.kvd").c_str()));
-    ASSERT_TRUE(sounds.Open(Handheld(std::string(VT_BIN_DIR) + "/NubraneFX.kvd").c_str()));
-    ASSERT_TRUE(levels.Open(Handheld(std::string(VT_BIN_DIR) + "/Nubrane.LVL").c_str()));
-    ASSERT_TRUE(shared.Open(Handheld(std::string(VT_BIN_DIR) + "/Zumbrell.kvd").c_str()));
-    ASSERT_TRUE(sharedFx.Open(Handheld(std::string(VT_BIN_DIR) + "/ZumbrellFX.kvd").c_str()));
+    ASSERT_TRUE(pictures.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Nubrane.kvd").c_str()));
+    ASSERT_TRUE(sounds.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/NubraneFX.kvd").c_str()));
+    ASSERT_TRUE(levels.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Nubrane.LVL").c_str()));
+    ASSERT_TRUE(shared.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Zumbrell.kvd").c_str()));
+    ASSERT_TRUE(sharedFx.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/ZumbrellFX.kvd").c_str()));
   }
-  UINT Members(CResMgr& file, UINT id) {
-    UINT n = 0;
-    while (file.GetIndexedResId(NULL, id, n)) ++n;
-    return n;
-  }
+  UINT Members(CResMgr& file, UINT id) { return vttest::GroupMembers(file, id); }
   CAudioLib audio{NULL};
   CResMgr pictures{NULL};
   CResMgr sounds{&audio};
@@ -103,14 +82,14 @@ class NubraneContent : public ::testing::Test {
 
 TEST_F(NubraneContent, EveryIdLoadsWithItsType) {
   EXPECT_EQ(pictures.GetHdrBitDepth(), 16);
-  for (UINT id : Expand(kGameIds, sizeof kGameIds / sizeof kGameIds[0])) {
-    ASSERT_EQ(UINT(pictures.GetResType(id)), TypeOf(id)) << std::hex << id;
+  for (UINT id : vttest::ExpandIds(kGameIds, sizeof kGameIds / sizeof kGameIds[0])) {
+    ASSERT_EQ(UINT(pictures.GetResType(id)), vttest::ResType(id)) << std::hex << id;
     void* obj = pictures.Load(id, NULL);
     ASSERT_NE(obj, nullptr) << std::hex << id;
-    if (TypeOf(id) == RESTYPE_DIB) {
+    if (vttest::ResType(id) == RESTYPE_DIB) {
       EXPECT_NE(static_cast<CDibData*>(obj)->surface, nullptr) << std::hex << id;
     }
-    if (TypeOf(id) == RESTYPE_GROUPEX) {
+    if (vttest::ResType(id) == RESTYPE_GROUPEX) {
       EXPECT_GT(Members(pictures, id), 0u) << std::hex << id;
     }
     pictures.Free(id, NULL);
@@ -125,7 +104,7 @@ TEST_F(NubraneContent, EveryIdLoadsWithItsType) {
   EXPECT_EQ(Members(sounds, 0x0186000A), 9u);
   // The shared HUD records the game asks for.
   for (UINT id : {0x0A820044u, 0x0A820047u, 0x0A8B006Cu, 0x0A8B006Du}) {
-    ASSERT_EQ(UINT(shared.GetResType(id)), TypeOf(id)) << std::hex << id;
+    ASSERT_EQ(UINT(shared.GetResType(id)), vttest::ResType(id)) << std::hex << id;
     EXPECT_NE(shared.Load(id, NULL), nullptr) << std::hex << id;
   }
   EXPECT_EQ(Members(shared, 0x0A8B006C), 3u);
@@ -167,7 +146,7 @@ TEST_F(NubraneContent, EveryLevelRecordIsWellFormed) {
   EXPECT_GE(count, 3u);
   const UINT floors = Members(pictures, 0x008B0218);
   CResfile file;  // for the records' sizes
-  ASSERT_TRUE(file.OpenFile(Handheld(std::string(VT_BIN_DIR) + "/Nubrane.LVL").c_str(), 0));
+  ASSERT_TRUE(file.OpenFile(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Nubrane.LVL").c_str(), 0));
   for (UINT n = 0; n < count; ++n) {
     UINT id = 0;
     ASSERT_TRUE(levels.GetIndexedResId(&id, 0x04860002, n));
@@ -309,67 +288,6 @@ TEST_F(NubraneContent, PicturesAreSolidWhereTheyHit) {
 
 // ---- a sheet of every picture ----
 
-// An RGB PNG file of 0xRRGGBB pixels (stored, uncompressed deflate blocks).
-bool WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>& rgb) {
-  auto crc = [](const std::vector<uint8_t>& d, size_t from) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = from; i < d.size(); ++i) {
-      c ^= d[i];
-      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return c ^ 0xFFFFFFFFu;
-  };
-  auto be32 = [](std::vector<uint8_t>& d, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) d.push_back(uint8_t(v >> s));
-  };
-  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-    be32(file, uint32_t(data.size()));
-    const size_t start = file.size();
-    file.insert(file.end(), type, type + 4);
-    file.insert(file.end(), data.begin(), data.end());
-    be32(file, crc(file, start));
-  };
-  std::vector<uint8_t> ihdr;
-  be32(ihdr, uint32_t(w));
-  be32(ihdr, uint32_t(h));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-  chunk("IHDR", ihdr);
-  std::vector<uint8_t> raw;
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = rgb[size_t(y) * size_t(w) + size_t(x)];
-      raw.insert(raw.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-    }
-  }
-  std::vector<uint8_t> z = {0x78, 0x01};
-  for (size_t at = 0; at < raw.size() || at == 0;) {
-    const size_t n = std::min<size_t>(65535, raw.size() - at);
-    z.push_back(at + n == raw.size() ? 1 : 0);
-    z.insert(z.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
-    z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
-    at += n;
-    if (n == 0) break;
-  }
-  uint32_t a = 1, b = 0;
-  for (uint8_t v : raw) {
-    a = (a + v) % 65521;
-    b = (b + a) % 65521;
-  }
-  be32(z, b << 16 | a);
-  chunk("IDAT", z);
-  chunk("IEND", {});
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-  return bool(out.flush());
-}
-
-uint32_t ToRgb(UINT p) {
-  const uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
-  return (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | (b << 3 | b >> 2);
-}
-
 TEST_F(NubraneContent, SheetOfEveryPicture) {
   // Every bitmap record of the game's file, then the shared gauge, laid out
   // in rows and drawn through the library's blitter.
@@ -423,8 +341,8 @@ TEST_F(NubraneContent, SheetOfEveryPicture) {
   auto at = [&](int px, int py) { return sheet.surface->GetPixel(px, height - 1 - py); };
   std::vector<uint32_t> rgb(size_t(kWidth) * size_t(height));
   for (int py = 0; py < height; ++py)
-    for (int px = 0; px < kWidth; ++px) rgb[size_t(py) * kWidth + size_t(px)] = ToRgb(at(px, py));
-  ASSERT_TRUE(WritePng("nubrane_sheet.png", kWidth, height, rgb));
+    for (int px = 0; px < kWidth; ++px) rgb[size_t(py) * kWidth + size_t(px)] = vttest::ToRgb(at(px, py));
+  ASSERT_TRUE(vttest::WritePng("nubrane_sheet.png", kWidth, height, rgb));
 
   // A few probes: the first flame is solid (and red to yellow) in its body
   // and clear at its corners; a wall covers its cell.
@@ -514,7 +432,7 @@ void Draw(CDibObj* dib, CDibData* canvas, int x, int y, WORD flip, int width, in
 
 TEST_F(NubraneContent, ShotOfEveryLevel) {
   CResfile file;
-  ASSERT_TRUE(file.OpenFile(Handheld(std::string(VT_BIN_DIR) + "/Nubrane.LVL").c_str(), 0));
+  ASSERT_TRUE(file.OpenFile(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Nubrane.LVL").c_str(), 0));
   std::vector<CDibObj*> walls, floors;
   for (UINT set : {0x008B01B3u, 0x008B0218u}) {
     UINT id = 0;
@@ -553,10 +471,10 @@ TEST_F(NubraneContent, ShotOfEveryLevel) {
     std::vector<uint32_t> rgb(size_t(width) * size_t(height));
     for (int py = 0; py < height; ++py)
       for (int px = 0; px < width; ++px)
-        rgb[size_t(py) * size_t(width) + size_t(px)] = ToRgb(canvas.surface->GetPixel(px, height - 1 - py));
+        rgb[size_t(py) * size_t(width) + size_t(px)] = vttest::ToRgb(canvas.surface->GetPixel(px, height - 1 - py));
     char name[32];
     std::snprintf(name, sizeof name, "nubrane_map_%02u.png", n + 1);
-    ASSERT_TRUE(WritePng(name, width, height, rgb));
+    ASSERT_TRUE(vttest::WritePng(name, width, height, rgb));
     // Every pixel is covered: floor under everything, walls on their cells.
     for (int py = 0; py < height; py += 7)
       for (int px = 0; px < width; px += 7) ASSERT_NE(canvas.surface->GetPixel(px, height - 1 - py), 0x8000u) << n;
@@ -569,27 +487,15 @@ TEST_F(NubraneContent, ShotOfEveryLevel) {
 class NubraneGenerator : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nubrane_gen_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    std::filesystem::create_directories(dir + "/in/levels");
-    std::filesystem::create_directories(dir + "/out");
+    dir = vttest::MakeGeneratorDir("nubrane_gen_");
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   // Runs the generator on one grid; answers its exit status, its messages in
   // *output.
   int Generate(const std::string& grid, std::string* output) {
-    std::ofstream(dir + "/in/levels/level.txt") << grid;
-    const std::string generator = std::string(VT_BIN_DIR) + "/../tools/Nubrane_content_generator";
-    const std::string command = "'" + generator + "' '" + dir + "/out' '" + dir + "/in' 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    output->clear();
-    while (fgets(buf, sizeof buf, p)) *output += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return vttest::RunGenerator("Nubrane_content_generator", dir, grid, output);
   }
   bool Written() { return !std::filesystem::is_empty(dir + "/out"); }
   std::string dir;
@@ -733,7 +639,7 @@ TEST_F(NubraneGenerator, GridCellsBecomeTheirTileCodes) {
   ASSERT_EQ(Generate(grid, &output), 0) << output;
   CResMgr levels{NULL};
   CResfile file;
-  const std::u16string path = Handheld(dir + "/out/Nubrane.LVL");
+  const std::u16string path = vttest::HandheldPath(dir + "/out/Nubrane.LVL");
   ASSERT_TRUE(levels.Open(path.c_str()));
   ASSERT_TRUE(file.OpenFile(path.c_str(), 0));
   UINT id = 0;

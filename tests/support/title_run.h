@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "handheld_path.h"
 #include "kvd_writer.h"
 
 namespace vttest {
@@ -31,13 +32,6 @@ inline void CopyText(WCHAR* to, size_t room, const std::u16string& from) {
   size_t i = 0;
   for (; i < from.size() && i + 1 < room; i++) to[i] = from[i];
   to[i] = 0;
-}
-
-// A host path as the handheld names it.
-inline std::u16string HandheldPath(const std::string& host) {
-  WCHAR path[MAX_PATH];
-  EXPECT_TRUE(VtHandheldPath(host.c_str(), path, MAX_PATH)) << host;
-  return path;
 }
 
 // A plain game: no background, pause image, sounds, music, preload, panel
