@@ -614,16 +614,7 @@ TEST_F(NubraneGenerator, RefusesGridsItCannotMakePlayable) {
     std::filesystem::create_directories(dir + "/out");
     std::string output;
     const int status = Generate(c.grid, &output);
-    if (*c.message == 0) {
-      EXPECT_EQ(status, 0) << output;
-      for (const char* file : {"Nubrane.kvd", "NubraneFX.kvd", "Nubrane.LVL", "Nubrane.HTM"})
-        EXPECT_TRUE(std::filesystem::exists(dir + "/out/" + file)) << file;
-    } else {
-      EXPECT_EQ(status, 1) << output;
-      EXPECT_NE(output.find(c.message), std::string::npos) << output;
-      EXPECT_NE(output.find("level.txt"), std::string::npos) << output;
-      EXPECT_FALSE(Written()) << "a refused grid wrote files";
-    }
+    vttest::ExpectGeneratorVerdict(dir, status, output, c.message, {"Nubrane.kvd", "NubraneFX.kvd", "Nubrane.LVL", "Nubrane.HTM"});
   }
 }
 

@@ -3,6 +3,8 @@
 // the game's content generator run on a grid of the test's.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <quarrin/res_mgr.h>
 #include <windows.h>
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,23 @@ inline int RunGenerator(const std::string& program, const std::string& dir, cons
   while (fgets(buf, sizeof buf, p)) *output += buf;
   const int status = pclose(p);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The generator's verdict on one case, its output written to dir/out (made
+// empty before): with no message it succeeded and wrote every one of files;
+// otherwise it failed with the message, naming the level file, and wrote
+// nothing.
+inline void ExpectGeneratorVerdict(const std::string& dir, int status, const std::string& output,
+                                   const char* message, std::initializer_list<const char*> files) {
+  if (*message == 0) {
+    EXPECT_EQ(status, 0) << output;
+    for (const char* file : files) EXPECT_TRUE(std::filesystem::exists(dir + "/out/" + file)) << file;
+  } else {
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find(message), std::string::npos) << output;
+    EXPECT_NE(output.find("level.txt"), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/out")) << "a refused grid wrote files";
+  }
 }
 
 }  // namespace vttest
