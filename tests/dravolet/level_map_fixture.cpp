@@ -18,7 +18,6 @@
 #include "dravolet_tiles.h"
 #include "kvd_writer.h"
 #include "lane_object.h"
-#include "row_traffic_standin.h"
 #include "traveller.h"
 
 namespace dravolet_test {
@@ -89,7 +88,6 @@ void LevelMapTest::SetUp() {
   ASSERT_TRUE(sandbox.Open("vt-dravmap"));
   std::srand(1);
   ClearDravoletGame();
-  gRowTrafficCalls.Clear();
   titleDef = MakeTitleDef();
   title = new CGameTitle(titleDef);
   const BOOL opened = title->InitTitle(NULL, FALSE);
@@ -173,7 +171,6 @@ void LevelMapTest::TearDown() {
   delete gDravolet.pathFinder;
   ClearDravoletGame();
   pTileMap = nullptr;
-  gRowTrafficCalls.Clear();
   if (title) {
     title->ExitTitle();
     Pump();
