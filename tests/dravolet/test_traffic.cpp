@@ -470,6 +470,7 @@ TEST_F(DravoletWalkerTest, EveryWalkerStartsAndEndsInTheOpenColumnsAndAFullPoolO
 }
 
 TEST_F(DravoletWalkerTest, AWalkerFollowsItsPathOneCellOnAndLeavesBackToThePool) {
+  Spawner()->Kill();
   TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
   pool->ReleaseAll();
   CCrossingWalker* w = pool->Take();
@@ -490,19 +491,32 @@ TEST_F(DravoletWalkerTest, AWalkerFollowsItsPathOneCellOnAndLeavesBackToThePool)
       60000, 5));
   EXPECT_EQ(rows, (std::set<int>{2, 3, 4, 5}));
   EXPECT_FALSE(w->IsVisible());
-  // At a side column the exit cell would lie in the next row: the walker
-  // leaves from its last path cell.
-  for (int guard = 0; guard < 20; guard++) {
+}
+
+TEST_F(DravoletTrafficTest, AWalkerBoundForASideColumnLeavesFromItsLastPathCell) {
+  // Row 4 open at the bottom in column 0 too.
+  OpenOn(Grid({kHouses, "#...........", "111111111111", "--+--+--+---", "+--+-----+--", "111111111111", kQuiet,
+               kQuiet, kQuiet, kBottom},
+              {}));
+  if (CWalkerSpawner* s = Spawner()) s->Kill();
+  TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
+  const int cols = gDravolet.map.width;
+  std::set<int> sides;
+  for (int guard = 0; guard < 40 && sides.size() < 2; guard++) {
     pool->ReleaseAll();
-    CCrossingWalker* e = pool->Take();
-    e->Launch(2, 2, 0, 5);
-    if (e->GetExitSide() == 1) continue;
-    EXPECT_EQ(e->GetPathCells()[e->GetPathLength() - 1], 5 * cols + 0);
-    break;
+    CCrossingWalker* w = pool->Take();
+    w->Launch(2, 2, 0, 5);
+    ASSERT_TRUE(w->InQueue());
+    const int last = w->GetPathCells()[w->GetPathLength() - 1];
+    // Toward the map's side there is no cell of row 5 left: none appended.
+    EXPECT_EQ(last, 5 * cols + (w->GetExitSide() == 1 ? 1 : 0)) << w->GetExitSide();
+    sides.insert(w->GetExitSide());
   }
+  EXPECT_EQ(sides.size(), 2u);
 }
 
 TEST_F(DravoletWalkerTest, NoRouteKeepsTheWalkerTakenAndHiddenUntilTheNextStart) {
+  Spawner()->Kill();
   TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
   pool->ReleaseAll();
   CCrossingWalker* w = pool->Take();
