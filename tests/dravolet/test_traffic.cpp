@@ -204,16 +204,17 @@ TEST_F(DravoletTrafficTest, ARowIsLaidOutWithThePatternsSpacingsBetweenItsStartA
   const int step = UsedIn(Lanes(), 2)[0]->GetSpeedStep();
   const int d = rt::GapDistance(2100, step);
   for (size_t i = 1; i < xs.size(); i++) EXPECT_NEAR(xs[i] - xs[i - 1], d, gDravolet.speeds[step] * 3) << i;
-  // Every object drives, and its picture lies within its row's band.
+  // Every object drives, and its picture lies within its own row (drawn a
+  // tile below its position).
   Run(200);
   for (int row : {2, 4}) {
-    POINT top = {0, gDravolet.map.bounds.top + (row - 1) * th};
+    POINT top = {0, gDravolet.map.bounds.top + row * th};
     gDravolet.level->WorldToView(&top);
     for (CLaneObject* x : UsedIn(Lanes(), row)) {
       EXPECT_TRUE(x->InQueue()) << row;
       const RECT* b = x->CDrawObj::GetBounds();
-      EXPECT_GE(b->top, top.y - th) << row;
-      EXPECT_LE(b->bottom, top.y + 2 * th) << row;
+      EXPECT_GE(b->top, top.y) << row;
+      EXPECT_LE(b->bottom, top.y + th) << row;
     }
   }
 }
@@ -513,6 +514,40 @@ TEST_F(DravoletTrafficTest, AWalkerBoundForASideColumnLeavesFromItsLastPathCell)
     sides.insert(w->GetExitSide());
   }
   EXPECT_EQ(sides.size(), 2u);
+}
+
+TEST_F(DravoletTrafficTest, AOneColumnListGivesThatColumnAnEmptyOneLaunchesNothing) {
+  // First: one column open each way (4 at the top of row 3, 7 at the bottom
+  // of row 4); second: none open at the bottom of row 4.
+  UsePack({Grid({kHouses, "#...........", "111111111111", "----+-------", "-------+----", "111111111111", kQuiet,
+                 kQuiet, kQuiet, kBottom},
+                {}),
+           Grid({kHouses, "#...........", "111111111111", "----+-------", "------------", "111111111111", kQuiet,
+                 kQuiet, kQuiet, kBottom},
+                {})});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToTraveller());
+  TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
+  CWalkerSpawner* s = Spawner();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->GetUpperCount(), 1);
+  ASSERT_EQ(s->GetLowerCount(), 1);
+  pool->ReleaseAll();
+  for (int i = 0; i < 12; i++) {
+    s->OnCommand(CMD_SPAWN_WALKER, 0);
+    CCrossingWalker* w = pool->GetUsed(pool->GetUsedCount() - 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetCol(), w->GetRow() == 2 ? 4 : 7) << i;
+    EXPECT_EQ(w->GetTargetCol(), w->GetRow() == 2 ? 7 : 4) << i;
+  }
+  Restart(2);
+  s = Spawner();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetLowerCount(), 0);
+  s->Kill();
+  s->OnCommand(CMD_SPAWN_WALKER, 0);
+  EXPECT_EQ(pool->GetUsedCount(), 0u);
+  EXPECT_TRUE(s->IsRunning());
 }
 
 TEST_F(DravoletWalkerTest, NoRouteKeepsTheWalkerTakenAndHiddenUntilTheNextStart) {
