@@ -1,18 +1,36 @@
-// Dravolet's level reader: arbitrary bytes as a level record. The reader
-// must give the same verdict with and without a level to fill, leave the
-// level alone when it refuses, name a cell or row inside the record for the
-// rules that have one, and take only what the map can hold: then the writer,
-// given what it read, writes the record's bytes back as they were. Nothing
-// may crash or read out of bounds.
+// Dravolet's level reader and the level map it fills: arbitrary bytes as a
+// level record. The first input byte picks the difficulty (and the player's
+// level, so that one to three destinations open); the rest is the record.
+// The reader must give the same verdict with and without a level to fill,
+// leave the level alone when it refuses, name a cell or row inside the record
+// for the rules that have one, and take only what the map can hold: then the
+// writer, given what it read, writes the record's bytes back as they were.
+// The record is then loaded by the level map of a scene with the game's
+// content and the game's own objects (CreateDravoletObjects: full pools, the
+// travellers, the markers, the controller without its HUD);
+// every cell of a loaded map answers every query of a hero and an enemy
+// coming from each side. Nothing may crash, leak or read out of bounds; a
+// refused record places nothing.
 //
 // With DRAVOLET_LEVEL_SEEDS=<dir> the target writes the game's own levels
-// (Dravolet.LVL beside the programs) there as seeds and ends.
+// (Dravolet.LVL beside the programs) there as seeds (difficulty 2) and ends.
 #include <windows.h>
 
+#include <gamekit/game_def.h>
+#include <gamekit/game_scene.h>
+#include <gamekit/game_title.h>
+#include <gamekit/make_element.h>
+#include <gamekit/player.h>
+#include <gamekit/tile_actor.h>
 #include <quarrin/quarrin.h>
 #include <quarrin/res_file.h>
 #include <quarrin/res_mgr.h>
+#include <telbor/element.h>
+#include <telbor/res_key.h>
+#include <telbor/scene.h>
+#include <telbor/title.h>
 #include <vt/ext.h>
+#include <vt/headless.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +39,14 @@
 #include <string>
 #include <vector>
 
+#include "dravolet_game.h"
+#include "dravolet_level.h"
+#include "dravolet_objects.h"
+#include "kvd_writer.h"
 #include "level_format.h"
+#include "dravolet_controller.h"
+#include "lane_object.h"
+#include "scratch_file.h"
 
 namespace {
 
@@ -45,6 +70,7 @@ int WriteSeeds(const char* dir) {
     if (!rec) return 1;
     const std::string seed = std::string(dir) + "/level" + std::to_string(n + 1);
     if (FILE* f = std::fopen(seed.c_str(), "wb")) {
+      std::fputc(2, f);
       std::fwrite(rec, 1, sizes.GetRecSize(id), f);
       std::fclose(f);
     }
@@ -54,14 +80,157 @@ int WriteSeeds(const char* dir) {
   return n ? 0 : 1;
 }
 
+constexpr BYTE kKeyRecord = 5;
+
+GAMEDEF MakeDef() {
+  GAMEDEF d = {};
+  d.maxPlayers = 1;
+  d.defaultInputMethod = 2;
+  d.inputMode = 4;
+  d.background = d.pauseImage = d.soundGroup = d.musicGroup = d.preload = kNoResource;
+  d.bestPanelDigits = d.player1PanelDigits = d.player2PanelDigits = kNoResource;
+  d.tallyLevelDigits = d.tallyLevelLabel = d.tallyPlayer1Label = d.tallyPlayer2Label = kNoResource;
+  d.tallyBonusDigits = d.tallyBonusLabel = d.tallyBonusImage = kNoResource;
+  d.backgroundTile = kNoResource;
+  return d;
+}
+
+const GAMEDEF gDef = MakeDef();
+const PLAYERDEF gPlayerDef = {0, 5, 10, 25000};
+
+BOOL Bind(CScene* scene, BYTE key, const char* file) {
+  WCHAR path[MAX_PATH];
+  if (!VtHandheldPath((std::string(VT_BIN_DIR) + "/" + file).c_str(), path, MAX_PATH)) return FALSE;
+  return scene->SetResKey(key, path, NULL);
+}
+
+class FuzzScene : public CGameScene {
+ public:
+  FuzzScene() : CGameScene(u"Dravolet", &gDef) {}
+  CPlayer* CreatePlayer(int index) override { return new CStandardPlayer(index, this, &gPlayerDef); }
+  BOOL OnSetupResKeys() override {
+    return Bind(this, 0, "Dravolet.kvd") && Bind(this, 1, "DravoletFX.kvd") && Bind(this, 4, "Dravolet.LVL") &&
+           Bind(this, 10, "Zumbrell.kvd") && Bind(this, 11, "ZumbrellFX.kvd");
+  }
+  void RunIntroSequence() override {}
+};
+
+CScene* CreateFuzzScene(LPARAM) { return new FuzzScene; }
+
+// An actor of one kind that asks the cells.
+class Asker : public CTileActor {
+ public:
+  explicit Asker(int k) : CTileActor(pScene->GetRoot(), kWalkerSetA, 400, 0, 0), kind(k) {}
+  BOOL IsKind(int k) override { return k == kind; }
+  int kind;
+};
+
+CGameTitle* gTitle = nullptr;
+Asker* gHero = nullptr;
+Asker* gEnemy = nullptr;
+ScratchFile* gScratch = nullptr;
+
+bool Setup() {
+  char tmpl[] = "/tmp/fuzz-dravolet-XXXXXX";
+  if (!mkdtemp(tmpl)) return false;
+  setenv("VANTOREL_REGISTRY", (std::string(tmpl) + "/registry.reg").c_str(), 1);
+  VtRegistryReload();
+  vt::headless::SetAutoClose(false);
+  vt::headless::ClearScript();
+  QuarrinInitLibrary();
+  static CTitle::TITLEDEF def = {};
+  def.cbSize = CTitle::TITLEDEF_SIZE;
+  const char16_t name[] = u"DravoletFuzz";
+  for (size_t i = 0; i < sizeof(name) / sizeof(name[0]); ++i) def.szTitle[i] = name[i];
+  def.pfnCreateScene = CreateFuzzScene;
+  const char16_t store[] = u"Software\\Quenlow\\Vantorel";
+  for (size_t i = 0; i < sizeof(store) / sizeof(store[0]); ++i) def.szDataStore[i] = store[i];
+  def.nIcon = 1;
+  def.nDisplayWidth = 240;
+  def.nDisplayHeight = 320;
+  ClearDravoletGame();
+  gTitle = new CGameTitle(def);
+  if (!gTitle->InitTitle(NULL, FALSE) || !CGameScene::GetGameScene()) return false;
+  // The game's own objects, as its scene makes them (full pools, the
+  // controller's actors and the play view).
+  if (!CreateDravoletObjects(CGameScene::GetGameScene()) || !gDravolet.level) return false;
+  gHero = MakeElement(new Asker(ACTOR_KIND_HERO));
+  gEnemy = MakeElement(new Asker(ACTOR_KIND_ENEMY));
+  gScratch = new ScratchFile("fuzz_dravolet_level");
+  return gHero && gEnemy;
+}
+
+CGamePlayer* Player() { return static_cast<CGamePlayer*>(CGameScene::GetGameScene()->GetCurrentPlayer()); }
+
+// The record loaded into the map: every cell of a loaded map has a kind and
+// answers every query of both askers from each side; a refused one places
+// nothing.
+void LoadIntoMap(uint8_t pick, const uint8_t* rec, size_t size, bool taken) {
+  CGameScene* scene = CGameScene::GetGameScene();
+  CGamePlayer* player = Player();
+  player->SetPropertyValue(player->PLAYERPROP_DIFFICULTY, pick % 3);
+  player->SetPropertyValue(player->PLAYERPROP_LEVEL, 1 + (pick / 3) % 30);
+  kvd::Bytes record(rec, rec + size);
+  kvd::Writer w(16);
+  const UINT id = MakeResId(kKeyRecord, RESTYPE_DATA, w.AddData(record));
+  kvd::Bytes file;
+  if (!w.Build(&file) || !gScratch->Write(file.data(), file.size())) return;
+  scene->SetResKey(kKeyRecord, NULL, NULL);
+  if (!scene->SetResKey(kKeyRecord, gScratch->Path(), NULL)) return;
+  std::srand(unsigned(size));
+  const BOOL loaded = gDravolet.level->SwitchLevel(id);
+  if (loaded != (taken ? TRUE : FALSE)) std::abort();  // the map takes what the reader takes
+  if (!loaded) {
+    // Nothing placed: no picture, no background, no traffic, no spawner.
+    if (gDravolet.level->GetTileMapId() != ~0u || gDravolet.level->GetBackground() ||
+        gDravolet.level->GetLevelElement()->GetFirstChild() || gDravolet.laneTraffic->GetUsedCount() ||
+        gDravolet.rowWalkers->GetUsedCount() || gDravolet.timerParent->GetFirstChild())
+      std::abort();
+    return;
+  }
+  const TILEMAP& map = gDravolet.map;
+  const int n = map.width * map.height;
+  if (n != gDravolet.level->GetCellCount()) std::abort();
+  for (int cell = 0; cell < n; cell++) {
+    MAPCELL* c = GetMapCellAt(cell);
+    if (!c || !c->tile) std::abort();  // every cell of a loaded map has a kind
+    const int col = cell % map.width, row = cell / map.width;
+    const int from[5] = {cell, row > 0 ? cell - map.width : -1, col + 1 < map.width ? cell + 1 : -1,
+                         row + 1 < map.height ? cell + map.width : -1, col > 0 ? cell - 1 : -1};
+    for (int f : from)
+      for (int q = 0; q <= 4; q++) {
+        c->tile->CanEnter(gHero, q, cell, f, 0);
+        c->tile->CanEnter(gEnemy, q, cell, f, 0);
+      }
+  }
+  // Every laid-out object drives on a row of the map.
+  for (TObjectPool<CLaneObject>* pool : {gDravolet.laneTraffic, gDravolet.rowWalkers})
+    for (UINT i = 0; i < pool->GetUsedCount(); i++) {
+      CLaneObject* o = pool->GetUsed(i);
+      if (o->GetRow() < 0 || o->GetRow() >= map.height || !o->InQueue()) std::abort();
+    }
+  // As a level's end: the spawners go, the rows are given back.
+  gDravolet.controller->StopLevel();
+  gDravolet.controller->ClearActors();
+  vt::headless::ClearTrace();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (const char* dir = std::getenv("DRAVOLET_LEVEL_SEEDS")) std::exit(WriteSeeds(dir));
+  if (!Setup()) {
+    std::fprintf(stderr, "fuzz_dravolet_level: the scene could not be set up (content in %s?)\n", VT_BIN_DIR);
+    std::abort();
+  }
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
+  if (inputSize < 1) return 0;
+  const uint8_t pick = input[0];
+  const uint8_t* data = input + 1;
+  const size_t size = inputSize - 1;
   static dl::DRAVOLETLEVEL level;
   std::memset(&level, 0xA5, sizeof level);
   const dl::DRAVOLETLEVEL untouched = level;
@@ -86,6 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (at != -1) std::abort();
         break;
     }
+    LoadIntoMap(pick, data, size, false);
     return 0;
   }
   // Taken: what the map can hold, and the same bytes written back.
@@ -113,5 +283,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (again.size() != dl::RecordSize(level.cols, level.rows) || again.size() > size ||
       std::memcmp(again.data(), data, again.size()) != 0)
     std::abort();
+  LoadIntoMap(pick, data, size, true);
   return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <gamekit/game_def.h>
 #include <gamekit/make_element.h>
-#include <gamekit/path_finder.h>
+#include <quarrin/draw_obj.h>
 #include <quarrin/res_file.h>
 #include <telbor/element.h>
 #include <telbor/res_key.h>
@@ -13,12 +13,10 @@
 #include <cstdlib>
 
 #include "crossing_walker.h"
-#include "destination_marker.h"
 #include "dravolet_level.h"
-#include "dravolet_tiles.h"
+#include "dravolet_objects.h"
 #include "kvd_writer.h"
 #include "lane_object.h"
-#include "traveller.h"
 
 namespace dravolet_test {
 
@@ -71,7 +69,29 @@ BOOL Bind(CScene* scene, BYTE key, const char* file) {
   return scene->SetResKey(key, path, NULL);
 }
 
+// The pools' objects, with a look at their clip boxes.
+class ProbeLaneObject : public CLaneObject {
+ public:
+  explicit ProbeLaneObject(UINT set) : CLaneObject(set) {}
+  ClipProbe Clip() const { return ClipProbe{(rec->flags & DRAWOBJ_CLIPBOX) != 0, rec->clipBox}; }
+};
+
+class ProbeWalker : public CCrossingWalker {
+ public:
+  explicit ProbeWalker(UINT set) : CCrossingWalker(set) {}
+  ClipProbe Clip() const { return ClipProbe{(rec->flags & DRAWOBJ_CLIPBOX) != 0, rec->clipBox}; }
+};
+
 }  // namespace
+
+CLaneObject* MakeProbeLaneObject(UINT set) { return MakeElement(new ProbeLaneObject(set)); }
+CCrossingWalker* MakeProbeWalker(UINT set) { return MakeElement(new ProbeWalker(set)); }
+
+ClipProbe ClipOf(CElement* e) {
+  if (ProbeLaneObject* o = dynamic_cast<ProbeLaneObject*>(e)) return o->Clip();
+  if (ProbeWalker* w = dynamic_cast<ProbeWalker*>(e)) return w->Clip();
+  return ClipProbe{false, {0, 0, 0, 0}};
+}
 
 TestScene::TestScene() : CGameScene(u"Dravolet", &Def()) {}
 
@@ -102,75 +122,20 @@ void LevelMapTest::SetUp() {
   ASSERT_NE(player, nullptr);
   SetLevel(1);
 
-  // The block as the scene fills it when it opens.
-  CElement* root = scene->GetRoot();
-  SIZE tile = {0, 0};
-  scene->GetDibSize(kFirstTileImage, tile);
-  ASSERT_GT(tile.cx, 0);
-  gDravolet.map.tileWidth = int(tile.cx);
-  gDravolet.map.tileHeight = int(tile.cy);
-  gDravolet.pathFinder = new CPathFinder(16, 10, 4);
-  gDravolet.timerParent = MakeElement(new CElement(root, 0, 0));
-  owned.push_back(gDravolet.timerParent);
-  kinds.push_back(gDravolet.groundTile = new CGroundTile);
-  for (int i = 0; i < 11; i++) kinds.push_back(gDravolet.walkwayTiles[i] = new CWalkwayTile(TILE_WALKWAY_FIRST + i));
-  kinds.push_back(gDravolet.walkwayRowTile = new CWalkwayRowTile);
-  kinds.push_back(gDravolet.laneTile = new CLaneTile);
-  kinds.push_back(gDravolet.blockedTile = new CBlockedTile);
-  for (int i = 0; i < kTravellers; i++) {
-    gDravolet.markers[i] = MakeElement(new CDestinationMarker(root, kFirstMarkerSet + 3 * UINT(i), i));
-    ASSERT_NE(gDravolet.markers[i], nullptr);
-    owned.push_back(gDravolet.markers[i]);
-  }
-  for (int i = 0; i < kTravellers; i++) {
-    gDravolet.travellers[i] = MakeElement(new CTraveller(i));
-    ASSERT_NE(gDravolet.travellers[i], nullptr);
-    owned.push_back(gDravolet.travellers[i]);
-  }
-  gDravolet.traveller = gDravolet.travellers[0];
-  gDravolet.laneTraffic = new TObjectPool<CLaneObject>(POOL_LANE_TRAFFIC);
-  gDravolet.rowWalkers = new TObjectPool<CLaneObject>(POOL_ROW_WALKERS);
-  gDravolet.crossingWalkers = new TObjectPool<CCrossingWalker>(POOL_CROSSING_WALKERS);
-  for (int i = 0; i < kLaneObjects; i++) {
-    CLaneObject* o = MakeElement(new CLaneObject(kTrafficSets[i % 7]));
-    ASSERT_NE(o, nullptr);
-    owned.push_back(o);
-    gDravolet.laneTraffic->AddFree(o);
-  }
-  for (int i = 0; i < kRowWalkers; i++) {
-    CLaneObject* o = MakeElement(new CLaneObject(kRowWalkerSets[i % 2]));
-    ASSERT_NE(o, nullptr);
-    owned.push_back(o);
-    gDravolet.rowWalkers->AddFree(o);
-  }
-  for (int i = 0; i < kCrossingWalkers; i++) {
-    CCrossingWalker* w = MakeElement(new CCrossingWalker(i % 2 ? kWalkerSetB : kWalkerSetA));
-    ASSERT_NE(w, nullptr);
-    owned.push_back(w);
-    gDravolet.crossingWalkers->AddFree(w);
-  }
-  gDravolet.level = new CDravoletLevel;
+  // The game's own objects, as the scene makes them when it opens (the
+  // controller's actors and the play view with them).
+  ASSERT_TRUE(CreateDravoletObjects(scene)) << "the game's objects on Dravolet.kvd";
+  ASSERT_NE(gDravolet.level, nullptr);
   ASSERT_NE(gDravolet.level->GetLevelElement(), nullptr);
-  // The play view: the window less its top tile-high strip.
-  const int w = int(CTitle::GetScreenWidth()), h = int(CTitle::GetScreenHeight());
-  const int tw = gDravolet.map.tileWidth, th = gDravolet.map.tileHeight;
-  const DRAVOLETVIEW view = {{-w / 2, th - h / 2, w / 2, h / 2}, {tw, th}, 4, 4};
-  gDravolet.level->SetViewBox(&view);
 }
 
 void LevelMapTest::TearDown() {
-  delete gDravolet.level;
-  gDravolet.level = nullptr;
-  delete gDravolet.laneTraffic;
-  delete gDravolet.rowWalkers;
-  delete gDravolet.crossingWalkers;
+  // The game's objects as the scene deletes them (the pools may hold the
+  // test's probes), then the test's own elements; the scene last.
+  DeleteDravoletObjects();
+  pTileMap = nullptr;
   for (auto it = owned.rbegin(); it != owned.rend(); ++it) delete *it;
   owned.clear();
-  for (CTile* k : kinds) delete k;
-  kinds.clear();
-  delete gDravolet.pathFinder;
-  ClearDravoletGame();
-  pTileMap = nullptr;
   if (title) {
     title->ExitTitle();
     Pump();

@@ -26,7 +26,9 @@
 #include "level_format.h"
 #include "test_sandbox.h"
 
+class CCrossingWalker;
 class CDravoletLevel;
+class CLaneObject;
 
 namespace dravolet_test {
 
@@ -51,6 +53,16 @@ class KindActor : public CTileActor {
   int kind;
 };
 
+// The clip box a pool object's drawing part keeps (off: all zero).
+struct ClipProbe {
+  bool on;
+  RECT box;
+};
+ClipProbe ClipOf(CElement* poolObject);
+// Pool objects whose clip box ClipOf can read.
+CLaneObject* MakeProbeLaneObject(UINT set);
+CCrossingWalker* MakeProbeWalker(UINT set);
+
 class LevelMapTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -59,6 +71,7 @@ class LevelMapTest : public ::testing::Test {
   void SetDifficulty(int d);
   void SetLevel(int level);
 
+ public:
   // A record from an ASCII grid, one character a cell:
   //   '.' ground 0   '=' walker row 1   'L' 'M' 'N' lanes 2-4   '#' '%' '&' blocked 5-7
   //   '8' '9' walkways 8, 9   'A'-'I' walkways 10-18   'j'-'t' walkways 19-29
@@ -67,6 +80,8 @@ class LevelMapTest : public ::testing::Test {
   static Bytes Grid(const std::vector<std::string>& rows, const std::vector<dl::DRAVOLETROW>& rowInfo = {},
                     dl::DRAVOLETROW row = {0, 4, 0, 2});
   static int CodeOf(char c);
+
+ protected:
   std::vector<UINT> WriteRecords(const std::vector<Bytes>& records);
   UINT WriteRecord(const Bytes& record) { return WriteRecords({record})[0]; }
   // Writes the record and loads it through the map (LoadLevel).
@@ -86,12 +101,7 @@ class LevelMapTest : public ::testing::Test {
   TestScene* scene = nullptr;
   CStandardPlayer* player = nullptr;
   std::vector<CElement*> owned;  // deleted at the end, last first
-  std::vector<CTile*> kinds;
   int files = 0;
-
-  static constexpr int kLaneObjects = 8;
-  static constexpr int kRowWalkers = 6;
-  static constexpr int kCrossingWalkers = 4;
 
  private:
   int Pump();

@@ -117,5 +117,104 @@ TEST_F(LevelMap, AnOpen34IsMarkerTwosTileWithImage35AndAClosedOneIsBlocked) {
   EXPECT_TRUE(sawClosed);
 }
 
+// The five flags.
+std::vector<bool> Flags(CDravoletLevel* level) {
+  std::vector<bool> f;
+  for (int i = 0; i < kTravellers; i++) f.push_back(level->IsOpen(i) != FALSE);
+  return f;
+}
+
+TEST_F(LevelMap, AReplayKeepsItsDestinationsAnotherLevelDrawsThemAnew) {
+  const std::vector<UINT> ids = WriteRecords({Grid(kEveryCode), Grid(kEveryCode)});
+  SetLevel(11);  // two deliveries
+  ASSERT_TRUE(Level()->SwitchLevel(ids[0]));
+  EXPECT_EQ(Level()->GetOpenCount(), 2);
+  bool changed = false;
+  for (unsigned seed = 1; seed < 30; seed++) {
+    const std::vector<bool> now = Flags(Level());
+    std::srand(seed);
+    ASSERT_TRUE(Level()->SwitchLevel(ids[0]));
+    EXPECT_EQ(Flags(Level()), now) << "replay, seed " << seed;
+    std::srand(seed);
+    ASSERT_TRUE(Level()->SwitchLevel(ids[1]));
+    EXPECT_EQ(Level()->GetOpenCount(), 2);
+    ASSERT_TRUE(Level()->SwitchLevel(ids[0]));  // drawn anew
+    changed = changed || Flags(Level()) != now;
+  }
+  EXPECT_TRUE(changed) << "another level draws the destinations again";
+  // The same level with another count of deliveries (level 1 after a game
+  // lost on level 25, on a 12-level pack): drawn anew, then kept.
+  SetLevel(25);
+  ASSERT_TRUE(Level()->SwitchLevel(ids[0]));
+  ASSERT_EQ(Level()->GetOpenCount(), 3);
+  SetLevel(1);
+  ASSERT_TRUE(Level()->SwitchLevel(ids[0]));
+  EXPECT_EQ(Level()->GetOpenCount(), 1);
+  const std::vector<bool> one = Flags(Level());
+  for (unsigned seed = 1; seed < 10; seed++) {
+    std::srand(seed);
+    ASSERT_TRUE(Level()->SwitchLevel(ids[0]));
+    EXPECT_EQ(Flags(Level()), one);
+  }
+}
+
+TEST_F(LevelMap, ThreeDeliveriesOpenThreeDestinationsADrawOnASetFlagMovesOn) {
+  const std::vector<UINT> ids = WriteRecords({Grid(kEveryCode), Grid(kEveryCode)});
+  SetLevel(21);
+  int movedOn = 0, wrapped = 0;
+  for (unsigned seed = 1; seed < 400; seed++) {
+    // The three draws this seed gives.
+    std::srand(seed);
+    int draws[3];
+    for (int& d : draws) d = Random(0, 4);
+    ASSERT_TRUE(Level()->SwitchLevel(ids[seed % 2]));
+    std::srand(seed);
+    ASSERT_TRUE(Level()->SwitchLevel(ids[(seed + 1) % 2]));
+    ASSERT_EQ(Level()->GetOpenCount(), 3) << "seed " << seed;
+    // Each draw is open; one that met a set flag opened the next free one.
+    bool set[5] = {};
+    for (int d : draws) {
+      int b = d;
+      if (set[b]) {
+        movedOn++;
+        while (set[b]) {
+          if (b == 4) wrapped++;
+          b = (b + 1) % 5;
+        }
+      }
+      set[b] = true;
+      EXPECT_TRUE(Level()->IsOpen(b)) << "seed " << seed << " draw " << d;
+    }
+  }
+  EXPECT_GT(movedOn, 0);
+  EXPECT_GT(wrapped, 0) << "a draw of 4 on a set flag goes on at 0";
+}
+
+TEST_F(LevelMap, AMarkerIsHiddenInALevelWithoutItsHouse) {
+  // Houses 30 to 36 only.
+  const std::vector<std::string> fourHouses = {
+      "..0.1.2.3...", "............", "============", "............", "............", "............",
+  };
+  const std::vector<UINT> ids = WriteRecords({Grid(kEveryCode), Grid(fourHouses)});
+  SetLevel(21);
+  unsigned seed = 1;
+  for (; seed < 100; seed++) {
+    std::srand(seed);
+    ASSERT_TRUE(Level()->SwitchLevel(ids[0]));
+    if (Level()->IsOpen(4)) break;
+    ASSERT_TRUE(Level()->SwitchLevel(ids[1]));
+  }
+  ASSERT_TRUE(Level()->IsOpen(4));
+  ASSERT_TRUE(gDravolet.markers[4]->IsVisible());
+  // Flag 4 stays open in the draws of some seeds: the marker goes all the same.
+  for (unsigned s = 1; s < 20; s++) {
+    ASSERT_TRUE(Level()->SwitchLevel(ids[0]));
+    std::srand(s);
+    ASSERT_TRUE(Level()->SwitchLevel(ids[1]));
+    EXPECT_FALSE(gDravolet.markers[4]->IsVisible()) << "seed " << s;
+    for (int i = 0; i < 4; i++) EXPECT_EQ(gDravolet.markers[i]->IsVisible(), Level()->IsOpen(i)) << i;
+  }
+}
+
 }  // namespace
 }  // namespace dravolet_test

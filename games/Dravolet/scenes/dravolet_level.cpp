@@ -185,7 +185,7 @@ BOOL CDravoletLevel::LoadLevel(UINT resId) {
   for (CTraveller* t : gDravolet.travellers)
     if (t) Subscribe(static_cast<CServerConnector*>(t), TRUE);
   // The whole record is read and checked before the map changes.
-  static dl::DRAVOLETLEVEL level;
+  dl::DRAVOLETLEVEL level;
   if (ReadDravoletLevel(pScene, resId, &level) != dl::Refusal::kNone) return FALSE;
   if (!SetGridSize(level.cols, level.rows)) return FALSE;
   // A level loaded over another (without SwitchLevel) replaces its picture.

@@ -99,6 +99,5 @@ BOOL CDestinationTile::CanEnter(CTileActor* actor, int query, int, int, int) {
   return own && actor == static_cast<CTileActor*>(own);
 }
 
-BOOL CBlockedTile::CanEnter(CTileActor*, int query, int, int, int) {
-  return query == TILE_QUERY_KIND ? 0 : FALSE;
-}
+// Kind 0, and nobody walks in.
+BOOL CBlockedTile::CanEnter(CTileActor*, int, int, int, int) { return FALSE; }
