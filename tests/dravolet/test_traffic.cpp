@@ -545,8 +545,10 @@ TEST_F(DravoletTrafficTest, AOneColumnListGivesThatColumnAnEmptyOneLaunchesNothi
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetLowerCount(), 0);
   s->Kill();
+  CCrossingWalker* first = pool->GetFree(0);
   s->OnCommand(CMD_SPAWN_WALKER, 0);
   EXPECT_EQ(pool->GetUsedCount(), 0u);
+  EXPECT_EQ(pool->GetFree(0), first);  // none taken
   EXPECT_TRUE(s->IsRunning());
 }
 

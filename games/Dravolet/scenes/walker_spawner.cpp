@@ -59,16 +59,15 @@ void CWalkerSpawner::Arm() { Set(UINT(Random(500, 1000)), 1); }
 
 UINT CWalkerSpawner::OnCommand(UINT id, LPARAM lParam) {
   if (id != CMD_SPAWN_WALKER) return CETimer::OnCommand(id, lParam);
-  CCrossingWalker* w = gDravolet.crossingWalkers ? gDravolet.crossingWalkers->Take() : nullptr;
+  // Without a column to walk from or to, no walker is taken.
+  CCrossingWalker* w = gDravolet.crossingWalkers && upperCount > 0 && lowerCount > 0
+                           ? gDravolet.crossingWalkers->Take()
+                           : nullptr;
   if (w) {
-    if (upperCount > 0 && lowerCount > 0) {
-      if (Random(0, 1) == 1)
-        w->Launch(Draw(upperCols, upperCount), upperRow, Draw(lowerCols, lowerCount), lowerRow);
-      else
-        w->Launch(Draw(lowerCols, lowerCount), lowerRow, Draw(upperCols, upperCount), upperRow);
-    } else {
-      gDravolet.crossingWalkers->Release(w);  // no column to walk from or to
-    }
+    if (Random(0, 1) == 1)
+      w->Launch(Draw(upperCols, upperCount), upperRow, Draw(lowerCols, lowerCount), lowerRow);
+    else
+      w->Launch(Draw(lowerCols, lowerCount), lowerRow, Draw(upperCols, upperCount), upperRow);
   }
   Set(IntervalOf(Difficulty()), 1);
   return 1;
