@@ -207,6 +207,11 @@ void CStandardPlayer::OnExtraLife() {
   if (scene) scene->PlaySound(kExtraLifeSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
 }
 
+void CStandardPlayer::GiveExtraLife() {
+  AddPropertyValue(PLAYERPROP_LIVES, 1);
+  OnExtraLife();
+}
+
 void CStandardPlayer::OnNewHighScore() {
   if (scene) scene->PlaySound(kNewHighScoreSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
 }

@@ -188,6 +188,15 @@ void Canvas::Recolour(uint32_t c) {
     if (p) p = c;
 }
 
+void Canvas::Outline(uint32_t c) {
+  const Canvas copy = *this;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      if (copy.At(x, y)) continue;
+      if (copy.At(x - 1, y) || copy.At(x + 1, y) || copy.At(x, y - 1) || copy.At(x, y + 1)) Set(x, y, c);
+    }
+}
+
 void Canvas::Paste(const Canvas& other, int x, int y) {
   for (int j = 0; j < other.height_; ++j)
     for (int i = 0; i < other.width_; ++i)

@@ -1,6 +1,7 @@
 #include <vtcontent/shared_content.h>
 
-#include <vtcontent/synth.h>
+#include <vtcontent/picture_builder.h>
+#include <vtcontent/sound_effects.h>
 
 #include <cmath>
 
@@ -82,17 +83,11 @@ Canvas Label(const std::string& text, int scale, uint32_t colour = kGold) {
   return c;
 }
 
-class Builder {
+// The shared files' builder, with the framework's button sets.
+class Builder : public PictureBuilder {
  public:
-  explicit Builder(SlotFile& file) : file_(file) {}
+  explicit Builder(SlotFile& file) : PictureBuilder(file, kAuxBase) {}
 
-  uint32_t Picture(uint32_t index, const Canvas& c, int x, int y, bool opaque = false) {
-    return file_.PutPicture(index, c, x, y, opaque);
-  }
-  uint32_t Aux(const Canvas& c, int x, int y, bool opaque = false) {
-    next_ = file_.NextFree(next_);
-    return file_.PutPicture(next_, c, x, y, opaque);
-  }
   // A two-image button set (normal, pushed), or four with the disabled and
   // checked states.
   uint32_t ButtonSet(uint32_t index, int w, int h, const std::string& label, int x, int y, bool checkable = false) {
@@ -102,13 +97,8 @@ class Builder {
       ids.push_back(Aux(Button(w, h, label, State::kDisabled), x, y));
       ids.push_back(Aux(Button(w, h, label, State::kChecked), x, y));
     }
-    return file_.PutSet(index, ids);
+    return Set(index, ids);
   }
-  SlotFile& file() { return file_; }
-
- private:
-  SlotFile& file_;
-  uint32_t next_ = kAuxBase;
 };
 
 // ---- the pictures ----
@@ -445,7 +435,6 @@ std::vector<kvd::PaletteEntry> Palette(int hueShift) {
 
 // ---- the sounds ----
 
-kvd::Sound Pcm8(const std::vector<int16_t>& s) { return kvd::MakePcmSound(kSampleRate, 1, 8, ToPcm8(s)); }
 kvd::Sound Pcm16(const std::vector<int16_t>& s) { return kvd::MakePcmSound(kSampleRate, 1, 16, ToPcm16(s)); }
 kvd::Sound Adpcm(const std::vector<int16_t>& s) { return kvd::MakeAdpcmSound(kSampleRate, 1, s); }
 
@@ -646,9 +635,9 @@ const std::vector<ContentId>& SharedGameSoundIds() { return kGameSoundIds; }
 bool BuildSharedPictures(SlotFile& file) {
   Builder b(file);
   // Options dialog: a 400-unit design scaled by the panel's width (220 / 400).
-  b.Picture(0x72, OptionsPanel(), 0, 6);
+  b.Pic(0x72, OptionsPanel(), 0, 6);
   file.PutDibList(0xBB, {file.Id(RESTYPE_DIB, 0x72)});
-  b.Picture(0x09, Button(120, 24, "PLAY", State::kNormal), 0, 120);
+  b.Pic(0x09, Button(120, 24, "PLAY", State::kNormal), 0, 120);
   file.PutSet(0xD0, {b.Aux(PlayerMark(false), -72, -55)});
   file.PutSet(0xD1, {b.Aux(PlayerMark(true), -34, -55)});
   b.ButtonSet(0xD4, 86, 18, "EASY", 54, -78, true);
@@ -663,9 +652,9 @@ bool BuildSharedPictures(SlotFile& file) {
   // The code wheels: the frame, the digits 1 to 9 and 0, the roll.
   const char digits[] = "1234567890";
   std::vector<uint32_t> wheel;
-  for (int i = 0; i < 10; ++i) wheel.push_back(b.Picture(uint32_t(0x79 + i), WheelDigit(digits[i]), 0, 16));
-  b.Picture(0x83, WheelFrame(), 0, 16);
-  for (int i = 0; i < 3; ++i) b.Picture(uint32_t(0x84 + i), WheelRoll(i), 0, 16);
+  for (int i = 0; i < 10; ++i) wheel.push_back(b.Pic(uint32_t(0x79 + i), WheelDigit(digits[i]), 0, 16));
+  b.Pic(0x83, WheelFrame(), 0, 16);
+  for (int i = 0; i < 3; ++i) b.Pic(uint32_t(0x84 + i), WheelRoll(i), 0, 16);
   file.PutSet(0xD9, wheel);
 
   // Pause image.
@@ -679,31 +668,31 @@ bool BuildSharedPictures(SlotFile& file) {
   b.ButtonSet(0xDD, 80, 22, "CANCEL", 45, 22);
 
   // High scores: a 333-unit design scaled by the panel's width (220 / 333).
-  b.Picture(0xAA, ScoresPanel(), 0, kScoresY);
+  b.Pic(0xAA, ScoresPanel(), 0, kScoresY);
   file.PutDibList(0xC7, {file.Id(RESTYPE_DIB, 0xAA)});
   b.ButtonSet(0xE2, 86, 22, "RESET", -52, 22);
   b.ButtonSet(0xE3, 86, 22, "OK", 52, 22);
 
   // Name entry: a 208-unit design scaled by the title's width (130 / 208).
-  b.Picture(0xB5, NameTitle(), 0, -104);
+  b.Pic(0xB5, NameTitle(), 0, -104);
   file.PutDibList(0xCC, {b.Aux(NamePanel(), 0, -50), file.Id(RESTYPE_DIB, 0xB5)});
   b.ButtonSet(0xE4, 80, 22, "OK", 0, -8);
 
   // Confirmation: yes in the left half, no in the right.
   file.PutDibList(0xCD, {b.Aux(ConfirmPanel(), 0, 0)});
-  b.Picture(0xA6, FaceButton(90, 40, "YES", kYesPushed, true), -50, 8);
+  b.Pic(0xA6, FaceButton(90, 40, "YES", kYesPushed, true), -50, 8);
   file.PutDibRef(0xA7, b.Aux(FaceButton(90, 40, "NO", kNoPushed, true), 0, 0), 50, 8);
   file.PutSet(0xE5, {file.Id(RESTYPE_DIB, 0xA6)});
   file.PutSet(0xE6, {file.Id(RESTYPE_DIBREF, 0xA7)});
 
   // Intro, captions, palette, background.
-  b.Picture(0x2A, IntroPicture(), 0, 0, true);
-  for (const GameInfo& g : kGames) b.Picture(Index(g.caption), Caption(g.title), 0, 130);
+  b.Pic(0x2A, IntroPicture(), 0, 0, true);
+  for (const GameInfo& g : kGames) b.Pic(Index(g.caption), Caption(g.title), 0, 130);
   file.PutPalette(0x35, Palette(0));
-  b.Picture(0x36, BackgroundTile(), 0, 0, true);
+  b.Pic(0x36, BackgroundTile(), 0, 0, true);
 
   // Command bar: the strip, its buttons, its digits.
-  for (int i = 0; i < 3; ++i) b.Picture(uint32_t(0x4E + i), Strip(i), 0, 0, true);
+  for (int i = 0; i < 3; ++i) b.Pic(uint32_t(0x4E + i), Strip(i), 0, 0, true);
   file.PutSet(0x6A, {b.Aux(BarButton(0, false), 0, 0), b.Aux(BarButton(0, true), 0, 0)});
   file.PutSet(0x6B, {b.Aux(BarButton(1, false), 0, 0), b.Aux(BarButton(1, true), 0, 0)});
   file.PutSet(0x37, {b.Aux(BarButton(2, false), -10, 0), b.Aux(BarButton(2, true), -10, 0)});
@@ -723,8 +712,8 @@ bool BuildSharedPictures(SlotFile& file) {
   file.PutSet(0x07, {b.Aux(GameOver(), 0, 0)});
 
   // The gauge of a head-up display.
-  b.Picture(0x44, GaugeCap(), -(kGaugeW - kGaugeCap) / 2, 0);
-  b.Picture(0x47, GaugeFrame(), 0, 0);
+  b.Pic(0x44, GaugeCap(), -(kGaugeW - kGaugeCap) / 2, 0);
+  b.Pic(0x47, GaugeFrame(), 0, 0);
   file.PutSet(0x6C, {b.Aux(GaugeBar(0), 0, 0), b.Aux(GaugeBar(1), 0, 0), b.Aux(GaugeBar(2), 0, 0)});
   file.PutSet(0x6D, {b.Aux(GaugeCompanion(0), 0, 0), b.Aux(GaugeCompanion(1), 0, 0),
                      b.Aux(GaugeCompanion(2), 0, 0)});
@@ -733,7 +722,7 @@ bool BuildSharedPictures(SlotFile& file) {
 
 bool BuildSharedSounds(SlotFile& file) {
   // Extra life: a rising major arpeggio.
-  const uint32_t extraLife = file.PutSound(0x00, Pcm8(Arpeggio({0, 4, 7, 12}, 0.07, Wave::kSquare, 0.5)));
+  const uint32_t extraLife = file.PutSound(0x00, Pcm8Sound(Arpeggio({0, 4, 7, 12}, 0.07, Wave::kSquare, 0.5)));
   // A life from the level code: a bell.
   file.PutSound(0x01, Adpcm(Synthesize({{0, 0.6, Note(12), Note(12), Wave::kSine, 0.7, 0.002, 0.5},
                                         {0, 0.4, Note(19), Note(19), Wave::kSine, 0.3, 0.002, 0.35}},
@@ -744,25 +733,25 @@ bool BuildSharedSounds(SlotFile& file) {
   {
     std::vector<Tone> ticks;
     for (int i = 0; i < 4; ++i) ticks.push_back({0.075 * i, 0.03, Note(24), Note(20), Wave::kSquare, 0.4, 0.001, 0.01});
-    file.PutSound(0x07, Pcm8(Synthesize(ticks, 0.3)));
+    file.PutSound(0x07, Pcm8Sound(Synthesize(ticks, 0.3)));
   }
   // Click: a short noise burst.
-  file.PutSound(0x09, Pcm8(Synthesize({{0, 0.025, 0, 0, Wave::kNoise, 0.6, 0.001, 0.015}}, 0.03)));
+  file.PutSound(0x09, Pcm8Sound(Synthesize({{0, 0.025, 0, 0, Wave::kNoise, 0.6, 0.001, 0.015}}, 0.03)));
   // An answer: a falling blip.
   file.PutSound(0x0A, Adpcm(Synthesize({{0, 0.12, Note(7), Note(-5), Wave::kSine, 0.7}}, 0.13)));
   // An entry saved: two rising notes.
   file.PutSound(0x0B, Adpcm(Arpeggio({5, 12}, 0.1, Wave::kSine, 0.7)));
   // Death: a falling, fading line.
-  file.PutSound(0x05, Pcm8(Synthesize({{0, 0.25, Note(7), Note(5), Wave::kSquare, 0.4},
+  file.PutSound(0x05, Pcm8Sound(Synthesize({{0, 0.25, Note(7), Note(5), Wave::kSquare, 0.4},
                                        {0.25, 0.25, Note(3), Note(1), Wave::kSquare, 0.35},
                                        {0.5, 0.5, Note(0), Note(-12), Wave::kSquare, 0.3, 0.005, 0.3}},
                                       1.0)));
   // Hurt: a short rough buzz.
-  file.PutSound(0x06, Pcm8(Synthesize({{0, 0.14, 220, 140, Wave::kSquare, 0.5},
+  file.PutSound(0x06, Pcm8Sound(Synthesize({{0, 0.14, 220, 140, Wave::kSquare, 0.5},
                                        {0, 0.1, 0, 0, Wave::kNoise, 0.3, 0.001, 0.05}},
                                       0.15)));
   // Warning: two high beeps.
-  const uint32_t warning = file.PutSound(0x08, Pcm8(Synthesize({{0, 0.08, Note(24), Note(24), Wave::kSquare, 0.4},
+  const uint32_t warning = file.PutSound(0x08, Pcm8Sound(Synthesize({{0, 0.08, Note(24), Note(24), Wave::kSquare, 0.4},
                                                                 {0.14, 0.08, Note(24), Note(24), Wave::kSquare, 0.4}},
                                                                0.24)));
   // A level left: a short rising run that ends on a held note.

@@ -147,6 +147,10 @@ class CStandardPlayer : public CGamePlayer {
   void OnExtraLife() override;
   void OnNewHighScore() override;
 
+  // One more life given by the game (its extra-life key): the lives up by
+  // one, then OnExtraLife, as when the score earns one.
+  void GiveExtraLife();
+
   // The sounds of the two events, in the shared sound file.
   static constexpr UINT kExtraLifeSound = 0x0B850000;
   static constexpr UINT kNewHighScoreSound = 0x0B850002;

@@ -1,6 +1,7 @@
 #include "dravolet_art.h"
 
-#include <vtcontent/synth.h>
+#include <vtcontent/picture_builder.h>
+#include <vtcontent/sound_effects.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,16 +51,6 @@ constexpr uint32_t kHouseColours[5] = {Rgb(220, 50, 40), Rgb(50, 100, 220), Rgb(
                                        Rgb(160, 70, 190)};
 
 constexpr uint32_t kAuxBase = 0x0200;  // members of sets that no piece names
-
-// A dark line around every shape: transparent pixels next to solid ones.
-void Outline(Canvas& c, uint32_t col = kOutline) {
-  Canvas copy = c;
-  for (int y = 0; y < c.Height(); ++y)
-    for (int x = 0; x < c.Width(); ++x) {
-      if (copy.At(x, y)) continue;
-      if (copy.At(x - 1, y) || copy.At(x + 1, y) || copy.At(x, y - 1) || copy.At(x, y + 1)) c.Set(x, y, col);
-    }
-}
 
 uint32_t Darker(uint32_t c) {
   const int r = int((c >> 10) & 31) * 8, g = int((c >> 5) & 31) * 8, b = int(c & 31) * 8;
@@ -254,7 +245,7 @@ Canvas Person(View v, int step, uint32_t coat, uint32_t trousers, uint32_t hair,
     c.Fill(7, 2, 3, 2, hair);
     c.Set(4, 3, kInk);
   }
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -271,7 +262,7 @@ Canvas Hit(int f, uint32_t coat) {
     c.Disc(3, 16 - h / 2, 2, kSkin);
     c.Fill(13, 17 - h / 2, 4, 2, kTrousers);
     for (int k = 0; k < f - 2; ++k) c.Set(4 + 3 * k, 4, kYellowPaint);
-    Outline(c);
+    c.Outline(kOutline);
   }
   return c;
 }
@@ -346,7 +337,7 @@ Canvas Motorbike(int frame) {
   c.Fill(7, 2, 4, 6, Rgb(60, 60, 70));
   c.Disc(8, 2, 2, frame ? kWhite : Rgb(230, 230, 230));
   c.Set(1, 8, frame ? kYellowPaint : kWhite);
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -383,7 +374,7 @@ Canvas Flag() {
   c.Fill(2, 1, 2, 15, kTrunk);
   c.Fill(4, 2, 10, 7, kWhite);
   c.Fill(4, 8, 10, 1, Rgb(200, 200, 200));
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -393,35 +384,13 @@ Canvas Marker(int house, int frame) {
   const int y = frame ? 1 : 3;
   c.Triangle(2, y, 15, y, 8, y + 9, col);
   c.Disc(9, y + 13, 2, col);
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
 // ---- building the file ----
 
-class Builder {
- public:
-  explicit Builder(SlotFile& f) : f_(f) {}
-  uint32_t Pic(uint32_t index, const Canvas& c, int x = 0, int y = 0, bool opaque = false) {
-    return f_.PutPicture(index, c, x, y, opaque);
-  }
-  uint32_t Aux(const Canvas& c, int x = 0, int y = 0) {
-    next_ = f_.NextFree(next_);
-    return f_.PutPicture(next_, c, x, y);
-  }
-  uint32_t Ref(uint32_t index, uint32_t dib, int x, int y) { return f_.PutDibRef(index, dib, x, y); }
-  uint32_t Set(uint32_t index, const std::vector<uint32_t>& ids) { return f_.PutSet(index, ids); }
-  uint32_t Dib(uint32_t index) const { return f_.Id(kvd::RESTYPE_DIB, index); }
-  std::vector<uint32_t> Range(uint32_t first, uint32_t last, uint32_t type = kvd::RESTYPE_DIB) const {
-    std::vector<uint32_t> ids;
-    for (uint32_t i = first; i <= last; ++i) ids.push_back(f_.Id(type, i));
-    return ids;
-  }
-
- private:
-  SlotFile& f_;
-  uint32_t next_ = kAuxBase;
-};
+using Builder = vtcontent::PictureBuilder;
 
 // Lane objects and row walkers hang one tile below their point: their
 // placement puts them one tile above their row's centre.
@@ -500,7 +469,7 @@ void Hud(Builder& b) {
 }  // namespace
 
 bool BuildPictures(SlotFile& file) {
-  Builder b(file);
+  Builder b(file, kAuxBase);
   Tiles(b);
   Walkers(b);
   Vehicles(b);
@@ -511,28 +480,10 @@ bool BuildPictures(SlotFile& file) {
 
 // ---- sounds ----
 
-namespace {
-
-using vtcontent::Synthesize;
-using vtcontent::Tone;
-using vtcontent::Wave;
-
-kvd::Sound Pcm(const std::vector<int16_t>& s) {
-  return kvd::MakePcmSound(vtcontent::kSampleRate, 1, 8, vtcontent::ToPcm8(s));
-}
-
-}  // namespace
-
 std::vector<uint32_t> BuildSounds(SlotFile& file) {
-  struct Effect {
-    uint32_t index;
-    std::vector<Tone> tones;
-    double length;
-  };
-  // Each effect is as long as no other sound of the game's or the shared
-  // files, so that a trace which shows a sound by its size and format alone
-  // still tells the effects apart.
-  const Effect effects[] = {
+  using vtcontent::Wave;
+  // Each of a length no other sound has (see <vtcontent/sound_effects.h>).
+  const std::vector<vtcontent::SoundEffect> effects = {
       // 2 the drop-off vehicle: an engine slowing, a short horn
       {2,
        {{0, 0.5, 90, 60, Wave::kSquare, 0.3, 0.02, 0.1}, {0, 0.5, 0, 0, Wave::kNoise, 0.1},
@@ -559,12 +510,7 @@ std::vector<uint32_t> BuildSounds(SlotFile& file) {
       {12, {{0, 0.2, 1800, 1800, Wave::kSine, 0.35, 0.001, 0.15}, {0.22, 0.2, 1800, 1800, Wave::kSine, 0.3, 0.001, 0.2}},
        0.48},
   };
-  std::vector<uint32_t> ids;
-  for (const Effect& e : effects) {
-    const uint32_t id = file.PutSound(e.index, Pcm(Synthesize(e.tones, e.length)));
-    if (id) ids.push_back(id);
-  }
-  return ids;
+  return vtcontent::PutSoundEffects(file, effects);
 }
 
 }  // namespace dravolet_content

@@ -85,10 +85,7 @@ UINT CDravoletScene::OnCommand(UINT id, LPARAM lParam) {
   switch (id) {
     case CMD_EXTRA_LIFE:
       // Without a current player there is nobody to give the life to.
-      if (player) {
-        player->AddPropertyValue(player->PLAYERPROP_LIVES, 1);
-        PlaySound(kExtraLifeSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
-      }
+      if (player) player->GiveExtraLife();
       break;
     case CMD_LEVEL_TIMEOUT:
       PlaySound(kTimeOutSound, FALSE, 0, 100, FALSE, FALSE, nullptr);

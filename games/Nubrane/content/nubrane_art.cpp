@@ -2,7 +2,8 @@
 
 #include "nubrane_levels.h"
 
-#include <vtcontent/synth.h>
+#include <vtcontent/picture_builder.h>
+#include <vtcontent/sound_effects.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,16 +53,6 @@ void Ellipse(Canvas& c, int cx, int cy, int rx, int ry, uint32_t col) {
   for (int y = -ry; y <= ry; ++y)
     for (int x = -rx; x <= rx; ++x)
       if (double(x * x) / double(rx * rx + 1) + double(y * y) / double(ry * ry + 1) <= 1.0) c.Set(cx + x, cy + y, col);
-}
-
-// A dark line around every shape: transparent pixels next to solid ones.
-void Outline(Canvas& c, uint32_t col = kOutline) {
-  Canvas copy = c;
-  for (int y = 0; y < c.Height(); ++y)
-    for (int x = 0; x < c.Width(); ++x) {
-      if (copy.At(x, y)) continue;
-      if (copy.At(x - 1, y) || copy.At(x + 1, y) || copy.At(x, y - 1) || copy.At(x, y + 1)) c.Set(x, y, col);
-    }
 }
 
 // The shape grown by `by` pixels in one colour: a highlight shown under it.
@@ -157,7 +148,7 @@ void Smoke(Canvas& c, int cx, int cy, int r, int seed) {
 Canvas RoamingFlame(int phase) {
   Canvas c(20, 26);
   FlameDrop(c, 10, 24, 22 - (phase % 2) * 2, 14 + (phase == 2 ? 2 : 0), phase);
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -165,7 +156,7 @@ Canvas FlameDeath(int step) {
   Canvas c(20, 26);
   if (step == 0) FlameDrop(c, 10, 24, 12, 10, 0);
   Smoke(c, 10, 16 - step * 3, 5 + step * 2, step);
-  if (step < 2) Outline(c);
+  if (step < 2) c.Outline(kOutline);
   return c;
 }
 
@@ -322,7 +313,7 @@ Canvas Hero(View v, Pose pose, int phase) {
     }
     if (phase >= 2) Smoke(c, 12, 10 + sink, 4 + phase, phase);
   }
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -343,7 +334,7 @@ Canvas DeskBase() {
   Canvas c(44, 20);
   c.Panel(0, 2, 44, 16, kWood, kWoodDark, 2);
   c.Fill(3, 4, 38, 1, Rgb(200, 150, 90));
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 Canvas DeskItems(int variant) {
@@ -403,7 +394,7 @@ Canvas DeskFire(Burn b, int f) {
   for (int i = 0; i < count; ++i) FireBlob(c, spots[i][0], spots[i][1], std::min(r, i >= 3 ? r - 3 : r), f + i);
   if (b == Burn::kSmallOut || b == Burn::kBigOut)
     for (int i = 0; i < count; ++i) Smoke(c, spots[i][0], spots[i][1] - f, 3 + f, i * 5 + f);
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -416,7 +407,7 @@ Canvas PieceFire(bool out, int f) {
   FireBlob(c, 8, 9, std::max(1, r - 4), f + 3);
   FireBlob(c, 18, 8, std::max(1, r - 5), f + 7);
   if (out) Smoke(c, 13, 12 - f, 4 + f, f);
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -428,7 +419,7 @@ Canvas Cabinet(int variant) {
   c.Fill(2, 14, 22, 6, dark);
   for (int i = 0; i < 3; ++i) c.Fill(4 + i * 7, 16, 4, 2, Rgb(230, 230, 236));
   c.Fill(3, 3, 20, 2, variant ? Rgb(200, 150, 90) : Rgb(190, 196, 206));
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -439,7 +430,7 @@ Canvas Basket() {
   c.Disc(9, 9, 6, Rgb(40, 70, 52));
   c.Fill(6, 6, 4, 3, kWhite);
   c.Fill(10, 9, 3, 3, Rgb(236, 236, 200));
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -448,7 +439,7 @@ Canvas Chair() {
   Canvas c(32, 32);
   c.Disc(16, 9, 7, Rgb(50, 54, 70));
   c.Fill(9, 2, 14, 4, Rgb(70, 74, 96));  // the back rest
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -534,7 +525,7 @@ Canvas Worker(int kind, Part part, int step) {
       break;
     }
   }
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -548,7 +539,7 @@ Canvas Extinguisher() {
   c.Line(14, 3, 14, 13, kBoot, 2);
   c.Fill(4, 12, 8, 4, kWhite);
   c.Fill(6, 13, 4, 2, kSuit);
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -558,7 +549,7 @@ Canvas Medikit() {
   c.Fill(7, 0, 6, 3, Rgb(120, 120, 130));
   c.Fill(8, 5, 4, 10, Rgb(220, 30, 30));
   c.Fill(5, 8, 10, 4, Rgb(220, 30, 30));
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -569,7 +560,7 @@ Canvas AutoSpray() {
   c.Fill(8, 1, 4, 6, kMetalDark);
   for (int i = 0; i < 4; ++i) c.Set(4 + i * 4, 11 + (i % 2) * 2, kWaterDeep);
   c.Text(8, 8, "A", kWaterDeep, 1);
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -578,7 +569,7 @@ Canvas CoolerBody() {
   c.Panel(2, 10, 18, 20, Rgb(236, 236, 240), Rgb(160, 160, 170), 2);
   c.Fill(5, 16, 4, 3, Rgb(40, 90, 200));
   c.Fill(13, 16, 4, 3, Rgb(200, 40, 40));
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 Canvas CoolerBottle(bool full) {
@@ -669,7 +660,7 @@ Canvas Decoration(int kind) {
       c.Fill(11, 5, 10, 4, Rgb(200, 60, 40));
       break;
   }
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 
@@ -680,7 +671,7 @@ Canvas WaterIcon() {
   c.Disc(8, 10, 5, kWater);
   c.Triangle(8, 1, 3, 9, 13, 9, kWater);
   c.Disc(6, 10, 1, kWaterLight);
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 Canvas HealthIcon() {
@@ -689,7 +680,7 @@ Canvas HealthIcon() {
   c.Disc(11, 6, 4, Rgb(220, 30, 40));
   c.Triangle(1, 7, 15, 7, 8, 15, Rgb(220, 30, 40));
   c.Set(4, 4, kWhite);
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 Canvas AutoIcon() {
@@ -703,7 +694,7 @@ Canvas Arrow(bool lit) {
   Canvas c(10, 10);
   c.Triangle(0, 5, 6, 0, 6, 9, lit ? Rgb(255, 80, 40) : Rgb(90, 90, 100));
   c.Fill(6, 3, 4, 4, lit ? Rgb(255, 80, 40) : Rgb(90, 90, 100));
-  Outline(c);
+  c.Outline(kOutline);
   return c;
 }
 Canvas ArrowBase() {
@@ -832,33 +823,7 @@ Canvas Floor(int image) {
 
 // ---- building the file ----
 
-class Builder {
- public:
-  explicit Builder(SlotFile& f) : f_(f) {}
-
-  uint32_t Pic(uint32_t index, const Canvas& c, int x = 0, int y = 0, bool opaque = false) {
-    return f_.PutPicture(index, c, x, y, opaque);
-  }
-  uint32_t Aux(const Canvas& c, int x = 0, int y = 0, bool opaque = false) {
-    next_ = f_.NextFree(next_);
-    return f_.PutPicture(next_, c, x, y, opaque);
-  }
-  uint32_t Ref(uint32_t index, uint32_t dib, int x, int y) { return f_.PutDibRef(index, dib, x, y); }
-  uint32_t List(uint32_t index, const std::vector<uint32_t>& ids) { return f_.PutDibList(index, ids); }
-  uint32_t Set(uint32_t index, const std::vector<uint32_t>& ids) { return f_.PutSet(index, ids); }
-  uint32_t Dib(uint32_t index) const { return f_.Id(kvd::RESTYPE_DIB, index); }
-  uint32_t DibRef(uint32_t index) const { return f_.Id(kvd::RESTYPE_DIBREF, index); }
-  uint32_t DibList(uint32_t index) const { return f_.Id(kvd::RESTYPE_DIBLIST, index); }
-  std::vector<uint32_t> Range(uint32_t first, uint32_t last, uint32_t type = kvd::RESTYPE_DIB) const {
-    std::vector<uint32_t> ids;
-    for (uint32_t i = first; i <= last; ++i) ids.push_back(f_.Id(type, i));
-    return ids;
-  }
-
- private:
-  SlotFile& f_;
-  uint32_t next_ = kAuxBase;
-};
+using Builder = vtcontent::PictureBuilder;
 
 // Where a piece's picture lies in its cell: pieces facing down stand at the
 // top of the cell (the wall behind them); the rest is turned or mirrored.
@@ -1116,7 +1081,7 @@ void Tiles(Builder& b) {
 }  // namespace
 
 bool BuildPictures(SlotFile& file) {
-  Builder b(file);
+  Builder b(file, kAuxBase);
   Flames(b);
   Jets(b);
   HeroPictures(b);
@@ -1132,28 +1097,10 @@ bool BuildPictures(SlotFile& file) {
 
 // ---- sounds ----
 
-namespace {
-
-using vtcontent::Synthesize;
-using vtcontent::Tone;
-using vtcontent::Wave;
-
-kvd::Sound Pcm(const std::vector<int16_t>& s) {
-  return kvd::MakePcmSound(vtcontent::kSampleRate, 1, 8, vtcontent::ToPcm8(s));
-}
-
-}  // namespace
-
 std::vector<uint32_t> BuildSounds(SlotFile& file) {
-  struct Effect {
-    uint32_t index;
-    std::vector<Tone> tones;
-    double length;
-  };
-  // Each effect is as long as no other sound of the game's or the shared
-  // files, so that a trace which shows a sound by its size and format alone
-  // still tells the effects apart.
-  const Effect effects[] = {
+  using vtcontent::Wave;
+  // Each of a length no other sound has (see <vtcontent/sound_effects.h>).
+  const std::vector<vtcontent::SoundEffect> effects = {
       // 1 spraying: a hiss with a low rush
       {1, {{0, 0.45, 0, 0, Wave::kNoise, 0.45, 0.02, 0.1}, {0, 0.45, 180, 150, Wave::kTriangle, 0.15}}, 0.45},
       // 2 a flame breaks free: a rising whoosh
@@ -1182,12 +1129,7 @@ std::vector<uint32_t> BuildSounds(SlotFile& file) {
       // 9 put out: steam
       {9, {{0, 0.6, 0, 0, Wave::kNoise, 0.5, 0.005, 0.45}, {0, 0.3, 2000, 1200, Wave::kSine, 0.1}}, 0.6},
   };
-  std::vector<uint32_t> ids;
-  for (const Effect& e : effects) {
-    const uint32_t id = file.PutSound(e.index, Pcm(Synthesize(e.tones, e.length)));
-    if (id) ids.push_back(id);
-  }
-  return ids;
+  return vtcontent::PutSoundEffects(file, effects);
 }
 
 }  // namespace nubrane_content

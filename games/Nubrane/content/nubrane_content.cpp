@@ -8,84 +8,12 @@
 #include "nubrane_levels.h"
 #include "nubrane_rules.h"
 
-#include <vtcontent/shared_content.h>
-
-#include <kvd_writer.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-namespace {
-
-constexpr uint8_t kLevelKey = 4;
-constexpr uint32_t kLevelGroupIndex = 2;  // 0x04860002
-constexpr uint32_t kFirstLevelIndex = 3;
-
-int Fail(const std::string& what) {
-  std::fprintf(stderr, "Nubrane content: %s\n", what.c_str());
-  return 1;
-}
-
-bool WriteText(const std::string& path, const std::string& text, std::string* error) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary);
-    out << text;
-    if (!out.flush()) {
-      *error = "cannot write " + temp;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    *error = "cannot write " + path + ": " + ec.message();
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include <vtcontent/game_generator.h>
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <bin folder> <content folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string out = std::string(argv[1]) + "/", in = argv[2];
-
-  std::vector<nubrane_content::Level> levels;
-  std::string error;
-  if (!nubrane_content::LoadLevels(in, &levels, &error)) return Fail(error + " (nothing written)");
-
-  vtcontent::SlotFile pictures(vtcontent::kGameKey, 16);
-  vtcontent::SlotFile sounds(vtcontent::kGameSoundKey, 0);
-  const std::vector<uint32_t> effects = nubrane_content::BuildSounds(sounds);
-  if (!nubrane_content::BuildPictures(pictures) ||
-      !vtcontent::AddFrameworkGameRecords(pictures, sounds, vtcontent::FrameworkGame::kNubrane, effects))
-    return Fail(pictures.Ok() ? sounds.Error() : pictures.Error());
-
-  // The level file: the group at its index, the records after it, empty
-  // records before it.
-  kvd::Writer pack(0);
-  while (pack.Count() < kLevelGroupIndex) pack.AddBlob({});
-  std::vector<uint32_t> members;
-  for (size_t i = 0; i < levels.size(); ++i)
-    members.push_back(kvd::MakeId(kLevelKey, kvd::RESTYPE_DATA, kFirstLevelIndex + uint32_t(i)));
-  pack.AddGroup(members);
-  for (const nubrane_content::Level& level : levels) {
-    const std::vector<uint8_t> record = nubrane_content::LevelRecord(level);
-    if (record.empty()) return Fail(level.name + ": no record could be made (nothing written)");
-    pack.AddData(record);
-  }
-  if (!pack.Ok()) return Fail(pack.Error());
-
-  if (!pictures.WriteFile(out + "Nubrane.kvd", &error) || !sounds.WriteFile(out + "NubraneFX.kvd", &error) ||
-      !pack.WriteFile(out + "Nubrane.LVL", &error) ||
-      !WriteText(out + "Nubrane.HTM", nubrane_content::RulesPage(), &error))
-    return Fail(error);
-  return 0;
+  namespace gc = nubrane_content;
+  const vtcontent::GameGenerator game = {"Nubrane", vtcontent::FrameworkGame::kNubrane,
+                                         vtcontent::PackLevels(gc::LoadLevels, gc::LevelRecord), gc::BuildPictures,
+                                         gc::BuildSounds, gc::RulesPage};
+  return vtcontent::RunGameGenerator(argc, argv, game);
 }

@@ -1,11 +1,11 @@
 #include "nubrane_levels.h"
 
+#include <vtcontent/game_generator.h>
+
 #include "../scenes/level_format.h"
 
 #include <algorithm>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace nubrane_content {
@@ -394,37 +394,7 @@ std::vector<uint8_t> LevelRecord(const Level& l) {
 }
 
 bool LoadLevels(const std::string& contentFolder, std::vector<Level>* out, std::string* error) {
-  namespace fs = std::filesystem;
-  const fs::path folder = fs::path(contentFolder) / "levels";
-  std::error_code ec;
-  std::vector<fs::path> files;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
-    std::error_code fileError;
-    if (e.is_regular_file(fileError) && e.path().extension() == ".txt") files.push_back(e.path());
-  }
-  if (ec) {
-    *error = folder.string() + ": " + ec.message();
-    return false;
-  }
-  std::sort(files.begin(), files.end());
-  if (files.empty()) {
-    *error = folder.string() + ": no level (*.txt)";
-    return false;
-  }
-  out->clear();
-  for (const fs::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      *error = file.string() + ": cannot be read";
-      return false;
-    }
-    Level level;
-    if (!ParseLevel(file.filename().string(), text.str(), &level, error) || !CheckLevel(level, error)) return false;
-    out->push_back(std::move(level));
-  }
-  return true;
+  return vtcontent::LoadLevelFiles(contentFolder, ParseLevel, CheckLevel, out, error);
 }
 
 }  // namespace nubrane_content

@@ -112,10 +112,7 @@ UINT CNubraneScene::OnCommand(UINT id, LPARAM lParam) {
   CNubraneController* controller = gNubrane.controller;
   switch (id) {
     case CMD_EXTRA_LIFE:
-      if (player) {
-        player->AddPropertyValue(player->PLAYERPROP_LIVES, 1);
-        PlaySound(kExtraLifeSound, FALSE, 0, 100, FALSE, FALSE, nullptr);
-      }
+      if (player) player->GiveExtraLife();
       break;
     case CMD_REFILL_WATER:
       if (player) player->ResetProperty(PLAYERPROP_WATER);

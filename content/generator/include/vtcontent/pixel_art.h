@@ -53,6 +53,9 @@ class Canvas {
 
   // Every solid pixel of the canvas in colour c; transparent ones stay.
   void Recolour(uint32_t c);
+  // A line around every shape: each transparent pixel next to a solid one
+  // (left, right, above or below) in colour c.
+  void Outline(uint32_t c);
   // Another canvas drawn with its top-left at (x, y); its 0 pixels are skipped.
   void Paste(const Canvas& other, int x, int y);
 
