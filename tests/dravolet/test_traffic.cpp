@@ -585,9 +585,21 @@ TEST_F(DravoletWalkerTest, TheWalkScriptsByDirectionAndPreviousDirection) {
       w->Stop();
       w->OnMove(d);
       EXPECT_EQ(w->GetPreviousDirection(), d);
-      const bool runs = w->InQueue();
-      EXPECT_EQ(runs, table[d][p] != 0) << d << " " << p;
-      (void)runs;
+      const int kind = table[d][p];
+      EXPECT_EQ(bool(w->InQueue()), kind != 0) << d << " " << p;
+      if (kind == 0) continue;
+      const CScriptRecords<8>& s = w->GetWalkScript();
+      ASSERT_EQ(s.Count(), kind == 3 ? 8u : 5u) << d << " " << p;
+      // The last part: the full or the half move of d; a turn first the half move of p.
+      const QUEUEMSG* last = CCrossingWalker::GetWalkMove(kind == 1 ? 4 + d : d);
+      EXPECT_EQ(s[s.Count() - 2].move.x, last->move.x) << d << " " << p;
+      EXPECT_EQ(s[s.Count() - 2].move.y, last->move.y) << d << " " << p;
+      // The mirror on only for right frames.
+      EXPECT_EQ(s[s.Count() - 4].flip.horizontal, d == DIR_RIGHT ? FLIP_ON : FLIP_OFF) << d << " " << p;
+      if (kind == 3) {
+        EXPECT_EQ(s[3].move.x, CCrossingWalker::GetWalkMove(4 + p)->move.x) << d << " " << p;
+        EXPECT_EQ(s[3].move.y, CCrossingWalker::GetWalkMove(4 + p)->move.y) << d << " " << p;
+      }
     }
   w->Stop();
   w->OnMove(7);

@@ -40,6 +40,7 @@ class CCrossingWalker : public CTileActor {
   int GetExitSide() const { return exitSide; }
   const CScriptRecords<5>& GetEntryScript() const { return entry; }
   const CScriptRecords<6>& GetExitScript() const { return exit; }
+  const CScriptRecords<8>& GetWalkScript() const { return walk; }
 
  protected:
   // The walk script by (direction, previous direction) with the kind's
