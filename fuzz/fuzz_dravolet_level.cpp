@@ -45,7 +45,8 @@
 #include "game_level_fuzz.h"
 #include "kvd_writer.h"
 #include "level_format.h"
-#include "row_traffic_standin.h"
+#include "dravolet_controller.h"
+#include "lane_object.h"
 #include "scratch_file.h"
 
 namespace {
@@ -143,14 +144,13 @@ void LoadIntoMap(uint8_t pick, const uint8_t* rec, size_t size, bool taken) {
   scene->SetResKey(kKeyRecord, NULL, NULL);
   if (!scene->SetResKey(kKeyRecord, gScratch->Path(), NULL)) return;
   std::srand(unsigned(size));
-  gRowTrafficCalls.Clear();
   const BOOL loaded = gDravolet.level->SwitchLevel(id);
   if (loaded != (taken ? TRUE : FALSE)) std::abort();  // the map takes what the reader takes
   if (!loaded) {
     // Nothing placed: no picture, no background, no traffic, no spawner.
     if (gDravolet.level->GetTileMapId() != ~0u || gDravolet.level->GetBackground() ||
-        gDravolet.level->GetLevelElement()->GetFirstChild() || !gRowTrafficCalls.spawned.empty() ||
-        !gRowTrafficCalls.started.empty() || gDravolet.timerParent->GetFirstChild())
+        gDravolet.level->GetLevelElement()->GetFirstChild() || gDravolet.laneTraffic->GetUsedCount() ||
+        gDravolet.rowWalkers->GetUsedCount() || gDravolet.timerParent->GetFirstChild())
       std::abort();
     return;
   }
@@ -169,9 +169,15 @@ void LoadIntoMap(uint8_t pick, const uint8_t* rec, size_t size, bool taken) {
         c->tile->CanEnter(gEnemy, q, cell, f, 0);
       }
   }
-  // As a level's end: the spawners go.
-  gDravolet.timerParent->DeleteChildren();
-  gRowTrafficCalls.Clear();
+  // Every laid-out object drives on a row of the map.
+  for (TObjectPool<CLaneObject>* pool : {gDravolet.laneTraffic, gDravolet.rowWalkers})
+    for (UINT i = 0; i < pool->GetUsedCount(); i++) {
+      CLaneObject* o = pool->GetUsed(i);
+      if (o->GetRow() < 0 || o->GetRow() >= map.height || !o->InQueue()) std::abort();
+    }
+  // As a level's end: the spawners go, the rows are given back.
+  gDravolet.controller->StopLevel();
+  gDravolet.controller->ClearActors();
   vt::headless::ClearTrace();
 }
 

@@ -17,7 +17,6 @@
 #include "dravolet_objects.h"
 #include "kvd_writer.h"
 #include "lane_object.h"
-#include "row_traffic_standin.h"
 #include "title_run.h"
 
 namespace dravolet_test {
@@ -79,7 +78,6 @@ void LevelMapTest::SetUp() {
   ASSERT_TRUE(sandbox.Open("vt-dravmap"));
   std::srand(1);
   ClearDravoletGame();
-  gRowTrafficCalls.Clear();
   titleDef = MakeTitleDef();
   title = new CGameTitle(titleDef);
   const BOOL opened = title->InitTitle(NULL, FALSE);
@@ -108,7 +106,6 @@ void LevelMapTest::TearDown() {
   pTileMap = nullptr;
   for (auto it = owned.rbegin(); it != owned.rend(); ++it) delete *it;
   owned.clear();
-  gRowTrafficCalls.Clear();
   if (title) {
     title->ExitTitle();
     Pump();

@@ -50,6 +50,10 @@ Bytes Town(int cols, int rows, const std::vector<int>& laneRows) {
   for (int k = 0; k < 5 && 1 + 2 * k < cols; k++) grid[0][1 + 2 * k] = char('a' + k);
   for (int r : laneRows) grid[size_t(r)] = std::string(size_t(cols), '=');
   grid[size_t(rows - 1)] = std::string(size_t(cols), '-');
+  // A blocked first cell keeps the ground and walkway rows free of row
+  // walkers: the town is quiet but for the rows a test asks for.
+  for (int r = 1; r < rows; r++)
+    if (grid[size_t(r)][0] == '.' || grid[size_t(r)][0] == '-') grid[size_t(r)][0] = '#';
   return Level(grid);
 }
 

@@ -48,7 +48,9 @@ class RecordingScene : public CDravoletScene {
 // 'h' a house's blocked cell (31).
 Bytes Level(const std::vector<std::string>& rows);
 // The test's usual level: cols x rows, houses a-e on the top row, lanes on
-// the rows given, ground elsewhere, walkways on the bottom (vehicle) row.
+// the rows given, ground elsewhere, walkways on the bottom (vehicle) row;
+// the first cell of every ground and walkway row blocked, so that no row
+// walkers run (the lanes are still).
 Bytes Town(int cols, int rows, const std::vector<int>& laneRows = {});
 
 class DravoletSceneTest : public ::testing::Test {

@@ -1,14 +1,15 @@
-// The row set-up of a level: row walkers by difficulty whatever the record,
-// lane traffic slowed by difficulty, walker spawners between walker rows, the
-// traffic started after the layout, and the pools' free objects shuffled and
-// clipped to the world.
+// The row set-up of a level, on the real rows: row walkers by difficulty
+// whatever the record, lane traffic slowed by difficulty, walker spawners
+// between walker rows, the traffic driving after the layout, and the pools'
+// free objects shuffled and clipped to the world.
 #include <set>
 
-#include "dravolet_level.h"
 #include "crossing_walker.h"
+#include "dravolet_controller.h"
+#include "dravolet_level.h"
 #include "lane_object.h"
 #include "level_map_fixture.h"
-#include "row_traffic_standin.h"
+#include "walker_spawner.h"
 
 namespace dravolet_test {
 namespace {
@@ -33,40 +34,66 @@ const std::vector<std::string> kRows = {
 // Every record says something else than what the walker rows get.
 const dl::DRAVOLETROW kRecord = {1, 9, 5, 0};
 
-const SpawnRowCall* CallOf(int row) {
-  for (const SpawnRowCall& c : gRowTrafficCalls.spawned)
-    if (c.row == row) return &c;
-  return nullptr;
+// The used objects of pool on row.
+std::vector<CLaneObject*> OnRow(TObjectPool<CLaneObject>* pool, int row) {
+  std::vector<CLaneObject*> out;
+  for (UINT i = 0; i < pool->GetUsedCount(); i++)
+    if (pool->GetUsed(i)->GetRow() == row) out.push_back(pool->GetUsed(i));
+  return out;
 }
 
-class LevelMapRows : public LevelMapTest {};
+std::vector<CWalkerSpawner*> Spawners() {
+  std::vector<CWalkerSpawner*> out;
+  for (CTreeNode* c = gDravolet.timerParent->GetFirstChild(); c; c = c->GetNext())
+    if (CWalkerSpawner* s = dynamic_cast<CWalkerSpawner*>(c)) out.push_back(s);
+  return out;
+}
+
+class LevelMapRows : public LevelMapTest {
+ protected:
+  // A level's start as the controller makes it: the rows of the last load
+  // given back, its spawners gone.
+  BOOL Reload(UINT id) {
+    gDravolet.controller->StopLevel();
+    gDravolet.controller->ClearActors();
+    return Level()->LoadLevel(id);
+  }
+};
 
 TEST_F(LevelMapRows, WalkerRowsTakeSpeedAndPatternFromTheDifficulty) {
   const UINT id = WriteRecord(Grid(kRows, {}, kRecord));
+  const int bottom = int(kRows.size()) - 1;
   for (int d = 0; d <= 2; d++) {
     SCOPED_TRACE("difficulty " + std::to_string(d));
     SetDifficulty(d);
     std::set<int> patterns, directions;
     for (int load = 0; load < 60; load++) {
-      gRowTrafficCalls.Clear();
-      ASSERT_TRUE(Level()->LoadLevel(id));
+      ASSERT_TRUE(Reload(id));
       for (int row : {0, 2, 9, 10}) {
-        const SpawnRowCall* c = CallOf(row);
-        ASSERT_NE(c, nullptr) << "row " << row;
-        EXPECT_EQ(c->pool, gDravolet.rowWalkers);
-        EXPECT_EQ(c->speed, 2 + d);
-        EXPECT_GE(c->pattern, 23 - d);
-        EXPECT_LE(c->pattern, 24);
-        EXPECT_EQ(c->phase, dl::kRandomPhase);
-        EXPECT_TRUE(c->direction == 0 || c->direction == 1);
-        EXPECT_EQ(c->tileWidth, gDravolet.map.tileWidth);
-        EXPECT_EQ(c->tileHeight, gDravolet.map.tileHeight);
-        EXPECT_EQ(c->world.bottom, gDravolet.map.bounds.bottom);
-        patterns.insert(c->pattern);
-        directions.insert(c->direction);
+        const dl::DRAVOLETROW& info = Level()->GetRowInfo(row);
+        EXPECT_EQ(info.speed, 2 + d);
+        EXPECT_GE(info.pattern, 23 - d);
+        EXPECT_LE(info.pattern, 24);
+        EXPECT_NE(info.phase, dl::kRandomPhase);  // drawn for this start
+        const std::vector<CLaneObject*> objects = OnRow(gDravolet.rowWalkers, row);
+        ASSERT_FALSE(objects.empty()) << "row " << row;
+        for (CLaneObject* o : objects) {
+          EXPECT_EQ(o->GetSpeedStep(), 2 + d);
+          EXPECT_EQ(o->GetPattern(), info.pattern);
+          EXPECT_EQ(o->GetDirection(), row == bottom ? 1 : info.direction);
+        }
+        patterns.insert(info.pattern);
+        directions.insert(info.direction);
       }
-      // Walker rows, blocked rows: no traffic.
-      for (int row : {1, 3, 5, 7, 8}) EXPECT_EQ(CallOf(row), nullptr) << "row " << row;
+      EXPECT_EQ(gDravolet.placeTileWidth, gDravolet.map.tileWidth);
+      EXPECT_EQ(gDravolet.placeTileHeight, gDravolet.map.tileHeight);
+      EXPECT_EQ(gDravolet.placeRect.bottom, gDravolet.map.bounds.bottom);
+      // Walker rows, blocked rows: no traffic; lanes carry none of the row walkers.
+      for (int row : {1, 3, 5, 7, 8}) {
+        EXPECT_TRUE(OnRow(gDravolet.rowWalkers, row).empty()) << "row " << row;
+        EXPECT_TRUE(OnRow(gDravolet.laneTraffic, row).empty()) << "row " << row;
+      }
+      for (int row : {0, 2, 9, 10}) EXPECT_TRUE(OnRow(gDravolet.laneTraffic, row).empty()) << "row " << row;
     }
     EXPECT_EQ(int(patterns.size()), 2 + d) << "every pattern of the range drawn";
     EXPECT_EQ(directions.size(), 2u);
@@ -90,50 +117,61 @@ TEST_F(LevelMapRows, LaneRowsAreSlowedByTheDifficulty) {
   for (const Want& w : wants) {
     SCOPED_TRACE("difficulty " + std::to_string(w.difficulty));
     SetDifficulty(w.difficulty);
-    gRowTrafficCalls.Clear();
-    ASSERT_TRUE(Level()->LoadLevel(id));
+    ASSERT_TRUE(Reload(id));
     for (int k = 0; k < 5; k++) {
-      const SpawnRowCall* c = CallOf(rows[k]);
-      ASSERT_NE(c, nullptr) << "row " << rows[k];
-      EXPECT_EQ(c->pool, gDravolet.laneTraffic);
-      EXPECT_EQ(c->speed, w.speeds[k]) << "row " << rows[k];
-      EXPECT_EQ(c->direction, info[size_t(rows[k])].direction);
-      EXPECT_EQ(c->pattern, info[size_t(rows[k])].pattern);
-      EXPECT_EQ(c->phase, info[size_t(rows[k])].phase);
-      EXPECT_EQ(Level()->GetRowInfo(rows[k]).speed, w.speeds[k]);
+      const int row = rows[k];
+      EXPECT_EQ(Level()->GetRowInfo(row).speed, w.speeds[k]);
+      EXPECT_EQ(Level()->GetRowInfo(row).phase, info[size_t(row)].phase);
+      const std::vector<CLaneObject*> objects = OnRow(gDravolet.laneTraffic, row);
+      // A speed of 0 pixels (tiles below 20 pixels at step 0) leaves the row empty.
+      if (gDravolet.speeds[w.speeds[k]] == 0) {
+        EXPECT_TRUE(objects.empty()) << "row " << row;
+        continue;
+      }
+      ASSERT_FALSE(objects.empty()) << "row " << row;
+      for (CLaneObject* o : objects) {
+        EXPECT_EQ(o->GetSpeedStep(), w.speeds[k]) << "row " << row;
+        EXPECT_EQ(o->GetDirection(), info[size_t(row)].direction);
+        EXPECT_EQ(o->GetPattern(), info[size_t(row)].pattern);
+      }
     }
   }
 }
 
 TEST_F(LevelMapRows, OneSpawnerBetweenWalkerRowsWithOnlyFootpathsBetween) {
   ASSERT_TRUE(Load(Grid(kRows, {}, kRecord)));
-  ASSERT_EQ(gRowTrafficCalls.spawners.size(), 1u);
-  EXPECT_EQ(gRowTrafficCalls.spawners[0].upperRow, 1);
-  EXPECT_EQ(gRowTrafficCalls.spawners[0].lowerRow, 3);
-  EXPECT_EQ(gRowTrafficCalls.spawners[0].armed, 1);
-  // The spawner is a stopped timer under the timer parent.
-  CWalkerSpawner* s = static_cast<CWalkerSpawner*>(gDravolet.timerParent->GetFirstChild());
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->GetNext(), nullptr);
-  EXPECT_EQ(s->GetUpperRow(), 1);
-  EXPECT_EQ(s->GetLowerRow(), 3);
+  // The spawner is a timer under the timer parent, armed for its first shot.
+  std::vector<CWalkerSpawner*> s = Spawners();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0]->GetUpperRow(), 1);
+  EXPECT_EQ(s[0]->GetLowerRow(), 3);
+  EXPECT_TRUE(s[0]->IsRunning());
+  EXPECT_GE(s[0]->GetPeriod(), 500u);
+  EXPECT_LE(s[0]->GetPeriod(), 1000u);
+  EXPECT_EQ(s[0]->GetCount(), 1u);
   // Ground and blocked rows between walker rows do not break the pair.
   gDravolet.timerParent->DeleteChildren();
-  gRowTrafficCalls.Clear();
   ASSERT_TRUE(Load(Grid({"====", "....", "#...", "9...", "====", "LLLL", "====", "....", "...."})));
-  ASSERT_EQ(gRowTrafficCalls.spawners.size(), 1u);
-  EXPECT_EQ(gRowTrafficCalls.spawners[0].upperRow, 0);
-  EXPECT_EQ(gRowTrafficCalls.spawners[0].lowerRow, 4);
+  s = Spawners();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0]->GetUpperRow(), 0);
+  EXPECT_EQ(s[0]->GetLowerRow(), 4);
 }
 
-TEST_F(LevelMapRows, TrafficStartsAfterTheLayoutLanesFirst) {
+TEST_F(LevelMapRows, TrafficDrivesAfterTheLayoutRowsTopToBottom) {
   ASSERT_TRUE(Load(Grid(kRows, {}, kRecord)));
-  ASSERT_EQ(gRowTrafficCalls.started.size(), 2u);
-  EXPECT_EQ(gRowTrafficCalls.started[0], gDravolet.laneTraffic);
-  EXPECT_EQ(gRowTrafficCalls.started[1], gDravolet.rowWalkers);
-  // Rows top to bottom.
-  for (size_t i = 1; i < gRowTrafficCalls.spawned.size(); i++)
-    EXPECT_LT(gRowTrafficCalls.spawned[i - 1].row, gRowTrafficCalls.spawned[i].row);
+  for (TObjectPool<CLaneObject>* pool : {gDravolet.laneTraffic, gDravolet.rowWalkers}) {
+    ASSERT_GT(pool->GetUsedCount(), 0u);
+    for (UINT i = 0; i < pool->GetUsedCount(); i++) {
+      CLaneObject* o = pool->GetUsed(i);
+      EXPECT_TRUE(o->InQueue()) << i;
+      EXPECT_TRUE(o->IsVisible()) << i;
+      // Laid out row by row, top to bottom.
+      if (i > 0) {
+        EXPECT_LE(pool->GetUsed(i - 1)->GetRow(), o->GetRow()) << i;
+      }
+    }
+  }
 }
 
 template <class T>
@@ -156,7 +194,8 @@ TEST_F(LevelMapRows, FreeListsAreShuffledAndClippedToTheWorld) {
   const auto walkers = FreeOrder(gDravolet.rowWalkers);
   const auto crossing = FreeOrder(gDravolet.crossingWalkers);
   ASSERT_FALSE(ClipOf(probes[0]).on);
-  ASSERT_TRUE(Load(Grid(kRows, {}, kRecord)));
+  // No row of it carries traffic: the free lists keep all their objects.
+  ASSERT_TRUE(Load(Grid({"#...", "====", "####", "#..."}, {}, kRecord)));
   const RECT world = gDravolet.map.bounds;
   const auto lanesAfter = FreeOrder(gDravolet.laneTraffic);
   const auto walkersAfter = FreeOrder(gDravolet.rowWalkers);

@@ -79,6 +79,7 @@ void RemoveWalkers(TObjectPool<T>* pool) {
   if (!pool) return;
   for (UINT i = pool->GetUsedCount(); i-- > 0;) {
     if (T* w = pool->GetUsed(i)) {
+      w->CAnimObj::Stop(FALSE);
       w->OnTileEvent(TILE_EV_REMOVE);
       w->Show(FALSE);
     }
@@ -89,7 +90,10 @@ void RemoveWalkers(TObjectPool<T>* pool) {
 void HideAndRelease(TObjectPool<CLaneObject>* pool) {
   if (!pool) return;
   for (UINT i = 0; i < pool->GetUsedCount(); i++)
-    if (CLaneObject* o = pool->GetUsed(i)) o->Show(FALSE);
+    if (CLaneObject* o = pool->GetUsed(i)) {
+      o->CAnimObj::Stop(FALSE);
+      o->Show(FALSE);
+    }
   pool->ReleaseAll();
 }
 
@@ -208,15 +212,16 @@ BOOL CDravoletController::BuildActors() {
   TObjectPool<CLaneObject>* rows = gDravolet.rowWalkers;
   TObjectPool<CCrossingWalker>* walkers = gDravolet.crossingWalkers;
   if (!lanes || !rows || !walkers) return FALSE;
-  auto addLane = [](TObjectPool<CLaneObject>* pool, UINT set) {
-    CLaneObject* o = MakeElement(new CLaneObject(pool, set));
+  CCrossingWalker::SetWalkMoves(tw, th);
+  auto addLane = [](TObjectPool<CLaneObject>* pool, UINT set, CLaneObject::Drive drive) {
+    CLaneObject* o = MakeElement(new CLaneObject(pool, set, drive));
     return o && pool->AddFree(o);
   };
   for (int r = 0; r < kLaneRounds; r++)
     for (UINT set : kLaneRound)
-      if (!addLane(lanes, set)) return FALSE;
+      if (!addLane(lanes, set, CLaneObject::Drive::kTraffic)) return FALSE;
   for (int k = 0; k < kLaneExtras; k++)
-    if (!addLane(lanes, kLaneExtraSet)) return FALSE;
+    if (!addLane(lanes, kLaneExtraSet, CLaneObject::Drive::kTraffic)) return FALSE;
   for (int r = 0; r < kWalkerRounds; r++) {
     CCrossingWalker* a = MakeElement(new CCrossingWalkerA);
     if (!a || !walkers->AddFree(a)) return FALSE;
@@ -225,7 +230,7 @@ BOOL CDravoletController::BuildActors() {
   }
   for (int r = 0; r < kWalkerRounds; r++)
     for (UINT set : kRowWalkerSets)
-      if (!addLane(rows, set)) return FALSE;
+      if (!addLane(rows, set, CLaneObject::Drive::kWalker)) return FALSE;
   return TRUE;
 }
 
@@ -328,6 +333,7 @@ void CDravoletController::SendNextTraveller() {
     for (UINT i = lanes->GetUsedCount(); i-- > 0;) {
       CLaneObject* o = lanes->GetUsed(i);
       if (o && o->GetRow() == gDravolet.map.height - 1) {
+        o->CAnimObj::Stop(FALSE);
         lanes->Release(o);
         o->Show(FALSE);
       }

@@ -64,6 +64,9 @@ class CDravoletController : public CClientConnector {
   // the first traveller and the time limit. A level that cannot be loaded
   // starts nothing.
   void StartLevel();
+  // The travellers hidden; every object of the three pools stopped, hidden
+  // and given back (the walkers leave their cells).
+  void ClearActors();
   // After a delivery (and at the level start): the time bonus, the level won
   // once enough travellers arrived, else the next traveller with the vehicle
   // (after the view scrolled back to the start).
@@ -101,7 +104,6 @@ class CDravoletController : public CClientConnector {
   POINT GetVehicleLeave() const { return vehicleLeave; }
 
  private:
-  void ClearActors();
   void KillTimers();
   void StartVehicle();
   void ScrollToStart();

@@ -18,7 +18,8 @@
 #include "crossing_walker.h"
 #include "destination_marker.h"
 #include "lane_object.h"
-#include "row_traffic_standin.h"
+#include "row_traffic.h"
+#include "walker_spawner.h"
 #include "traveller.h"
 
 namespace dl = dravolet_level;

@@ -1,0 +1,649 @@
+// The real scene, headless: the rows' traffic and row walkers (speeds,
+// spacings, the layout along a row, the chain at the end of a drive), the
+// crossing walkers and their spawners, what a delivery and a level change
+// leave of them, and the traveller's contact test.
+#include <gamekit/object_pool.h>
+#include <gamekit/tile_map.h>
+#include <telbor/timer.h>
+
+#include <algorithm>
+#include <set>
+
+#include "crossing_walker.h"
+#include "dravolet_level.h"
+#include "lane_object.h"
+#include "row_traffic.h"
+#include "scene_fixture.h"
+#include "walker_spawner.h"
+
+namespace dravolet_scene_test {
+namespace {
+
+namespace dl = dravolet_level;
+namespace rt = row_traffic;
+
+// A level from rows of cells and their row records: '.' ground, '1' a
+// walker row, '=' a lane, '-' walkway left-right (8), '+' walkway open on
+// all sides (10), '#' blocked, 'h' a house's blocked cell, 'a' to 'e' doors.
+Bytes Grid(const std::vector<std::string>& rows, const std::vector<dl::DRAVOLETROW>& info) {
+  std::vector<uint8_t> tiles;
+  for (const std::string& row : rows)
+    for (char c : row) {
+      uint8_t code = 0;
+      switch (c) {
+        case '1': code = 1; break;
+        case '=': code = 2; break;
+        case '-': code = 8; break;
+        case '+': code = 10; break;
+        case '#': code = 5; break;
+        case 'h': code = 31; break;
+        default:
+          if (c >= 'a' && c <= 'e') code = uint8_t(30 + 2 * (c - 'a'));
+          break;
+      }
+      tiles.push_back(code);
+    }
+  std::vector<dl::DRAVOLETROW> all(rows.size(), dl::DRAVOLETROW{0, 0, 0, 25});
+  for (size_t i = 0; i < info.size() && i < all.size(); i++) all[i] = info[i];
+  return dl::WriteLevel(int(rows[0].size()), int(rows.size()), tiles, all);
+}
+
+const std::string kHouses = "hahbhchdhehh";
+const std::string kQuiet = "#...........";
+const std::string kLane = "============";
+const std::string kBottom = "#-----------";
+const dl::DRAVOLETROW kStill = {0, 0, 0, 25};
+
+std::vector<CLaneObject*> UsedIn(TObjectPool<CLaneObject>* pool, int row) {
+  std::vector<CLaneObject*> out;
+  for (UINT i = 0; pool && i < pool->GetUsedCount(); i++)
+    if (pool->GetUsed(i)->GetRow() == row) out.push_back(pool->GetUsed(i));
+  return out;
+}
+
+std::vector<int> Xs(const std::vector<CLaneObject*>& objects) {
+  std::vector<int> xs;
+  for (CLaneObject* o : objects) xs.push_back(o->CDrawObj::GetPosition()->x);
+  std::sort(xs.begin(), xs.end());
+  return xs;
+}
+
+CWalkerSpawner* Spawner() {
+  for (CTreeNode* c = gDravolet.timerParent ? gDravolet.timerParent->GetFirstChild() : nullptr; c; c = c->GetNext())
+    if (CWalkerSpawner* s = dynamic_cast<CWalkerSpawner*>(c)) return s;
+  return nullptr;
+}
+
+// The end point of an object's drive (its move record).
+POINT Target(CLaneObject* o) {
+  const CScriptRecords<8>& s = o->GetScript();
+  for (UINT i = 0; i < s.Count(); i++)
+    if (s[i].opcode == QM_MOVE) return POINT{s[i].move.x, s[i].move.y};
+  return POINT{0, 0};
+}
+
+// ---- the tables ----
+
+TEST(DravoletTrafficTable, SpeedsGapsAndPathLengthsAsWorkedByHand) {
+  struct Case {
+    int tileWidth;
+    int speeds[kSpeedSteps];
+  } speeds[] = {
+      {20, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {24, {1, 2, 3, 4, 6, 7, 8, 9, 10, 12}},
+      {40, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20}},
+  };
+  for (const Case& c : speeds) {
+    rt::SetSpeeds(c.tileWidth);
+    for (int i = 0; i < kSpeedSteps; i++) EXPECT_EQ(gDravolet.speeds[i], c.speeds[i]) << c.tileWidth << " " << i;
+  }
+  // d(g) = v x (int(g x speeds[4] / v) / 83 + 1); L = 2 v (s(g1) + ...) / 83.
+  struct Gap {
+    int tileWidth, gap, speed, distance;
+  } gaps[] = {
+      {20, 5250, 4, 320},  // v 5: s 5250, 5 x 64
+      {24, 2100, 0, 152},  // v 1: s 12600, 1 x 152
+      {24, 1050, 6, 80},   // v 8: s 787 (787.5 cut), 8 x 10
+      {40, 1050, 9, 140},  // v 20: s 525, 20 x 7
+      {40, 2100, 9, 260},  // v 20: s 1050, 20 x 13
+      {19, 1050, 0, 0},    // v 0: no distance
+  };
+  for (const Gap& g : gaps) {
+    rt::SetSpeeds(g.tileWidth);
+    EXPECT_EQ(rt::GapDistance(g.gap, g.speed), g.distance) << g.tileWidth << " " << g.gap << " " << g.speed;
+  }
+  struct Length {
+    int tileWidth, pattern, speed, length;
+  } lengths[] = {
+      {20, 0, 4, 632},    // 2 x 5 x 5250 / 83
+      {24, 3, 0, 607},    // 2 x 1 x 25200 / 83
+      {40, 7, 9, 1518},   // 2 x 20 x 3150 / 83
+      {24, 7, 6, 910},    // 2 x 8 x (787 + 1575 + 787 + 1575) / 83
+      {20, 25, 4, 0},     // no such pattern
+      {19, 0, 0, 0},      // v 0
+  };
+  for (const Length& l : lengths) {
+    rt::SetSpeeds(l.tileWidth);
+    EXPECT_EQ(rt::PatternLength(l.pattern, l.speed), l.length) << l.tileWidth << " " << l.pattern << " " << l.speed;
+  }
+}
+
+TEST(DravoletTrafficTable, ThePhaseWalkOfAHugePhaseEndsAsTheWholeWalkWould) {
+  rt::SetSpeeds(20);
+  // Pattern 7 at step 4: gaps 1050, 2100, 1050, 2100 -> 65, 130, 65, 130.
+  for (int phase : {0, 1, 399, 400, 401, 12345, 0x7FFFFFFE}) {
+    int next = -1;
+    const int64_t b = rt::StartOffset(7, 4, 20, phase, &next);
+    // The same walk, step by step.
+    const int d[4] = {65, 130, 65, 130};
+    int64_t w = (int64_t(phase) * 20) / 40 - phase % 5 + 5;
+    int k = 3;
+    if (phase < 1000000)
+      while (w - d[k] >= 0) {
+        w -= d[k];
+        k = k == 0 ? 3 : k - 1;
+      }
+    EXPECT_GE(b, 0) << phase;
+    EXPECT_LT(b, d[(next + 3) % 4]) << phase;  // the gap that stopped the walk
+    if (phase < 1000000) {
+      EXPECT_EQ(b, w) << phase;
+      EXPECT_EQ(next, (k + 1) % 4) << phase;
+    }
+  }
+}
+
+// ---- rows on the scene ----
+
+class DravoletTrafficTest : public DravoletSceneTest {
+ protected:
+  // Opens the game on one level and runs to the traveller's start.
+  void OpenOn(const Bytes& level) {
+    UsePack({level});
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(RunToTraveller());
+    RunToStill();
+  }
+  int Tw() const { return gDravolet.map.tileWidth; }
+  int Th() const { return gDravolet.map.tileHeight; }
+  TObjectPool<CLaneObject>* Lanes() const { return gDravolet.laneTraffic; }
+};
+
+// Lane on row 2 left to right, on row 4 right to left (difficulty 0 takes
+// two speed steps off lanes), phase fixed.
+Bytes TwoLanes(int pattern2, int pattern4, int phase = 100) {
+  return Grid({kHouses, kQuiet, kLane, kQuiet, kLane, kQuiet, kQuiet, kQuiet, kQuiet, kBottom},
+              {kStill, kStill, {0, 6, phase, pattern2}, kStill, {1, 6, phase, pattern4}});
+}
+
+TEST_F(DravoletTrafficTest, ARowIsLaidOutWithThePatternsSpacingsBetweenItsStartAndEnd) {
+  OpenOn(TwoLanes(3, 0));
+  const RECT world = gDravolet.map.bounds;
+  const int tw = Tw(), th = Th();
+  for (int row : {2, 4}) {
+    const std::vector<CLaneObject*> objects = UsedIn(Lanes(), row);
+    ASSERT_FALSE(objects.empty()) << row;
+    CLaneObject* o = objects[0];
+    const int dir = row == 2 ? 0 : 1;
+    EXPECT_EQ(o->GetDirection(), dir);
+    EXPECT_EQ(o->GetSpeedStep(), gDravolet.level->GetRowInfo(row).speed);
+    const int L = rt::PatternLength(o->GetPattern(), o->GetSpeedStep());
+    EXPECT_EQ(o->GetLength(), L);
+    // The end point: two tiles beyond the side it runs to, in view terms.
+    POINT end = {dir == 1 ? world.left - 2 * tw : world.right + 2 * tw, world.top + row * th - th / 2};
+    gDravolet.level->WorldToView(&end);
+    for (CLaneObject* x : objects) {
+      EXPECT_EQ(Target(x).x, end.x) << row;
+      EXPECT_EQ(Target(x).y, end.y) << row;
+      EXPECT_EQ(x->CDrawObj::GetPosition()->y, end.y);  // on its own row
+      EXPECT_TRUE(x->IsVisible());
+    }
+  }
+  // Row 2, pattern 3 (two gaps of 2100): the objects stand d(2100) apart.
+  const std::vector<int> xs = Xs(UsedIn(Lanes(), 2));
+  ASSERT_GE(xs.size(), 2u);
+  const int step = UsedIn(Lanes(), 2)[0]->GetSpeedStep();
+  const int d = rt::GapDistance(2100, step);
+  for (size_t i = 1; i < xs.size(); i++) EXPECT_NEAR(xs[i] - xs[i - 1], d, gDravolet.speeds[step] * 3) << i;
+  // Every object drives, and its picture lies within its own row (drawn a
+  // tile below its position).
+  Run(200);
+  for (int row : {2, 4}) {
+    POINT top = {0, gDravolet.map.bounds.top + row * th};
+    gDravolet.level->WorldToView(&top);
+    for (CLaneObject* x : UsedIn(Lanes(), row)) {
+      EXPECT_TRUE(x->InQueue()) << row;
+      const RECT* b = x->CDrawObj::GetBounds();
+      EXPECT_GE(b->top, top.y) << row;
+      EXPECT_LE(b->bottom, top.y + th) << row;
+    }
+  }
+}
+
+TEST_F(DravoletTrafficTest, PatternTwentyFiveLaysOutNothingAndTheBottomRowRunsRightToLeft) {
+  OpenOn(TwoLanes(25, 3));
+  EXPECT_TRUE(UsedIn(Lanes(), 2).empty());
+  EXPECT_FALSE(UsedIn(Lanes(), 4).empty());
+  int phase = 0;
+  EXPECT_FALSE(SpawnRowTraffic(2, &gDravolet.map.bounds, Tw(), Th(), Lanes(), 0, 4, 25, &phase));
+  EXPECT_TRUE(UsedIn(Lanes(), 2).empty());
+  // The bottom row, asked for left to right.
+  const int bottom = gDravolet.map.height - 1;
+  EXPECT_TRUE(SpawnRowTraffic(bottom, &gDravolet.map.bounds, Tw(), Th(), Lanes(), 0, 4, 3, &phase));
+  const std::vector<CLaneObject*> objects = UsedIn(Lanes(), bottom);
+  ASSERT_FALSE(objects.empty());
+  for (CLaneObject* o : objects) {
+    EXPECT_EQ(o->GetDirection(), 1);
+    EXPECT_LT(Target(o).x, o->CDrawObj::GetPosition()->x);
+  }
+}
+
+TEST_F(DravoletTrafficTest, AFixedPhaseGivesTheSameLayoutAtEveryStartARandomOneAnother) {
+  UsePack({TwoLanes(7, 7), TwoLanes(7, 7, dl::kRandomPhase)});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToTraveller());
+  Restart(1);
+  const std::vector<int> first = Xs(UsedIn(Lanes(), 2));
+  ASSERT_FALSE(first.empty());
+  Restart(1);
+  EXPECT_EQ(Xs(UsedIn(Lanes(), 2)), first);
+  EXPECT_EQ(gDravolet.level->GetRowInfo(2).phase, 100);
+
+  // 0x7FFFFFFF: a phase within the path is drawn at every start.
+  std::set<std::vector<int>> layouts;
+  for (int i = 0; i < 6; i++) {
+    Restart(2);
+    const int phase = gDravolet.level->GetRowInfo(2).phase;
+    EXPECT_GE(phase, 0);
+    EXPECT_LE(phase, rt::PatternLength(7, 4));
+    layouts.insert(Xs(UsedIn(Lanes(), 2)));
+  }
+  EXPECT_GT(layouts.size(), 1u);
+}
+
+TEST_F(DravoletTrafficTest, APhaseNearTheTopLaysOutAtOnceAndAnEmptyPoolLeavesGaps) {
+  OpenOn(TwoLanes(7, 25, 0x7FFFFFFE));
+  EXPECT_FALSE(UsedIn(Lanes(), 2).empty());
+  // Two free objects left: a row takes them and answers TRUE.
+  Controller()->StopLevel();
+  Lanes()->ReleaseAll();
+  while (Lanes()->GetFreeCount() > 2) Lanes()->Take();
+  const UINT used = Lanes()->GetUsedCount();
+  int phase = 0;
+  EXPECT_TRUE(SpawnRowTraffic(4, &gDravolet.map.bounds, Tw(), Th(), Lanes(), 1, 0, 7, &phase));
+  EXPECT_EQ(Lanes()->GetUsedCount(), used + 2);
+  EXPECT_EQ(Lanes()->GetFreeCount(), 0u);
+  EXPECT_TRUE(SpawnRowTraffic(4, &gDravolet.map.bounds, Tw(), Th(), Lanes(), 1, 0, 7, &phase));
+  // A speed of 0 pixels leaves the row empty.
+  const int tiny = 19;
+  Lanes()->ReleaseAll();
+  EXPECT_TRUE(SpawnRowTraffic(4, &gDravolet.map.bounds, tiny, Th(), Lanes(), 1, 0, 7, &phase));
+  EXPECT_EQ(Lanes()->GetUsedCount(), 0u);
+}
+
+TEST_F(DravoletTrafficTest, AFinishedDriveBringsOneFreeObjectInAtTheNearSide) {
+  OpenOn(TwoLanes(3, 25));
+  std::vector<CLaneObject*> row = UsedIn(Lanes(), 2);
+  ASSERT_FALSE(row.empty());
+  const size_t count = row.size();
+  CLaneObject* done = row[0];
+  const UINT freeBefore = Lanes()->GetFreeCount();
+  CLaneObject* next = Lanes()->GetFree(0);
+  LaneObjectDriveDone(done, 0, 0);
+  EXPECT_EQ(UsedIn(Lanes(), 2).size(), count);
+  EXPECT_EQ(Lanes()->GetFreeCount(), freeBefore);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GetRow(), 2);
+  EXPECT_TRUE(next->IsVisible());
+  EXPECT_TRUE(next->InQueue());
+  // At the start: two tiles beyond the left side less the path, direction 0.
+  POINT start = {gDravolet.map.bounds.right - next->GetLength() + 2 * Tw(),
+                 gDravolet.map.bounds.top + 2 * Th() - Th() / 2};
+  gDravolet.level->WorldToView(&start);
+  EXPECT_NEAR(next->CDrawObj::GetPosition()->x, start.x, gDravolet.speeds[4]);
+  EXPECT_EQ(next->CDrawObj::GetPosition()->y, start.y);
+  // And the real chain keeps the row's count as objects leave.
+  Run(20000, 20);
+  EXPECT_EQ(UsedIn(Lanes(), 2).size(), count);
+}
+
+TEST_F(DravoletTrafficTest, GivenBackObjectsStopAndTheLastLevelsRowsNeverComeBack) {
+  const Bytes level = Grid({kHouses, kQuiet, kLane, kQuiet, kQuiet, kQuiet, kQuiet, kQuiet, kQuiet, kLane},
+                           {kStill, kStill, {0, 9, 100, 3}, kStill, kStill, kStill, kStill, kStill, kStill,
+                            {0, 9, 100, 3}});
+  UsePack({level, TwoLanes(25, 25)});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToTraveller());
+  int phase = 0;
+  ASSERT_TRUE(SpawnRowTraffic(9, &gDravolet.map.bounds, Tw(), Th(), Lanes(), 1, 9, 3, &phase));
+  StartRowTraffic(Lanes());
+  ASSERT_FALSE(UsedIn(Lanes(), 9).empty());
+  // A delivery (two needed at level 11) gives back the bottom row.
+  Current()->SetPropertyValue(Current()->PLAYERPROP_LEVEL, 11);
+  Current()->SetPropertyValue(PLAYERPROP_DELIVERED, 1);
+  Controller()->SendNextTraveller();
+  EXPECT_TRUE(UsedIn(Lanes(), 9).empty());
+  for (UINT i = 0; i < Lanes()->GetFreeCount(); i++) {
+    EXPECT_FALSE(Lanes()->GetFree(i)->InQueue()) << i;
+    EXPECT_FALSE(Lanes()->GetFree(i)->IsVisible()) << i;
+  }
+  Run(30000, 20);
+  EXPECT_TRUE(UsedIn(Lanes(), 9).empty());
+  // A level change: nothing of the last rows drives on.
+  Restart(2);
+  Run(20000, 20);
+  EXPECT_EQ(Lanes()->GetUsedCount(), 0u);
+  for (UINT i = 0; i < Lanes()->GetFreeCount(); i++) EXPECT_FALSE(Lanes()->GetFree(i)->InQueue()) << i;
+}
+
+// ---- contact ----
+
+// Moves part so that the centre of its bounds is the centre of box.
+void CentreOn(CDrawObj* part, const RECT& box) {
+  const RECT b = *part->GetBounds();
+  part->SetPosition((box.left + box.right) / 2 - (b.left + b.right) / 2, (box.top + box.bottom) / 2 - (b.top + b.bottom) / 2,
+                    1);
+}
+
+TEST_F(DravoletTrafficTest, PixelContactWithEachKindKillsTouchingWithinTheInsetDoesNot) {
+  OpenOn(TwoLanes(25, 25));
+  CTraveller* t = Traveller();
+  ASSERT_TRUE(t->IsAlive());
+  const int inset = Tw() / 5;
+  // A row walker, a lane object, a crossing walker: each put on the
+  // traveller kills it.
+  for (int kind = 0; kind < 3; kind++) {
+    Restart(1);
+    ASSERT_TRUE(RunToTraveller());
+    RunToStill();
+    CDrawObj* part = nullptr;
+    CViewElement* element = nullptr;
+    if (kind == 0) {
+      CLaneObject* o = gDravolet.rowWalkers->Take();
+      o->Place(gDravolet.map.bounds.left, gDravolet.map.bounds.top, gDravolet.map.bounds.right,
+               gDravolet.map.bounds.bottom, Tw(), Th(), 3, 4, 1, 0, 100);
+      o->StartDrive();
+      o->Show(TRUE);
+      part = o;
+      element = o;
+    } else if (kind == 1) {
+      CLaneObject* o = Lanes()->Take();
+      o->Place(gDravolet.map.bounds.left, gDravolet.map.bounds.top, gDravolet.map.bounds.right,
+               gDravolet.map.bounds.bottom, Tw(), Th(), 3, 4, 1, 0, 100);
+      o->StartDrive();
+      o->Show(TRUE);
+      part = o;
+      element = o;
+    } else {
+      CCrossingWalker* w = gDravolet.crossingWalkers->Take();
+      w->OnMove(DIR_UP);
+      w->Show(TRUE);
+      part = w;
+      element = w;
+    }
+    (void)element;
+    Run(20, 1);
+    element->GetAnimObj()->Stop();
+    CentreOn(part, *t->CDrawObj::GetBounds());
+    ASSERT_TRUE(RunUntil([t] { return !t->IsAlive(); }, 300, 1)) << kind;
+  }
+  // Bounds that overlap the traveller's only within the inset: no contact.
+  Restart(1);
+  ASSERT_TRUE(RunToTraveller());
+  RunToStill();
+  CLaneObject* o = Lanes()->Take();
+  o->Place(gDravolet.map.bounds.left, gDravolet.map.bounds.top, gDravolet.map.bounds.right,
+           gDravolet.map.bounds.bottom, Tw(), Th(), 3, 4, 1, 0, 100);
+  o->StartDrive();
+  o->Show(TRUE);
+  Run(20, 1);
+  o->CAnimObj::Stop();
+  const RECT now = *t->CDrawObj::GetBounds();
+  CentreOn(o, now);
+  const RECT ob = *o->CDrawObj::GetBounds();
+  // Its left edge inside the traveller's right inset.
+  o->CDrawObj::SetPosition(now.right - inset + 1 - ob.left, 0, 1);
+  Run(300, 1);
+  EXPECT_TRUE(t->IsAlive());
+}
+
+TEST_F(DravoletTrafficTest, SteppingIntoTheFirstLaneLosesALife) {
+  // The first lane right above the start, dense and fast.
+  const Bytes level = Grid({kHouses, kQuiet, kQuiet, kQuiet, kQuiet, kQuiet, kQuiet, kLane, kQuiet, kBottom},
+                           {kStill, kStill, kStill, kStill, kStill, kStill, kStill, {1, 9, 0, 7}});
+  OpenOn(level);
+  const int lives = Lives();
+  for (int i = 0; i < 30 && Traveller()->IsAlive(); i++) {
+    if (Traveller()->GetRow() == 8) Key(VK_UP);
+    Run(100, 1);
+  }
+  EXPECT_FALSE(Traveller()->IsAlive());
+  ASSERT_TRUE(RunUntil([&] { return Lives() == lives - 1; }, 10000));
+}
+
+// ---- crossing walkers ----
+
+// Walker rows 2 and 5; row 3 open at the top in columns 2, 5 and 8, row 4
+// open at the bottom in columns 3 and 9, walkways between.
+Bytes Crossing() {
+  return Grid({kHouses, "#...........", "111111111111", "--+--+--+---", "---+-----+--", "111111111111", kQuiet,
+               kQuiet, kQuiet, kBottom},
+              {});
+}
+
+class DravoletWalkerTest : public DravoletTrafficTest {
+ protected:
+  void SetUp() override {
+    DravoletTrafficTest::SetUp();
+    OpenOn(Crossing());
+  }
+};
+
+TEST_F(DravoletWalkerTest, EveryWalkerStartsAndEndsInTheOpenColumnsAndAFullPoolOnlyReArms) {
+  CWalkerSpawner* s = Spawner();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetUpperRow(), 2);
+  EXPECT_EQ(s->GetLowerRow(), 5);
+  ASSERT_EQ(s->GetUpperCount(), 3);
+  ASSERT_EQ(s->GetLowerCount(), 2);
+  const std::set<int> upper = {2, 5, 8}, lower = {3, 9};
+  TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
+  pool->ReleaseAll();
+  std::set<int> starts;
+  for (int i = 0; i < int(POOL_CROSSING_WALKERS); i++) {
+    s->OnCommand(CMD_SPAWN_WALKER, 0);
+    ASSERT_EQ(pool->GetUsedCount(), UINT(i + 1));
+    CCrossingWalker* w = pool->GetUsed(UINT(i));
+    const bool down = w->GetRow() == 2;
+    EXPECT_TRUE(down || w->GetRow() == 5) << i;
+    EXPECT_TRUE((down ? upper : lower).count(w->GetCol())) << i << " " << w->GetCol();
+    EXPECT_TRUE((down ? lower : upper).count(w->GetTargetCol())) << i << " " << w->GetTargetCol();
+    EXPECT_TRUE(w->IsVisible()) << i;
+    EXPECT_TRUE(w->InQueue()) << i;
+    starts.insert(w->GetCol());
+    EXPECT_EQ(s->GetPeriod(), CWalkerSpawner::IntervalOf(Current()->GetPropertyValue(Current()->PLAYERPROP_DIFFICULTY)));
+  }
+  EXPECT_EQ(starts.size(), 5u);
+  // All 40 out: a shot launches nothing and sets the timer again.
+  s->Kill();
+  s->OnCommand(CMD_SPAWN_WALKER, 0);
+  EXPECT_EQ(pool->GetFreeCount(), 0u);
+  EXPECT_TRUE(s->IsRunning());
+}
+
+TEST_F(DravoletWalkerTest, AWalkerFollowsItsPathOneCellOnAndLeavesBackToThePool) {
+  Spawner()->Kill();
+  TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
+  pool->ReleaseAll();
+  CCrossingWalker* w = pool->Take();
+  w->Launch(2, 2, 3, 5);
+  ASSERT_TRUE(w->InQueue());
+  // The path and the appended cell one on along the walker row.
+  const int n = w->GetPathLength();
+  ASSERT_GE(n, 2);
+  const int cols = gDravolet.map.width;
+  EXPECT_EQ(w->GetPathCells()[n - 2], 5 * cols + 3);
+  EXPECT_EQ(w->GetPathCells()[n - 1], 5 * cols + 3 + (w->GetExitSide() == 1 ? 1 : -1));
+  std::set<int> rows;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        rows.insert(w->GetRow());
+        return pool->GetUsedCount() == 0;
+      },
+      60000, 5));
+  EXPECT_EQ(rows, (std::set<int>{2, 3, 4, 5}));
+  EXPECT_FALSE(w->IsVisible());
+}
+
+TEST_F(DravoletTrafficTest, AWalkerBoundForASideColumnLeavesFromItsLastPathCell) {
+  // Row 4 open at the bottom in column 0 too.
+  OpenOn(Grid({kHouses, "#...........", "111111111111", "--+--+--+---", "+--+-----+--", "111111111111", kQuiet,
+               kQuiet, kQuiet, kBottom},
+              {}));
+  if (CWalkerSpawner* s = Spawner()) s->Kill();
+  TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
+  const int cols = gDravolet.map.width;
+  std::set<int> sides;
+  for (int guard = 0; guard < 40 && sides.size() < 2; guard++) {
+    pool->ReleaseAll();
+    CCrossingWalker* w = pool->Take();
+    w->Launch(2, 2, 0, 5);
+    ASSERT_TRUE(w->InQueue());
+    const int last = w->GetPathCells()[w->GetPathLength() - 1];
+    // Toward the map's side there is no cell of row 5 left: none appended.
+    EXPECT_EQ(last, 5 * cols + (w->GetExitSide() == 1 ? 1 : 0)) << w->GetExitSide();
+    sides.insert(w->GetExitSide());
+  }
+  EXPECT_EQ(sides.size(), 2u);
+}
+
+TEST_F(DravoletTrafficTest, AOneColumnListGivesThatColumnAnEmptyOneLaunchesNothing) {
+  // First: one column open each way (4 at the top of row 3, 7 at the bottom
+  // of row 4); second: none open at the bottom of row 4.
+  UsePack({Grid({kHouses, "#...........", "111111111111", "----+-------", "-------+----", "111111111111", kQuiet,
+                 kQuiet, kQuiet, kBottom},
+                {}),
+           Grid({kHouses, "#...........", "111111111111", "----+-------", "------------", "111111111111", kQuiet,
+                 kQuiet, kQuiet, kBottom},
+                {})});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToTraveller());
+  TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
+  CWalkerSpawner* s = Spawner();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->GetUpperCount(), 1);
+  ASSERT_EQ(s->GetLowerCount(), 1);
+  pool->ReleaseAll();
+  for (int i = 0; i < 12; i++) {
+    s->OnCommand(CMD_SPAWN_WALKER, 0);
+    CCrossingWalker* w = pool->GetUsed(pool->GetUsedCount() - 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetCol(), w->GetRow() == 2 ? 4 : 7) << i;
+    EXPECT_EQ(w->GetTargetCol(), w->GetRow() == 2 ? 7 : 4) << i;
+  }
+  Restart(2);
+  s = Spawner();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetLowerCount(), 0);
+  s->Kill();
+  CCrossingWalker* first = pool->GetFree(0);
+  s->OnCommand(CMD_SPAWN_WALKER, 0);
+  EXPECT_EQ(pool->GetUsedCount(), 0u);
+  EXPECT_EQ(pool->GetFree(0), first);  // none taken
+  EXPECT_TRUE(s->IsRunning());
+}
+
+TEST_F(DravoletWalkerTest, NoRouteKeepsTheWalkerTakenAndHiddenUntilTheNextStart) {
+  Spawner()->Kill();
+  TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
+  pool->ReleaseAll();
+  CCrossingWalker* w = pool->Take();
+  w->Launch(2, 2, 3, 8);  // row 8 is ground: no walkway leads there
+  EXPECT_FALSE(w->IsVisible());
+  EXPECT_FALSE(w->InQueue());
+  Run(5000, 20);
+  EXPECT_EQ(pool->GetUsedCount(), 1u);
+  Restart(1);
+  EXPECT_EQ(pool->GetUsedCount(), 0u);
+}
+
+TEST_F(DravoletWalkerTest, TheWalkScriptsByDirectionAndPreviousDirection) {
+  // (d, p) -> parts: 0 none, 1 a half move of d, 2 a full move of d, 3 the
+  // half move of p then the full move of d.
+  const int table[4][4] = {
+      {2, 3, 0, 1},
+      {1, 2, 3, 0},
+      {0, 1, 2, 3},
+      {3, 0, 1, 2},
+  };
+  CCrossingWalker* w = gDravolet.crossingWalkers->GetFree(0);
+  ASSERT_NE(w, nullptr);
+  for (int d = 0; d < 4; d++)
+    for (int p = 0; p < 4; p++) {
+      w->Stop();
+      // The previous direction is the last one passed to OnMove.
+      w->OnMove(p);
+      w->Stop();
+      w->OnMove(d);
+      EXPECT_EQ(w->GetPreviousDirection(), d);
+      const int kind = table[d][p];
+      EXPECT_EQ(bool(w->InQueue()), kind != 0) << d << " " << p;
+      if (kind == 0) continue;
+      const CScriptRecords<8>& s = w->GetWalkScript();
+      ASSERT_EQ(s.Count(), kind == 3 ? 8u : 5u) << d << " " << p;
+      // The last part: the full or the half move of d; a turn first the half move of p.
+      const QUEUEMSG* last = CCrossingWalker::GetWalkMove(kind == 1 ? 4 + d : d);
+      EXPECT_EQ(s[s.Count() - 2].move.x, last->move.x) << d << " " << p;
+      EXPECT_EQ(s[s.Count() - 2].move.y, last->move.y) << d << " " << p;
+      // The mirror on only for right frames.
+      EXPECT_EQ(s[s.Count() - 4].flip.horizontal, d == DIR_RIGHT ? FLIP_ON : FLIP_OFF) << d << " " << p;
+      if (kind == 3) {
+        EXPECT_EQ(s[3].move.x, CCrossingWalker::GetWalkMove(4 + p)->move.x) << d << " " << p;
+        EXPECT_EQ(s[3].move.y, CCrossingWalker::GetWalkMove(4 + p)->move.y) << d << " " << p;
+      }
+    }
+  w->Stop();
+  w->OnMove(7);
+  EXPECT_FALSE(w->InQueue());
+  // The shared moves: full and half, relative, a sixth of a tile a step.
+  const QUEUEMSG* up = CCrossingWalker::GetWalkMove(0);
+  const QUEUEMSG* halfLeft = CCrossingWalker::GetWalkMove(7);
+  EXPECT_EQ(up->move.y, -Th());
+  EXPECT_EQ(halfLeft->move.x, -Tw() / 2);
+  EXPECT_EQ(up->move.n, UINT(Th() / 6));
+  EXPECT_EQ(up->move.relative, 1);
+}
+
+TEST_F(DravoletWalkerTest, AtDifficultyTwoTheFirstWalkerComesWithinASecondThenOneEveryFourSeconds) {
+  Current()->SetPropertyValue(Current()->PLAYERPROP_DIFFICULTY, 2);
+  Restart(1);
+  CWalkerSpawner* s = Spawner();
+  ASSERT_NE(s, nullptr);
+  EXPECT_GE(s->GetPeriod(), 500u);
+  EXPECT_LE(s->GetPeriod(), 1000u);
+  ASSERT_TRUE(RunToTraveller());
+  // The times at which a walker leaves the free list.
+  TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
+  const DWORD t0 = vt::headless::Now();
+  std::vector<DWORD> launches;
+  std::set<CCrossingWalker*> out;
+  RunUntil(
+      [&] {
+        std::set<CCrossingWalker*> now;
+        for (UINT i = 0; i < pool->GetUsedCount(); i++) now.insert(pool->GetUsed(i));
+        for (CCrossingWalker* w : now)
+          if (!out.count(w)) launches.push_back(vt::headless::Now() - t0);
+        out = now;
+        return launches.size() >= 3;
+      },
+      20000, 5);
+  ASSERT_EQ(launches.size(), 3u);
+  EXPECT_LE(launches[0], 1000u + 20u);
+  EXPECT_NEAR(double(launches[1] - launches[0]), 4000.0, 20.0);
+  EXPECT_NEAR(double(launches[2] - launches[1]), 4000.0, 20.0);
+  EXPECT_EQ(s->GetPeriod(), 4000u);
+  EXPECT_EQ(CWalkerSpawner::IntervalOf(0), 6000u);
+  EXPECT_EQ(CWalkerSpawner::IntervalOf(1), 5000u);
+}
+
+}  // namespace
+}  // namespace dravolet_scene_test
