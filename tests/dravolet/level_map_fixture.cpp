@@ -15,7 +15,6 @@
 #include "crossing_walker.h"
 #include "dravolet_level.h"
 #include "dravolet_objects.h"
-#include "kvd_writer.h"
 #include "lane_object.h"
 #include "title_run.h"
 
@@ -162,16 +161,8 @@ Bytes LevelMapTest::Grid(const std::vector<std::string>& rows, const std::vector
 }
 
 std::vector<UINT> LevelMapTest::WriteRecords(const std::vector<Bytes>& records) {
-  kvd::Writer w(16);
-  std::vector<UINT> ids;
-  for (const Bytes& r : records) ids.push_back(MakeResId(kKeyTestLevels, RESTYPE_DATA, w.AddData(r)));
   const std::string path = sandbox.dir + "/levels" + std::to_string(files++) + ".kvd";
-  std::string error;
-  EXPECT_TRUE(w.WriteFile(path, &error)) << error;
-  WCHAR hpath[MAX_PATH];
-  EXPECT_TRUE(VtHandheldPath(path.c_str(), hpath, MAX_PATH));
-  EXPECT_TRUE(scene->SetResKey(kKeyTestLevels, hpath, NULL));
-  return ids;
+  return vttest::WriteRecordFile(scene, kKeyTestLevels, path, records);
 }
 
 BOOL LevelMapTest::Load(const Bytes& record) { return gDravolet.level->LoadLevel(WriteRecord(record)); }

@@ -11,7 +11,6 @@
 #include "flame.h"
 #include "furniture.h"
 #include "hero.h"
-#include "kvd_writer.h"
 #include "nubrane_controller.h"
 #include "nubrane_level.h"
 #include "nubrane_player.h"
@@ -224,16 +223,8 @@ Bytes NubraneTest::Grid(const std::vector<std::string>& rows, const std::vector<
 }
 
 std::vector<UINT> NubraneTest::WriteRecords(const std::vector<Bytes>& records) {
-  kvd::Writer w(16);
-  std::vector<UINT> ids;
-  for (const Bytes& r : records) ids.push_back(MakeResId(kKeyTestLevels, RESTYPE_DATA, w.AddData(r)));
   const std::string path = sandbox.dir + "/levels" + std::to_string(files++) + ".kvd";
-  std::string error;
-  EXPECT_TRUE(w.WriteFile(path, &error)) << error;
-  WCHAR hpath[MAX_PATH];
-  EXPECT_TRUE(VtHandheldPath(path.c_str(), hpath, MAX_PATH));
-  EXPECT_TRUE(scene->SetResKey(kKeyTestLevels, hpath, NULL));
-  return ids;
+  return vttest::WriteRecordFile(scene, kKeyTestLevels, path, records);
 }
 
 BOOL NubraneTest::Load(const Bytes& record) { return gNubrane.level->LoadLevel(WriteRecord(record)); }

@@ -98,6 +98,21 @@ inline void WriteLevelPack(const std::string& dir, const std::vector<std::vector
   store->Release();
 }
 
+// Writes these records as the file path (a resource file of data records in
+// key's ids) and binds key of scene to it; answers the records' ids.
+inline std::vector<UINT> WriteRecordFile(CScene* scene, BYTE key, const std::string& path,
+                                         const std::vector<std::vector<uint8_t>>& records) {
+  kvd::Writer w(16);
+  std::vector<UINT> ids;
+  for (const std::vector<uint8_t>& r : records) ids.push_back(MakeResId(key, RESTYPE_DATA, w.AddData(r)));
+  std::string error;
+  EXPECT_TRUE(w.WriteFile(path, &error)) << error;
+  WCHAR hpath[MAX_PATH];
+  EXPECT_TRUE(VtHandheldPath(path.c_str(), hpath, MAX_PATH));
+  EXPECT_TRUE(scene->SetResKey(key, hpath, NULL));
+  return ids;
+}
+
 // Dispatches the waiting messages (up to a quit); answers how many.
 inline int PumpMessages() {
   int n = 0;
