@@ -59,18 +59,11 @@ Bytes Town(int cols, int rows, const std::vector<int>& laneRows) {
 
 void DravoletSceneTest::SetUp() {
   ASSERT_TRUE(sandbox.Open("vt-dravolet-scene"));
-  std::srand(1);
-  CGameSceneEx::ResetFirstPrompt();
-  vt::headless::ClearTrace();
+  vttest::StartSceneRun();
 }
 
 void DravoletSceneTest::TearDown() {
-  if (title) {
-    title->ExitTitle();
-    Pump();
-    delete title;
-    title = nullptr;
-  }
+  vttest::CloseGameTitle(&title);
   sandbox.Close();
 }
 
@@ -81,10 +74,7 @@ void DravoletSceneTest::UsePack(const std::vector<Bytes>& records) {
 bool DravoletSceneTest::Open() {
   titleDef = vttest::TestTitleDef(u"Dravolet", CreateRecordingScene, 800, 600,
                                   vttest::HandheldPath(sandbox.dir) + u";" + vttest::HandheldPath(VT_BIN_DIR));
-  title = new CGameTitle(titleDef);
-  if (!title->InitTitle(NULL, FALSE) || !pScene) return false;
-  Pump();
-  return Scene() != nullptr;
+  return vttest::OpenGameTitle(titleDef, &title) && Scene() != nullptr;
 }
 
 RecordingScene* DravoletSceneTest::Scene() const {

@@ -37,18 +37,11 @@ UINT CountNodes(CTreeNode* node) {
 
 void SceneTest::SetUp() {
   ASSERT_TRUE(sandbox.Open("vt-nubrane-scene"));
-  std::srand(1);
-  CGameSceneEx::ResetFirstPrompt();
-  vt::headless::ClearTrace();
+  vttest::StartSceneRun();
 }
 
 void SceneTest::TearDown() {
-  if (title) {
-    title->ExitTitle();
-    Pump();
-    delete title;
-    title = nullptr;
-  }
+  vttest::CloseGameTitle(&title);
   sandbox.Close();
 }
 
@@ -84,10 +77,7 @@ bool SceneTest::Open() {
   // The sandbox (a level pack of the test) first, then the game's files.
   titleDef = vttest::TestTitleDef(u"Nubrane", CreateRecordingScene, 800, 600,
                                   vttest::HandheldPath(sandbox.dir) + u";" + vttest::HandheldPath(VT_BIN_DIR));
-  title = new CGameTitle(titleDef);
-  if (!title->InitTitle(NULL, FALSE) || !pScene) return false;
-  Pump();
-  return Scene() != nullptr;
+  return vttest::OpenGameTitle(titleDef, &title) && Scene() != nullptr;
 }
 
 RecordingScene* SceneTest::Scene() const {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <gamekit/game_def.h>
+#include <gamekit/game_scene_ex.h>
+#include <gamekit/game_title.h>
 #include <telbor/data_store.h>
 #include <telbor/res_key.h>
 #include <telbor/scene.h>
@@ -18,6 +20,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -124,6 +127,32 @@ inline int PumpMessages() {
     DispatchMessageW(&msg);
   }
   return n;
+}
+
+// A run of the real scene starts alike: the same random numbers, the first
+// prompt still to come, an empty trace.
+inline void StartSceneRun() {
+  std::srand(1);
+  CGameSceneEx::ResetFirstPrompt();
+  vt::headless::ClearTrace();
+}
+
+// Opens a game title on def (kept by the caller for the title's life) into
+// *title; FALSE when it or its scene did not open.
+inline bool OpenGameTitle(CTitle::TITLEDEF& def, CGameTitle** title) {
+  *title = new CGameTitle(def);
+  if (!(*title)->InitTitle(NULL, FALSE) || !pScene) return false;
+  PumpMessages();
+  return true;
+}
+
+// Ends and deletes *title, if any.
+inline void CloseGameTitle(CGameTitle** title) {
+  if (!*title) return;
+  (*title)->ExitTitle();
+  PumpMessages();
+  delete *title;
+  *title = nullptr;
 }
 
 // Moves the virtual clock on by ms in steps, pumping and servicing the
