@@ -33,6 +33,8 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_timing.h"
+
 namespace {
 
 constexpr int kViewW = 240, kViewH = 320, kSprite = 32;
@@ -212,19 +214,6 @@ bool SamePicture(Case c) {
   return true;
 }
 
-// The least time of one call of each function, taking turns over rounds.
-std::vector<double> TimesInTurns(const std::vector<std::function<void()>>& fns, int rounds = 40, int calls = 200) {
-  std::vector<double> best(fns.size(), 1e30);
-  for (int r = 0; r < rounds; ++r)
-    for (size_t f = 0; f < fns.size(); ++f) {
-      const auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < calls; ++i) fns[f]();
-      const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
-      best[f] = std::min(best[f], t.count() / calls);
-    }
-  return best;
-}
-
 void BM_Quarrin(benchmark::State& state, Case c) {
   if (!SamePicture(c)) {
     state.SkipWithError("our view and SDL's differ after one blit");
@@ -243,7 +232,7 @@ void BM_Quarrin(benchmark::State& state, Case c) {
   sdl.Blit();  // encodes the RLE form
   std::vector<std::function<void()>> fns = {[&] { ours.Blit(); }, [&] { sdl.Blit(); }};
   if (IsCoded(c)) fns.push_back([&] { plain.Blit(); });
-  const std::vector<double> t = TimesInTurns(fns);
+  const std::vector<double> t = TimesInTurns(40, 200, fns);
   state.counters["÷ SDL2"] = t[0] / t[1];
   if (IsCoded(c)) state.counters["÷ plain"] = t[0] / t[2];
 }
@@ -468,7 +457,7 @@ void BM_ShippedPictures(benchmark::State& state, Case c) {
   size_t worstAt = 0;
   for (size_t i = 0; i < sides.size(); ++i) {
     PictureSides& s = *sides[i];
-    const std::vector<double> t = TimesInTurns({[&] { s.Coded(); }, [&] { s.Plain(); }, [&] { s.Sdl(); }}, 8, 20);
+    const std::vector<double> t = TimesInTurns(8, 20, {[&] { s.Coded(); }, [&] { s.Plain(); }, [&] { s.Sdl(); }});
     const double r = t[0] / t[1];
     sumPlain += r;
     sumSdl += t[0] / t[2];

@@ -48,6 +48,8 @@
 #include "nubrane_player.h"
 #include "nubrane_scene.h"
 
+#include "bench_timing.h"
+
 namespace {
 
 constexpr int kSize = 40;
@@ -307,19 +309,6 @@ struct CountedAsk {
   }
 };
 
-// The least time of one call of each function, taking turns over rounds.
-std::vector<double> TimesInTurns(const std::vector<std::function<void()>>& fns, int rounds = 20, int calls = 5) {
-  std::vector<double> best(fns.size(), 1e30);
-  for (int r = 0; r < rounds; ++r)
-    for (size_t f = 0; f < fns.size(); ++f) {
-      const auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < calls; ++i) fns[f]();
-      const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
-      best[f] = std::min(best[f], t.count() / calls);
-    }
-  return best;
-}
-
 void BM_PathOnShippedLevel(benchmark::State& state, size_t which) {
   static const std::vector<std::vector<uint8_t>> levels = ShippedLevels();
   if (which >= levels.size()) {
@@ -382,7 +371,7 @@ void BM_PathOnShippedLevel(benchmark::State& state, size_t which) {
   };
   for (auto _ : state) runFinder();
   state.SetItemsProcessed(state.iterations() * int64_t(queries.size()));
-  const std::vector<double> t = TimesInTurns({runFinder, runBfs});
+  const std::vector<double> t = TimesInTurns(20, 5, {runFinder, runBfs});
   const double n = double(queries.size());
   state.counters["cells"] = double(w * h);
   state.counters["searches"] = n;

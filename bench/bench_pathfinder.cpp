@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
+
 namespace {
 
 constexpr int kW = 40, kH = 40, kCells = kW * kH;
@@ -469,19 +471,6 @@ double Mean(const std::vector<int>& v) {
   return v.empty() ? 0 : s / double(v.size());
 }
 
-// The least time of one call of each function, taking turns over rounds.
-std::vector<double> TimesInTurns(const std::vector<std::function<void()>>& fns, int rounds = 30, int calls = 20) {
-  std::vector<double> best(fns.size(), 1e30);
-  for (int r = 0; r < rounds; ++r)
-    for (size_t f = 0; f < fns.size(); ++f) {
-      const auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < calls; ++i) fns[f]();
-      const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
-      best[f] = std::min(best[f], t.count() / calls);
-    }
-  return best;
-}
-
 enum Who { kFinder, kBfs, kAStar };
 
 void BM_Path(benchmark::State& state, Who who, int layout) {
@@ -512,7 +501,7 @@ void BM_Path(benchmark::State& state, Who who, int layout) {
   for (size_t i = 0; i < c.queries.size(); ++i) longer += c.lenFinder[i] > c.lenBfs[i];
   state.counters["longer %"] = 100.0 * longer / double(c.queries.size());
   const std::vector<double> t =
-      TimesInTurns({[&run] { run.Finder(); }, [&run] { run.Breadth(); }, [&run] { run.Star(); }});
+      TimesInTurns(30, 20, {[&run] { run.Finder(); }, [&run] { run.Breadth(); }, [&run] { run.Star(); }});
   state.counters["÷ BFS"] = t[0] / t[1];
   state.counters["÷ A*"] = t[0] / t[2];
   state.counters["÷ best"] = t[0] / std::min(t[1], t[2]);

@@ -36,6 +36,8 @@
 #include <quarrin/gx_output.h>
 #include <quarrin/mem.h>
 
+#include "bench_timing.h"
+
 namespace {
 
 constexpr int kWidth = 240, kHeight = 320, kSprites = 64, kSize = 32;
@@ -117,20 +119,6 @@ std::vector<int> DrawOrder() {
 // Top-left pixel (from the top-left of the view) of object i's sprite.
 int SpriteLeft(int i) { return kWidth / 2 + SpriteAt(i).x - kSize / 2; }
 int SpriteTop(int i) { return kHeight / 2 + SpriteAt(i).y - kSize / 2; }
-
-// The least time of one call of each function, taking turns over rounds.
-std::vector<double> TimesInTurns(const std::vector<std::function<void()>>& fns, int rounds = 30, int calls = 4) {
-  std::vector<double> best(fns.size(), 1e30);
-  for (int r = 0; r < rounds; ++r)
-    for (size_t f = 0; f < fns.size(); ++f) {
-      const auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < calls; ++i) fns[f]();
-      benchmark::ClobberMemory();
-      const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
-      best[f] = std::min(best[f], t.count() / calls);
-    }
-  return best;
-}
 
 void* SpriteProc(void* data, CDrawObj*, int load, UINT* id) {
   auto& sprites = *static_cast<std::vector<CDibData*>*>(data);
@@ -382,7 +370,7 @@ void FullRedraw(benchmark::State& state, bool present, bool frameBuffer) {
     }
     checked = true;
   }
-  const std::vector<double> t = TimesInTurns({[&] { scene.view->Display(all); }, [&] { floor.Frame(); },
+  const std::vector<double> t = TimesInTurns(30, 4, {[&] { scene.view->Display(all); }, [&] { floor.Frame(); },
                                               [&] { sdl.Frame(); }, [&] { OurSprites(scene); },
                                               [&] { sdl.Sprites(); }});
   state.counters["full redraw ÷ floor frame"] = t[0] / t[1];
@@ -451,7 +439,7 @@ void BM_PresentFrameOnly(benchmark::State& state) {
   // The floor also on the writer's own buffers: the same memory, so that
   // where the two frames lie does not count.
   const std::vector<double> t =
-      TimesInTurns({present, [&] { floor.Present(); }, [&] { FloorPresent(screen.data(), surface.data()); }});
+      TimesInTurns(30, 4, {present, [&] { floor.Present(); }, [&] { FloorPresent(screen.data(), surface.data()); }});
   state.counters["present ÷ floor present"] = t[0] / t[1];
   state.counters["present ÷ same-buffer floor"] = t[0] / t[2];
 }
@@ -468,7 +456,7 @@ void BM_PassesBesideFloors(benchmark::State& state) {
     OurSprites(scene);
     benchmark::ClobberMemory();
   }
-  const std::vector<double> t = TimesInTurns(
+  const std::vector<double> t = TimesInTurns(30, 4, 
       {background, [&] { floor.Background(); }, [&] { OurSprites(scene); }, [&] { floor.Sprites(); }});
   state.counters["background ÷ floor"] = t[0] / t[1];
   state.counters["sprites ÷ floor"] = t[2] / t[3];
