@@ -358,12 +358,6 @@ TEST(DravoletProgramTest, TheShotsShowEachStep) {
   const fs::path base = Base("shots");
   ProgramRun run;
   ASSERT_TRUE(RunDravolet(kScript, base, &run)) << ReadFile(base / "out.txt");
-  // Copies for the eye, beside the build.
-  const fs::path keep = fs::path(VT_BIN_DIR).parent_path() / "shots" / "dravolet_e2e";
-  fs::create_directories(keep);
-  for (const vttest::ScriptShot& s : vttest::ScriptShots(kScript))
-    fs::copy_file(base / s.file, keep / s.file, fs::copy_options::overwrite_existing);
-
   // Level 1 at 12 s, the view at its start (row r on the screen's tile row
   // r): a car on the upper lane of the first road (row 2) and one on the
   // upper lane of the second (row 6), each within its own row, nothing on
