@@ -793,10 +793,12 @@ TEST(DravoletScriptInProcess, TheNextTravellerComesAndTheGivenBackTrafficAndWalk
   EXPECT_TRUE(log.ends.empty()) << "one delivery of two: the level goes on";
   EXPECT_GT(log.walkersAtArrival, 0) << "walkers were in play at the delivery";
   EXPECT_TRUE(log.bottomIsLane) << "level 11's bottom row has traffic of its own to give back";
-  // Known and not checked here: after the view has scrolled back and forth,
-  // a car may stand a few pixels off its row's line (its picture one pixel
-  // into the row above, from 40.5 s on); the whole run's own test holds the
-  // traffic to its rows.
+  // Known and not checked here: a car brought in while the view follows the
+  // traveller keeps its drive's end point in the view of the moment it was
+  // placed, so when the view moves before its drive begins it drives a few
+  // pixels off its row's line (from 40.5 s on its picture reaches one pixel
+  // into the row above). The whole run's own test holds the traffic to its
+  // rows.
   for (const std::string& fault : log.faults)
     if (fault.find("drawn beside its row") == std::string::npos) ADD_FAILURE() << fault;
   const Sample after = At(log, 59000);
