@@ -239,19 +239,19 @@ void PlayFrames(benchmark::State& state, bool busy) {
     walkers += Used(gDravolet.crossingWalkers);
     vt::headless::ClearTrace();
   }
-  // The traveller's own part of a frame (the follow broadcast and the
-  // contact test against the three pools, as its display hook runs them),
-  // timed in turns with whole frames.
-  if (Game::Playing()) {
+  // The traveller's own part of a frame (the follow broadcast, and the
+  // contact test against the three pools, as its display hook runs them
+  // after every refresh) beside whole frames, taking turns, on the level
+  // started anew (the traveller at its start cell, the traffic about it).
+  if (Game::Start(level, 2)) {
     CTraveller* t = gDravolet.traveller;
     const std::vector<double> ns = TimesInTurns(20, 8, {[] { Game::Frame(); },
                                                         [t] {
-                                                          if (!t->IsAlive()) return;
-                                                          t->OnDisplay();
                                                           t->SetAlive(TRUE);
+                                                          t->OnDisplay();
                                                         }});
-    state.counters["frame_us"] = ns[0] / 1000.0;
-    state.counters["contact_us"] = ns[1] / 1000.0;
+    state.counters["frame_min_us"] = ns[0] / 1000.0;
+    state.counters["traveller_us"] = ns[1] / 1000.0;
   }
   state.counters["objects"] = benchmark::Counter(double(lanes), benchmark::Counter::kAvgIterations);
   state.counters["walkers"] = benchmark::Counter(double(walkers), benchmark::Counter::kAvgIterations);

@@ -7,6 +7,9 @@
 // rebuilt and kept at every level start. The seed (the input's and the
 // game's own draws) is printed.
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <telbor/dialog.h>
 #include <telbor/sprite.h>
 #include <telbor/tree.h>
@@ -26,6 +29,16 @@ UINT CountNodes(CTreeNode* node) {
   UINT n = 0;
   for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext()) n += 1 + CountNodes(c);
   return n;
+}
+
+// The bytes in use on the heap (under the address sanitizer, its own
+// allocator's count: the C library's figures stay empty there).
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
 }
 
 UINT ElementCount() { return pScene && pScene->GetRoot() ? CountNodes(pScene->GetRoot()) : 0; }
@@ -106,7 +119,7 @@ TEST_F(DravoletRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
     playing = now;
     if (int(vt::headless::Now() - nextSample) >= 0) {
       elements.push_back(ElementCount());
-      heap.push_back(mallinfo2().uordblks);
+      heap.push_back(HeapInUse());
       nextSample += 5 * 60 * 1000;
     }
   }
