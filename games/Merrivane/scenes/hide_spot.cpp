@@ -5,6 +5,7 @@
 #include <telbor/search_path.h>
 
 #include "merrivane_game.h"
+#include "merrivane_level.h"
 #include "runner.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gamekit/game_def.h>
 #include <telbor/scene.h>
+#include <telbor/title.h>
 
 #include "enemy.h"
 #include "merrivane_game.h"
@@ -19,20 +20,20 @@ using script_records::Wait;
 
 QUEUEMSG SoundAtObject(UINT sound) { return Notify(GC_PLAY_SOUND_AT, sound, 1); }
 
-CScriptRecords<3>& Idle() {
+CScriptRecords<3>& IdleRecords() {
   static CScriptRecords<3> s{Loop(0), Frames(CSpawnPoint::kIdleFirst, CSpawnPoint::kIdleLast, CSpawnPoint::kIdleMs),
                              EndLoop()};
   return s;
 }
 
-CScriptRecords<3>& Release() {
+CScriptRecords<3>& ReleaseRecords() {
   static CScriptRecords<3> s{SoundAtObject(CSpawnPoint::kOpenSound),
                              Frames(CSpawnPoint::kOpenFirst, CSpawnPoint::kOpenLast, CSpawnPoint::kOpenMs),
                              Callback(SpawnPointAnimCallback, CSpawnPoint::kEventAction)};
   return s;
 }
 
-CScriptRecords<8>& Respawn() {
+CScriptRecords<8>& RespawnRecords() {
   static CScriptRecords<8> s{SoundAtObject(CSpawnPoint::kRespawnSound),
                              Loop(CSpawnPoint::kRespawnLoops),
                              Frames(CSpawnPoint::kIdleFirst, CSpawnPoint::kIdleLast, CSpawnPoint::kIdleMs),
@@ -44,7 +45,7 @@ CScriptRecords<8>& Respawn() {
   return s;
 }
 
-CScriptRecords<1>& Close() {
+CScriptRecords<1>& CloseRecords() {
   static CScriptRecords<1> s{Frames(CSpawnPoint::kOpenLast, CSpawnPoint::kIdleFirst, CSpawnPoint::kCloseMs)};
   return s;
 }
@@ -106,10 +107,10 @@ int CSpawnPoint::GetRowCol(int* row, int* col) const {
 
 void CSpawnPoint::OnAdvise(CServerConnector*, int, WPARAM, LPARAM) {}
 
-SCRIPTREF CSpawnPoint::IdleScript() { return Idle().Ref(); }
-SCRIPTREF CSpawnPoint::ReleaseScript() { return Release().Ref(); }
-SCRIPTREF CSpawnPoint::RespawnScript() { return Respawn().Ref(); }
-SCRIPTREF CSpawnPoint::CloseScript() { return Close().Ref(); }
+SCRIPTREF CSpawnPoint::IdleScript() { return IdleRecords().Ref(); }
+SCRIPTREF CSpawnPoint::ReleaseScript() { return ReleaseRecords().Ref(); }
+SCRIPTREF CSpawnPoint::RespawnScript() { return RespawnRecords().Ref(); }
+SCRIPTREF CSpawnPoint::CloseScript() { return CloseRecords().Ref(); }
 
 void SpawnPointAnimCallback(CAnimObj* obj, UINT a, UINT) {
   if (a != CSpawnPoint::kEventAction) return;
