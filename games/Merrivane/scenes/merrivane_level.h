@@ -19,6 +19,7 @@
 #include "merrivane_game.h"
 
 class CDibData;
+class CDibTile;
 class CEDrawSprite;
 class CElement;
 class CETimer;
@@ -123,8 +124,11 @@ class CMerrivaneLevel : public CScrollView2 {
   // TRUE: one item fewer; at none left the exit signal, sound 0x01850006
   // and every hidden cell revealed (keeping its 0x1000 and 0x10000).
   void OnItemTaken(BOOL taken);
-  // The item flag of a cell goes unless another item lies takeable there.
-  void ClearItemFlag(int cell);
+  // The item flag of a cell goes unless another item lies takeable there (a
+  // level item no enemy carries, a shown bonus). leaving, when given, is the
+  // item that leaves the cell and is not counted; without it the calling
+  // item is taken to be one of the takeable ones still there.
+  void ClearItemFlag(int cell, const CCollectible* leaving = nullptr);
   // The item at a spot drawn at random (Telbor's Random).
   void PlaceAtRandomSpot(CCollectible* item);
 
@@ -217,6 +221,7 @@ class CMerrivaneLevel : public CScrollView2 {
   MERRIVANECELL* cells;  // width x height
   CDibData* images[kMaxImages];
   UINT tileLayerId;  // -1 none
+  CDibTile* tileLayer;  // the layer's object (the scene's resource)
   CElement* elementGroup;  // the level's sprites
   CEDrawSprite* tileLayerSprite;
   BOOL runnerPlaced;
