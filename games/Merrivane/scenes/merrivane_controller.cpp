@@ -13,10 +13,13 @@
 
 #include <cstdlib>
 
+#include "collectible.h"
+#include "hole.h"
 #include "merrivane_game.h"
 #include "merrivane_level.h"
 #include "merrivane_player.h"
 #include "merrivane_world.h"
+#include "runner.h"
 
 namespace {
 
@@ -163,6 +166,7 @@ void CMerrivaneController::StartLevel() {
   board->SetWorldRect(&world);
 
   POINT runner = {0, 0};
+  if (gWorld.runner) gWorld.runner->GetWorldPosition(&runner);
   if (board->IsInsideLimits(runner.x, runner.y))
     board->ScrollTo(0, 0);
   else
@@ -194,6 +198,9 @@ void CMerrivaneController::StopLevel() {
     StopAnimation(exitSignal);
     exitSignal->Show(FALSE);
   }
+  for (CHole* h : gWorld.holes) StopAnimation(h);
+  StopAnimation(gWorld.scoreBonus);
+  StopAnimation(gWorld.speedBonus);
 }
 
 int CMerrivaneController::GetTimeBonus() const { return TimeBonus(timeLeft, scaledLimit); }
