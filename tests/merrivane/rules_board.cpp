@@ -109,6 +109,17 @@ BOOL RulesBoardTest::Load(const Grid& rows, const std::vector<ml::MERRIVANESPOT>
   return loaded;
 }
 
+BOOL RulesBoardTest::LoadShipped(int member) {
+  DWORD limit = 0;
+  const BOOL loaded = gWorld.board->LoadLevel(scene->GetIndexedResourceID(kLevelGroup, WORD(member)),
+                                              scene->GetIndexedResourceID(kSpotGroup, WORD(member)), kBoardCols,
+                                              kBoardRows, kTileImages, kTileGroup, ~0u, &limit);
+  SetTileMetrics(kTile, kTile);
+  return loaded;
+}
+
+int RulesBoardTest::ShippedCount() const { return int(scene->GetNumGroupResources(kLevelGroup)); }
+
 POINT RulesBoardTest::Centre(int cell) const {
   POINT p{0, 0};
   gWorld.board->GetCellCentre(cell, &p);

@@ -52,6 +52,10 @@ class RulesBoardTest : public ::testing::Test {
   // Writes the grid and spot list and loads them through the board; 32-px
   // tiles after it.
   BOOL Load(const Grid& rows, const std::vector<ml::MERRIVANESPOT>& spots = {});
+  // Map member of the game's own level pack, with its spot list; 32-px
+  // tiles after it.
+  BOOL LoadShipped(int member);
+  int ShippedCount() const;
   CMerrivaneLevel* Board() const { return gWorld.board; }
   POINT Centre(int cell) const;
 
