@@ -1,13 +1,17 @@
 // The real scene, headless: a level's speeds and clock by difficulty, the
 // time-out, the level choice, the start view and the view of the next level,
-// the give-up and the time bonus counted in after a won level.
+// the give-up, the time bonus counted in after a won level, and the keys
+// that reach the runner.
 #include <gamekit/number_display.h>
+#include <gx.h>
 #include <telbor/timer.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "collectible.h"
 #include "enemy.h"
+#include "hole.h"
 #include "merrivane_world.h"
 #include "runner.h"
 #include "scene_fixture.h"
@@ -216,6 +220,34 @@ TEST_F(MerrivaneSceneTest, AWonLevelKeepsItsTimeLeftAndTheTallyCountsItsBonusIn)
   ASSERT_TRUE(RunToPlay());
   EXPECT_EQ(Level(), 2);
   EXPECT_EQ(Score() - score, 1500);
+}
+
+// ---- the runner's input ----
+
+TEST_F(MerrivaneSceneTest, TheKeysSteerTheRunnerAndTheDeviceButtonsDig) {
+  UseLevels({LevelSpec{90, Floor(9)}});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  POINT start = {0, 0}, now = {0, 0};
+  gWorld.runner->GetWorldPosition(&start);
+  vt::headless::KeyDown(VK_RIGHT);
+  Run(400);
+  vt::headless::KeyUp(VK_RIGHT);
+  Run(400);
+  gWorld.runner->GetWorldPosition(&now);
+  EXPECT_GT(now.x, start.x);
+  EXPECT_EQ(now.y, start.y);
+  // Device button A (the host's Insert or keypad 1) digs into the floor on
+  // the left, button B (Page Up or keypad 2) on the right.
+  const int cell = gWorld.runner->GetCell();
+  for (const auto& [key, side] : {std::pair<UINT, int>{VK_GX_A, -1}, std::pair<UINT, int>{VK_GX_B, 1}}) {
+    Key(key);
+    Run(300);
+    const int target = cell + side + 20;
+    bool dug = false;
+    for (CHole* h : gWorld.holes) dug = dug || (h->IsActive() && h->GetCell() == target);
+    EXPECT_TRUE(dug) << "key " << key;
+  }
 }
 
 }  // namespace
