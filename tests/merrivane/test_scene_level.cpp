@@ -2,6 +2,7 @@
 // time-out, the level choice, the start view and the view of the next level,
 // the give-up, the time bonus counted in after a won level, and the keys
 // that reach the runner.
+#include <gamekit/level_code.h>
 #include <gamekit/number_display.h>
 #include <gx.h>
 #include <telbor/timer.h>
@@ -132,6 +133,22 @@ TEST_F(MerrivaneSceneTest, LevelsPastTheLastMapStartAgainFromTheFirstWithTheMaps
     EXPECT_EQ(Board()->GetBrickStyle(), c.brick) << "level " << c.level;
     EXPECT_EQ(ChooseLevelMap(c.level), c.map);
   }
+}
+
+TEST_F(MerrivaneSceneTest, ALevelCodeEnteredBeforeANewGameStartsItAtItsLevel) {
+  std::vector<LevelSpec> levels;
+  for (uint32_t k = 0; k < 10; k++) levels.push_back(LevelSpec{10 + k, Floor(2)});
+  UseLevels(levels);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(GetLevelCodeTable(), gMerrivaneLevelCodes);
+  EXPECT_EQ(GetLevelCount(), 10u);
+  title->SetLevelCode(int(gMerrivaneLevelCodes[3]));  // level 5
+  Scene()->OnCommand(GC_NEW_GAME, 0);
+  Pump();
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(Level(), 5);
+  EXPECT_EQ(Controller()->GetTimeLimit(), 14u);
 }
 
 // ---- the view ----
