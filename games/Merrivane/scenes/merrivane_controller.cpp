@@ -14,12 +14,14 @@
 #include <cstdlib>
 
 #include "collectible.h"
+#include "enemy.h"
 #include "hole.h"
 #include "merrivane_game.h"
 #include "merrivane_level.h"
 #include "merrivane_player.h"
 #include "merrivane_world.h"
 #include "runner.h"
+#include "spawn_point.h"
 
 namespace {
 
@@ -198,6 +200,8 @@ void CMerrivaneController::StopLevel() {
     StopAnimation(exitSignal);
     exitSignal->Show(FALSE);
   }
+  for (CEnemy* e : gWorld.enemies) StopAnimation(e);
+  for (CSpawnPoint* s : gWorld.spawnPoints) StopAnimation(s);
   for (CHole* h : gWorld.holes) StopAnimation(h);
   StopAnimation(gWorld.scoreBonus);
   StopAnimation(gWorld.speedBonus);

@@ -9,12 +9,15 @@
 
 #include "actor.h"
 #include "collectible.h"
+#include "enemy.h"
+#include "hide_spot.h"
 #include "hole.h"
 #include "merrivane_controller.h"
 #include "merrivane_game.h"
 #include "merrivane_level.h"
 #include "merrivane_scene.h"
 #include "runner.h"
+#include "spawn_point.h"
 
 namespace {
 
@@ -61,6 +64,9 @@ void DeleteObjects() {
   DeleteOne(gWorld.controller);
   DeleteOne(gWorld.board);
   DeleteOne(gWorld.runner);
+  DeleteAll(gWorld.enemies);
+  DeleteAll(gWorld.spawnPoints);
+  DeleteAll(gWorld.hideSpots);
   DeleteAll(gWorld.items);
   DeleteAll(gWorld.holes);
   DeleteOne(gWorld.scoreBonus);
@@ -80,7 +86,9 @@ BOOL MakeObjects() {
   gWorld.controller = MakeObject<CMerrivaneController>();
   gWorld.board = MakeObject<CMerrivaneLevel>();
   gWorld.runner = MakeSprite<CRunner>();
-  if (!MakeAll(gWorld.items) || !MakeAll(gWorld.holes)) return FALSE;
+  if (!MakeAll(gWorld.enemies) || !MakeAll(gWorld.spawnPoints) || !MakeAll(gWorld.hideSpots) || !MakeAll(gWorld.items) ||
+      !MakeAll(gWorld.holes))
+    return FALSE;
   gWorld.scoreBonus = MakeSprite<CCollectible>(kScoreBonusImages, UINT(CCollectible::KIND_SCORE_BONUS));
   gWorld.speedBonus = MakeSprite<CCollectible>(kSpeedBonusImages, UINT(CCollectible::KIND_SPEED_BONUS));
   return gWorld.controller && gWorld.board && gWorld.runner && gWorld.scoreBonus && gWorld.speedBonus;
