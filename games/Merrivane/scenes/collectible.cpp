@@ -11,10 +11,7 @@
 
 #include <cstdlib>
 
-#if __has_include("enemy.h")
 #include "enemy.h"
-#define MERRFIG_HAVE_ENEMY 1
-#endif
 #include "merrivane_game.h"
 #include "merrivane_level.h"
 #include "merrivane_player.h"
@@ -176,10 +173,8 @@ void CCollectible::Subscribe(BOOL on, BOOL withEnemies) {
   };
   if (gWorld.runner) link(gWorld.runner);
   if (!withEnemies) return;
-#ifdef MERRFIG_HAVE_ENEMY
   for (CEnemy* e : gWorld.enemies)
-    if (e) link(static_cast<CActor*>(e));
-#endif
+    if (e) link(e);
 }
 
 int CCollectible::GetWorldPosition(POINT* out) {
@@ -211,13 +206,8 @@ void CCollectible::OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPAR
   if (!Near(UnpackWorldPoint(lParam), mine, gWorld.contactDistance)) return;
   CMerrivaneLevel* board = gWorld.board;
   if (msg == MSG_ENEMY_WANTS_ITEM) {
-#ifdef MERRFIG_HAVE_ENEMY
     CEnemy* enemy = dynamic_cast<CEnemy*>(from);
     if (!enemy || !enemy->TakeItem(this)) return;
-#else
-    (void)from;
-    return;
-#endif
     if (board) board->ClearItemFlag(cell);
     Subscribe(FALSE, TRUE);
     CDrawObj::Hide();
