@@ -192,9 +192,10 @@ class CActor : public CESprite, public CServerConnector, public CClientConnector
   using CESprite::operator new;
   using CESprite::operator delete;
 
- protected:
   // Sets both speed operands (the next move uses them).
   void SetStepTime(UINT ms);
+
+ protected:
   // The facing record: mirrored (facing right) or not.
   void SetFacing(BOOL right);
   // Copies every record from the templates.

@@ -13,10 +13,15 @@
 
 #include <cstdlib>
 
+#include "collectible.h"
+#include "enemy.h"
+#include "hole.h"
 #include "merrivane_game.h"
 #include "merrivane_level.h"
 #include "merrivane_player.h"
 #include "merrivane_world.h"
+#include "runner.h"
+#include "spawn_point.h"
 
 namespace {
 
@@ -163,6 +168,7 @@ void CMerrivaneController::StartLevel() {
   board->SetWorldRect(&world);
 
   POINT runner = {0, 0};
+  if (gWorld.runner) gWorld.runner->GetWorldPosition(&runner);
   if (board->IsInsideLimits(runner.x, runner.y))
     board->ScrollTo(0, 0);
   else
@@ -194,6 +200,11 @@ void CMerrivaneController::StopLevel() {
     StopAnimation(exitSignal);
     exitSignal->Show(FALSE);
   }
+  for (CEnemy* e : gWorld.enemies) StopAnimation(e);
+  for (CSpawnPoint* s : gWorld.spawnPoints) StopAnimation(s);
+  for (CHole* h : gWorld.holes) StopAnimation(h);
+  StopAnimation(gWorld.scoreBonus);
+  StopAnimation(gWorld.speedBonus);
 }
 
 int CMerrivaneController::GetTimeBonus() const { return TimeBonus(timeLeft, scaledLimit); }

@@ -16,6 +16,7 @@
 #include "merrivane_level.h"
 #include "merrivane_player.h"
 #include "merrivane_world.h"
+#include "runner.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ UINT CMerrivaneScene::OnCommand(UINT id, LPARAM lParam) {
       break;
     case CMD_LEVEL_TIMEOUT:
       PlaySound(kSoundTimeOut, FALSE, 0, 100, FALSE, FALSE, nullptr);
+      if (gWorld.runner) gWorld.runner->Die();
       break;
     case CMD_EXTRA_LIFE:
       if (gWorld.controller) {
@@ -119,6 +121,7 @@ UINT CMerrivaneScene::OnCommand(UINT id, LPARAM lParam) {
     case GC_GAME_CONFIRMED:
       // Given up: only a level that runs is lost. Confirmed in the turn
       // intro the runner would die unseen and the level then run without it.
+      if (gWorld.runner && gWorld.board && gWorld.board->IsRunning()) gWorld.runner->Die();
       break;
     default:
       break;
@@ -127,10 +130,11 @@ UINT CMerrivaneScene::OnCommand(UINT id, LPARAM lParam) {
 }
 
 void CMerrivaneScene::OnInput(UINT command, int x, int y, void*) {
-  (void)command;
-  (void)x;
-  (void)y;
-  if (CIdleHandler* idle = GetIdleHandler()) idle->ResetIdleTime();
+  if (gWorld.runner) {
+    gWorld.runner->InputStep(int(command), x, y);
+  } else if (CIdleHandler* idle = GetIdleHandler()) {
+    idle->ResetIdleTime();
+  }
 }
 
 void CMerrivaneScene::OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) {

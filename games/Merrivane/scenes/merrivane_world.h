@@ -20,6 +20,10 @@ BOOL CreateWorld(CScene* scene);
 // pointers are cleared.
 void DeleteWorld();
 
+// Tests: CreateWorld makes at most n more objects, then fails as if out of
+// memory; -1 (the start) sets no limit.
+void SetWorldMakeLimit(int n);
+
 // The map of a level with the world's map count: gWorld.levelInPack =
 // level mod count, and the answer is (level mod count, or count when that is
 // 0) - 1; -1 without maps.

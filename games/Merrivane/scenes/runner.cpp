@@ -7,6 +7,7 @@
 
 #include "merrivane_game.h"
 #include "merrivane_level.h"
+#include "merrivane_player.h"
 
 CRunner::CRunner() : CActor(kImages) {}
 
@@ -53,6 +54,7 @@ void CRunner::Die() {
   stopped = TRUE;
   alive = FALSE;
   CAnimObj::Stop();
+  if (CMerrivanePlayer* player = gWorld.player) player->AddPropertyValue(player->PLAYERPROP_LIVES, -1);
   PlayGameSound(kSoundRunnerDies);
   PlayAnimation(ActorAnim::Die);
 }
