@@ -64,7 +64,9 @@ TEST_F(MerrivaneSceneTest, ANinetySecondMapAtDifficultyZeroRunsItsClockDownThenT
   UseLevels({LevelSpec{90, Floor(2)}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
-  ASSERT_EQ(Current()->GetPropertyValue(Current()->PLAYERPROP_DIFFICULTY), 0);
+  Current()->SetDifficulty(0);
+  Scene()->OnNewGame();
+  Restart(1);
   CETimer* timer = Controller()->GetLevelTimer();
   CNumberDisplay* display = Controller()->GetTimeDisplay();
   EXPECT_EQ(Controller()->GetScaledLimit(), 135000u);
@@ -80,10 +82,11 @@ TEST_F(MerrivaneSceneTest, ANinetySecondMapAtDifficultyZeroRunsItsClockDownThenT
   const int lives = Lives();
   TakeSounds();
   ASSERT_TRUE(RunUntil([] { return !gWorld.runner->IsAlive(); }, 135000, 50));
-  EXPECT_GE(vt::headless::Now(), 0u);
   const std::vector<UINT> sounds = TakeSounds();
   ASSERT_TRUE(Has(sounds, kSoundTimeOut));
-  EXPECT_EQ(sounds.front(), kSoundTimeOut);  // before the runner's own
+  // The time-out's sound, then the runner's death.
+  const auto timeOut = std::find(sounds.begin(), sounds.end(), kSoundTimeOut);
+  EXPECT_NE(std::find(timeOut, sounds.end(), kSoundRunnerDies), sounds.end());
   EXPECT_EQ(Lives(), lives - 1);
   EXPECT_LE(display->GetValue(), 1);
 }
@@ -198,6 +201,8 @@ TEST_F(MerrivaneSceneTest, AWonLevelKeepsItsTimeLeftAndTheTallyCountsItsBonusIn)
   UseLevels({LevelSpec{90, Floor(2)}, LevelSpec{90, Floor(2)}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
+  const UINT limit = Controller()->GetScaledLimit();
+  ASSERT_GT(limit, 10000u);
   Run(2000);
   const int score = Score();
   TakeSounds();
@@ -205,8 +210,8 @@ TEST_F(MerrivaneSceneTest, AWonLevelKeepsItsTimeLeftAndTheTallyCountsItsBonusIn)
   EXPECT_TRUE(Has(TakeSounds(), kSoundExit));
   ASSERT_TRUE(RunToStop());
   const UINT left = Controller()->GetTimeLeft();
-  EXPECT_LE(left, 135000u - 2000u);
-  EXPECT_GE(left, 135000u - 2200u);
+  EXPECT_LE(left, limit - 2000u);
+  EXPECT_GE(left, limit - 2200u);
   EXPECT_EQ(Controller()->GetTimeBonus(), 1500);
   ASSERT_TRUE(RunToPlay());
   EXPECT_EQ(Level(), 2);

@@ -59,7 +59,7 @@ class CMerrivaneController : public CClientConnector {
   // from 35 %, 750 from 25 %, 500 from 15 %, 250 from 5 %, else 0; 0 for a
   // limit of 0.
   static int TimeBonus(UINT timeLeft, UINT scaledLimit);
-  // seconds x factor x 1000.0, truncated.
+  // seconds x factor (in float) x 1000.0 (in double), truncated.
   static UINT ScaleLimit(DWORD seconds, float factor);
 
   // ---- state (tests) ----

@@ -155,7 +155,7 @@ BOOL CMerrivaneLevel::LoadLevel(UINT mapId, UINT spotId, int w, int h, int count
   if (backgroundId != kNoId && elementGroup &&
       !Made(new CEDrawSprite(elementGroup, backgroundId, 0, 0, kBackgroundLevel, 0, EF_SCROLLABLE)))
     return FALSE;
-  tileLayerSprite = elementGroup ? Made(new CEDrawSprite(elementGroup, tileLayerId, 0, 0, 0, 0, EF_SCROLLABLE)) : nullptr;
+  tileLayerSprite = elementGroup ? Made(new CEDrawSprite(elementGroup, kNoId, 0, 0, 0, 0, EF_SCROLLABLE, tileLayerId)) : nullptr;
   if (!tileLayerSprite) return FALSE;
   for (ml::MERRIVANESPOT& s : spots) s = ml::MERRIVANESPOT{-1, -1, -1, -1, -1};
   spotCount = readCount;
