@@ -61,14 +61,6 @@ bool RunToTrapped(MerrivaneFigureTest* t, CEnemy* e, DWORD maxMs = 8000) {
   return vttest::RunClockUntil([e] { return e->IsAlive() && e->IsStopped(); }, maxMs, 1);
 }
 
-void DigAt(int cell) {
-  for (CHole* h : gWorld.holes)
-    if (h->IsFree()) {
-      h->StartDig(cell);
-      return;
-    }
-}
-
 struct ClimbOutCase {
   const char* name;
   std::string walk;     // row 4: the enemy, the runner, what stands beside the hole
