@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hole.h"
 #include "title_run.h"
 
 namespace merrivane_scene_test {
@@ -13,6 +14,14 @@ std::vector<std::string> Rows(const std::vector<std::pair<int, std::string>>& gi
   rows[size_t(ml::kRows - 1)] = std::string(size_t(ml::kCols), 'B');
   for (const auto& [r, row] : given) rows[size_t(r)] = row;
   return rows;
+}
+
+void DigAt(int cell) {
+  for (CHole* h : gWorld.holes)
+    if (h && h->IsFree()) {
+      h->StartDig(cell);
+      return;
+    }
 }
 
 Spot SpotAt(int cell, int rowEnd, int colEnd) { return Spot{cell, 0, rowEnd, colEnd, 0}; }

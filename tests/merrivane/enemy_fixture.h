@@ -24,6 +24,9 @@ constexpr int At(int c, int r) { return r * kBoardCols + c; }
 // A spot on cell with the ends of its horizontal and vertical runs (-1 none).
 Spot SpotAt(int cell, int rowEnd = -1, int colEnd = -1);
 
+// The first free hole starts on cell.
+void DigAt(int cell);
+
 class MerrivaneFigureTest : public MerrivaneSceneTest {
  protected:
   // Opens the title (closing one that is open) on levels copies of the map
