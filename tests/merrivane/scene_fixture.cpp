@@ -28,6 +28,7 @@ uint8_t TileOf(char c) {
     case 'R': return ml::TILE_RUNNER;
     case 'E': return ml::TILE_ENEMY;
     case 'S': return ml::TILE_HIDE_SPOT;
+    case 'Z': return ml::TILE_HIDE_REFUSING;
     case '=': return ml::TILE_SOLID_HIDDEN;
     default: return ml::TILE_EMPTY;
   }

@@ -47,7 +47,8 @@ class RecordingScene : public CMerrivaneScene {
 
 // A map of 15 rows of 20 cells: '.' empty, '#' solid block, 'B' brick, 'H'
 // ladder, 'X' exit ladder (hidden), '-' rope, '$' item, 'R' runner start,
-// 'E' enemy start, 'S' hide spot, '=' solid and not drawn.
+// 'E' enemy start, 'S' hide spot, 'Z' hide spot that refuses, '=' solid and
+// not drawn.
 Bytes Map(uint32_t limit, const std::vector<std::string>& rows);
 // The usual test map: a brick floor (row 14), the runner on it in column
 // runnerCol, items in columns 10 and 15 of row 13, a hidden exit ladder in

@@ -124,7 +124,7 @@ TEST_F(MerrivaneHudTest, ATapOnTheFlagOrTheDigitsOpensTheGiveUpQuestion) {
     Run(100);
     CConfirmDialog* dialog = OpenDialog();
     ASSERT_NE(dialog, nullptr) << p.x << ", " << p.y;
-    EXPECT_EQ(dialog->GetType(), UINT(DLG_CONFIRM_GAME));
+    EXPECT_NE(dynamic_cast<CGameConfirmDialog*>(dialog), nullptr);  // DLG_CONFIRM_GAME
     dialog->OnCommand(CConfirmDialog::ID_NO, 0);
     Run(CConfirmDialog::kAnswerMs + 100);
   }
@@ -132,11 +132,13 @@ TEST_F(MerrivaneHudTest, ATapOnTheFlagOrTheDigitsOpensTheGiveUpQuestion) {
 }
 
 TEST_F(MerrivaneHudTest, AStopKeepsTheTimeLeftAndTheDigits) {
+  const UINT limit = Controller()->GetScaledLimit();
+  ASSERT_GT(limit, 10000u);
   Run(3000);
   Controller()->StopLevel();
   const UINT left = Controller()->GetTimeLeft();
-  EXPECT_LE(left, 135000u - 3000u);
-  EXPECT_GE(left, 135000u - 3200u);
+  EXPECT_LE(left, limit - 3000u);
+  EXPECT_GE(left, limit - 3200u);
   EXPECT_FALSE(Controller()->GetLevelTimer()->IsRunning());
   const int shown = Controller()->GetTimeDisplay()->GetValue();
   Run(3000);

@@ -3,6 +3,7 @@
 // creation and deletion, the resource keys, F3 by "FKeys", the pack's check
 // and two players in turns.
 #include <gamekit/builders.h>
+#include <gamekit/high_score.h>
 #include <gamekit/level_code.h>
 #include <telbor/data_store.h>
 #include <telbor/res_key.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 
+#include "actor.h"
 #include "collectible.h"
 #include "enemy.h"
 #include "hide_spot.h"
@@ -32,6 +34,16 @@ std::vector<CTreeNode*> RootChildren() {
   for (CTreeNode* c = pScene && pScene->GetRoot() ? pScene->GetRoot()->GetFirstChild() : nullptr; c; c = c->GetNext())
     out.push_back(c);
   return out;
+}
+
+// The root's children that are pieces of a world (figures, spots, items,
+// holes); the board's own group and timer are the tree's and go with it.
+size_t PiecesInTree() {
+  size_t n = 0;
+  for (CTreeNode* c : RootChildren())
+    n += dynamic_cast<CActor*>(c) || dynamic_cast<CSpawnPoint*>(c) || dynamic_cast<CCollectible*>(c) ||
+         dynamic_cast<CHole*>(c);
+  return n;
 }
 
 // Every object pointer of the world table, in the table's order.
@@ -103,18 +115,26 @@ TEST(MerrivaneDefinition, DifficultyGivesTheSpeedMode) {
 
 TEST_F(MerrivaneSceneTest, TheSceneIsTobrithItsPlayersAreTheGamesAndItsStoreHoldsSettingsAndScores) {
   UseLevels({LevelSpec{}});
+  // A best score stored under the scene's key is the table's.
+  std::vector<BYTE> scores(5 * CHighScoreTable::kEntryBytes, 0);
+  scores[0] = 'A';
+  scores[40] = 0xE1;  // 4321
+  scores[41] = 0x10;
+  CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Tobrith", CDataStore::KEY_MACHINE);
+  store->SetData(u"HighScore", scores.data(), UINT(scores.size()));
   ASSERT_TRUE(Open());
+  HIGHSCOREENTRY best = {};
+  ASSERT_TRUE(Scene()->GetHighScoreTable()->GetEntry(0, &best));
+  EXPECT_EQ(best.score, 4321);
   EXPECT_EQ(std::u16string(Scene()->GetName()), u"Tobrith");
   ASSERT_NE(Player(0), nullptr);
   ASSERT_NE(Player(1), nullptr);
   EXPECT_EQ(Player(0)->GetPropertyCount(), 4u);  // the four standard ones
   EXPECT_EQ(Player(0)->GetPropertyValue(Player(0)->PLAYERPROP_LIVES), 3);
   ASSERT_TRUE(RunToPlay());
-  vttest::CloseGameTitle(&title);
-  CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Tobrith", CDataStore::KEY_MACHINE);
-  BYTE buffer[8];
-  EXPECT_GT(store->GetData(u"Settings", buffer, sizeof buffer, nullptr), 0u);
-  EXPECT_GT(store->GetData(u"HighScore", buffer, sizeof buffer, nullptr), 0u);
+  // The new game stored the settings there.
+  std::vector<BYTE> buffer(4096);
+  EXPECT_GT(store->GetData(u"Settings", buffer.data(), UINT(buffer.size()), nullptr), 0u);
   store->Release();
 }
 
@@ -163,7 +183,7 @@ TEST_F(MerrivaneSceneTest, AWorldThatStopsHalfWayIsDeletedAndAnswersFalse) {
   UseLevels({LevelSpec{}});
   ASSERT_TRUE(Open());
   DeleteWorld();
-  const size_t before = RootChildren().size();
+  ASSERT_EQ(PiecesInTree(), 0u);
   gWorld.lastRandomSpot = 7;
   // The objects in creation order: 0 the controller, 1 the board, 2 the
   // runner, 3-10 the enemies, ..., 66 the speed bonus.
@@ -173,7 +193,7 @@ TEST_F(MerrivaneSceneTest, AWorldThatStopsHalfWayIsDeletedAndAnswersFalse) {
     SetWorldMakeLimit(-1);
     EXPECT_EQ(gWorld.created, 0) << made;
     for (const void* p : WorldObjects()) EXPECT_EQ(p, nullptr) << made;
-    EXPECT_EQ(RootChildren().size(), before) << made;
+    EXPECT_EQ(PiecesInTree(), 0u) << made;
     EXPECT_EQ(gWorld.lastRandomSpot, 7) << made;
   }
   // All 67 made: a world again, which the close deletes.
@@ -183,9 +203,11 @@ TEST_F(MerrivaneSceneTest, AWorldThatStopsHalfWayIsDeletedAndAnswersFalse) {
   EXPECT_EQ(gWorld.created, 1);
   EXPECT_EQ(gWorld.lastRandomSpot, 7);
   // A second DeleteWorld after the first does nothing.
+  // The runner, the enemies, spawn points, hide spots, items, holes and bonuses.
+  EXPECT_EQ(PiecesInTree(), 1u + 8 + 8 + 6 + 20 + 20 + 2);
   DeleteWorld();
   DeleteWorld();
-  EXPECT_EQ(RootChildren().size(), before);
+  EXPECT_EQ(PiecesInTree(), 0u);
 }
 
 TEST_F(MerrivaneSceneTest, ASceneWhoseWorldFailsDoesNotOpen) {
@@ -277,7 +299,14 @@ TEST_P(MerrivanePackTable, IsReportedOnceNoLevelPlaysAndTheTitleEnds) {
   for (int i = 0; i < c.spotLists; i++) spots.push_back(merrivane_level::WriteSpots(FloorSpots()));
   UsePack(maps, spots);
   ASSERT_TRUE(Open());
-  ASSERT_TRUE(RunUntil([] { return !CTitle::IsRunning(); }, 30000));
+  bool played = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        played = played || (Controller() && Controller()->IsLevelLoaded()) || (Scene() && Scene()->IsPlaying());
+        return !CTitle::IsRunning();
+      },
+      30000, 1));
+  EXPECT_FALSE(played);
   const std::vector<std::string> messages = TakeMessages();
   ASSERT_EQ(messages.size(), 1u);
   const std::string tail = "Test.LVL cannot be used (level " + std::to_string(c.level) + ").";

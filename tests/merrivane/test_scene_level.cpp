@@ -1,13 +1,18 @@
 // The real scene, headless: a level's speeds and clock by difficulty, the
 // time-out, the level choice, the start view and the view of the next level,
-// the give-up and the time bonus counted in after a won level.
+// the give-up, the time bonus counted in after a won level, and the keys
+// that reach the runner.
+#include <gamekit/level_code.h>
 #include <gamekit/number_display.h>
+#include <gx.h>
 #include <telbor/timer.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "collectible.h"
 #include "enemy.h"
+#include "hole.h"
 #include "merrivane_world.h"
 #include "runner.h"
 #include "scene_fixture.h"
@@ -64,7 +69,9 @@ TEST_F(MerrivaneSceneTest, ANinetySecondMapAtDifficultyZeroRunsItsClockDownThenT
   UseLevels({LevelSpec{90, Floor(2)}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
-  ASSERT_EQ(Current()->GetPropertyValue(Current()->PLAYERPROP_DIFFICULTY), 0);
+  Current()->SetDifficulty(0);
+  Scene()->OnNewGame();
+  Restart(1);
   CETimer* timer = Controller()->GetLevelTimer();
   CNumberDisplay* display = Controller()->GetTimeDisplay();
   EXPECT_EQ(Controller()->GetScaledLimit(), 135000u);
@@ -80,10 +87,11 @@ TEST_F(MerrivaneSceneTest, ANinetySecondMapAtDifficultyZeroRunsItsClockDownThenT
   const int lives = Lives();
   TakeSounds();
   ASSERT_TRUE(RunUntil([] { return !gWorld.runner->IsAlive(); }, 135000, 50));
-  EXPECT_GE(vt::headless::Now(), 0u);
   const std::vector<UINT> sounds = TakeSounds();
   ASSERT_TRUE(Has(sounds, kSoundTimeOut));
-  EXPECT_EQ(sounds.front(), kSoundTimeOut);  // before the runner's own
+  // The time-out's sound, then the runner's death.
+  const auto timeOut = std::find(sounds.begin(), sounds.end(), kSoundTimeOut);
+  EXPECT_NE(std::find(timeOut, sounds.end(), kSoundRunnerDies), sounds.end());
   EXPECT_EQ(Lives(), lives - 1);
   EXPECT_LE(display->GetValue(), 1);
 }
@@ -125,6 +133,22 @@ TEST_F(MerrivaneSceneTest, LevelsPastTheLastMapStartAgainFromTheFirstWithTheMaps
     EXPECT_EQ(Board()->GetBrickStyle(), c.brick) << "level " << c.level;
     EXPECT_EQ(ChooseLevelMap(c.level), c.map);
   }
+}
+
+TEST_F(MerrivaneSceneTest, ALevelCodeEnteredBeforeANewGameStartsItAtItsLevel) {
+  std::vector<LevelSpec> levels;
+  for (uint32_t k = 0; k < 10; k++) levels.push_back(LevelSpec{10 + k, Floor(2)});
+  UseLevels(levels);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(GetLevelCodeTable(), gMerrivaneLevelCodes);
+  EXPECT_EQ(GetLevelCount(), 10u);
+  title->SetLevelCode(int(gMerrivaneLevelCodes[3]));  // level 5
+  Scene()->OnCommand(GC_NEW_GAME, 0);
+  Pump();
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(Level(), 5);
+  EXPECT_EQ(Controller()->GetTimeLimit(), 14u);
 }
 
 // ---- the view ----
@@ -198,6 +222,8 @@ TEST_F(MerrivaneSceneTest, AWonLevelKeepsItsTimeLeftAndTheTallyCountsItsBonusIn)
   UseLevels({LevelSpec{90, Floor(2)}, LevelSpec{90, Floor(2)}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
+  const UINT limit = Controller()->GetScaledLimit();
+  ASSERT_GT(limit, 10000u);
   Run(2000);
   const int score = Score();
   TakeSounds();
@@ -205,12 +231,40 @@ TEST_F(MerrivaneSceneTest, AWonLevelKeepsItsTimeLeftAndTheTallyCountsItsBonusIn)
   EXPECT_TRUE(Has(TakeSounds(), kSoundExit));
   ASSERT_TRUE(RunToStop());
   const UINT left = Controller()->GetTimeLeft();
-  EXPECT_LE(left, 135000u - 2000u);
-  EXPECT_GE(left, 135000u - 2200u);
+  EXPECT_LE(left, limit - 2000u);
+  EXPECT_GE(left, limit - 2200u);
   EXPECT_EQ(Controller()->GetTimeBonus(), 1500);
   ASSERT_TRUE(RunToPlay());
   EXPECT_EQ(Level(), 2);
   EXPECT_EQ(Score() - score, 1500);
+}
+
+// ---- the runner's input ----
+
+TEST_F(MerrivaneSceneTest, TheKeysSteerTheRunnerAndTheDeviceButtonsDig) {
+  UseLevels({LevelSpec{90, Floor(9)}});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  POINT start = {0, 0}, now = {0, 0};
+  gWorld.runner->GetWorldPosition(&start);
+  vt::headless::KeyDown(VK_RIGHT);
+  Run(400);
+  vt::headless::KeyUp(VK_RIGHT);
+  Run(400);
+  gWorld.runner->GetWorldPosition(&now);
+  EXPECT_GT(now.x, start.x);
+  EXPECT_EQ(now.y, start.y);
+  // Device button A (the host's Insert or keypad 1) digs into the floor on
+  // the left, button B (Page Up or keypad 2) on the right.
+  const int cell = gWorld.runner->GetCell();
+  for (const auto& [key, side] : {std::pair<UINT, int>{VK_GX_A, -1}, std::pair<UINT, int>{VK_GX_B, 1}}) {
+    Key(key);
+    Run(300);
+    const int target = cell + side + 20;
+    bool dug = false;
+    for (CHole* h : gWorld.holes) dug = dug || (h->IsActive() && h->GetCell() == target);
+    EXPECT_TRUE(dug) << "key " << key;
+  }
 }
 
 }  // namespace

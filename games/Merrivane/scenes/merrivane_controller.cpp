@@ -84,7 +84,9 @@ int CMerrivaneController::TimeBonus(UINT left, UINT limit) {
 }
 
 UINT CMerrivaneController::ScaleLimit(DWORD seconds, float factor) {
-  return UINT(double(seconds) * double(factor) * 1000.0);
+  // The seconds times the factor in float, then times 1000.0 in double.
+  const float scaled = float(seconds) * factor;
+  return UINT(double(scaled) * 1000.0);
 }
 
 // ---- the HUD ----
