@@ -199,7 +199,7 @@ TEST_F(RulesTest, DiggingNeedsAFreeSideCellOverAClosedBrick) {
 }
 
 TEST_F(RulesTest, DigHoleStartsTheFirstFreeHoleUntilAllTwentyAreBusy) {
-  if (gWorld.holes[0] == nullptr) GTEST_SKIP() << "the world makes no holes yet";
+  for (CHole* hole : gWorld.holes) ASSERT_NE(hole, nullptr);
   ASSERT_TRUE(Load({"R..", "===", "", "", "", "", "", "", "", "", "===================="}));
   const POINT centre = Centre(At(0, 0));
   POINT delta = kNoDelta;
