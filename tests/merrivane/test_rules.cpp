@@ -219,6 +219,8 @@ TEST_F(RulesTest, DigHoleStartsTheFirstFreeHoleUntilAllTwentyAreBusy) {
   // Every hole busy: the twenty-first is refused and nothing changes.
   for (int i = 3; i < kMaxHoles; i++) gWorld.holes[i]->StartDig(At(i - 1, 10));
   for (int i = 0; i < kMaxHoles; i++) ASSERT_FALSE(gWorld.holes[i]->IsFree()) << i;
+  int target = -1;
+  ASSERT_TRUE(Board()->CanDig(At(1, 0), kRight, &target));  // only the holes are missing
   EXPECT_FALSE(Board()->DigHole(centre.x, centre.y, At(1, 0), kRight, &delta));
   EXPECT_EQ(Board()->GetFlags(At(2, 1)), DWORD(CELL_BRICK));
   EXPECT_TRUE(Same(delta, kNoDelta));
