@@ -168,17 +168,4 @@ const void* BoardTest::ImageSurface(int type) const {
   return d ? d->surface : nullptr;
 }
 
-std::vector<RECT> BoardTest::Presents() {
-  std::vector<RECT> out;
-  for (const std::string& line : vt::headless::Trace()) {
-    RECT r;
-    int l, t, rr, b;
-    if (std::sscanf(line.c_str(), "present %d %d %d %d", &l, &t, &rr, &b) == 4) {
-      r = RECT{l, t, rr, b};
-      out.push_back(r);
-    }
-  }
-  return out;
-}
-
 }  // namespace merrivane_test

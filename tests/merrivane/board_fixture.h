@@ -79,8 +79,6 @@ class BoardTest : public ::testing::Test {
   const void* LayerSurface(int index) const;
   const void* ImageSurface(int type) const;
   CMerrivaneLevel* Board() const { return gWorld.board; }
-  // The "present" rectangles of the trace since it was cleared.
-  static std::vector<RECT> Presents();
 
   vttest::Sandbox sandbox;
   CTitle::TITLEDEF titleDef = {};

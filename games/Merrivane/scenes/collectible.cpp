@@ -188,7 +188,7 @@ void CCollectible::CollectLevelItem(int atCell) {
   PlayGameSound(kTakeSound);
   CMerrivaneLevel* board = gWorld.board;
   if (board) {
-    if (atCell != -1) board->ClearItemFlag(atCell);
+    if (atCell != -1) board->ClearItemFlag(atCell, this);
     board->OnItemTaken(TRUE);
     const int total = board->GetItemsTotal();
     if (total > 0) AddScore(kLevelItemPoints / total);
@@ -208,7 +208,7 @@ void CCollectible::OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPAR
   if (msg == MSG_ENEMY_WANTS_ITEM) {
     CEnemy* enemy = dynamic_cast<CEnemy*>(from);
     if (!enemy || !enemy->TakeItem(this)) return;
-    if (board) board->ClearItemFlag(cell);
+    if (board) board->ClearItemFlag(cell, this);
     Subscribe(FALSE, TRUE);
     CDrawObj::Hide();
     return;
@@ -224,7 +224,7 @@ void CCollectible::OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPAR
       break;
     case KIND_SPEED_BONUS:
       PlayGameSound(kSpeedBonusSound);
-      if (board) board->ClearItemFlag(cell);
+      if (board) board->ClearItemFlag(cell, this);
       Reset();
       Subscribe(FALSE, FALSE);
       if (gWorld.runner) gWorld.runner->SetSpeedBonus(TRUE);
@@ -275,7 +275,7 @@ void CCollectible::OnShown() {
 }
 
 void CCollectible::OnTaken() {
-  if (gWorld.board) gWorld.board->ClearItemFlag(cell);
+  if (gWorld.board) gWorld.board->ClearItemFlag(cell, this);
   Reset();
   Subscribe(FALSE, FALSE);
   if (gWorld.board) gWorld.board->PlaceAtRandomSpot(this);

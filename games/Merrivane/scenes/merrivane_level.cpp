@@ -140,7 +140,7 @@ BOOL CMerrivaneLevel::LoadLevel(UINT mapId, UINT spotId, int w, int h, int count
   int readCount = 0;
   ml::REFUSAL why;
   if (!ReadMerrivaneLevel(pScene, mapId, spotId, MemberOf(mapId), &level, read, &readCount, &why)) {
-    DebugOut("Merrivane: level refused: " + ml::DescribeRefusal(why));
+    DebugOut("Merrivane: level refused: " + ml::DescribeRefusal(why) + "\n");
     return FALSE;
   }
   if (elementGroup) elementGroup->DeleteChildren();
@@ -153,7 +153,7 @@ BOOL CMerrivaneLevel::LoadLevel(UINT mapId, UINT spotId, int w, int h, int count
   std::memcpy(cellBytes, level.cells, size_t(n));
   if (!BuildTileLayer()) return FALSE;
   if (backgroundId != kNoId && elementGroup &&
-      !Made(new CEDrawSprite(elementGroup, backgroundId, 0, 0, kBackgroundLevel, 0, EF_SCROLLABLE)))
+      !Made(new CEDrawSprite(elementGroup, kNoId, 0, 0, kBackgroundLevel, 0, EF_SCROLLABLE, backgroundId)))
     return FALSE;
   tileLayerSprite = elementGroup ? Made(new CEDrawSprite(elementGroup, kNoId, 0, 0, 0, 0, EF_SCROLLABLE, tileLayerId)) : nullptr;
   if (!tileLayerSprite) return FALSE;
@@ -525,7 +525,7 @@ void CMerrivaneLevel::SetBlink(BOOL on) {
     if (blinkOn) return;
     blinkOn = TRUE;
     blinkPhase = 1;
-    if (blinkTimer) blinkTimer->Set(kBlinkOnPeriod, 0);
+    if (blinkTimer) blinkTimer->Set(kBlinkOnPeriod, TIMER_ENDLESS);
     return;
   }
   for (CEnemy* e : gWorld.enemies)
@@ -549,7 +549,7 @@ void CMerrivaneLevel::OnBlinkTick() {
       else
         e->CDrawObj::Hide();
     }
-  if (blinkTimer) blinkTimer->Set(show ? kBlinkOnPeriod : kBlinkOffPeriod, 0);
+  if (blinkTimer) blinkTimer->Set(show ? kBlinkOnPeriod : kBlinkOffPeriod, TIMER_ENDLESS);
 }
 
 // ---- state ----

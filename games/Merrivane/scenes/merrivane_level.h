@@ -91,6 +91,8 @@ class CMerrivaneLevel : public CScrollView2 {
   int GetBrickStyle() const { return brickStyle; }
   void GetSize(int* w, int* h) const;
   BOOL IsRunning() const { return running; }
+  // Subscribed to the runner (the world is wider than the window).
+  BOOL IsFollowing() const { return following; }
   int GetItemsTotal() const { return itemsPlaced; }
   int GetItemsLeft() const { return itemsLeft; }
   // Sets running, lets the spawn points release their enemies, runs the
