@@ -23,7 +23,7 @@ void FigureTest::Play(const std::vector<std::string>& rows, uint32_t limit) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   ASSERT_NE(Runner(), nullptr);
-  ASSERT_EQ(gWorld.tileWidth, 32);
+  ASSERT_GT(gWorld.tileWidth, 9);
   TakeSounds();
 }
 
@@ -33,7 +33,9 @@ void FigureTest::Put(CActor* actor, int cell, int dx, int dy) {
   const POINT c = CellCentre(cell);
   UINT n = 0;
   QUEUEMSG** still = CCollectible::StillScript(&n);
+  actor->Remove();
   actor->PlaceAt(cell, c.x + dx, c.y + dy, still, n);
+  Run(1, 1);
 }
 
 POINT FigureTest::Where(CActor* actor) {

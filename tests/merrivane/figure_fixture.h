@@ -1,5 +1,5 @@
 // The figures' tests: the real scene (scene_fixture.h) playing a written
-// level of 32-px tiles, with the world's own runner, holes and items, and a
+// level with the game's tile images, with the world's own runner, holes and items, and a
 // few ways to look at them: cells by column and row, centres, a figure put
 // on a point as the board puts it, and a listener on a figure's or a hole's
 // messages.
@@ -43,11 +43,13 @@ class FigureTest : public MerrivaneSceneTest {
   void Play(const std::vector<std::string>& rows, uint32_t limit = 90);
 
   static int Cell(int col, int row) { return row * 20 + col; }
+  static int Tile() { return gWorld.tileWidth; }
   static POINT Centre(int cell);
   CRunner* Runner() const { return gWorld.runner; }
-  // The figure on cell, dx, dy beside its centre, with the still script (as
-  // the board places it).
-  static void Put(CActor* actor, int cell, int dx = 0, int dy = 0);
+  // The figure taken off and put on cell, dx, dy beside its centre, with the
+  // still script (as a level load does), and a millisecond on: the script
+  // has shown it.
+  void Put(CActor* actor, int cell, int dx = 0, int dy = 0);
   static POINT Where(CActor* actor);
   // The runner's input step with a command (the position is not read).
   void Press(int command) { Runner()->InputStep(command, 0, 0); }

@@ -3,6 +3,7 @@
 // climbing out or dying at the close and coming back, touching the runner,
 // heading home while it hides, freezing at its exit or death.
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "enemy_fixture.h"
@@ -307,6 +308,48 @@ TEST_F(MerrivaneEnemyTest, ALongWayGoesTowardARouteSpotOrOnTowardTheRunner) {
       },
       8000, 1);
   EXPECT_LT(highest, 12) << "it got up the staircase";
+}
+
+// Every level of the shipped pack for ten seconds (or until the runner is
+// caught): the enemies come in, move, keep to the grid and never share a cell.
+TEST_F(MerrivaneEnemyTest, OnTheShippedLevelsTheyKeepToTheGridAndApart) {
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  const int maps = gWorld.mapCount;
+  ASSERT_GE(maps, 12);
+  int withEnemies = 0;
+  for (int level = 1; level <= maps; level++) {
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    Current()->SetPropertyValue(Current()->PLAYERPROP_LIVES, 9);
+    Restart(level);
+    const int placed = Board()->GetEnemiesPlaced();
+    if (placed == 0) continue;  // the first level has no enemy
+    withEnemies++;
+    ASSERT_TRUE(RunToEnemies(placed));
+    int start[kMaxEnemies];
+    for (int i = 0; i < placed; i++) start[i] = Enemy(i)->GetCell();
+    bool moved = false;
+    const DWORD end = GetTickCount() + 10000;
+    while (int(end - GetTickCount()) > 0 && Runner()->IsAlive()) {
+      Run(5, 1);
+      std::set<int> cells;
+      for (int i = 0; i < placed; i++) {
+        CEnemy* e = Enemy(i);
+        if (!e->IsAlive()) continue;
+        ASSERT_GE(e->GetCell(), 0);
+        ASSERT_LT(e->GetCell(), kBoardCells);
+        const POINT p = Pos(e);
+        ASSERT_LE(std::abs(p.x), gWorld.halfWorldWidth);
+        ASSERT_LE(std::abs(p.y), gWorld.halfWorldHeight);
+        ASSERT_TRUE(cells.insert(e->GetCell()).second) << "two enemies in cell " << e->GetCell();
+        moved = moved || e->GetCell() != start[i];
+      }
+    }
+    EXPECT_TRUE(moved);
+    if (!Runner()->IsAlive()) ASSERT_TRUE(RunToStop()) << "the caught runner ends the level";
+    ASSERT_TRUE(RunToPlay());
+  }
+  EXPECT_GE(withEnemies, maps - 1);
 }
 
 }  // namespace

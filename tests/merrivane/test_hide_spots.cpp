@@ -1,6 +1,7 @@
 // The hide spots on the real scene, headless: hiding (the open and close
 // scripts, out after 7 s, free after about 15 s), refusals, when hiding is
 // not possible, and a runner that dies hidden.
+#include "board_fixture.h"
 #include "enemy_fixture.h"
 
 namespace merrivane_scene_test {
@@ -73,38 +74,6 @@ TEST_F(MerrivaneHideSpotTest, ARefusedRunnerStaysOutAndTheSpotIsBusySevenSeconds
   EXPECT_TRUE(refused);
 }
 
-struct CanHideCase {
-  const char* name;
-  int dx, dy;  // the runner beside the spot's centre, in quarters of a tile (+/- 1 pixel)
-  int px;      // pixels added
-  bool busy;
-  bool hides;
-};
-
-// Hiding needs a free spot and the runner less than a quarter tile from its
-// centre on each axis.
-TEST_F(MerrivaneHideSpotTest, NoHidingWhileBusyOrFromAQuarterTileBeside) {
-  ASSERT_TRUE(PlayOnSpot('S'));
-  const int q = gWorld.tileWidth / 4;
-  const CanHideCase cases[] = {
-      {"at the centre", 0, 0, 0, false, true},       {"a pixel short of a quarter", 1, 0, -1, false, true},
-      {"a quarter right", 1, 0, 0, false, false},    {"a quarter left", -1, 0, 0, false, false},
-      {"a quarter up", 0, -1, 0, false, false},      {"short of a quarter left", -1, 0, 1, false, true},
-      {"busy, at the centre", 0, 0, 0, true, false},
-  };
-  const POINT centre = CellCentre(At(9, 13));
-  for (const CanHideCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    POINT at{centre.x + c.dx * q + (c.dx ? c.px : 0), centre.y + c.dy * (gWorld.tileHeight / 4)};
-    Board()->WorldToView(&at);
-    Runner()->CDrawObj::SetPosition(at.x, at.y, 0);
-    if (c.busy) Hider(0)->Open();
-    EXPECT_EQ(Board()->CanHide(At(9, 13)) != FALSE, c.hides);
-    EXPECT_FALSE(Board()->CanHide(At(8, 13))) << "no spot there";
-    if (c.busy) ASSERT_TRUE(RunUntil([&] { return Hider(0)->IsFree(); }, 16000, 1));
-  }
-}
-
 // A whole hide: the open script (0x01850003) and the runner hidden, the close
 // script (0x01850004); 7 s later the second open lets it out; the spot is
 // free again after about 15 s.
@@ -163,3 +132,44 @@ TEST_F(MerrivaneHideSpotTest, ARunnerDyingHiddenLosesTheLevel) {
 
 }  // namespace
 }  // namespace merrivane_scene_test
+
+namespace merrivane_test {
+namespace {
+
+class HideSpotBoardTest : public BoardTest {};
+
+// On tiles of 32 pixels: 7 pixels beside the spot's centre the runner may
+// hide, 8 or more not; a busy spot or a cell without one never.
+TEST_F(HideSpotBoardTest, OnTilesOf32PixelsHidingEndsEightPixelsBesideTheCentre) {
+  std::vector<std::string> rows(15, std::string(20, '.'));
+  rows[13] = "..R......h.r........";
+  rows[14] = std::string(20, '=');
+  ASSERT_TRUE(Load(Map(rows), SpotsAt({0}), nullptr, WriteSquareTiles(32), kTileImages));
+  ASSERT_EQ(gWorld.tileWidth, 32);
+  const int spot = 13 * 20 + 9;
+  ASSERT_EQ(Board()->FindHideSpot(spot), 0);
+  ASSERT_EQ(Board()->FindHideSpot(13 * 20 + 11), 1);
+  EXPECT_TRUE(gWorld.hideSpots[1]->IsRefusing());
+  struct {
+    int dx, dy;
+    bool hides;
+  } const cases[] = {{0, 0, true}, {7, 0, true}, {-7, 7, true}, {8, 0, false}, {-8, 0, false}, {0, 8, false}, {0, -8, false}};
+  const POINT centre = CellCentre(spot);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    POINT at{centre.x + c.dx, centre.y + c.dy};
+    Board()->WorldToView(&at);
+    gWorld.runner->CDrawObj::SetPosition(at.x, at.y, 0);
+    EXPECT_EQ(Board()->CanHide(spot) != FALSE, c.hides);
+  }
+  EXPECT_FALSE(Board()->CanHide(spot + 1));
+  POINT at = centre;
+  Board()->WorldToView(&at);
+  gWorld.runner->CDrawObj::SetPosition(at.x, at.y, 0);
+  ASSERT_TRUE(Board()->EnterHideSpot(spot));
+  EXPECT_FALSE(gWorld.hideSpots[0]->IsFree());
+  EXPECT_FALSE(Board()->CanHide(spot));
+}
+
+}  // namespace
+}  // namespace merrivane_test

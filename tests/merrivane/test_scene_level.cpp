@@ -1,13 +1,18 @@
 // The real scene, headless: a level's speeds and clock by difficulty, the
 // time-out, the level choice, the start view and the view of the next level,
-// the give-up and the time bonus counted in after a won level.
+// the give-up, the time bonus counted in after a won level, and the keys
+// that reach the runner.
+#include <gamekit/level_code.h>
 #include <gamekit/number_display.h>
+#include <gx.h>
 #include <telbor/timer.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "collectible.h"
 #include "enemy.h"
+#include "hole.h"
 #include "merrivane_world.h"
 #include "runner.h"
 #include "scene_fixture.h"
@@ -130,6 +135,22 @@ TEST_F(MerrivaneSceneTest, LevelsPastTheLastMapStartAgainFromTheFirstWithTheMaps
   }
 }
 
+TEST_F(MerrivaneSceneTest, ALevelCodeEnteredBeforeANewGameStartsItAtItsLevel) {
+  std::vector<LevelSpec> levels;
+  for (uint32_t k = 0; k < 10; k++) levels.push_back(LevelSpec{10 + k, Floor(2)});
+  UseLevels(levels);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(GetLevelCodeTable(), gMerrivaneLevelCodes);
+  EXPECT_EQ(GetLevelCount(), 10u);
+  title->SetLevelCode(int(gMerrivaneLevelCodes[3]));  // level 5
+  Scene()->OnCommand(GC_NEW_GAME, 0);
+  Pump();
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(Level(), 5);
+  EXPECT_EQ(Controller()->GetTimeLimit(), 14u);
+}
+
 // ---- the view ----
 
 TEST_F(MerrivaneSceneTest, TheStartViewIsAtTheOriginWhenTheRunnerIsInsideTheLimitsElseOnItClamped) {
@@ -216,6 +237,34 @@ TEST_F(MerrivaneSceneTest, AWonLevelKeepsItsTimeLeftAndTheTallyCountsItsBonusIn)
   ASSERT_TRUE(RunToPlay());
   EXPECT_EQ(Level(), 2);
   EXPECT_EQ(Score() - score, 1500);
+}
+
+// ---- the runner's input ----
+
+TEST_F(MerrivaneSceneTest, TheKeysSteerTheRunnerAndTheDeviceButtonsDig) {
+  UseLevels({LevelSpec{90, Floor(9)}});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  POINT start = {0, 0}, now = {0, 0};
+  gWorld.runner->GetWorldPosition(&start);
+  vt::headless::KeyDown(VK_RIGHT);
+  Run(400);
+  vt::headless::KeyUp(VK_RIGHT);
+  Run(400);
+  gWorld.runner->GetWorldPosition(&now);
+  EXPECT_GT(now.x, start.x);
+  EXPECT_EQ(now.y, start.y);
+  // Device button A (the host's Insert or keypad 1) digs into the floor on
+  // the left, button B (Page Up or keypad 2) on the right.
+  const int cell = gWorld.runner->GetCell();
+  for (const auto& [key, side] : {std::pair<UINT, int>{VK_GX_A, -1}, std::pair<UINT, int>{VK_GX_B, 1}}) {
+    Key(key);
+    Run(300);
+    const int target = cell + side + 20;
+    bool dug = false;
+    for (CHole* h : gWorld.holes) dug = dug || (h->IsActive() && h->GetCell() == target);
+    EXPECT_TRUE(dug) << "key " << key;
+  }
 }
 
 }  // namespace

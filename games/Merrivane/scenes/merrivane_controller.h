@@ -24,7 +24,7 @@ class CMerrivaneController : public CClientConnector {
   static constexpr UINT kCountMs = 1000;  // the time display counts down by the second
   static constexpr int kDigits = 3;
 
-  // Everything cleared.
+  // Everything cleared; the exit signal's script.
   CMerrivaneController();
   // The HUD's elements go with the scene's tree.
   ~CMerrivaneController() override;
@@ -44,7 +44,8 @@ class CMerrivaneController : public CClientConnector {
   // pack and starts nothing.
   void StartLevel();
   // The board started when it does not run; the clock runs from the limit
-  // scaled by the enemy speed factor.
+  // scaled by the enemy speed factor. Nothing when the last start loaded no
+  // map (a pack that cannot be played, the window about to close).
   void RunLevel();
   // The time left kept; the clock, the display's count and the exit signal
   // stopped; the figures' animations stopped.
