@@ -541,13 +541,9 @@ void CMerrivaneLevel::OnBlinkTick() {
   const BOOL show = blinkPhase == 0;
   blinkPhase = show ? 1 : 0;
   for (CEnemy* e : gWorld.enemies)
-    if (e && e->IsAlive() && e->IsCarrying()) {
-      // The drawing only: the enemy keeps moving while it blinks.
-      if (show)
-        e->CDrawObj::Show();
-      else
-        e->CDrawObj::Hide();
-    }
+    // The drawing only (not the sprite's Show, which stops the script): the
+    // enemy keeps moving while it blinks.
+    if (e && e->IsAlive() && e->IsCarrying()) e->DrawObjShow(show);
   if (blinkTimer) blinkTimer->Set(show ? kBlinkOnPeriod : kBlinkOffPeriod, TIMER_ENDLESS);
 }
 
