@@ -33,6 +33,7 @@ void FigureTest::Put(CActor* actor, int cell, int dx, int dy) {
   const POINT c = CellCentre(cell);
   UINT n = 0;
   QUEUEMSG** still = CCollectible::StillScript(&n);
+  actor->Remove();
   actor->PlaceAt(cell, c.x + dx, c.y + dy, still, n);
   Run(1, 1);
 }

@@ -46,8 +46,9 @@ class FigureTest : public MerrivaneSceneTest {
   static int Tile() { return gWorld.tileWidth; }
   static POINT Centre(int cell);
   CRunner* Runner() const { return gWorld.runner; }
-  // The figure on cell, dx, dy beside its centre, with the still script (as
-  // the board places it), and a millisecond on: the script has shown it.
+  // The figure taken off and put on cell, dx, dy beside its centre, with the
+  // still script (as a level load does), and a millisecond on: the script
+  // has shown it.
   void Put(CActor* actor, int cell, int dx = 0, int dy = 0);
   static POINT Where(CActor* actor);
   // The runner's input step with a command (the position is not read).

@@ -41,11 +41,7 @@ class ActorMoves : public FigureTest {
     FigureTest::SetUp();
     Play(Course());
   }
-  // The figure taken off and put on a point, as a level load does.
-  void Reset(CActor* a, int cell, int dx = 0) {
-    a->Remove();
-    Put(a, cell, dx);
-  }
+  void Reset(CActor* a, int cell, int dx = 0) { Put(a, cell, dx); }
 };
 
 TEST_F(ActorMoves, InputStepTable) {
