@@ -83,7 +83,9 @@ TEST_F(MerrivaneContent, EveryIdLoadsWithItsTypeAndMembers) {
     ASSERT_EQ(UINT(pictures.GetResType(id)), vttest::ResType(id)) << std::hex << id;
     void* obj = pictures.Load(id, NULL);
     ASSERT_NE(obj, nullptr) << std::hex << id;
-    if (vttest::ResType(id) == RESTYPE_DIB) EXPECT_NE(static_cast<CDibData*>(obj)->surface, nullptr) << std::hex << id;
+    if (vttest::ResType(id) == RESTYPE_DIB) {
+      EXPECT_NE(static_cast<CDibData*>(obj)->surface, nullptr) << std::hex << id;
+    }
     pictures.Free(id, NULL);
   }
   struct SetCount {
@@ -155,7 +157,9 @@ TEST_F(MerrivaneContent, TheShippedMapsAreTakenAndGrowHarder) {
     EXPECT_LE(enemies, kMaxEnemies) << "map " << i;
     EXPECT_GT(exits, 0) << "map " << i << ": an exit in the top row";
     EXPECT_GT(count, 0) << "map " << i << ": spots for the enemies and the bonuses";
-    if (i == 0) EXPECT_EQ(enemies, 0) << "no enemy on the first map";
+    if (i == 0) {
+      EXPECT_EQ(enemies, 0) << "no enemy on the first map";
+    }
     EXPECT_GE(enemies, previousEnemies) << "map " << i << " has fewer enemies than the one before";
     previousEnemies = enemies;
     refusingSeen = refusingSeen || refusing > 0;

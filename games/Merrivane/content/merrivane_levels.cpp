@@ -39,10 +39,8 @@ int TypeOf(char c) {
 // The movement flags of a type as the board gives them (hidden types as
 // empty unless revealed).
 uint32_t FlagsOf(int type, bool revealed) {
-  static const uint32_t kFlags[ml::kTypeCount] = {0x6FE, 0, 0x100, 0x4055, 0x40FF, 0xC0FF, 0x22FE, 0xA2FE, 0x6FE,
-                                                  0x6FE, 0x6FE, 0x6FE, 0x6FE, 0x6FE, 0x6FE, 0x406FE, 0x406FE, 0};
-  if (!revealed && (type == ml::TILE_EXIT_LADDER || type == ml::TILE_EXIT_ROPE)) return 0x6FE;
-  return kFlags[type];
+  const ml::TILETYPEINFO& t = ml::kTileTypes[type];
+  return t.hidden && !revealed ? ml::kTileTypes[ml::TILE_EMPTY].flags : t.flags;
 }
 
 bool Ladder(int t) { return t == ml::TILE_LADDER || t == ml::TILE_LADDER_UPDOWN; }
@@ -266,8 +264,7 @@ bool CheckLevel(const Level& l, std::string* error) {
   // take that cell.
   for (int c = 0; c + kCols < ml::kCells; c++) {
     const int t = l.cells[size_t(c)], below = l.cells[size_t(c + kCols)];
-    if ((t == ml::TILE_ROPE || t == ml::TILE_EXIT_ROPE) &&
-        ((below >= ml::TILE_BLOCK && below <= ml::TILE_DECORATION))) {
+    if (ml::kTileTypes[t].rowLower && ml::kTileTypes[below].drawn) {
       *error = Where(l, c) + ": a rope above a drawn cell (its picture goes where the cell's does)";
       return false;
     }

@@ -69,6 +69,38 @@ enum : uint8_t {
   TILE_SOLID_HIDDEN = 17,   // solid, not drawn
 };
 
+// What a tile type is for the board: its cell flags (the board's CELL_*
+// bits), whether it is drawn, hidden until the last item is taken, drawn
+// one row lower in the tile layer, drawn with the level's brick style.
+struct TILETYPEINFO {
+  uint32_t flags;
+  bool drawn;
+  bool hidden;
+  bool rowLower;
+  bool brick;
+};
+
+inline constexpr TILETYPEINFO kTileTypes[kTypeCount] = {
+    {0x6FE, false, false, false, false},    // 0 empty
+    {0, true, false, false, false},         // 1 solid block
+    {0x100, true, false, false, true},      // 2 brick
+    {0x4055, true, false, false, false},    // 3 ladder, up and down only
+    {0x40FF, true, false, false, false},    // 4 ladder
+    {0xC0FF, true, true, false, false},     // 5 exit ladder
+    {0x22FE, true, false, true, false},     // 6 rope
+    {0xA2FE, true, true, true, false},      // 7 exit rope
+    {0x6FE, true, false, false, false},     // 8 decoration
+    {0x6FE, false, false, false, false},    // 9
+    {0x6FE, false, false, false, false},    // 10
+    {0x6FE, false, false, false, false},    // 11
+    {0x6FE, false, false, false, false},    // 12 item start
+    {0x6FE, false, false, false, false},    // 13 runner start
+    {0x6FE, false, false, false, false},    // 14 enemy start
+    {0x406FE, false, false, false, false},  // 15 hide spot
+    {0x406FE, false, false, false, false},  // 16 refusing hide spot
+    {0, false, false, false, false},        // 17 solid, not drawn
+};
+
 // A map as the reader leaves it: every one of the 300 cells (past the
 // record's count: empty).
 struct MERRIVANELEVEL {
@@ -213,7 +245,7 @@ inline std::vector<uint8_t> WriteMap(uint32_t timeLimit, const std::vector<uint8
   kvd::Wr32(out.data() + kTimeLimitOffset, timeLimit);
   kvd::Wr32(out.data() + kCellOffsetOffset, uint32_t(kMapHeadSize));
   kvd::Wr32(out.data() + kCellCountOffset, uint32_t(cells.size()));
-  for (size_t i = 0; i < cells.size(); i++) out[kMapHeadSize + i] = cells[i];
+  for (size_t i = 0; i < cells.size(); i++) out.at(kMapHeadSize + i) = cells[i];
   return out;
 }
 

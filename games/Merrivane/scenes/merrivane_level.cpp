@@ -36,18 +36,6 @@ constexpr UINT kBlinkTimerFlags = 8;
 // What a reveal keeps of a cell's flags: an item or an enemy standing there.
 constexpr DWORD kRevealKeeps = CELL_ITEM | CELL_ENEMY;
 
-constexpr MERRIVANETILETYPE kTypes[ml::kTypeCount] = {
-    {0x6FE, false, false, false, false},   {0, true, false, false, false},
-    {0x100, true, false, false, true},     {0x4055, true, false, false, false},
-    {0x40FF, true, false, false, false},   {0xC0FF, true, true, false, false},
-    {0x22FE, true, false, true, false},    {0xA2FE, true, true, true, false},
-    {0x6FE, true, false, false, false},    {0x6FE, false, false, false, false},
-    {0x6FE, false, false, false, false},   {0x6FE, false, false, false, false},
-    {0x6FE, false, false, false, false},   {0x6FE, false, false, false, false},
-    {0x6FE, false, false, false, false},   {0x406FE, false, false, false, false},
-    {0x406FE, false, false, false, false}, {0, false, false, false, false},
-};
-
 template <class T>
 T* Made(T* e) {
   return static_cast<T*>(CElement::Create(e));
@@ -73,7 +61,7 @@ int MemberOf(UINT mapId) {
 
 }  // namespace
 
-const MERRIVANETILETYPE& TileType(int type) { return kTypes[type >= 0 && type < ml::kTypeCount ? type : 0]; }
+const MERRIVANETILETYPE& TileType(int type) { return ml::kTileTypes[type >= 0 && type < ml::kTypeCount ? type : 0]; }
 
 int BrickStyleOf(int mapIndex) {
   static constexpr int kStyles[6] = {2, 12, 13, 14, 15, 16};

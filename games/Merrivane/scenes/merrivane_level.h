@@ -35,15 +35,8 @@ struct MERRIVANECELL {
   DWORD flags;         // CELL_*
 };
 
-// What a tile type is: its flags, whether it is drawn, hidden until the last
-// item is taken, drawn one row lower, drawn with the brick style's image.
-struct MERRIVANETILETYPE {
-  DWORD flags;
-  bool drawn;
-  bool hidden;
-  bool rowLower;
-  bool brick;
-};
+// What a tile type is (level_format.h).
+using MERRIVANETILETYPE = merrivane_level::TILETYPEINFO;
 
 // The table of tile types 0 to 17.
 const MERRIVANETILETYPE& TileType(int type);
