@@ -187,6 +187,10 @@ TEST_F(BoardTest, ARefusedLevelPlacesNothingAndKeepsThePreviousOne) {
   EXPECT_FALSE(Board()->LoadLevel(ids[0], ids[1], 0, 15, kTileImages, kTileGroup, ~0u, &limit));
   EXPECT_FALSE(Board()->LoadLevel(ids[0], ids[1], 20, 0, kTileImages, kTileGroup, ~0u, &limit));
   EXPECT_FALSE(Load(Map(rows), SpotsAt({0}), &limit, ~0u));
+  // A missing record: the map or the spot list.
+  EXPECT_FALSE(Board()->LoadLevel(ids[0], ids[1] + 7, 20, 15, kTileImages, kTileGroup, ~0u, &limit));
+  EXPECT_FALSE(Board()->LoadLevel(ids[1] + 7, ids[1], 20, 15, kTileImages, kTileGroup, ~0u, &limit));
+  EXPECT_EQ(limit, 1234u);
   EXPECT_FALSE(Load(Map(rows), SpotsAt({0}), &limit, kTileGroup, 0));
 }
 

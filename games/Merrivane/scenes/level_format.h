@@ -132,6 +132,8 @@ enum class Refusal {
   kSpotCell,        // a spot's cell outside -1 ... 299
   kRunEndOffGrid,   // a run end (not -1) outside the grid
   kRunEndOffLine,   // a run end off its spot's row (horizontal) or column (vertical)
+  kNoSpotList,      // the spot-list record is missing (the loader's; the reader takes
+                    // no list as an empty one)
 };
 
 // Which record, which field, which value: the reader's whole answer.
@@ -157,6 +159,7 @@ inline const char* RefusalReason(Refusal r) {
     case Refusal::kSpotCell: return "a spot cell outside -1 ... 299";
     case Refusal::kRunEndOffGrid: return "a run end off the grid";
     case Refusal::kRunEndOffLine: return "a run end off its spot's row or column";
+    case Refusal::kNoSpotList: return "no spot-list record";
   }
   return "refused";
 }

@@ -46,8 +46,8 @@ int BrickStyleOf(int mapIndex);
 
 // Reads level map member of the pack through the scene's resources (key 4):
 // the map mapId and the spot list spotId, loaded, checked by the one reader
-// and freed. A record that is missing reads as empty (so is refused as a map
-// under 32 bytes). TRUE when both are taken.
+// and freed. A missing map reads as empty (refused as a map under 32
+// bytes), a missing spot list is refused as such. TRUE when both are taken.
 bool ReadMerrivaneLevel(CScene* scene, UINT mapId, UINT spotId, int member, merrivane_level::MERRIVANELEVEL* level,
                         merrivane_level::MERRIVANESPOT* spots, int* spotCount, merrivane_level::REFUSAL* why);
 
