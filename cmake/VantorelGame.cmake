@@ -14,9 +14,10 @@
 #                    program. CONTENT names the files it writes (they are then
 #                    known to the build as its products). The program depends
 #                    on it: building <Name> alone gives a program ready to run;
-#   <Name>_e2e       a ctest: the program on the headless backend with the
-#                    script e2e/script.txt of the folder (or SCRIPT), in a
-#                    fresh working folder with a fresh registry file; it passes
+#   <Name>_e2e       a ctest labelled e2e and <Name>: the program on the
+#                    headless backend with the script e2e/script.txt of the
+#                    folder (or SCRIPT), in a fresh working folder with a fresh
+#                    registry file; it passes
 #                    when the program exits with status 0, the script had no
 #                    bad line, and every line of e2e/expect.txt (or EXPECT)
 #                    appears in the trace, in that order (ticks left out);
@@ -130,7 +131,7 @@ function(vt_add_game name)
   add_test(NAME ${name}_e2e
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DSCRIPT=${G_SCRIPT} -DEXPECT=${G_EXPECT}
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}_e2e -DDISPLAY=${G_DISPLAY} -P ${VT_GAME_RUN})
-  set_tests_properties(${name}_e2e PROPERTIES LABELS e2e TIMEOUT 120)
+  set_tests_properties(${name}_e2e PROPERTIES LABELS "e2e;${name}" TIMEOUT 120)
 
   # What the game includes.
   if(VT_BASH)

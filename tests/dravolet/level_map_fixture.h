@@ -1,9 +1,10 @@
 // The scene of the level-map tests: a game title with one game scene on the
 // headless backend, in a sandbox, with the game's own files bound (keys 0, 1,
-// 4, 10, 11 from VT_BIN_DIR) and the game block filled as the scene fills it
-// (the path finder, the timer parent, the cell kinds, the five markers, the
-// five travellers, small pools of lane objects, row walkers and crossing
-// walkers, the level map with the play view), the first player current.
+// 4, 10, 11 from VT_BIN_DIR) and the game block filled by the game's own
+// CreateDravoletObjects (the path finder, the timer parent, the cell kinds,
+// the five markers, the five travellers, the full pools of lane objects, row
+// walkers and crossing walkers, the level map with the play view), the first
+// player current.
 //
 // Levels are written through the level writer (level_format.h) from ASCII
 // grids (see Grid), bound to a key of their own and loaded through the map.

@@ -6,61 +6,22 @@
 // And the sounds of the run: the trace shows a sound by its size and format
 // only, so each sound the game plays is found by its wave image in the files
 // beside the program, and checked in the part of the run that makes it.
-#include <quarrin/audio_lib.h>
-#include <quarrin/res_mgr.h>
-
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
-#include <kvd/format.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <unistd.h>
-#include <sstream>
+
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "program_run.h"
+#include "program_sounds.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// The bytes of a hex value of the registry file ("name"=hex:..,..\ lines).
-std::vector<unsigned> HexValue(const std::string& reg, const std::string& name) {
-  std::vector<unsigned> out;
-  const std::string key = "\"" + name + "\"=hex:";
-  size_t at = reg.find(key);
-  if (at == std::string::npos) return out;
-  at += key.size();
-  std::string digits;
-  bool continued = false;  // a backslash ends the line: the value goes on
-  for (; at < reg.size(); at++) {
-    const char c = reg[at];
-    if (c == '\\') continued = true;
-    if (c == '\n') {
-      if (!continued) break;
-      continued = false;
-    }
-    if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
-    if (c == ',' || c == '\n') {
-      if (!digits.empty()) out.push_back(unsigned(std::stoul(digits, nullptr, 16)));
-      digits.clear();
-    }
-  }
-  if (!digits.empty()) out.push_back(unsigned(std::stoul(digits, nullptr, 16)));
-  return out;
-}
+using vttest::ReadFile;
 
 struct ProgramRun {
   fs::path dir;
@@ -68,24 +29,11 @@ struct ProgramRun {
 };
 
 bool RunProgram(const fs::path& dir, ProgramRun* run) {
-  const fs::path program = fs::path(VT_BIN_DIR) / "Nubrane";
   const fs::path script = fs::path(__FILE__).parent_path() / "../../games/Nubrane/e2e/script.txt";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  // The run's first registry file, with its fixed "Random" seed.
-  const fs::path seed = script.parent_path() / "registry.reg";
-  if (fs::exists(seed)) fs::copy_file(seed, dir / "registry.reg");
-  const std::string cmd = "cd '" + dir.string() + "' && env -u VANTOREL_INSTANCE_DIR -u VANTOREL_DISPLAY" +
-                          " VANTOREL_BACKEND=headless VANTOREL_SCRIPT='" + fs::absolute(script).string() +
-                          "' VANTOREL_TRACE=trace.txt VANTOREL_REGISTRY=registry.reg '" + program.string() +
-                          "' > out.txt 2>&1";
-  if (std::system(cmd.c_str()) != 0) return false;
-  run->dir = dir;
-  std::istringstream lines(ReadFile(dir / "trace.txt"));
-  for (std::string line; std::getline(lines, line);) {
-    const size_t blank = line.find(' ');
-    run->trace.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
-  }
+  vttest::ProgramRun r;
+  if (!vttest::RunProgram("Nubrane", script, dir, &r)) return false;
+  run->dir = r.dir;
+  for (const vttest::TraceLine& line : r.trace) run->trace.push_back(line.text);
   return true;
 }
 
@@ -111,7 +59,7 @@ TEST(NubraneProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
 
   const std::string reg = ReadFile(a.dir / "registry.reg");
   EXPECT_EQ(reg, ReadFile(b.dir / "registry.reg"));
-  const std::vector<unsigned> table = HexValue(reg, "HighScore");
+  const std::vector<unsigned> table = vttest::RegistryHex(reg, "HighScore");
   ASSERT_EQ(table.size(), 5u * 52u);
   // The first entry: the typed name (20 UTF-16 units), the score, the
   // level reached and the difficulty.
@@ -124,7 +72,7 @@ TEST(NubraneProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
   EXPECT_EQ(word(44), 2u);
   EXPECT_EQ(word(48), 1u);
   EXPECT_EQ(word(52 + 40), 0u) << "one entry only";
-  const std::vector<unsigned> settings = HexValue(reg, "Settings");
+  const std::vector<unsigned> settings = vttest::RegistryHex(reg, "Settings");
   ASSERT_EQ(settings.size(), 36u);
   EXPECT_EQ(settings[0] | settings[1] << 8 | settings[2] << 16 | settings[3] << 24, 1u) << "one game played";
   fs::remove_all(base);
@@ -151,70 +99,19 @@ TEST(NubraneProgramTest, HelpOpensTheRulesPageBesideTheProgram) {
 
 // ---- the sounds of the run ----
 
-// What a "sound play" line shows of a sound.
-struct WaveShape {
-  unsigned bytes = 0, rate = 0, bits = 0, channels = 0;
-  auto operator<=>(const WaveShape&) const = default;
-};
+using vttest::Describe;
+using vttest::WaveShape;
 
-std::string Describe(const WaveShape& w) {
-  return std::to_string(w.bytes) + " bytes " + std::to_string(w.rate) + " Hz " + std::to_string(w.bits) + " bit " +
-         std::to_string(w.channels) + " ch";
-}
-
-std::string Hex(UINT id) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "0x%08X", id);
-  return hex;
-}
-
-// The shape of a loaded sound's wave image, as the platform's wave parser
-// reads it: the data chunk cut to whole frames.
-bool ShapeOf(const CAudioSnd* snd, WaveShape* out) {
-  if (!snd || !snd->image || snd->imageSize < WAVEIMAGE_HEADER) return false;
-  const BYTE* p = snd->image;
-  out->channels = kvd::Rd16(p + 22);
-  out->rate = kvd::Rd32(p + 24);
-  out->bits = kvd::Rd16(p + 34);
-  out->bytes = kvd::Rd32(p + 40);
-  const unsigned frame = out->channels * (out->bits / 8);
-  if (frame == 0 || out->bytes > snd->imageSize - WAVEIMAGE_HEADER) return false;
-  out->bytes -= out->bytes % frame;
-  return true;
-}
+std::string Hex(UINT id) { return vttest::HexId(id); }
 
 // Every sound record of the files the program binds, by its shape; the key
 // is the one the program's ids give each file.
 bool SoundsBesideTheProgram(std::map<WaveShape, std::vector<UINT>>* byShape, std::string* error) {
-  struct BoundFile {
-    const char* name;
-    UINT key;
-  };
-  const BoundFile files[] = {{"Nubrane.kvd", 0}, {"NubraneFX.kvd", 1}, {"Zumbrell.kvd", 10}, {"ZumbrellFX.kvd", 11}};
-  for (const BoundFile& f : files) {
-    WCHAR path[MAX_PATH];
-    if (!VtHandheldPath((std::string(VT_BIN_DIR) + "/" + f.name).c_str(), path, MAX_PATH)) {
-      *error = std::string("no handheld path for ") + f.name;
-      return false;
-    }
-    CAudioLib audio{NULL};
-    CResMgr file{&audio};
-    if (!file.Open(path)) {
-      *error = std::string("cannot open ") + f.name;
-      return false;
-    }
-    for (UINT i = 0; i < file.GetNumResources(); ++i) {
-      const UINT id = kvd::MakeId(f.key, kvd::RESTYPE_SOUND, i);
-      if (file.GetResType(id) != RESTYPE_SOUND) continue;
-      WaveShape shape;
-      if (!ShapeOf(static_cast<CAudioSnd*>(file.Load(id, NULL)), &shape)) {
-        *error = "sound " + Hex(id) + " of " + f.name + " does not load as a wave image";
-        return false;
-      }
-      (*byShape)[shape].push_back(id);
-      file.Free(id, NULL);
-    }
-  }
+  vttest::SoundFiles files;
+  if (!vttest::ReadSoundFiles({{"Nubrane.kvd", 0}, {"NubraneFX.kvd", 1}, {"Zumbrell.kvd", 10}, {"ZumbrellFX.kvd", 11}},
+                              &files, error))
+    return false;
+  *byShape = files.byShape;
   return true;
 }
 
