@@ -9,8 +9,10 @@
 // a world the game makes itself (CreateWorld) on a scene with the game's
 // content: a refused level changes nothing of the board; a loaded one has
 // every cell's kind, flags and neighbours as its type gives them, and no
-// more figures and board objects than the board places. Nothing may crash,
-// leak or read out of bounds.
+// more figures and board objects than the board places. Every cell of a
+// loaded level then answers every movement and route query, and paths are
+// searched between cells picked from the input's bytes; answers stay on the
+// board. Nothing may crash, leak or read out of bounds.
 //
 // With MERRIVANE_LEVEL_SEEDS=<dir> the target writes the game's own levels
 // (Merrivane.LVL beside the programs) there as seeds and ends.
@@ -19,6 +21,7 @@
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene.h>
 #include <gamekit/game_title.h>
+#include <gamekit/path_finder.h>
 #include <gamekit/player.h>
 #include <quarrin/quarrin.h>
 #include <quarrin/res_file.h>
@@ -118,10 +121,84 @@ int Children(CElement* e) {
   return n;
 }
 
+bool OnBoard(int cell) { return cell >= 0 && cell < kBoardCells; }
+
+// A run of whole cells straight down from a cell on the board.
+bool DownRun(int cell, POINT run) {
+  return run.x == 0 && run.y >= 0 && run.y % gWorld.tileHeight == 0 &&
+         OnBoard(cell + run.y / gWorld.tileHeight * kBoardCols);
+}
+
+// Every query from every cell (at its centre and beside it), then paths
+// between cell pairs read from the input, each path checked step by step
+// against the net; the digs last, since they open holes.
+void AskEveryCell(CMerrivaneLevel* board, const uint8_t* input, size_t size) {
+  const int offsets[][2] = {{0, 0}, {1, 0}, {-9, 0}, {0, 3}, {8, -2}};
+  const int spots = board->GetSpotCount();
+  for (int cell = -1; cell <= kBoardCells; cell++) {
+    POINT centre{0, 0};
+    if (OnBoard(cell)) board->GetCellCentre(cell, &centre);
+    for (const auto& o : offsets)
+      for (int d = -1; d <= 4; d++) {
+        POINT delta{0, 0};
+        DWORD flags = 0;
+        board->CanMove(centre.x + o[0], centre.y + o[1], cell, d, &delta, &flags, d & 1);
+        if (std::abs(delta.x) > 2 * gWorld.tileWidth || std::abs(delta.y) > 2 * gWorld.tileHeight) std::abort();
+      }
+    board->CanFall(cell);
+    POINT toCentre, run;
+    for (BOOL stop : {FALSE, TRUE}) {
+      board->GetFallRun(centre.x + 3, centre.y, cell, &toCentre, &run, stop);
+      if (OnBoard(cell) && !DownRun(cell, run)) std::abort();
+    }
+    board->GetDropRun(centre.x, centre.y - 5, cell, &toCentre, &run);
+    if (OnBoard(cell) && !DownRun(cell, run)) std::abort();
+    for (int d = -1; d <= 4; d++) {
+      int target = -7;
+      if (board->CanDig(cell, d, &target) && (!OnBoard(target) || !(board->GetFlags(target) & CELL_BRICK)))
+        std::abort();
+    }
+    for (int way : {board->FindWayDown(cell), board->FindWayUp(cell)})
+      if (way != 0 && way != 1 && way != 2 && way != 4 && way != 8) std::abort();
+    for (int target : {cell, 0, kBoardCells - 1, (cell * 7 + 13) % kBoardCells, -1}) {
+      const int spot = board->FindRouteSpot(cell, target);
+      if (spot < -1 || spot >= spots) std::abort();
+    }
+    const int col = OnBoard(cell) ? cell % kBoardCols : -1, row = OnBoard(cell) ? cell / kBoardCols : -1;
+    const int step[5][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, 1}};
+    for (int d = 0; d < 5; d++) board->IsStepBlocked(col, row, col + step[d][0], row + step[d][1], d);
+    board->GetRouteByte(cell);
+  }
+  for (int i = -1; i <= spots; i++) {
+    POINT centre;
+    const int cell = board->GetSpotCell(i, &centre);
+    if (cell != -1 && !OnBoard(cell)) std::abort();
+  }
+  int cells[CPathFinder::kMaxEntries];
+  for (size_t i = 0; i + 3 < size && i < 64; i += 4) {
+    const int from = (input[i] | input[i + 1] << 8) % kBoardCells, to = (input[i + 2] | input[i + 3] << 8) % kBoardCells;
+    const int n = board->FindPath(from % kBoardCols, from / kBoardCols, to % kBoardCols, to / kBoardCols);
+    if (n == CPathFinder::kNoBuffers || n > CPathFinder::kMaxEntries) std::abort();
+    if (n <= 0) continue;
+    if (!board->GetPathCells(cells, n) || cells[n - 1] != to) std::abort();
+    for (int k = 0, at = from; k < n; k++) {
+      if (!OnBoard(cells[k]) || board->GetRouteByte(cells[k]) == -100) std::abort();
+      if (cells[k] % kBoardCols != at % kBoardCols && cells[k] / kBoardCols != at / kBoardCols) std::abort();
+      at = cells[k];
+    }
+  }
+  for (int cell = 0; cell < kBoardCells; cell++) {
+    POINT centre, delta;
+    board->GetCellCentre(cell, &centre);
+    board->DigHole(centre.x, centre.y, cell, cell & 1 ? 1 : 3, &delta);
+  }
+}
+
 // Both records loaded into the board: a refused level changes nothing, a
-// loaded one keeps to what its types and the board's tables give.
+// loaded one keeps to what its types and the board's tables give, and
+// answers every query.
 void LoadIntoBoard(const uint8_t* map, size_t mapSize, const uint8_t* list, size_t listSize, bool taken,
-                   const ml::MERRIVANELEVEL& level) {
+                   const ml::MERRIVANELEVEL& level, const uint8_t* input, size_t inputSize) {
   CGameScene* scene = CGameScene::GetGameScene();
   CMerrivaneLevel* board = gWorld.board;
   kvd::Writer w(16);
@@ -167,6 +244,7 @@ void LoadIntoBoard(const uint8_t* map, size_t mapSize, const uint8_t* list, size
       board->GetEnemiesPlaced() != (enemies < kMaxEnemies ? enemies : kMaxEnemies) ||
       board->GetHideSpotsPlaced() != (hides < kMaxHideSpots ? hides : kMaxHideSpots) || !board->IsRunnerPlaced())
     std::abort();
+  AskEveryCell(board, input, inputSize);
   vt::headless::ClearTrace();
 }
 
@@ -218,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
         if (why.at != -1) std::abort();
         break;
     }
-    LoadIntoBoard(map, mapSize, list, listSize, false, level);
+    LoadIntoBoard(map, mapSize, list, listSize, false, level, input, inputSize);
     return 0;
   }
   // Taken: what the board holds, and the same level read back from the
@@ -255,6 +333,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
       std::memcmp(&again, &level, sizeof level) != 0 || countAgain != count ||
       std::memcmp(spotsAgain, spots, sizeof(ml::MERRIVANESPOT) * size_t(count)) != 0)
     std::abort();
-  LoadIntoBoard(map, mapSize, list, listSize, true, level);
+  LoadIntoBoard(map, mapSize, list, listSize, true, level, input, inputSize);
   return 0;
 }

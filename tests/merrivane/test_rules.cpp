@@ -199,7 +199,7 @@ TEST_F(RulesTest, DiggingNeedsAFreeSideCellOverAClosedBrick) {
 }
 
 TEST_F(RulesTest, DigHoleStartsTheFirstFreeHoleUntilAllTwentyAreBusy) {
-  if (gWorld.holes[0] == nullptr) GTEST_SKIP() << "the world makes no holes yet";
+  for (CHole* hole : gWorld.holes) ASSERT_NE(hole, nullptr);
   ASSERT_TRUE(Load({"R..", "===", "", "", "", "", "", "", "", "", "===================="}));
   const POINT centre = Centre(At(0, 0));
   POINT delta = kNoDelta;
@@ -219,6 +219,8 @@ TEST_F(RulesTest, DigHoleStartsTheFirstFreeHoleUntilAllTwentyAreBusy) {
   // Every hole busy: the twenty-first is refused and nothing changes.
   for (int i = 3; i < kMaxHoles; i++) gWorld.holes[i]->StartDig(At(i - 1, 10));
   for (int i = 0; i < kMaxHoles; i++) ASSERT_FALSE(gWorld.holes[i]->IsFree()) << i;
+  int target = -1;
+  ASSERT_TRUE(Board()->CanDig(At(1, 0), kRight, &target));  // only the holes are missing
   EXPECT_FALSE(Board()->DigHole(centre.x, centre.y, At(1, 0), kRight, &delta));
   EXPECT_EQ(Board()->GetFlags(At(2, 1)), DWORD(CELL_BRICK));
   EXPECT_TRUE(Same(delta, kNoDelta));

@@ -320,7 +320,7 @@ BOOL CEnemy::TakeItem(CCollectible* taken) {
 
 void CEnemy::LetGoOfItem() {
   if (Board()) Board()->SetBlink(FALSE);
-  if (alive) CDrawObj::Show();
+  if (alive) DrawObjShow(TRUE);
 }
 
 void CEnemy::DropItem() {

@@ -14,7 +14,6 @@
 #include <telbor/sprite.h>
 #include <telbor/timer.h>
 #include <telbor/title.h>
-#include <vt/runtime.h>
 
 #include <cstring>
 #include <string>
@@ -395,7 +394,7 @@ void CMerrivaneLevel::EndLevel(BOOL won) {
     blinkOn = FALSE;
     if (blinkTimer) blinkTimer->Set(0, 0);
     for (CEnemy* e : gWorld.enemies)
-      if (e && e->IsCarrying()) e->Show(TRUE);
+      if (e && e->IsCarrying()) e->DrawObjShow(TRUE);
   }
   if (CGameScene* scene = CGameScene::GetGameScene()) scene->EndPlay(won);
 }
@@ -542,13 +541,9 @@ void CMerrivaneLevel::OnBlinkTick() {
   const BOOL show = blinkPhase == 0;
   blinkPhase = show ? 1 : 0;
   for (CEnemy* e : gWorld.enemies)
-    if (e && e->IsAlive() && e->IsCarrying()) {
-      // The drawing only: the enemy keeps moving while it blinks.
-      if (show)
-        e->CDrawObj::Show();
-      else
-        e->CDrawObj::Hide();
-    }
+    // The drawing only (not the sprite's Show, which stops the script): the
+    // enemy keeps moving while it blinks.
+    if (e && e->IsAlive() && e->IsCarrying()) e->DrawObjShow(show);
   if (blinkTimer) blinkTimer->Set(show ? kBlinkOnPeriod : kBlinkOffPeriod, TIMER_ENDLESS);
 }
 
