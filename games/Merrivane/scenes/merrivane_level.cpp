@@ -14,7 +14,6 @@
 #include <telbor/sprite.h>
 #include <telbor/timer.h>
 #include <telbor/title.h>
-#include <vt/runtime.h>
 
 #include <cstring>
 #include <string>
