@@ -284,3 +284,30 @@ TEST_F(ActorMoves, TwoFiguresOnOneAnimationKeepTheirOwnMovesAndFacing) {
 
 }  // namespace
 }  // namespace merrivane_figure_test
+
+namespace merrivane_figure_test {
+namespace {
+
+class ActorKeys : public FigureTest {};
+
+// The device buttons' keys (the window gives them for Insert and Page Up).
+constexpr UINT kButtonA = 0xC1, kButtonB = 0xC2;
+
+TEST_F(ActorKeys, ButtonADigsLeftAndButtonBRight) {
+  Play(merrivane_scene_test::Floor(4));
+  struct Case {
+    UINT vk;
+    int hole;
+  };
+  for (const Case c : {Case{kButtonA, Cell(3, 14)}, Case{kButtonB, Cell(5, 14)}}) {
+    SCOPED_TRACE(c.vk);
+    Put(Runner(), Cell(4, 13));
+    Key(c.vk);
+    EXPECT_EQ(Flags(c.hole), DWORD(CELL_DUG));
+    EXPECT_EQ(Anim(Runner()), int(ActorAnim::Dig));
+    Run(500);
+  }
+}
+
+}  // namespace
+}  // namespace merrivane_figure_test

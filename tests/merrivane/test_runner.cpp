@@ -236,32 +236,32 @@ TEST_F(RunnerPlayTest, TheViewGlidesAfterTheRunnerAndStopsAtTheLimits) {
 namespace merrivane_figure_test {
 namespace {
 
-// The shipped pack's first map (no guards) played through with the runner's
-// commands: every gem along the floors, then up the exit ladder.
+// The shipped pack's first map (no guards) played through with the keys of
+// the README (held down and let go as a player would): every gem along the
+// floors, then up the exit ladder.
 class ShippedMapTest : public RunnerPlayTest {
  protected:
-  // Along the row to the column's centre, then stop.
+  // The key held until the runner stands on the target's centre, then let go.
+  void HoldUntil(UINT vk, int target, bool vertical) {
+    vt::headless::KeyDown(vk);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          const POINT at = Where(Runner()), c = Centre(target);
+          return Runner()->GetCell() == target && (vertical ? at.y == c.y : at.x == c.x);
+        },
+        20000, 1))
+        << "to cell " << target;
+    vt::headless::KeyUp(vk);
+    Run(5, 1);
+  }
   void WalkTo(int col) {
-    const int row = Runner()->GetCell() / 20;
-    const int target = Cell(col, row);
-    Press(col < Runner()->GetCell() % 20 ? ACTOR_CMD_LEFT : ACTOR_CMD_RIGHT);
-    ASSERT_TRUE(RunUntil([&] { return Runner()->GetCell() == target && Where(Runner()).x == Centre(target).x; },
-                         20000, 1))
-        << "to column " << col << " of row " << row;
-    Press(ACTOR_CMD_STOP);
+    const int cell = Runner()->GetCell();
+    HoldUntil(col < cell % 20 ? VK_LEFT : VK_RIGHT, Cell(col, cell / 20), false);
   }
-  // Up the ladder to the row's centre.
-  void ClimbTo(int row) {
-    const int target = Cell(Runner()->GetCell() % 20, row);
-    Press(ACTOR_CMD_UP);
-    ASSERT_TRUE(RunUntil([&] { return Runner()->GetCell() == target && Where(Runner()).y == Centre(target).y; },
-                         20000, 1))
-        << "up to row " << row;
-    Press(ACTOR_CMD_STOP);
-  }
+  void ClimbTo(int row) { HoldUntil(VK_UP, Cell(Runner()->GetCell() % 20, row), true); }
 };
 
-TEST_F(ShippedMapTest, MapOneIsWonWithTheRunnersCommands) {
+TEST_F(ShippedMapTest, MapOneIsWonWithTheKeys) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   ASSERT_EQ(Board()->GetItemsTotal(), 7);
@@ -281,10 +281,12 @@ TEST_F(ShippedMapTest, MapOneIsWonWithTheRunnersCommands) {
   WalkTo(2);
   WalkTo(18);
   EXPECT_EQ(Board()->GetItemsLeft(), 0);
+  EXPECT_EQ(Score(), 7 * 214);
   Shot("map1_exit_shown");
   WalkTo(14);
-  Press(ACTOR_CMD_UP);
+  vt::headless::KeyDown(VK_UP);
   ASSERT_TRUE(RunUntil([this] { return !Runner()->IsAlive(); }, 10000, 1));
+  vt::headless::KeyUp(VK_UP);
   EXPECT_EQ(Lives(), lives);
   ASSERT_TRUE(RunToStop());
   Shot("map1_won");
