@@ -82,6 +82,16 @@ TEST_F(ActorMoves, InputStepTable) {
     EXPECT_EQ(bool(Runner()->IsCrouching()), c.crouching);
     EXPECT_EQ(Runner()->GetCommand(), c.command);
   }
+  // Releases and position reports (above 10), enable changes (negative)
+  // and the two commands without a move change nothing.
+  for (int c : {-1, 3, 7, 11, 64, 0x10000010}) {
+    SCOPED_TRACE(c);
+    Reset(Runner(), Cell(2, 13));
+    Press(ACTOR_CMD_RIGHT);
+    Press(c);
+    EXPECT_EQ(Anim(Runner()), int(ActorAnim::Walk));
+    EXPECT_EQ(Runner()->GetCommand(), ACTOR_CMD_RIGHT);
+  }
   // The climb's move is the distance to the target's centre.
   Reset(Runner(), Cell(4, 13), 8);
   Press(ACTOR_CMD_UP);
