@@ -270,6 +270,8 @@ TEST(MerrivaneGenerator, RefusesWhatCannotBePlayedAndWritesNothing) {
        Grid(90, with(with(with(Playable(), 11, "R.................E."), 12, "=====#============E="), 13,
                      "#####$############E.")),
        "out of the runner's reach"},
+      {"a rope over a brick", Grid(90, with(with(Playable(), 11, "..---.............E."), 12, "..===.............E.")),
+       "a rope above a drawn cell"},
       {"no exit", Grid(90, with(Playable(), 0, "..................#.")), "no exit"},
   };
   for (const Case& c : cases) {

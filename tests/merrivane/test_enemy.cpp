@@ -90,10 +90,11 @@ TEST_F(MerrivaneEnemyTest, ATrappedEnemyClimbsOutTowardTheRunnerAfterThreeSecond
     ASSERT_TRUE(RunToEnemies(1));
     CEnemy* e = Enemy(0);
     const bool fromLeft = c.walk.find('E') < size_t(c.hole);
-    if (c.digWhenBeyond >= 0)
+    if (c.digWhenBeyond >= 0) {
       ASSERT_TRUE(RunUntil(
           [&] { return fromLeft ? e->GetCell() % 20 > c.digWhenBeyond : e->GetCell() % 20 < c.digWhenBeyond; }, 8000,
           1));
+    }
     DigAt(At(c.hole, 5));
     DigAt(At(c.hole, 6));
     TakeSounds();
@@ -346,7 +347,9 @@ TEST_F(MerrivaneEnemyTest, OnTheShippedLevelsTheyKeepToTheGridAndApart) {
       }
     }
     EXPECT_TRUE(moved);
-    if (!Runner()->IsAlive()) ASSERT_TRUE(RunToStop()) << "the caught runner ends the level";
+    if (!Runner()->IsAlive()) {
+      ASSERT_TRUE(RunToStop()) << "the caught runner ends the level";
+    }
     ASSERT_TRUE(RunToPlay());
   }
   EXPECT_GE(withEnemies, maps - 1);

@@ -3,6 +3,7 @@
 // played by the real scene.
 #include <algorithm>
 
+#include "enemy.h"
 #include "figure_fixture.h"
 #include "merrivane_controller.h"
 #include "merrivane_game.h"
@@ -27,6 +28,12 @@ std::vector<std::string> FloorWithItems(int n) {
 
 class ItemTest : public FigureTest {
  protected:
+  static bool Listens(CServerConnector* server, CClientConnector* client) {
+    const CQuickPtrArray& c = server->GetClients();
+    for (UINT i = 0; i < c.GetCount(); i++)
+      if (c.GetAt(i) == client) return true;
+    return false;
+  }
   // The runner stepping onto the cell, as it would walk there.
   void StepOn(int cell) {
     Put(Runner(), cell);
@@ -156,6 +163,9 @@ TEST_F(BonusTest, BonusesShow16To28SecondsAfterALoadForTenSecondsAndAgain) {
     EXPECT_TRUE(Has(TakeSounds(), 0x01850010));
     const int cell = bonus->GetCell();
     EXPECT_TRUE(Flags(cell) & CELL_ITEM);
+    EXPECT_TRUE(Listens(gWorld.runner, bonus));
+    for (CEnemy* e : gWorld.enemies) EXPECT_FALSE(Listens(e, bonus)) << "no enemy takes a bonus";
+    EXPECT_TRUE(Listens(gWorld.enemies[0], gWorld.items[0])) << "a level item listens to them";
     Run(10000 - 50);
     EXPECT_TRUE(bonus->IsActive()) << "ten seconds";
     Run(100);
@@ -180,7 +190,9 @@ TEST_F(BonusTest, TheCoinBagGives200AndTheBootShortensTheStepsForTenSeconds) {
 
   CCollectible* boot = gWorld.speedBonus;
   Put(Runner(), Cell(0, 13));
-  if (!boot->IsActive()) ASSERT_LE(RunToShown(boot, 30000), 28020u);
+  if (!boot->IsActive()) {
+    ASSERT_LE(RunToShown(boot, 30000), 28020u);
+  }
   score = Score();
   StepOn(boot->GetCell());
   EXPECT_TRUE(Has(TakeSounds(), 0x0185000F));

@@ -1,6 +1,8 @@
 // The runner: the exit, the speed bonus, death and its causes, the position
 // report, on a written level played by the real scene.
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "figure_fixture.h"
 #include "merrivane_controller.h"
@@ -160,4 +162,73 @@ TEST_F(RunnerEndsTest, TimeOutAndGiveUpKillTheRunner) {
   EXPECT_EQ(Lives(), lives - 2);
 }
 
+}  // namespace merrivane_figure_test
+
+namespace merrivane_figure_test {
+namespace {
+
+// The floor level played through with the runner's commands: right along
+// the floor over both items, the exit ladder shows, up it and out.
+class RunnerPlayTest : public FigureTest {
+ protected:
+  void Shot(const char* name) { EXPECT_TRUE(vt::headless::SaveShot((std::string("merrivane_") + name + ".png").c_str())); }
+};
+
+TEST_F(RunnerPlayTest, RightOverBothItemsThenUpTheExitLadderWinsTheLevel) {
+  Play(merrivane_scene_test::Floor());
+  const int score = Score(), lives = Lives();
+  Press(ACTOR_CMD_RIGHT);
+  ASSERT_TRUE(RunUntil([] { return gWorld.board->GetItemsLeft() == 1; }, 10000, 1));
+  Shot("runner_first_item");
+  ASSERT_TRUE(RunUntil([] { return gWorld.board->GetItemsLeft() == 0; }, 10000, 1));
+  EXPECT_TRUE(Flags(Cell(18, 0)) & CELL_EXIT);
+  const int ladder = Centre(Cell(18, 13)).x;
+  ASSERT_TRUE(RunUntil([&] { return Runner()->GetCell() == Cell(18, 13) && std::abs(Where(Runner()).x - ladder) <= 4; },
+                       10000, 1));
+  Shot("runner_exit_shown");
+  Press(ACTOR_CMD_UP);
+  EXPECT_EQ(Anim(Runner()), int(ActorAnim::ClimbUp));
+  ASSERT_TRUE(RunUntil([this] { return Runner()->GetCell() == Cell(18, 6); }, 10000, 1));
+  Shot("runner_climbing_out");
+  ASSERT_TRUE(RunUntil([this] { return !Runner()->IsAlive(); }, 10000, 1));
+  EXPECT_EQ(Lives(), lives);
+  EXPECT_EQ(Score(), score + 2 * 750);
+  ASSERT_TRUE(RunToStop());
+  Shot("runner_won");
+  EXPECT_TRUE(RunUntil([this] { return Level() == 2; }, 30000)) << "won: the next level";
+}
+
+}  // namespace
+}  // namespace merrivane_figure_test
+
+namespace merrivane_figure_test {
+namespace {
+
+TEST_F(RunnerPlayTest, TheViewGlidesAfterTheRunnerAndStopsAtTheLimits) {
+  Play(merrivane_scene_test::Floor(0));
+  POINT s = {};
+  Board()->GetScrollPos(&s);
+  const int startX = s.x;
+  Shot("follow_start");
+  Press(ACTOR_CMD_RIGHT);
+  std::vector<int> xs = {startX};
+  int farthest = 0;  // the runner's distance from the view's centre while the view stood
+  RunUntil(
+      [&] {
+        POINT p = {};
+        Board()->GetScrollPos(&p);
+        const int runnerFromCentre = Where(Runner()).x - p.x;
+        if (p.x != xs.back()) xs.push_back(p.x);
+        else if (xs.size() == 1 && runnerFromCentre > farthest) farthest = runnerFromCentre;
+        return Runner()->GetCell() == Cell(17, 13);
+      },
+      20000, 1);
+  ASSERT_GT(xs.size(), 2u) << "the view moved";
+  for (size_t i = 1; i < xs.size(); i++) EXPECT_EQ(xs[i] - xs[i - 1], 4) << "4 px a frame";
+  EXPECT_LE(farthest, gWorld.worldWidth / 8 + 4) << "the view waits until the runner is an eighth of the world away";
+  EXPECT_EQ(xs.back(), Board()->GetScrollMax().x) << "and stops at the limit";
+  Shot("follow_end");
+}
+
+}  // namespace
 }  // namespace merrivane_figure_test

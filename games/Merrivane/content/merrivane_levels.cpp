@@ -262,6 +262,16 @@ bool CheckLevel(const Level& l, std::string* error) {
       *error = l.name + ": " + std::to_string(k.count) + " " + k.what + ", at most " + std::to_string(k.most);
       return false;
     }
+  // A rope's picture lies in the layer's cell below it: nothing drawn may
+  // take that cell.
+  for (int c = 0; c + kCols < ml::kCells; c++) {
+    const int t = l.cells[size_t(c)], below = l.cells[size_t(c + kCols)];
+    if ((t == ml::TILE_ROPE || t == ml::TILE_EXIT_ROPE) &&
+        ((below >= ml::TILE_BLOCK && below <= ml::TILE_DECORATION))) {
+      *error = Where(l, c) + ": a rope above a drawn cell (its picture goes where the cell's does)";
+      return false;
+    }
+  }
   if (counts[ml::TILE_ITEM] == 0) {
     *error = l.name + ": no item (the exit would never show)";
     return false;

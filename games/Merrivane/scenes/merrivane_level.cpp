@@ -14,7 +14,6 @@
 #include <telbor/sprite.h>
 #include <telbor/timer.h>
 #include <telbor/title.h>
-#include <vt/runtime.h>
 
 #include <cstring>
 #include <string>
@@ -395,7 +394,7 @@ void CMerrivaneLevel::EndLevel(BOOL won) {
     blinkOn = FALSE;
     if (blinkTimer) blinkTimer->Set(0, 0);
     for (CEnemy* e : gWorld.enemies)
-      if (e && e->IsCarrying()) e->Show(TRUE);
+      if (e && e->IsCarrying()) e->DrawObjShow(TRUE);
   }
   if (CGameScene* scene = CGameScene::GetGameScene()) scene->EndPlay(won);
 }
