@@ -232,3 +232,64 @@ TEST_F(RunnerPlayTest, TheViewGlidesAfterTheRunnerAndStopsAtTheLimits) {
 
 }  // namespace
 }  // namespace merrivane_figure_test
+
+namespace merrivane_figure_test {
+namespace {
+
+// The shipped pack's first map (no guards) played through with the runner's
+// commands: every gem along the floors, then up the exit ladder.
+class ShippedMapTest : public RunnerPlayTest {
+ protected:
+  // Along the row to the column's centre, then stop.
+  void WalkTo(int col) {
+    const int row = Runner()->GetCell() / 20;
+    const int target = Cell(col, row);
+    Press(col < Runner()->GetCell() % 20 ? ACTOR_CMD_LEFT : ACTOR_CMD_RIGHT);
+    ASSERT_TRUE(RunUntil([&] { return Runner()->GetCell() == target && Where(Runner()).x == Centre(target).x; },
+                         20000, 1))
+        << "to column " << col << " of row " << row;
+    Press(ACTOR_CMD_STOP);
+  }
+  // Up the ladder to the row's centre.
+  void ClimbTo(int row) {
+    const int target = Cell(Runner()->GetCell() % 20, row);
+    Press(ACTOR_CMD_UP);
+    ASSERT_TRUE(RunUntil([&] { return Runner()->GetCell() == target && Where(Runner()).y == Centre(target).y; },
+                         20000, 1))
+        << "up to row " << row;
+    Press(ACTOR_CMD_STOP);
+  }
+};
+
+TEST_F(ShippedMapTest, MapOneIsWonWithTheRunnersCommands) {
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  ASSERT_EQ(Board()->GetItemsTotal(), 7);
+  ASSERT_EQ(Runner()->GetCell(), Cell(6, 13));
+  const int lives = Lives();
+  WalkTo(17);
+  WalkTo(12);
+  ClimbTo(11);
+  WalkTo(18);
+  WalkTo(2);
+  WalkTo(7);
+  ClimbTo(7);
+  WalkTo(1);
+  WalkTo(9);
+  WalkTo(4);
+  ClimbTo(3);
+  WalkTo(2);
+  WalkTo(18);
+  EXPECT_EQ(Board()->GetItemsLeft(), 0);
+  Shot("map1_exit_shown");
+  WalkTo(14);
+  Press(ACTOR_CMD_UP);
+  ASSERT_TRUE(RunUntil([this] { return !Runner()->IsAlive(); }, 10000, 1));
+  EXPECT_EQ(Lives(), lives);
+  ASSERT_TRUE(RunToStop());
+  Shot("map1_won");
+  EXPECT_TRUE(RunUntil([this] { return Level() == 2; }, 30000)) << "won: the next level";
+}
+
+}  // namespace
+}  // namespace merrivane_figure_test
