@@ -16,10 +16,10 @@ int Listener::Count(int msg) const {
 }
 
 void FigureTest::Play(const std::vector<std::string>& rows, uint32_t limit) {
-  merrivane_scene_test::LevelSpec spec;
-  spec.limit = limit;
-  spec.rows = rows;
-  UseLevels({spec});
+  merrivane_scene_test::LevelSpec level;
+  level.limit = limit;
+  level.rows = rows;
+  UseLevels({level});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   ASSERT_NE(Runner(), nullptr);

@@ -82,6 +82,16 @@ TEST_F(ActorMoves, InputStepTable) {
     EXPECT_EQ(bool(Runner()->IsCrouching()), c.crouching);
     EXPECT_EQ(Runner()->GetCommand(), c.command);
   }
+  // Releases and position reports (above 10), enable changes (negative)
+  // and the two commands without a move change nothing.
+  for (int c : {-1, 3, 7, 11, 64, 0x10000010}) {
+    SCOPED_TRACE(c);
+    Reset(Runner(), Cell(2, 13));
+    Press(ACTOR_CMD_RIGHT);
+    Press(c);
+    EXPECT_EQ(Anim(Runner()), int(ActorAnim::Walk));
+    EXPECT_EQ(Runner()->GetCommand(), ACTOR_CMD_RIGHT);
+  }
   // The climb's move is the distance to the target's centre.
   Reset(Runner(), Cell(4, 13), 8);
   Press(ACTOR_CMD_UP);
@@ -280,6 +290,33 @@ TEST_F(ActorMoves, TwoFiguresOnOneAnimationKeepTheirOwnMovesAndFacing) {
   EXPECT_LT(Where(other).x, Centre(Cell(12, 13)).x);
   other->Remove();
   delete other;
+}
+
+}  // namespace
+}  // namespace merrivane_figure_test
+
+namespace merrivane_figure_test {
+namespace {
+
+class ActorKeys : public FigureTest {};
+
+// The device buttons' keys (the window gives them for Insert and Page Up).
+constexpr UINT kButtonA = 0xC1, kButtonB = 0xC2;
+
+TEST_F(ActorKeys, ButtonADigsLeftAndButtonBRight) {
+  Play(merrivane_scene_test::Floor(4));
+  struct Case {
+    UINT vk;
+    int hole;
+  };
+  for (const Case c : {Case{kButtonA, Cell(3, 14)}, Case{kButtonB, Cell(5, 14)}}) {
+    SCOPED_TRACE(c.vk);
+    Put(Runner(), Cell(4, 13));
+    Key(c.vk);
+    EXPECT_EQ(Flags(c.hole), DWORD(CELL_DUG));
+    EXPECT_EQ(Anim(Runner()), int(ActorAnim::Dig));
+    Run(500);
+  }
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ TEST_F(HoleTest, DigOpenRefillAndCloseOnTheClock) {
 
   Run(10, 1);
   EXPECT_EQ(TakeSounds(), std::vector<UINT>{0x01850007});
+  EXPECT_TRUE(vt::headless::SaveShot("merrivane_hole_digging.png"));
   EXPECT_TRUE(Shown(hole)) << "the dig images";
   // Four images of 83 ms, then the brick leaves the picture and the hole
   // sprite hides.
@@ -49,9 +50,11 @@ TEST_F(HoleTest, DigOpenRefillAndCloseOnTheClock) {
   EXPECT_GE(opened, 3u * 83u);
   EXPECT_LE(opened, 4u * 83u + kFrame);
   EXPECT_EQ(Flags(cell), DWORD(CELL_DUG));
+  Run(20);
+  EXPECT_TRUE(vt::headless::SaveShot("merrivane_hole_open.png"));
 
   // Six seconds open, quiet.
-  Run(6000 - 20, 5);
+  Run(6000 - 40, 5);
   EXPECT_EQ(listener.Count(MSG_HOLE_CLOSING), 0);
   EXPECT_TRUE(TakeSounds().empty());
   ASSERT_TRUE(RunUntil([&] { return !Scene()->sounds.empty(); }, 100, 1));

@@ -232,3 +232,66 @@ TEST_F(RunnerPlayTest, TheViewGlidesAfterTheRunnerAndStopsAtTheLimits) {
 
 }  // namespace
 }  // namespace merrivane_figure_test
+
+namespace merrivane_figure_test {
+namespace {
+
+// The shipped pack's first map (no guards) played through with the keys of
+// the README (held down and let go as a player would): every gem along the
+// floors, then up the exit ladder.
+class ShippedMapTest : public RunnerPlayTest {
+ protected:
+  // The key held until the runner stands on the target's centre, then let go.
+  void HoldUntil(UINT vk, int target, bool vertical) {
+    vt::headless::KeyDown(vk);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          const POINT at = Where(Runner()), c = Centre(target);
+          return Runner()->GetCell() == target && (vertical ? at.y == c.y : at.x == c.x);
+        },
+        20000, 1))
+        << "to cell " << target;
+    vt::headless::KeyUp(vk);
+    Run(5, 1);
+  }
+  void WalkTo(int col) {
+    const int cell = Runner()->GetCell();
+    HoldUntil(col < cell % 20 ? VK_LEFT : VK_RIGHT, Cell(col, cell / 20), false);
+  }
+  void ClimbTo(int row) { HoldUntil(VK_UP, Cell(Runner()->GetCell() % 20, row), true); }
+};
+
+TEST_F(ShippedMapTest, MapOneIsWonWithTheKeys) {
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  ASSERT_EQ(Board()->GetItemsTotal(), 7);
+  ASSERT_EQ(Runner()->GetCell(), Cell(6, 13));
+  const int lives = Lives();
+  WalkTo(17);
+  WalkTo(12);
+  ClimbTo(11);
+  WalkTo(18);
+  WalkTo(2);
+  WalkTo(7);
+  ClimbTo(7);
+  WalkTo(1);
+  WalkTo(9);
+  WalkTo(4);
+  ClimbTo(3);
+  WalkTo(2);
+  WalkTo(18);
+  EXPECT_EQ(Board()->GetItemsLeft(), 0);
+  EXPECT_EQ(Score(), 7 * 214);
+  Shot("map1_exit_shown");
+  WalkTo(14);
+  vt::headless::KeyDown(VK_UP);
+  ASSERT_TRUE(RunUntil([this] { return !Runner()->IsAlive(); }, 10000, 1));
+  vt::headless::KeyUp(VK_UP);
+  EXPECT_EQ(Lives(), lives);
+  ASSERT_TRUE(RunToStop());
+  Shot("map1_won");
+  EXPECT_TRUE(RunUntil([this] { return Level() == 2; }, 30000)) << "won: the next level";
+}
+
+}  // namespace
+}  // namespace merrivane_figure_test

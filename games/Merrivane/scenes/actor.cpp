@@ -7,7 +7,6 @@
 #include <telbor/scene.h>
 #include <telbor/title.h>
 
-#include <cstdlib>
 
 #include "hole.h"
 #include "merrivane_game.h"

@@ -40,11 +40,14 @@ BOOL CMerrivaneLevel::SetUpPaths() {
     if (pathFinder == nullptr) return FALSE;
   }
   // Made with the first level's size; a level of another size (only tests
-  // and fuzzed records have one) makes both anew.
-  if (routeBytes == nullptr || pathFinder->GetWidth() != w || pathFinder->GetHeight() != h) {
+  // and fuzzed records have one), or buffers that could not be had before,
+  // make both anew.
+  if (pathFinder->GetWidth() != w || pathFinder->GetHeight() != h) {
     delete[] routeBytes;
     routeBytes = nullptr;
     if (!pathFinder->SetGrid(w, h)) return FALSE;
+  }
+  if (routeBytes == nullptr) {
     routeBytes = new (std::nothrow) signed char[size_t(w) * size_t(h)];
     if (routeBytes == nullptr) return FALSE;
   }
