@@ -66,7 +66,9 @@ TEST_F(ActorEnemyCases, StepTowardTable) {
     EXPECT_EQ(Anim(enemy), int(c.anim));
     EXPECT_EQ(bool(enemy->IsClimbing()), c.climbing);
     EXPECT_EQ(bool(enemy->IsFalling()), c.falling);
-    if (c.facing != FLIP_KEEP) EXPECT_EQ(enemy->GetRecords().flip.flip.horizontal, c.facing);
+    if (c.facing != FLIP_KEEP) {
+      EXPECT_EQ(enemy->GetRecords().flip.flip.horizontal, c.facing);
+    }
     const POINT to = Centre(c.to), at = Where(enemy);
     const QUEUEMSG& move = c.climbing && c.anim != ActorAnim::Rope ? enemy->GetRecords().climb : enemy->GetRecords().walk;
     if (!c.falling) {

@@ -228,8 +228,8 @@ TEST_F(MerrivaneSceneTest, TheKeysAreBoundInTheirOrderAndStopAtTheFirstFailure) 
   CResKeyMap* keys = Scene()->GetResKeyMap();
   ASSERT_NE(keys, nullptr);
   for (BYTE k : {0, 1, 4, 10, 11}) EXPECT_NE(keys->GetKey(k), nullptr) << int(k);
-  // The pack (key 4) names a file that is not there: key 1, bound after
-  // it, is left unbound.
+  // The pack (key 4) names a file that is not there: the game's two files
+  // (keys 0 and 1) are bound before it, the shared ones (10 and 11) are not.
   CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Tobrith", CDataStore::KEY_MACHINE);
   store->SetDataString(u"LevelPack", u"Missing.LVL");
   store->Release();
@@ -238,7 +238,7 @@ TEST_F(MerrivaneSceneTest, TheKeysAreBoundInTheirOrderAndStopAtTheFirstFailure) 
   ASSERT_EQ(keys->GetKey(1), nullptr);
   EXPECT_FALSE(Scene()->OnSetupResKeys());
   EXPECT_NE(keys->GetKey(0), nullptr);
-  EXPECT_EQ(keys->GetKey(1), nullptr);
+  EXPECT_NE(keys->GetKey(1), nullptr);
   EXPECT_EQ(keys->GetKey(10), nullptr);
   TakeMessages();
 }

@@ -63,14 +63,7 @@ CMerrivaneScene::~CMerrivaneScene() {
 // ---- opening and closing ----
 
 BOOL CMerrivaneScene::OnSetupResKeys() {
-  CGameTitle* title = GetGameTitle();
-  if (!SetResKey(SCENEKEY_GAME, u"Merrivane.kvd", nullptr)) return FALSE;
-  const BOOL pack = title ? title->SetLevelPackResKey(SCENEKEY_LEVELPACK, u"Merrivane.LVL")
-                          : SetResKey(SCENEKEY_LEVELPACK, u"Merrivane.LVL", nullptr);
-  if (!pack) return FALSE;
-  if (!SetResKey(SCENEKEY_GAMEFX, u"MerrivaneFX.kvd", nullptr)) return FALSE;
-  if (!SetResKey(SCENEKEY_SHARED, kSharedResFile, nullptr)) return FALSE;
-  return SetResKey(SCENEKEY_SHAREDFX, kSharedFxResFile, nullptr);
+  return SetGameResKeys(u"Merrivane.kvd", u"MerrivaneFX.kvd", u"Merrivane.LVL");
 }
 
 BOOL CMerrivaneScene::OnCreateScene() {
