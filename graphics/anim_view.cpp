@@ -105,6 +105,7 @@ BOOL CAnimView::QStart(CAnimObj* obj, QUEUEMSG** messages, UINT count) {
   // Started from inside its own callback: the first record is fetched when
   // the callback returns.
   if (!obj->inCall) {
+    ++obj->starts;
     obj->active = 1;
     obj->NextMessage();
   }
@@ -188,8 +189,11 @@ void CAnimView::Service() {
         obj->idleUntil = 0;
       }
       waiting = false;
-      // FALSE may mean the object is gone: it is not touched then.
-      if (obj->ProcessMessage()) obj->NextMessage();
+      // FALSE may mean the object is gone: it is not touched then. A record
+      // whose work restarted the object (a display hook starting a script,
+      // say) has already given way to the new script's first record.
+      const UINT starts = obj->starts;
+      if (obj->ProcessMessage() && obj->starts == starts) obj->NextMessage();
       now = GetTickCount();
     }
   }

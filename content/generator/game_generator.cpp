@@ -94,14 +94,20 @@ int RunGameGenerator(int argc, char** argv, const GameGenerator& game) {
   // records before it.
   kvd::Writer pack(0);
   while (pack.Count() < kLevelGroupIndex) pack.AddBlob({});
-  std::vector<uint32_t> members;
-  for (size_t i = 0; i < levels.size(); ++i)
-    members.push_back(kvd::MakeId(kLevelKey, kvd::RESTYPE_DATA, kFirstLevelIndex + uint32_t(i)));
-  pack.AddGroup(members);
+  const uint32_t first = kFirstLevelIndex + (game.companionGroup ? 1 : 0);
+  const uint32_t n = uint32_t(levels.size());
+  for (uint32_t group = 0; group < (game.companionGroup ? 2u : 1u); ++group) {
+    std::vector<uint32_t> members;
+    for (uint32_t i = 0; i < n; ++i)
+      members.push_back(kvd::MakeId(kLevelKey, kvd::RESTYPE_DATA, first + group * n + i));
+    pack.AddGroup(members);
+  }
   for (const PackedLevel& level : levels) {
     if (level.record.empty()) return Fail(game, level.name + ": no record could be made (nothing written)");
     pack.AddData(level.record);
   }
+  if (game.companionGroup)
+    for (const PackedLevel& level : levels) pack.AddData(level.companion);
   if (!pack.Ok()) return Fail(game, pack.Error());
 
   if (!pictures.WriteFile(out + name + ".kvd", &error) || !sounds.WriteFile(out + name + "FX.kvd", &error) ||

@@ -781,7 +781,8 @@ TEST(DravoletScriptInProcess, LivesScoreEveryEndPlayAndThePoolsAlongTheWholeRun)
 // code in the menu, where the first delivery brings the next traveller. The
 // delivery gives back the bottom row's traffic and the walkers in play:
 // nothing drives on the bottom row and no given-back walker or car is shown
-// or moves, from the level's start to the end of the run.
+// or moves, from the level's start to the end of the run; and the traffic
+// keeps to its rows while the view follows the travellers up and down.
 TEST(DravoletScriptInProcess, TheNextTravellerComesAndTheGivenBackTrafficAndWalkersStayAway) {
   if (!Built()) GTEST_SKIP() << "the program's content is not built";
   if (vt::headless::Now() != 0) GTEST_SKIP() << "the script's times need a clock that starts at 0 (run alone)";
@@ -793,14 +794,7 @@ TEST(DravoletScriptInProcess, TheNextTravellerComesAndTheGivenBackTrafficAndWalk
   EXPECT_TRUE(log.ends.empty()) << "one delivery of two: the level goes on";
   EXPECT_GT(log.walkersAtArrival, 0) << "walkers were in play at the delivery";
   EXPECT_TRUE(log.bottomIsLane) << "level 11's bottom row has traffic of its own to give back";
-  // Known and not checked here: a car brought in while the view follows the
-  // traveller keeps its drive's end point in the view of the moment it was
-  // placed, so when the view moves before its drive begins it drives a few
-  // pixels off its row's line (from 40.5 s on its picture reaches one pixel
-  // into the row above). The whole run's own test holds the traffic to its
-  // rows.
-  for (const std::string& fault : log.faults)
-    if (fault.find("drawn beside its row") == std::string::npos) ADD_FAILURE() << fault;
+  for (const std::string& fault : log.faults) ADD_FAILURE() << fault;
   const Sample after = At(log, 59000);
   EXPECT_EQ(after.level, 11);
   EXPECT_EQ(after.lives, 5);

@@ -74,12 +74,12 @@ CWalkerSpawner* Spawner() {
   return nullptr;
 }
 
-// The end point of an object's drive (its move record).
-POINT Target(CLaneObject* o) {
+// An object's move record (its drive runs by the record's distance).
+QMMOVE MoveOf(CLaneObject* o) {
   const CScriptRecords<8>& s = o->GetScript();
   for (UINT i = 0; i < s.Count(); i++)
-    if (s[i].opcode == QM_MOVE) return POINT{s[i].move.x, s[i].move.y};
-  return POINT{0, 0};
+    if (s[i].opcode == QM_MOVE) return s[i].move;
+  return QMMOVE{};
 }
 
 // ---- the tables ----
@@ -192,8 +192,10 @@ TEST_F(DravoletTrafficTest, ARowIsLaidOutWithThePatternsSpacingsBetweenItsStartA
     POINT end = {dir == 1 ? world.left - 2 * tw : world.right + 2 * tw, world.top + row * th - th / 2};
     gDravolet.level->WorldToView(&end);
     for (CLaneObject* x : objects) {
-      EXPECT_EQ(Target(x).x, end.x) << row;
-      EXPECT_EQ(Target(x).y, end.y) << row;
+      EXPECT_EQ(x->GetEnd().x, end.x) << row;
+      EXPECT_EQ(x->GetEnd().y, end.y) << row;
+      EXPECT_TRUE(MoveOf(x).relative) << row;
+      EXPECT_EQ(MoveOf(x).y, 0) << "along its row " << row;
       EXPECT_EQ(x->CDrawObj::GetPosition()->y, end.y);  // on its own row
       EXPECT_TRUE(x->IsVisible());
     }
@@ -233,7 +235,8 @@ TEST_F(DravoletTrafficTest, PatternTwentyFiveLaysOutNothingAndTheBottomRowRunsRi
   ASSERT_FALSE(objects.empty());
   for (CLaneObject* o : objects) {
     EXPECT_EQ(o->GetDirection(), 1);
-    EXPECT_LT(Target(o).x, o->CDrawObj::GetPosition()->x);
+    EXPECT_LT(o->GetEnd().x, o->CDrawObj::GetPosition()->x);
+    EXPECT_LT(MoveOf(o).x, 0);
   }
 }
 
@@ -304,6 +307,85 @@ TEST_F(DravoletTrafficTest, AFinishedDriveBringsOneFreeObjectInAtTheNearSide) {
   // And the real chain keeps the row's count as objects leave.
   Run(20000, 20);
   EXPECT_EQ(UsedIn(Lanes(), 2).size(), count);
+}
+
+// The view moves a few pixels at three moments of one drive: after the object
+// is placed and before its drive is started, after the start and before the
+// drive's first pass (the synchronised first frame waits for the shared
+// frame tick: the view may follow the traveller meanwhile), and halfway.
+// Whenever it moves, the object keeps to its row's line in the view of every
+// moment and ends its drive at its end point two tiles beyond the map.
+TEST_F(DravoletTrafficTest, ADriveKeepsToItsRowWhenTheViewMovesBeforeOrWhileItRuns) {
+  // A map taller than the view, a lane on row 2 without traffic of its own.
+  std::vector<std::string> rows = {kHouses, kQuiet, kLane};
+  rows.resize(25, kQuiet);
+  rows.push_back(kBottom);
+  OpenOn(Grid(rows, {kStill, kStill, {0, 6, 100, 25}}));
+  const RECT world = gDravolet.map.bounds;
+  const int tw = Tw(), th = Th();
+  ASSERT_LT(gDravolet.level->GetScrollMin().y, gDravolet.level->GetScrollMax().y) << "the test level scrolls";
+  // The view a few pixels up or down, wherever the limits leave room.
+  auto moveView = [] {
+    POINT at;
+    gDravolet.level->GetScrollPos(&at);
+    const int dy = at.y - 6 >= gDravolet.level->GetScrollMin().y ? -6 : 6;
+    gDravolet.level->ScrollTo(at.x, at.y + dy);
+    POINT now;
+    gDravolet.level->GetScrollPos(&now);
+    return now.y != at.y;
+  };
+  enum class When { kBeforeStart, kBeforeFirstPass, kHalfway };
+  struct Case {
+    When when;
+    int direction;
+    const char* name;
+  };
+  const int row = 2, speed = 9, pattern = 0;
+  rt::SetSpeeds(tw);  // as a row's set-up does
+  const int length = rt::PatternLength(pattern, speed);
+  ASSERT_GT(length, 0);
+  for (const Case& c : {Case{When::kBeforeStart, 0, "before the start"},
+                        Case{When::kBeforeFirstPass, 1, "before the first pass"}, Case{When::kHalfway, 0, "halfway"}}) {
+    SCOPED_TRACE(c.name);
+    CLaneObject* o = Lanes()->Take();
+    ASSERT_NE(o, nullptr);
+    ASSERT_TRUE(o->Place(world.left, world.top, world.right, world.bottom, tw, th, row, speed, c.direction, pattern,
+                         length));
+    o->Show(TRUE);
+    if (c.when == When::kBeforeStart) {
+      ASSERT_TRUE(moveView());
+    }
+    o->StartDrive();
+    // Aimed from where it stands: by the distance to its end point.
+    EXPECT_EQ(o->CDrawObj::GetPosition()->x + MoveOf(o).x, o->GetEnd().x);
+    EXPECT_EQ(MoveOf(o).y, 0);
+    if (c.when == When::kBeforeFirstPass) {
+      ASSERT_TRUE(moveView());
+    }
+    auto line = [&] {
+      POINT p = {0, world.top + row * th - th / 2};
+      gDravolet.level->WorldToView(&p);
+      return int(p.y);
+    };
+    const int steps = length / gDravolet.speeds[speed] + 1;
+    const DWORD drive = DWORD(steps) * CLaneObject::kStepMs;
+    bool movedHalfway = false;
+    int off = 0;
+    for (DWORD t = 0; o->InQueue() && t < 2 * drive; t += 5) {
+      if (c.when == When::kHalfway && !movedHalfway && t >= drive / 2) {
+        ASSERT_TRUE(moveView());
+        movedHalfway = true;
+      }
+      Run(5, 5);
+      if (o->CDrawObj::GetPosition()->y != line()) off++;
+    }
+    EXPECT_FALSE(o->InQueue()) << "the drive ends";
+    EXPECT_EQ(off, 0) << "times the object stood off its row's line";
+    POINT end = {c.direction == 1 ? world.left - 2 * tw : world.right + 2 * tw, world.top + row * th - th / 2};
+    gDravolet.level->WorldToView(&end);
+    EXPECT_EQ(o->CDrawObj::GetPosition()->x, end.x);
+    EXPECT_EQ(o->CDrawObj::GetPosition()->y, end.y);
+  }
 }
 
 TEST_F(DravoletTrafficTest, GivenBackObjectsStopAndTheLastLevelsRowsNeverComeBack) {

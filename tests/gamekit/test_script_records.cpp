@@ -14,6 +14,7 @@ namespace {
 using namespace script_records;
 
 void Done(CAnimObj*, UINT, UINT) {}
+QUEUEMSG* kOther[3] = {};
 
 // The record as the engine lays it out, filled field by field.
 template <class R>
@@ -33,6 +34,8 @@ std::vector<std::int64_t> Fields(const QUEUEMSG& m) {
     case QM_FLIP: return {m.opcode, m.flip.horizontal, m.flip.vertical};
     case QM_CALLBACK:
       return {m.opcode, std::int64_t(reinterpret_cast<std::uintptr_t>(m.callback.function)), m.callback.a, m.callback.b};
+    case QM_JUMP:
+      return {m.opcode, std::int64_t(reinterpret_cast<std::uintptr_t>(m.subQueue.messages)), m.subQueue.count};
     case QM_MOVE: return {m.opcode, m.move.x, m.move.y, m.move.n, m.move.relative, m.move.bySpeed};
     case QM_NOTIFY: return {m.opcode, m.notify.a, m.notify.b, m.notify.c};
     case QM_OFFSET: return {m.opcode, m.offset.x, m.offset.y, m.offset.relative, m.offset.mirror};
@@ -59,6 +62,7 @@ TEST(ScriptRecords, EachMakerFillsItsOpcodesFields) {
       {"mirror", Mirror(TRUE, FALSE), Raw(QMFLIP{QM_FLIP, FLIP_ON, FLIP_OFF})},
       {"callback", Callback(Done, 7, 9), Raw(QMCALLBACK{QM_CALLBACK, Done, 7, 9})},
       {"callback without operands", Callback(Done), Raw(QMCALLBACK{QM_CALLBACK, Done, 0, 0})},
+      {"jump", Jump(kOther, 3), Raw(QMSUBQUEUE{QM_JUMP, kOther, 3})},
       {"move by, by speed", Move(-30, 10, 4, TRUE, TRUE), Raw(QMMOVE{QM_MOVE, -30, 10, 4, 1, 1})},
       {"move to, in steps", Move(5, 6, 8), Raw(QMMOVE{QM_MOVE, 5, 6, 8, 0, 0})},
       {"notify", Notify(1, 2, 3), Raw(QMNOTIFY{QM_NOTIFY, 1, 2, 3})},

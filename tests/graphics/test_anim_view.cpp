@@ -117,6 +117,33 @@ TEST_F(AnimViewTest, CallbackRestartingItsObjectContinuesWithTheNewScriptNextPas
   EXPECT_EQ(animating, (std::vector<int>{1, 0}));
 }
 
+// A box whose display hook restarts it once, on the refresh of a move's
+// last step (a figure that starts to fall where its walk ends).
+class RestartingBox : public AnimBox {
+ public:
+  RestartingBox(CAnimView* v, Script* n) : AnimBox(v, 0), next(n) { SetDisplayHook(1); }
+  void OnDisplay() override {
+    if (!next || Pos().x != 8) return;
+    Script* s = next;
+    next = nullptr;
+    Start(s->Msgs(), s->Count());
+  }
+  Script* next;
+};
+
+TEST_F(AnimViewTest, DisplayHookRestartingItsObjectKeepsTheNewFirstRecord) {
+  Calls calls;
+  g_calls = &calls;
+  Script next{Q::Callback(&Count, 5), Q::Offset(0, 3, 1, 0)};
+  Script s{Q::Visible(1), Q::Move(8, 0, 2, 1), Q::Callback(&Count, 9)};
+  RestartingBox a(view, &next);
+  a.Start(s.Msgs(), s.Count());
+  Run(20);
+  EXPECT_EQ(calls.values, (std::vector<UINT>{5})) << "the new script from its first record, the old one left";
+  EXPECT_EQ(a.Pos().y, 3);
+  EXPECT_FALSE(a.InQueue());
+}
+
 TEST_F(AnimViewTest, CallbackStoppingTheNextObjectEndsThePass) {
   Calls calls;
   g_calls = &calls;

@@ -56,6 +56,12 @@ inline QUEUEMSG Callback(QCALLPROC function, UINT a = 0, UINT b = 0) {
   m.callback = QMCALLBACK{QM_CALLBACK, function, a, b};
   return m;
 }
+// Goes on with another script in place of the running one.
+inline QUEUEMSG Jump(QUEUEMSG** messages, UINT count) {
+  QUEUEMSG m{};
+  m.subQueue = QMSUBQUEUE{QM_JUMP, messages, count};
+  return m;
+}
 // To (x, y), or by it when relative, in n steps; with bySpeed n is the
 // largest step in pixels.
 inline QUEUEMSG Move(INT x, INT y, UINT n, BOOL relative = FALSE, BOOL bySpeed = FALSE) {

@@ -67,7 +67,7 @@ BOOL CLaneObject::Place(int left, int top, int right, int bottom, int tileWidth,
   direction = dir;
   pattern = p;
   const int y = top + r * tileHeight - tileHeight / 2;
-  POINT start, end;
+  POINT start;
   if (dir == 1) {
     start = POINT{left + l - 2 * tileWidth, y};
     end = POINT{left - 2 * tileWidth, y};
@@ -75,21 +75,34 @@ BOOL CLaneObject::Place(int left, int top, int right, int bottom, int tileWidth,
     start = POINT{right - l + 2 * tileWidth, y};
     end = POINT{right + 2 * tileWidth, y};
   }
-  if (gDravolet.level) {
-    gDravolet.level->WorldToView(&start);
-    gDravolet.level->WorldToView(&end);
-  }
+  if (gDravolet.level) gDravolet.level->WorldToView(&start);
   CDrawObj::SetFlip(dir == 0 ? FLIP_ON : FLIP_OFF, FLIP_OFF);
   CDrawObj::SetPosition(start.x, start.y, 0);
   const int v = s >= 0 && s < kSpeedSteps ? gDravolet.speeds[s] : 0;
+  step = UINT(v > 0 ? v : 1);
   script[mirrorAt] = Mirror(dir == 0, FALSE);
   script[speedAt] = Speed(kStepMs, kStepMs);
-  script[moveAt] = Move(end.x, end.y, UINT(v > 0 ? v : 1), FALSE, TRUE);
+  Aim();
   return TRUE;
 }
 
+POINT CLaneObject::GetEnd() const {
+  POINT at = end;
+  if (gDravolet.level) gDravolet.level->WorldToView(&at);
+  return at;
+}
+
+void CLaneObject::Aim() {
+  const POINT to = GetEnd();
+  const POINT* at = CDrawObj::GetPosition();
+  script[moveAt] = Move(to.x - at->x, to.y - at->y, step, TRUE, TRUE);
+}
+
 void CLaneObject::StartDrive() {
-  if (CAnimView* v = CAnimObj::GetAnimView()) v->QStart(this, script.Script(), script.Count());
+  CAnimView* v = CAnimObj::GetAnimView();
+  if (!v || script.Count() == 0) return;
+  Aim();
+  v->QStart(this, script.Script(), script.Count());
 }
 
 void LaneObjectDriveDone(CAnimObj* obj, UINT, UINT) {

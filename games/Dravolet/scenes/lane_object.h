@@ -5,6 +5,13 @@
 // drive script hides it at the end and hands its place on to a free object
 // of its pool (LaneObjectDriveDone), so that a row's objects form an endless
 // chain.
+//
+// The path is kept in world terms. The drive's move runs by the distance from
+// where the object stands to its end point, taken when the drive starts: a
+// scroll of the view moves the object and leaves that distance as it is, so
+// the object keeps to its row whenever the view moves, also while its
+// synchronised first frame waits for the shared frame tick before the move
+// begins.
 #pragma once
 
 #include <gamekit/script_records.h>
@@ -40,7 +47,8 @@ class CLaneObject : public CESprite {
   // without a drive script.
   virtual BOOL Place(int left, int top, int right, int bottom, int tileWidth, int tileHeight, int row, int speed,
                      int direction, int pattern, int length);
-  // Starts its drive script.
+  // Aims its drive at the end point from where it stands now (a layout may
+  // have moved it along its path since Place) and starts its drive script.
   void StartDrive();
 
   CObjectPool* GetPool() const { return pool; }
@@ -51,6 +59,9 @@ class CLaneObject : public CESprite {
   int GetDirection() const { return direction; }
   int GetPattern() const { return pattern; }
   Drive GetDrive() const { return drive; }
+  // The end point of its path, two tiles beyond the map's side, in the view's
+  // terms of this moment.
+  POINT GetEnd() const;
   // Its drive: the records are its own (its frames, mirror, speed, target).
   const CScriptRecords<8>& GetScript() const { return script; }
 
@@ -63,9 +74,14 @@ class CLaneObject : public CESprite {
   int length = 0;
   int direction = 0;
   int pattern = 0;
+  POINT end = {0, 0};  // of its path, in world terms
+  UINT step = 1;       // pixels per move step
   // Indices of its mirror, speed and move records in script.
   UINT mirrorAt = 0, speedAt = 0, moveAt = 0;
   CScriptRecords<8> script;
+
+  // Its move record: by the distance from where it stands to its end point.
+  void Aim();
 };
 
 // The drive script's last record: the object goes back to its pool and the

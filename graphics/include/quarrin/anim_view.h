@@ -196,6 +196,9 @@ class QUARRIN_API CAnimObj {
   BYTE sync;            // deadlines follow one another
   UINT idleUntil;       // the current record only waits until then: the service
                         // pass leaves the object alone meanwhile; 0 = not known
+  UINT starts = 0;      // scripts started with their first record fetched: a
+                        // pass that restarted the object while working on a
+                        // record goes on with the new one
 
   // ---- the interpreter (anim_script.cpp) ----
   // Takes the next record; FALSE when there is none (the script may have

@@ -48,6 +48,9 @@ bool LoadLevelFiles(const std::string& contentFolder,
 struct PackedLevel {
   std::string name;             // the file it came from, for the messages
   std::vector<uint8_t> record;  // empty when none could be made
+  // A game whose levels have a second record (companionGroup): the level's
+  // member of the second group.
+  std::vector<uint8_t> companion = {};
 };
 
 // The level loader of a game whose reader answers its own levels (each with
@@ -76,13 +79,18 @@ struct GameGenerator {
   std::function<std::vector<uint32_t>(SlotFile& sounds)> buildSounds;
   // The help page.
   std::function<std::string()> rulesPage;
+  // Each level has two records: the group at index 2 names the levels'
+  // records, the group at index 3 their companions (member i of each
+  // belongs to level i).
+  bool companionGroup = false;
 };
 
 // The main of a game's generator: "<program> <bin folder> <content folder>"
 // writes the game's pictures with the framework's records, its sounds, its
 // level file (level key 4: empty records before the group at index 2, the
 // group naming the levels from index 3 on) and its help page into the bin
-// folder. Every level is read and checked first; a refused level writes
+// folder (with companionGroup: both groups at indices 2 and 3, the records
+// from index 4 on, then the companions). Every level is read and checked first; a refused level writes
 // nothing. Answers the exit status: 0, 1 after a fault (told on stderr as
 // "<name> content: ..."), 2 for wrong arguments.
 int RunGameGenerator(int argc, char** argv, const GameGenerator& game);

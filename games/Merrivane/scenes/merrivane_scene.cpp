@@ -1,0 +1,170 @@
+#include "merrivane_scene.h"
+
+#include <gamekit/builders.h>
+#include <gamekit/game_title.h>
+#include <gamekit/level_code.h>
+#include <gamekit/player.h>
+#include <telbor/cursor.h>
+#include <telbor/data_store.h>
+#include <telbor/element.h>
+#include <telbor/handlers.h>
+#include <telbor/title.h>
+
+#include "level_format.h"
+#include "merrivane_controller.h"
+#include "merrivane_game.h"
+#include "merrivane_level.h"
+#include "merrivane_player.h"
+#include "merrivane_world.h"
+#include "runner.h"
+
+namespace {
+
+const int kHighScores = 5;
+
+}  // namespace
+
+const GAMEDEF gMerrivaneDef = {
+    FALSE,        // in turns
+    2,            // players
+    0,            // global properties
+    7,            // user value
+    1,            // the keyboard
+    3,            // eight-way input
+    nullptr,      // the window is the playfield
+    TRUE,         // transitions
+    kNoResource,  // background
+    kMusic,       // music
+    kPauseImage,  // pause image
+    kSoundGroup,  // sound group
+    kMusic,       // music group
+    kPreload,     // preload
+    BuildIntroSequence<kIntroImageMerrivane>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence,
+    nullptr,
+    kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
+    0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
+    0x0A8B0051, 0x0A8B0003, 0x0A8B0005,                               // bonus tally
+    &kHighScores,
+    {kNoResource, kNoResource, kNoResource, kNoResource, 0},
+    kBackgroundTile,
+    CreatePlayerOf<CMerrivanePlayer>, &gMerrivanePlayerDef,
+};
+
+int SpeedModeOf(int difficulty) { return difficulty == 0 ? 1 : difficulty == 2 ? 3 : 2; }
+
+CMerrivaneScene::CMerrivaneScene() : CStandardScene(u"Tobrith", &gMerrivaneDef) {}
+
+// A scene that failed to open is not closed: its world goes here, while
+// its tree still stands.
+CMerrivaneScene::~CMerrivaneScene() {
+  if (gWorld.scene == this) DeleteWorld();
+}
+
+// ---- opening and closing ----
+
+BOOL CMerrivaneScene::OnSetupResKeys() {
+  return SetGameResKeys(u"Merrivane.kvd", u"MerrivaneFX.kvd", u"Merrivane.LVL");
+}
+
+BOOL CMerrivaneScene::OnCreateScene() {
+  const BOOL world = CreateWorld(this);
+  CDataStore* store = pTitle ? pTitle->GetSystemDataStore() : nullptr;
+  if (store && store->GetDataInt(u"FKeys", 0) != 0) SetAccelCommand(kF3, CMD_EXTRA_LIFE, 0, 0);
+  return world && CStandardScene::OnCreateScene();
+}
+
+BOOL CMerrivaneScene::CheckLevel(UINT index, UINT resId) {
+  // Map i plays with spot list i: a pack with fewer lists than maps cannot
+  // play its last maps.
+  if (index >= GetNumGroupResources(kSpotGroup)) return FALSE;
+  merrivane_level::MERRIVANELEVEL level;
+  merrivane_level::MERRIVANESPOT spots[merrivane_level::kMaxSpots];
+  int count = 0;
+  merrivane_level::REFUSAL why = {};
+  return ReadMerrivaneLevel(this, resId, GetIndexedResourceID(kSpotGroup, WORD(index)), int(index), &level, spots,
+                            &count, &why);
+}
+
+void CMerrivaneScene::OnCloseScene() {
+  DeleteWorld();
+  CStandardScene::OnCloseScene();
+}
+
+// ---- commands, input and notifications ----
+
+UINT CMerrivaneScene::OnCommand(UINT id, LPARAM lParam) {
+  switch (id) {
+    case CMD_BLINK_TICK:
+      if (gWorld.board) gWorld.board->OnBlinkTick();
+      break;
+    case CMD_GAME_MENU:
+      if (CGameTitle* title = GetGameTitle()) title->CreateDialog(GetRoot(), DLG_CONFIRM_GAME, 0);
+      break;
+    case CMD_LEVEL_TIMEOUT:
+      PlaySound(kSoundTimeOut, FALSE, 0, 100, FALSE, FALSE, nullptr);
+      if (gWorld.runner) gWorld.runner->Die();
+      break;
+    case CMD_EXTRA_LIFE:
+      if (gWorld.controller) {
+        if (CGamePlayer* player = static_cast<CGamePlayer*>(GetCurrentPlayer()))
+          player->AddPropertyValue(player->PLAYERPROP_LIVES, 1);
+        PlaySound(kSoundExtraLife, FALSE, 0, 100, FALSE, FALSE, nullptr);
+      }
+      break;
+    case GC_GAME_CONFIRMED:
+      // Given up: only a level that runs is lost. Confirmed in the turn
+      // intro the runner would die unseen and the level then run without it.
+      if (gWorld.runner && gWorld.board && gWorld.board->IsRunning()) gWorld.runner->Die();
+      break;
+    default:
+      break;
+  }
+  return CStandardScene::OnCommand(id, lParam);
+}
+
+void CMerrivaneScene::OnInput(UINT command, int x, int y, void*) {
+  if (gWorld.runner) {
+    gWorld.runner->InputStep(int(command), x, y);
+  } else if (CIdleHandler* idle = GetIdleHandler()) {
+    idle->ResetIdleTime();
+  }
+}
+
+void CMerrivaneScene::OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) {
+  CGameScene::OnAnimNotify(element, code, a, b);
+}
+
+// ---- the flow ----
+
+void CMerrivaneScene::OnSetUpTurn() {
+  if (gWorld.controller) gWorld.controller->StartLevel();
+}
+
+void CMerrivaneScene::OnPlayStarted() {
+  if (gWorld.controller) gWorld.controller->RunLevel();
+}
+
+void CMerrivaneScene::OnPlayStopped() {
+  if (gWorld.controller) gWorld.controller->StopLevel();
+}
+
+void CMerrivaneScene::OnNewGame() {
+  CGamePlayer* player = static_cast<CGamePlayer*>(GetCurrentPlayer());
+  SetSpeedFactors(SpeedModeOf(player ? player->GetPropertyValue(player->PLAYERPROP_DIFFICULTY) : 1));
+  if (gWorld.controller) gWorld.controller->StopLevel();
+  ApplyLevelCode();
+}
+
+void CMerrivaneScene::OnSceneStart() {
+  SetPalette(kPalette);
+  if (CCursorHandler* cursor = GetCursorHandler()) cursor->SetCursor(kArrowCursor);
+  // The pack's check: a pack the game cannot play is reported and ends the
+  // title; until the window closes no map is counted, so no level loads.
+  gWorld.mapCount = UseLevelPack(kLevelGroup, gMerrivaneLevelCodes) ? int(GetLevelPackCount()) : 0;
+  if (gWorld.controller) gWorld.controller->BuildHud(GetRoot());
+  gWorld.player = static_cast<CMerrivanePlayer*>(GetCurrentPlayer());
+}
+
+int CMerrivaneScene::GetBonus() { return gWorld.controller ? gWorld.controller->GetTimeBonus() : 0; }
+
+extern "C" __attribute__((visibility("default"))) CScene* CreateScene(LPARAM) { return new CMerrivaneScene; }

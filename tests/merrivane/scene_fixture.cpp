@@ -1,0 +1,201 @@
+#include "scene_fixture.h"
+
+#include <gamekit/game_def.h>
+#include <telbor/data_store.h>
+#include <telbor/dialog.h>
+#include <telbor/tree.h>
+#include <vt/ext.h>
+
+#include "kvd_writer.h"
+#include "title_run.h"
+
+namespace ml = merrivane_level;
+
+namespace merrivane_scene_test {
+
+namespace {
+
+CScene* CreateRecordingScene(LPARAM) { return new RecordingScene; }
+
+uint8_t TileOf(char c) {
+  switch (c) {
+    case '#': return ml::TILE_BLOCK;
+    case 'B': return ml::TILE_BRICK;
+    case 'H': return ml::TILE_LADDER;
+    case 'X': return ml::TILE_EXIT_LADDER;
+    case '-': return ml::TILE_ROPE;
+    case '$': return ml::TILE_ITEM;
+    case 'R': return ml::TILE_RUNNER;
+    case 'E': return ml::TILE_ENEMY;
+    case 'S': return ml::TILE_HIDE_SPOT;
+    case 'Z': return ml::TILE_HIDE_REFUSING;
+    case '=': return ml::TILE_SOLID_HIDDEN;
+    default: return ml::TILE_EMPTY;
+  }
+}
+
+CConfirmDialog* FindDialog(CTreeNode* node) {
+  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext()) {
+    if (CConfirmDialog* d = dynamic_cast<CConfirmDialog*>(c)) return d;
+    if (CConfirmDialog* d = FindDialog(c)) return d;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Bytes Map(uint32_t limit, const std::vector<std::string>& rows) {
+  std::vector<uint8_t> cells;
+  for (const std::string& row : rows)
+    for (char c : row) cells.push_back(TileOf(c));
+  return ml::WriteMap(limit, cells);
+}
+
+std::vector<std::string> Floor(int runnerCol) {
+  std::vector<std::string> rows(size_t(ml::kRows), std::string(size_t(ml::kCols), '.'));
+  for (int r = 0; r < ml::kRows - 1; r++) rows[size_t(r)][18] = 'X';
+  std::string& floor = rows[size_t(ml::kRows - 2)];
+  floor[size_t(runnerCol)] = 'R';
+  floor[10] = '$';
+  floor[15] = '$';
+  rows[size_t(ml::kRows - 1)] = std::string(size_t(ml::kCols), 'B');
+  return rows;
+}
+
+std::vector<Spot> FloorSpots() {
+  const int row = (ml::kRows - 2) * ml::kCols;
+  return {Spot{row + 5, 0, -1, -1, 0}, Spot{row + 8, 0, -1, -1, 0}, Spot{row + 12, 0, -1, -1, 0}};
+}
+
+void MerrivaneSceneTest::SetUp() {
+  ASSERT_TRUE(sandbox.Open("vt-merrivane-scene"));
+  vttest::StartSceneRun();
+}
+
+void MerrivaneSceneTest::TearDown() {
+  vttest::CloseGameTitle(&title);
+  sandbox.Close();
+}
+
+void MerrivaneSceneTest::UsePack(const std::vector<Bytes>& maps, const std::vector<Bytes>& spotLists) {
+  // Records 0 and 1 unused, 2 the maps' group, 3 the spot lists' group, then
+  // the maps and the spot lists.
+  kvd::Writer w(16);
+  w.AddData(Bytes{0});
+  w.AddData(Bytes{0});
+  const UINT first = 4;
+  std::vector<uint32_t> mapIds, spotIds;
+  for (size_t i = 0; i < maps.size(); i++) mapIds.push_back(MakeResId(4, RESTYPE_DATA, UINT(first + i)));
+  for (size_t i = 0; i < spotLists.size(); i++)
+    spotIds.push_back(MakeResId(4, RESTYPE_DATA, UINT(first + maps.size() + i)));
+  ASSERT_EQ(MakeResId(4, RESTYPE_GROUP, w.AddGroup(mapIds)), kLevelGroup);
+  ASSERT_EQ(MakeResId(4, RESTYPE_GROUP, w.AddGroup(spotIds)), kSpotGroup);
+  for (const Bytes& m : maps) w.AddData(m);
+  for (const Bytes& s : spotLists) w.AddData(s);
+  std::string error;
+  ASSERT_TRUE(w.WriteFile(sandbox.dir + "/Test.LVL", &error)) << error;
+  CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Tobrith", CDataStore::KEY_MACHINE);
+  store->SetDataString(u"LevelPack", u"Test.LVL");
+  store->Release();
+}
+
+void MerrivaneSceneTest::UseLevels(const std::vector<LevelSpec>& levels) {
+  std::vector<Bytes> maps, spots;
+  for (const LevelSpec& l : levels) {
+    maps.push_back(Map(l.limit, l.rows));
+    spots.push_back(ml::WriteSpots(FloorSpots()));
+  }
+  UsePack(maps, spots);
+}
+
+void MerrivaneSceneTest::SetFKeys(int value) {
+  CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel", CDataStore::KEY_MACHINE);
+  if (value < 0)
+    store->DeleteData(u"FKeys");
+  else
+    store->SetDataInt(u"FKeys", value);
+  store->Release();
+}
+
+bool MerrivaneSceneTest::Open() {
+  titleDef = vttest::TestTitleDef(u"Merrivane", CreateRecordingScene, 800, 600,
+                                  vttest::HandheldPath(sandbox.dir) + u";" + vttest::HandheldPath(VT_BIN_DIR));
+  return vttest::OpenGameTitle(titleDef, &title) && Scene() != nullptr;
+}
+
+RecordingScene* MerrivaneSceneTest::Scene() const {
+  return pScene ? dynamic_cast<RecordingScene*>(static_cast<CScene*>(pScene)) : nullptr;
+}
+
+CMerrivanePlayer* MerrivaneSceneTest::Player(int i) const {
+  return Scene() ? static_cast<CMerrivanePlayer*>(Scene()->GetPlayer(i)) : nullptr;
+}
+
+CMerrivanePlayer* MerrivaneSceneTest::Current() const {
+  return Scene() ? static_cast<CMerrivanePlayer*>(Scene()->GetCurrentPlayer()) : nullptr;
+}
+
+int MerrivaneSceneTest::Pump() { return vttest::PumpMessages(); }
+
+void MerrivaneSceneTest::Run(DWORD ms, DWORD step) { vttest::RunClock(ms, step); }
+
+bool MerrivaneSceneTest::RunUntil(const std::function<bool()>& done, DWORD maxMs, DWORD step) {
+  return vttest::RunClockUntil(done, maxMs, step);
+}
+
+bool MerrivaneSceneTest::RunToPlay(DWORD maxMs) {
+  return RunUntil([this] { return Scene() && Scene()->IsPlaying() && Board() && Board()->IsRunning(); }, maxMs);
+}
+
+bool MerrivaneSceneTest::RunToStop(DWORD maxMs) {
+  return RunUntil([this] { return Scene() && !Scene()->IsPlaying(); }, maxMs);
+}
+
+void MerrivaneSceneTest::Key(UINT vk) {
+  vt::headless::KeyPress(vk);
+  Run(10, 1);
+}
+
+void MerrivaneSceneTest::Tap(int x, int y) {
+  POINT size = {0, 0};
+  if (pTitle) pTitle->GetSize(size);
+  vt::headless::Tap(int(size.x) / 2 + x, int(size.y) / 2 + y);
+  Run(10, 1);
+}
+
+int MerrivaneSceneTest::Score() const { return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_SCORE) : -1; }
+int MerrivaneSceneTest::Lives() const { return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_LIVES) : -1; }
+int MerrivaneSceneTest::Level() const { return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_LEVEL) : -1; }
+
+void MerrivaneSceneTest::Restart(int level) {
+  CMerrivanePlayer* p = Current();
+  ASSERT_NE(p, nullptr);
+  Controller()->StopLevel();
+  p->SetPropertyValue(p->PLAYERPROP_LEVEL, level);
+  Controller()->StartLevel();
+  Controller()->RunLevel();
+}
+
+CConfirmDialog* MerrivaneSceneTest::OpenDialog() const { return FindDialog(pScene ? pScene->GetRoot() : nullptr); }
+
+CConfirmDialog* MerrivaneSceneTest::AskGiveUp() {
+  Scene()->OnCommand(CMD_GAME_MENU, 0);
+  Run(50);
+  return OpenDialog();
+}
+
+void MerrivaneSceneTest::Confirm(CConfirmDialog* dialog) {
+  ASSERT_NE(dialog, nullptr);
+  dialog->OnCommand(CConfirmDialog::ID_YES, 0);
+  Run(CConfirmDialog::kAnswerMs + 100);
+}
+
+std::vector<UINT> MerrivaneSceneTest::TakeSounds() {
+  std::vector<UINT> out;
+  if (Scene()) out.swap(Scene()->sounds);
+  return out;
+}
+
+std::vector<std::string> MerrivaneSceneTest::TakeMessages() { return vttest::TakeTraceMessages(); }
+
+}  // namespace merrivane_scene_test

@@ -1,0 +1,175 @@
+// The hide spots on the real scene, headless: hiding (the open and close
+// scripts, out after 7 s, free after about 15 s), refusals, when hiding is
+// not possible, and a runner that dies hidden.
+#include "board_fixture.h"
+#include "enemy_fixture.h"
+
+namespace merrivane_scene_test {
+namespace {
+
+class MerrivaneHideSpotTest : public MerrivaneFigureTest {
+ protected:
+  // The runner falls onto the hide spot ('S' or 'Z') at column 9 of row 13.
+  bool PlayOnSpot(char kind) {
+    std::vector<std::string> rows = Rows({{13, "........." + std::string(1, kind) + ".........."}});
+    rows[11][9] = 'R';
+    return Play(rows) && RunToRunnerStanding() && Runner()->GetCell() == At(9, 13);
+  }
+};
+
+// One hundred and one values of Random(0, 100), 33 of them below 33: a
+// refusing spot turns the runner away in a third of the tries (0x0185000B),
+// a plain one never.
+TEST_F(MerrivaneHideSpotTest, ARefusingSpotRefuses33Of101Tries) {
+  for (const char kind : {'Z', 'S'}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(PlayOnSpot(kind));
+    CHideSpot* spot = Hider(0);
+    EXPECT_EQ(spot->IsRefusing(), kind == 'Z');
+    TakeSounds();
+    int hid = 0;
+    for (int i = 0; i < 600; i++) {
+      spot->Toggle();
+      if (!spot->IsRunnerInside()) continue;
+      hid++;
+      EXPECT_TRUE(Runner()->IsHidden());
+      spot->Toggle();
+      EXPECT_FALSE(Runner()->IsHidden());
+    }
+    const int refused = Count(TakeSounds(), kSoundHideRefused);
+    EXPECT_EQ(refused + hid, 600);
+    if (kind == 'Z') {
+      EXPECT_GT(refused, 150);
+      EXPECT_LT(refused, 245);
+    } else {
+      EXPECT_EQ(refused, 0);
+    }
+  }
+}
+
+// Pressing up on a refusing spot until it refuses: the runner stays out, the
+// refusal's sound plays and the spot is busy for its close script, about 7 s.
+TEST_F(MerrivaneHideSpotTest, ARefusedRunnerStaysOutAndTheSpotIsBusySevenSeconds) {
+  ASSERT_TRUE(PlayOnSpot('Z'));
+  CHideSpot* spot = Hider(0);
+  bool refused = false;
+  for (int tries = 0; tries < 20 && !refused; tries++) {
+    ASSERT_TRUE(Board()->CanHide(At(9, 13)));
+    TakeSounds();
+    Runner()->InputStep(ACTOR_CMD_UP, 0, 0);
+    EXPECT_FALSE(spot->IsFree());
+    Run(300, 1);
+    refused = !Runner()->IsHidden();
+    if (!refused) {
+      ASSERT_TRUE(RunUntil([&] { return spot->IsFree(); }, 16000, 1));
+      continue;
+    }
+    const DWORD toggled = GetTickCount();
+    EXPECT_EQ(Count(TakeSounds(), kSoundHideRefused), 1);
+    ASSERT_TRUE(RunUntil([&] { return spot->IsFree(); }, 8000, 1));
+    EXPECT_NEAR(double(GetTickCount() - toggled), 1000.0 + 249.0 + 6000.0, 60.0);
+    EXPECT_FALSE(Runner()->IsHidden());
+    EXPECT_TRUE(Runner()->IsAlive());
+  }
+  EXPECT_TRUE(refused);
+}
+
+// A whole hide: the open script (0x01850003) and the runner hidden, the close
+// script (0x01850004); 7 s later the second open lets it out; the spot is
+// free again after about 15 s.
+TEST_F(MerrivaneHideSpotTest, AFullHideLetsTheRunnerOutAfterSevenSecondsAndFreesTheSpot) {
+  ASSERT_TRUE(PlayOnSpot('S'));
+  CHideSpot* spot = Hider(0);
+  TakeSounds();
+  const DWORD pressed = GetTickCount();
+  Runner()->InputStep(ACTOR_CMD_UP, 0, 0);
+  EXPECT_FALSE(spot->IsFree());
+  ASSERT_TRUE(RunUntil([&] { return Runner()->IsHidden(); }, 1000, 1));
+  const DWORD in = GetTickCount();
+  EXPECT_NEAR(double(in - pressed), 249.0, 30.0);
+  EXPECT_EQ(Count(TakeSounds(), kSoundHideOpen), 1);
+  EXPECT_EQ(Runner()->GetAnimation(), int(ActorAnim::Hide));
+  Run(1500, 1);
+  EXPECT_EQ(Count(TakeSounds(), kSoundHideClose), 1);
+  EXPECT_FALSE(Board()->CanHide(At(9, 13)));
+  ASSERT_TRUE(RunUntil([&] { return !Runner()->IsHidden(); }, 8000, 1));
+  EXPECT_NEAR(double(GetTickCount() - in), 7500.0, 60.0);
+  EXPECT_EQ(Runner()->GetAnimation(), int(ActorAnim::Unhide));
+  EXPECT_EQ(Pos(Runner()).x, CellCentre(At(9, 13)).x);
+  EXPECT_EQ(Count(TakeSounds(), kSoundHideOpen), 1);
+  ASSERT_TRUE(RunUntil([&] { return spot->IsFree(); }, 9000, 1));
+  EXPECT_NEAR(double(GetTickCount() - pressed), 15000.0, 100.0);
+  EXPECT_TRUE(Runner()->IsAlive());
+}
+
+// The runner dies hidden (the level's time out, or given up) shortly before
+// the spot would let it out: its death is shown to the end and the level is
+// lost.
+TEST_F(MerrivaneHideSpotTest, ARunnerDyingHiddenLosesTheLevel) {
+  for (const bool giveUp : {false, true}) {
+    SCOPED_TRACE(giveUp ? "given up" : "time out");
+    ASSERT_TRUE(PlayOnSpot('S'));
+    const int lives = Lives();
+    Runner()->InputStep(ACTOR_CMD_UP, 0, 0);
+    ASSERT_TRUE(RunUntil([&] { return Runner()->IsHidden(); }, 1000, 1));
+    Run(6200, 5);
+    if (giveUp)
+      Confirm(AskGiveUp());
+    else
+      Scene()->OnCommand(CMD_LEVEL_TIMEOUT, 0);
+    ASSERT_FALSE(Runner()->IsAlive());
+    bool unhidden = false;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          unhidden = unhidden || Runner()->GetAnimation() == int(ActorAnim::Unhide);
+          return !Scene()->IsPlaying();
+        },
+        5000, 1));
+    EXPECT_FALSE(unhidden);
+    EXPECT_EQ(Lives(), lives - 1);
+  }
+}
+
+}  // namespace
+}  // namespace merrivane_scene_test
+
+namespace merrivane_test {
+namespace {
+
+class HideSpotBoardTest : public BoardTest {};
+
+// On tiles of 32 pixels: 7 pixels beside the spot's centre the runner may
+// hide, 8 or more not; a busy spot or a cell without one never.
+TEST_F(HideSpotBoardTest, OnTilesOf32PixelsHidingEndsEightPixelsBesideTheCentre) {
+  std::vector<std::string> rows(15, std::string(20, '.'));
+  rows[13] = "..R......h.r........";
+  rows[14] = std::string(20, '=');
+  ASSERT_TRUE(Load(Map(rows), SpotsAt({0}), nullptr, WriteSquareTiles(32), kTileImages));
+  ASSERT_EQ(gWorld.tileWidth, 32);
+  const int spot = 13 * 20 + 9;
+  ASSERT_EQ(Board()->FindHideSpot(spot), 0);
+  ASSERT_EQ(Board()->FindHideSpot(13 * 20 + 11), 1);
+  EXPECT_TRUE(gWorld.hideSpots[1]->IsRefusing());
+  struct {
+    int dx, dy;
+    bool hides;
+  } const cases[] = {{0, 0, true}, {7, 0, true}, {-7, 7, true}, {8, 0, false}, {-8, 0, false}, {0, 8, false}, {0, -8, false}};
+  const POINT centre = CellCentre(spot);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    POINT at{centre.x + c.dx, centre.y + c.dy};
+    Board()->WorldToView(&at);
+    gWorld.runner->CDrawObj::SetPosition(at.x, at.y, 0);
+    EXPECT_EQ(Board()->CanHide(spot) != FALSE, c.hides);
+  }
+  EXPECT_FALSE(Board()->CanHide(spot + 1));
+  POINT at = centre;
+  Board()->WorldToView(&at);
+  gWorld.runner->CDrawObj::SetPosition(at.x, at.y, 0);
+  ASSERT_TRUE(Board()->EnterHideSpot(spot));
+  EXPECT_FALSE(gWorld.hideSpots[0]->IsFree());
+  EXPECT_FALSE(Board()->CanHide(spot));
+}
+
+}  // namespace
+}  // namespace merrivane_test
