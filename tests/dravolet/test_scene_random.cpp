@@ -8,7 +8,9 @@
 // game's own draws) is printed.
 #include <malloc.h>
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The address sanitizer's runtime (its interface header is not installed
+// with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 #include <telbor/dialog.h>
 #include <telbor/sprite.h>
