@@ -12,7 +12,6 @@
 // crossing walkers by their last motion, with a margin that grows with the
 // time ahead. It presses the arrow keys as a player would.
 #include <gamekit/tile_map.h>
-#include <quarrin/anim_script.h>
 #include <telbor/sprite.h>
 
 #include <algorithm>
@@ -246,10 +245,7 @@ class Bot {
         CLaneObject* o = pool->GetUsed(i);
         if (!o || o->GetRow() < 0 || o->GetRow() >= rows) continue;
         const int v = o->GetSpeedStep() >= 0 && o->GetSpeedStep() < kSpeedSteps ? gDravolet.speeds[o->GetSpeedStep()] : 0;
-        int end = 0;
-        const CScriptRecords<8>& s = o->GetScript();
-        for (UINT k = 0; k < s.Count(); k++)
-          if (s[k].move.opcode == QM_MOVE) end = s[k].move.x + off.x;
+        const int end = int(o->GetEnd().x) + off.x;
         const int sign = o->GetDirection() == 1 ? -1 : 1;
         lanes.push_back(Lane{Shifted(*static_cast<CDrawObj*>(o)->GetBounds(), off.x, off.y),
                              static_cast<CDrawObj*>(o)->GetPosition()->x + off.x, o->GetRow(), sign * v, end,
