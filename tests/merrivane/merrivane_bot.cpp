@@ -119,6 +119,49 @@ std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs) {
   return out;
 }
 
+// The cells the runner reaches from cell, starting at step start, before
+// any chaser can: their steps, and the first action toward each.
+void SafeSearch(CMerrivaneLevel* board, int cell, int start, const std::vector<int>& enemy, double margin, bool digs,
+                std::vector<int>* dist, std::vector<Action>* first, const std::vector<bool>* stopAt, int* found) {
+  const double ratio = EnemyRatio(gWorld.runner);
+  dist->assign(size_t(kBoardCells), kFar);
+  first->assign(size_t(kBoardCells), Action::None);
+  using Item = std::pair<int, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> q;
+  (*dist)[size_t(cell)] = start;
+  q.push({start, cell});
+  if (found) *found = -1;
+  while (!q.empty()) {
+    auto [d, c] = q.top();
+    q.pop();
+    if (d > (*dist)[size_t(c)]) continue;
+    if (stopAt && (*stopAt)[size_t(c)] && c != cell) {
+      if (found) *found = c;
+      return;
+    }
+    for (const Edge& e : Moves(board, c, digs)) {
+      const int nd = d + e.steps;
+      if (enemy[size_t(e.to)] * ratio <= nd + margin) continue;
+      if (nd < (*dist)[size_t(e.to)]) {
+        (*dist)[size_t(e.to)] = nd;
+        (*first)[size_t(e.to)] = c == cell ? e.action : (*first)[size_t(c)];
+        q.push({nd, e.to});
+      }
+    }
+  }
+}
+
+// Whether the runner, come to cell at step start, still gets away: enough
+// cells stay its own first.
+bool Escapes(CMerrivaneLevel* board, int cell, int start, const std::vector<int>& enemy) {
+  std::vector<int> dist;
+  std::vector<Action> first;
+  SafeSearch(board, cell, start, enemy, 1.0, false, &dist, &first, nullptr, nullptr);
+  int n = 0;
+  for (int d : dist) n += d < kFar ? 1 : 0;
+  return n >= 10;
+}
+
 std::vector<int> Bot::EnemyDistances(CMerrivaneLevel* board) const {
   std::vector<int> dist(size_t(kBoardCells), kFar);
   // A chaser in a hole gets out only after its time there.
@@ -171,30 +214,19 @@ std::vector<int> Bot::EnemyDistances(CMerrivaneLevel* board) const {
 
 Action Bot::PlanTo(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, const std::vector<bool>& target,
                    double margin, int* goal) const {
-  const double ratio = EnemyRatio(gWorld.runner);
-  std::vector<int> dist(size_t(kBoardCells), kFar);
-  std::vector<Action> first(size_t(kBoardCells), Action::None);
-  using Item = std::pair<int, int>;
-  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> q;
-  dist[size_t(cell)] = 0;
-  q.push({0, cell});
-  while (!q.empty()) {
-    auto [d, c] = q.top();
-    q.pop();
-    if (d > dist[size_t(c)]) continue;
-    if (target[size_t(c)] && c != cell) {
-      if (goal) *goal = c;
-      return first[size_t(c)];
+  // The nearest target the runner also gets away from.
+  std::vector<bool> left = target;
+  for (int tries = 0; tries < 8; tries++) {
+    std::vector<int> dist;
+    std::vector<Action> first;
+    int found = -1;
+    SafeSearch(board, cell, 0, enemy, margin, true, &dist, &first, &left, &found);
+    if (found < 0) return Action::None;
+    if (Escapes(board, found, dist[size_t(found)], enemy)) {
+      if (goal) *goal = found;
+      return first[size_t(found)];
     }
-    for (const Edge& e : Moves(board, c, true)) {
-      const int nd = d + e.steps;
-      if (enemy[size_t(e.to)] * ratio <= nd + margin) continue;
-      if (nd < dist[size_t(e.to)]) {
-        dist[size_t(e.to)] = nd;
-        first[size_t(e.to)] = c == cell ? e.action : first[size_t(c)];
-        q.push({nd, e.to});
-      }
-    }
+    left[size_t(found)] = false;
   }
   return Action::None;
 }
@@ -224,12 +256,19 @@ bool Bot::TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& e
 }
 
 Action Bot::Evade(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy) const {
+  // Toward the cell the runner keeps the longest lead at.
+  const double ratio = EnemyRatio(gWorld.runner);
+  std::vector<int> dist;
+  std::vector<Action> first;
+  SafeSearch(board, cell, 0, enemy, 0.0, false, &dist, &first, nullptr, nullptr);
   Action best = Action::None;
-  int bestDist = enemy[size_t(cell)];
-  for (const Edge& e : Moves(board, cell, false)) {
-    if (enemy[size_t(e.to)] > bestDist) {
-      bestDist = enemy[size_t(e.to)];
-      best = e.action;
+  double bestLead = enemy[size_t(cell)] * ratio;
+  for (int c = 0; c < kBoardCells; c++) {
+    if (dist[size_t(c)] >= kFar || c == cell) continue;
+    const double lead = std::min(enemy[size_t(c)] * ratio, 1000.0) - dist[size_t(c)] * 0.25;
+    if (lead > bestLead) {
+      bestLead = lead;
+      best = first[size_t(c)];
     }
   }
   return best;
