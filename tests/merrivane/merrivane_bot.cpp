@@ -334,7 +334,7 @@ void Bot::Decide(int cell) {
     }
   }
   // No safe way: hide here, or go to a hide spot, or keep away.
-  if (board->CanHide(cell) && enemy[size_t(cell)] < 6) {
+  if (board->CanHide(cell)) {
     note = "hide " + std::to_string(cell);
     Hold(Action::Hide);
     return;

@@ -102,7 +102,8 @@ TEST_P(ShippedLevelTest, AnIdleRunnerLosesIt) {
 
 // Not won by the bot yet: on levels 3 and 5 to 12 a guard comes down to
 // the runner's bottom floor and the bot, keeping away, is caught at the
-// floor's dead end; on level 4 it takes every gem but never gets up the exit.
+// floor's dead end; on level 4 it takes every gem, the last in the pocket
+// under the floor, where a guard follows it in.
 std::vector<BotCase> Levels() {
   std::vector<BotCase> out;
   for (int level = 1; level <= kShippedLevels; level++) out.push_back(BotCase{level, level >= 3});
