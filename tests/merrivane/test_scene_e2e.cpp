@@ -45,10 +45,10 @@
 #include "merrivane_level.h"
 #include "merrivane_player.h"
 #include "merrivane_scene.h"
-#include "png_file.h"
 #include "program_run.h"
 #include "program_sounds.h"
 #include "runner.h"
+#include "shot_pixels.h"
 #include "test_sandbox.h"
 
 namespace {
@@ -433,45 +433,16 @@ TEST(MerrivaneProgramTest, EachNamedSoundPlaysInThePhaseThatMakesIt) {
 
 // ---- the shots ----
 
-// A shot's pixels (0xRRGGBB, rows from the top).
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<unsigned> px;
-  unsigned At(int x, int y) const { return px[size_t(y) * size_t(width) + size_t(x)]; }
-};
+using vttest::CentreOf;
+using vttest::CountColour;
+using vttest::Pixels;
+using vttest::Shot;
+using Box = vttest::PixelBox;
 
 Shot Load(const fs::path& file) {
   Shot s;
-  EXPECT_TRUE(vttest::ReadPng(file.string(), &s.width, &s.height, &s.px)) << file;
+  EXPECT_TRUE(vttest::LoadShot(file.string(), &s)) << file;
   return s;
-}
-
-struct Box {
-  int left, top, right, bottom;  // right and bottom excluded
-};
-
-// The pixels of a box, row by row.
-std::vector<unsigned> Pixels(const Shot& s, Box b) {
-  std::vector<unsigned> out;
-  for (int y = b.top; y < b.bottom && y < s.height; y++)
-    for (int x = b.left; x < b.right && x < s.width; x++) out.push_back(s.At(x, y));
-  return out;
-}
-
-// The centre of the pixels of a colour within a box ({-1, -1} without any).
-POINT CentreOf(const Shot& s, unsigned colour, Box b) {
-  int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
-  for (int y = b.top; y < b.bottom && y < s.height; y++)
-    for (int x = b.left; x < b.right && x < s.width; x++)
-      if (s.At(x, y) == colour) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-  if (right < 0) return {-1, -1};
-  return {(left + right + 1) / 2, (top + bottom + 1) / 2};
-}
-
-int CountColour(const Shot& s, unsigned colour, Box b) {
-  int n = 0;
-  for (unsigned p : Pixels(s, b)) n += p == colour;
-  return n;
 }
 
 // The command bar and the HUD beside it (the screen is 240 x 320; the view
