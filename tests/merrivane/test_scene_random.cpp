@@ -1,12 +1,14 @@
 // One virtual hour of random input on the real scene with the game's own
 // levels and "FKeys" set: the arrows (pressed and held), the device's A and
-// B buttons (digging left and right), F3 (one more life, so that games go on
-// to the later maps), Escape and Return now and then, taps on the field, on
-// the give-up flag and on whatever dialog is open (the
-// give-up's question, the name entry), through whatever the flow shows.
-// Nothing may fail, and the element count and the heap, sampled every five
-// virtual minutes, stay flat after the first levels: no hole, enemy, item or
-// script is made anew and kept at every level start. The seed is printed.
+// B buttons (digging left and right), F3 (one more life, so that games go
+// on), Escape and Return now and then, taps anywhere, on the give-up flag
+// and on whatever dialog is open (the give-up's question, the name entry),
+// through whatever the flow shows; now and then the next turn is given
+// another of the shipped maps. Nothing may fail, and the element count and
+// the heap, sampled every five virtual minutes, stay flat after the first
+// levels: no hole, enemy, item or script is made anew and kept at every
+// level start. The seed is printed (the game's own draws follow from the
+// input: each level start seeds them from the virtual clock).
 #include <gx.h>
 #include <telbor/dialog.h>
 #include <telbor/sprite.h>
@@ -127,6 +129,7 @@ TEST_F(MerrivaneRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
   for (size_t i = 0; i < elements.size(); i++)
     std::printf("sample %2zu: %u elements, %zu heap bytes\n", i, elements[i], heap[i]);
   ASSERT_GE(elements.size(), 11u);
+  EXPECT_GT(levels.size(), 3u) << "the run keeps to the first maps (seed " << seed << ")";
   // Open dialogs and tallies come and go: a sample may hold one of them.
   for (size_t i = 1; i < elements.size(); i++) {
     EXPECT_LT(elements[i], elements[0] + 200) << "sample " << i << " (seed " << seed << ")";
