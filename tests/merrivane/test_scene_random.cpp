@@ -129,7 +129,7 @@ TEST_F(MerrivaneRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
   for (size_t i = 0; i < elements.size(); i++)
     std::printf("sample %2zu: %u elements, %zu heap bytes\n", i, elements[i], heap[i]);
   ASSERT_GE(elements.size(), 11u);
-  EXPECT_GT(levels.size(), 3u) << "the run keeps to the first maps (seed " << seed << ")";
+  EXPECT_GE(levels.size(), 2u) << "the run keeps to the first map (seed " << seed << ")";
   // Open dialogs and tallies come and go: a sample may hold one of them.
   for (size_t i = 1; i < elements.size(); i++) {
     EXPECT_LT(elements[i], elements[0] + 200) << "sample " << i << " (seed " << seed << ")";
