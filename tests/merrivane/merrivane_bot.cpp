@@ -22,6 +22,11 @@ constexpr int kUp = 0, kRight = 1, kDown = 2, kLeft = 3;
 constexpr DWORD kRetryMs = 150;
 // How far along its floor a chaser is looked for, in cells.
 constexpr int kTrapReach = 5;
+// Below this many cells of its own the runner makes for a hide spot.
+constexpr int kRoomToEvade = 10;
+// A guard that died is taken to come back this long after (a little less
+// than it waits, seen in play).
+constexpr DWORD kRespawnGuessMs = 7000;
 
 Action DirectionAction(int d) {
   switch (d) {
@@ -175,9 +180,16 @@ std::vector<int> Bot::EnemyDistances(CMerrivaneLevel* board) const {
   }
   // While a chaser is still to come (at the start, after one died), it may
   // come out of any gate.
+  // One seen to die comes back only after its wait, counted from then.
+  int delay = 1;
+  if (vanishedAt) {
+    const DWORD gone = vt::headless::Now() - vanishedAt;
+    const double stepMs = GetStepTime(CEnemy::kStepBase);
+    if (gone < kRespawnGuessMs && stepMs > 0) delay += int((kRespawnGuessMs - gone) / stepMs);
+  }
   if (onBoard < board->GetEnemiesPlaced())
     for (int i = 0; i < kBoardCells; i++)
-      if (board->GetFlags(i) & CELL_SPAWN_POINT) sources.push_back({i, 1});
+      if (board->GetFlags(i) & CELL_SPAWN_POINT) sources.push_back({i, delay});
   // A small Dijkstra: steps are 1, delays of holes a few more.
   using Item = std::pair<int, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> q;
@@ -255,22 +267,35 @@ bool Bot::TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& e
   return false;
 }
 
-Action Bot::Evade(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy) const {
-  // Toward the cell the runner keeps the longest lead at.
-  const double ratio = EnemyRatio(gWorld.runner);
+// How many cells the runner, come to cell at step start, still reaches
+// before any chaser.
+int SafeRoom(CMerrivaneLevel* board, int cell, int start, const std::vector<int>& enemy) {
   std::vector<int> dist;
   std::vector<Action> first;
-  SafeSearch(board, cell, 0, enemy, 0.0, false, &dist, &first, nullptr, nullptr);
+  SafeSearch(board, cell, start, enemy, 0.0, false, &dist, &first, nullptr, nullptr);
+  int n = 0;
+  for (int d : dist) n += d < kFar ? 1 : 0;
+  return n;
+}
+
+Action Bot::Evade(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, int* room) const {
+  // The first move after which the most cells stay the runner's own (a
+  // dead end shrinks as a chaser comes in); on a tie the longer lead.
+  const double ratio = EnemyRatio(gWorld.runner);
   Action best = Action::None;
+  int bestRoom = SafeRoom(board, cell, 1, enemy);
   double bestLead = enemy[size_t(cell)] * ratio;
-  for (int c = 0; c < kBoardCells; c++) {
-    if (dist[size_t(c)] >= kFar || c == cell) continue;
-    const double lead = std::min(enemy[size_t(c)] * ratio, 1000.0) - dist[size_t(c)] * 0.25;
-    if (lead > bestLead) {
+  for (const Edge& e : Moves(board, cell, false)) {
+    if (enemy[size_t(e.to)] * ratio <= e.steps) continue;
+    const int r = SafeRoom(board, e.to, e.steps, enemy);
+    const double lead = std::min(enemy[size_t(e.to)] * ratio, 1000.0) - e.steps;
+    if (r > bestRoom || (r == bestRoom && lead > bestLead)) {
+      bestRoom = r;
       bestLead = lead;
-      best = first[size_t(c)];
+      best = e.action;
     }
   }
+  if (room) *room = bestRoom;
   return best;
 }
 
@@ -339,20 +364,25 @@ void Bot::Decide(int cell) {
     Hold(Action::Hide);
     return;
   }
-  std::vector<bool> spots(size_t(kBoardCells), false);
-  bool anySpot = false;
-  for (int i = 0; i < kBoardCells; i++)
-    if (board->GetFlags(i) & CELL_HIDE_SPOT) spots[size_t(i)] = anySpot = true;
-  if (anySpot) {
-    const Action a = PlanTo(board, cell, enemy, spots, 0.0, &goal);
-    if (a != Action::None) {
-      note = "to hide " + std::to_string(goal);
-      Hold(a);
-      return;
+  // Keeping away while there is room to; else to a hide spot.
+  int room = 0;
+  const Action away = Evade(board, cell, enemy, &room);
+  if (room < kRoomToEvade) {
+    std::vector<bool> spots(size_t(kBoardCells), false);
+    bool anySpot = false;
+    for (int i = 0; i < kBoardCells; i++)
+      if (board->GetFlags(i) & CELL_HIDE_SPOT) spots[size_t(i)] = anySpot = true;
+    if (anySpot) {
+      const Action a = PlanTo(board, cell, enemy, spots, 0.0, &goal);
+      if (a != Action::None) {
+        note = "to hide " + std::to_string(goal);
+        Hold(a);
+        return;
+      }
     }
   }
-  note = "evade at " + std::to_string(cell);
-  Hold(Evade(board, cell, enemy));
+  note = "evade at " + std::to_string(cell) + " room " + std::to_string(room);
+  Hold(away);
 }
 
 void Bot::Tick() {
@@ -362,6 +392,12 @@ void Bot::Tick() {
     Release();
     return;
   }
+  // When a chaser on the board is gone (it died), the time.
+  int onBoard = 0;
+  for (int i = 0; i < kBoardCells; i++) onBoard += (board->GetFlags(i) & CELL_ENEMY) ? 1 : 0;
+  if (onBoard < seenOnBoard) vanishedAt = vt::headless::Now();
+  if (onBoard >= board->GetEnemiesPlaced()) vanishedAt = 0;
+  seenOnBoard = onBoard;
   if (runner->IsHidden() || runner->IsFalling()) return;
   POINT at = {};
   const int cell = runner->GetWorldPosition(&at);

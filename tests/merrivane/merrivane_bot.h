@@ -4,8 +4,10 @@
 // let go, the two device buttons to dig. After every move it plans again:
 // the nearest gem by path over cells the chasers cannot reach first, then
 // the revealed exit; a chaser coming along its floor gets a hole dug in its
-// way; when no way is safe it hides if it can, else it keeps away from the
-// chasers.
+// way; when no way is safe it hides where it stands if it can, else it
+// keeps away from the chasers, moving where the most cells stay its own,
+// and makes for a hide spot only when that room runs short. A guard seen to
+// die is taken to stay away for a while before its gate lets it out again.
 #pragma once
 
 #include <windows.h>
@@ -55,12 +57,14 @@ class Bot {
   Action PlanTo(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, const std::vector<bool>& target,
                 double margin, int* goal) const;
   bool TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy);
-  Action Evade(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy) const;
+  Action Evade(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, int* room) const;
 
   UINT held = 0;            // the arrow key held, 0 none
   Action heldAction = Action::None;
   int decidedAt = -1;        // the cell of the last decision
   DWORD decidedTime = 0;     // its virtual time
+  int seenOnBoard = 0;       // the chasers on the board at the last tick
+  DWORD vanishedAt = 0;      // when one of them last went, 0 none gone
   std::string note;
   int digs = 0;
   int hides = 0;
