@@ -212,7 +212,8 @@ constexpr unsigned kRunnerShirt = 0x3969E7, kGuardTrousers = 0x421818, kExitLadd
 // What the script plays (its comments tell the same).
 constexpr int kMap = 2;
 constexpr int kGems = 6;
-constexpr int kWonScore = 1500 + 2 * kPointsEnemyInHole + 2 * kPointsEnemyDies;  // the gems, two traps, two losses
+// The gems, two traps, two guards lost, the coin the runner passes at (12,7).
+constexpr int kWonScore = kPointsAllItems + 2 * kPointsEnemyInHole + 2 * kPointsEnemyDies + kPointsScoreBonus;
 constexpr int kTimeBonus = 1500;  // more than three quarters of the 175 s left
 
 TEST(MerrivaneLevelProgramTest, TheLevelIsWonTheSameTwiceAndTheShotsShowThePlay) {
@@ -344,6 +345,7 @@ TEST(MerrivaneLevelInProcess, TheGuardFallsIntoDugHolesTheGemsGoAndTheRunnerLeav
     EXPECT_TRUE(sampleAt(lost[i] + 1).enemies.empty()) << "trap " << i;
   }
   EXPECT_EQ(times(kSoundRunnerDies).size(), 0u);
+  EXPECT_EQ(times(kSoundScoreBonus).size(), 1u) << "the coin taken once";
   // Each gem with its sound, the last with its own, then the exit shows and
   // the runner climbs out through the top row: the level won once.
   const std::vector<DWORD> gems = times(kSoundItemTaken), lastGem = times(kSoundLastItem);
