@@ -23,14 +23,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "actor.h"
 #include "enemy.h"
 #include "hole.h"
-#include "merrivane_controller.h"
 #include "merrivane_game.h"
 #include "merrivane_level.h"
 #include "merrivane_player.h"
