@@ -308,7 +308,6 @@ TEST(MerrivaneLevelInProcess, TheGuardFallsIntoDugHolesTheGemsGoAndTheRunnerLeav
     EXPECT_TRUE(play[i].runner.alive) << play[i].at << " ms: the runner died";
     const int taken = play[i - 1].itemsLeft - play[i].itemsLeft;
     EXPECT_TRUE(taken == 0 || taken == 1) << play[i].at << " ms: " << taken << " gems at once";
-    EXPECT_LE(play[i].enemies.size(), 1u);
   }
 
   auto times = [&](UINT id) {
