@@ -33,8 +33,8 @@
 #include "merrivane_level.h"
 #include "merrivane_player.h"
 #include "merrivane_scene.h"
-#include "png_file.h"
 #include "program_run.h"
+#include "shot_pixels.h"
 #include "runner.h"
 #include "test_sandbox.h"
 
@@ -182,25 +182,18 @@ bool RunMerrivane(const fs::path& dir, ProgramRun* run) {
 
 // ---- the shots ----
 
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<unsigned> px;
-  unsigned At(int x, int y) const { return px[size_t(y) * size_t(width) + size_t(x)]; }
-};
+using vttest::Shot;
 
 Shot Load(const fs::path& file) {
   Shot s;
-  EXPECT_TRUE(vttest::ReadPng(file.string(), &s.width, &s.height, &s.px)) << file;
+  EXPECT_TRUE(vttest::LoadShot(file.string(), &s)) << file;
   return s;
 }
 
-// Pixels of a colour in the box of screen cell (col, row) of the playfield
-// (20 x 20 tiles below the 20-pixel bar).
+// Pixels of a colour in screen cell (col, row) of the playfield (20 x 20
+// tiles below the 20-pixel bar).
 int InCell(const Shot& s, int col, int row, unsigned colour) {
-  int n = 0;
-  for (int y = 20 + row * 20; y < 40 + row * 20 && y < s.height; y++)
-    for (int x = col * 20; x < col * 20 + 20 && x < s.width; x++) n += s.At(x, y) == colour;
-  return n;
+  return vttest::CountColour(s, colour, vttest::PixelBox{col * 20, 20 + row * 20, col * 20 + 20, 40 + row * 20});
 }
 
 // The figures' own colours: the runner's blue shirt, the guard's dark red
