@@ -1,6 +1,7 @@
 #include "enemy_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "hole.h"
 #include "title_run.h"
@@ -22,6 +23,18 @@ void DigAt(int cell) {
       h->StartDig(cell);
       return;
     }
+}
+
+void SeedDraws(int n, int modulo, int bound, bool below) {
+  for (unsigned seed = 1;; seed++) {
+    std::srand(seed);
+    int i = 0;
+    while (i < n && ((std::rand() % modulo < bound) == below)) i++;
+    if (i == n) {
+      std::srand(seed);
+      return;
+    }
+  }
 }
 
 Spot SpotAt(int cell, int rowEnd, int colEnd) { return Spot{cell, 0, rowEnd, colEnd, 0}; }

@@ -27,6 +27,13 @@ Spot SpotAt(int cell, int rowEnd = -1, int colEnd = -1);
 // The first free hole starts on cell.
 void DigAt(int cell);
 
+// Seeds the C library's generator (the game's draws; a level start seeds it
+// from the clock, which stands wherever the tests before left it) with the
+// first seed whose next n draws of rand() % modulo are all below bound
+// (below true) or all at or above it: whoever takes those draws, each one
+// falls on the chosen side.
+void SeedDraws(int n, int modulo, int bound, bool below);
+
 class MerrivaneFigureTest : public MerrivaneSceneTest {
  protected:
   // Opens the title (closing one that is open) on levels copies of the map

@@ -3,6 +3,8 @@
 // changes, throwing it at a runner beside it by difficulty and level.
 #include <telbor/connector.h>
 
+#include <cstdlib>
+
 #include "collectible.h"
 #include "enemy_fixture.h"
 #include "hole.h"
@@ -45,10 +47,14 @@ TEST_F(MerrivaneEnemyItemTest, OnAnItemsCellItAsksInAbout41Of100Frames) {
 TEST_F(MerrivaneEnemyItemTest, ACarrierTakesTheItemOffAndBlinks600And150) {
   ASSERT_TRUE(Play(Rows({{13, "..E...$..........R.."}})));
   ASSERT_TRUE(RunToEnemies(1));
+  // The same draws whatever the clock stood at when the level started.
+  std::srand(1);
   CEnemy* e = Enemy(0);
   CCollectible* item = gWorld.items[0];
   ASSERT_TRUE(item->IsActive());
   ASSERT_TRUE(RunUntil([&] { return e->IsCarrying(); }, 5000, 1));
+  // No drop at any cell change of the next three seconds.
+  SeedDraws(64, 100, CEnemy::kDropBelow, false);
   EXPECT_EQ(e->GetItem(), item);
   EXPECT_FALSE(item->CDrawObj::IsVisible());
   EXPECT_FALSE(Board()->GetFlags(At(6, 13)) & CELL_ITEM);
@@ -67,7 +73,7 @@ TEST_F(MerrivaneEnemyItemTest, ACarrierTakesTheItemOffAndBlinks600And150) {
     visible = !visible;
     since = now;
   }
-  ASSERT_TRUE(e->IsCarrying()) << "no drop on this floor in 3 s (seeded)";
+  ASSERT_TRUE(e->IsCarrying()) << "no drop in 3 s: no draw allows one";
   ASSERT_GE(shown.size(), 3u);
   ASSERT_GE(hidden.size(), 3u);
   for (size_t i = 1; i < shown.size(); i++) EXPECT_NEAR(shown[i], 600, 10);

@@ -49,8 +49,11 @@ TEST_F(MerrivaneHideSpotTest, ARefusingSpotRefuses33Of101Tries) {
 
 // Pressing up on a refusing spot until it refuses: the runner stays out, the
 // refusal's sound plays and the spot is busy for its close script, about 7 s.
+// The draws are chosen so that it refuses within the level's time: each hide
+// it lets through takes 15 s.
 TEST_F(MerrivaneHideSpotTest, ARefusedRunnerStaysOutAndTheSpotIsBusySevenSeconds) {
   ASSERT_TRUE(PlayOnSpot('Z'));
+  SeedDraws(4, 101, CHideSpot::kRefuseBelow, true);
   CHideSpot* spot = Hider(0);
   bool refused = false;
   for (int tries = 0; tries < 20 && !refused; tries++) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "collectible.h"
 #include "figure_fixture.h"
 #include "merrivane_controller.h"
 #include "merrivane_game.h"
@@ -264,6 +266,7 @@ class ShippedMapTest : public RunnerPlayTest {
 TEST_F(ShippedMapTest, MapOneIsWonWithTheKeys) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
+  TakeSounds();
   ASSERT_EQ(Board()->GetItemsTotal(), 7);
   ASSERT_EQ(Runner()->GetCell(), Cell(6, 13));
   const int lives = Lives();
@@ -281,7 +284,11 @@ TEST_F(ShippedMapTest, MapOneIsWonWithTheKeys) {
   WalkTo(2);
   WalkTo(18);
   EXPECT_EQ(Board()->GetItemsLeft(), 0);
-  EXPECT_EQ(Score(), 7 * 214);
+  // The score bonus shows on a spot drawn when it appears (the draws follow
+  // the clock the earlier tests left): the walk may take it on its way.
+  const std::vector<UINT> sounds = TakeSounds();
+  const int bags = int(std::count(sounds.begin(), sounds.end(), CCollectible::kScoreBonusSound));
+  EXPECT_EQ(Score(), 7 * 214 + bags * CCollectible::kScoreBonusPoints);
   Shot("map1_exit_shown");
   WalkTo(14);
   vt::headless::KeyDown(VK_UP);

@@ -279,16 +279,24 @@ bool CheckLevel(const Level& l, std::string* error) {
       *error = Where(l, c) + ": the item is out of the runner's reach";
       return false;
     }
-  const std::vector<bool> after = Reach(l.cells, runner, true);
-  bool exit = false;
-  for (int c = 0; c < kCols; c++) {
-    const int t = l.cells[size_t(c)];
-    exit = exit || ((t == ml::TILE_EXIT_LADDER || t == ml::TILE_EXIT_ROPE) && after[size_t(c)]);
-  }
-  if (!exit) {
+  auto reachesExit = [&l](const std::vector<bool>& reach) {
+    for (int c = 0; c < kCols; c++) {
+      const int t = l.cells[size_t(c)];
+      if ((t == ml::TILE_EXIT_LADDER || t == ml::TILE_EXIT_ROPE) && reach[size_t(c)]) return true;
+    }
+    return false;
+  };
+  if (!reachesExit(Reach(l.cells, runner, true))) {
     *error = l.name + ": no exit (a hidden ladder or rope in the top row) within the runner's reach";
     return false;
   }
+  // An item in a pocket the runner cannot leave (dug into, walled in) ends
+  // the game there: from every item the way to the exit stays open.
+  for (int c = 0; c < ml::kCells; c++)
+    if (l.cells[size_t(c)] == ml::TILE_ITEM && !reachesExit(Reach(l.cells, c, true))) {
+      *error = Where(l, c) + ": the runner cannot get away from the item to the exit";
+      return false;
+    }
   return true;
 }
 

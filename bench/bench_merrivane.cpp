@@ -1,0 +1,389 @@
+// Merrivane in play: one full frame (the clock on by 16 ms, the queue, the
+// scene's service pass) on the busiest shipped map, level 12 at difficulty
+// 2: its eight enemies out of their gates and searching their paths to the
+// runner, holes dug into the brick floors and refilling, enemies carrying
+// gems and blinking, the runner walking to and fro with the view scrolling
+// after it, the HUD's clock counting down. Beside it the same frame on a
+// quiet map of the same size (the runner alone on a floor: the HUD, the view
+// and the flow, the floor the game's pieces stand on), and the frame's share
+// of its path searches (each enemy's search toward the runner, on the
+// board's own finder, taking turns with the frame). And the end-to-end
+// script run headless as the program, against the virtual time it covers.
+//
+// Everything runs on the headless backend in a folder of its own with a
+// fresh registry file; the game's files come from the build's bin folder.
+#include <benchmark/benchmark.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gamekit/game_scene_ex.h>
+#include <gamekit/game_title.h>
+#include <quarrin/quarrin.h>
+#include <telbor/data_store.h>
+#include <telbor/res_key.h>
+#include <telbor/scene.h>
+#include <vt/ext.h>
+#include <vt/headless.h>
+
+#include "collectible.h"
+#include "enemy.h"
+#include "hole.h"
+#include "kvd_writer.h"
+#include "level_format.h"
+#include "merrivane_controller.h"
+#include "merrivane_game.h"
+#include "merrivane_level.h"
+#include "merrivane_player.h"
+#include "merrivane_scene.h"
+#include "runner.h"
+
+#include "bench_timing.h"
+
+namespace {
+
+constexpr DWORD kFrame = 16;  // ms of virtual time per frame
+constexpr int kBusiestLevel = 12;
+
+std::u16string Handheld(const std::string& host) {
+  WCHAR path[MAX_PATH];
+  if (!VtHandheldPath(host.c_str(), path, MAX_PATH)) return u"";
+  return path;
+}
+
+void Copy(WCHAR* to, size_t room, const std::u16string& from) {
+  size_t i = 0;
+  for (; i < from.size() && i + 1 < room; i++) to[i] = from[i];
+  to[i] = 0;
+}
+
+// A quiet map: a brick floor under the runner, one gem and a hidden exit
+// ladder; no enemies, no spots.
+std::vector<uint8_t> QuietMap() {
+  namespace ml = merrivane_level;
+  std::vector<uint8_t> cells(size_t(ml::kCols) * ml::kRows, uint8_t(ml::TILE_EMPTY));
+  for (int c = 0; c < ml::kCols; c++) cells[size_t((ml::kRows - 1) * ml::kCols + c)] = uint8_t(ml::TILE_BRICK);
+  for (int r = 0; r < ml::kRows - 1; r++) cells[size_t(r * ml::kCols + 18)] = uint8_t(ml::TILE_EXIT_LADDER);
+  cells[size_t((ml::kRows - 2) * ml::kCols + 2)] = uint8_t(ml::TILE_RUNNER);
+  cells[size_t((ml::kRows - 2) * ml::kCols + 15)] = uint8_t(ml::TILE_ITEM);
+  return ml::WriteMap(600, cells);
+}
+
+// The game's title on its real scene: the shipped pack, or a one-map pack
+// of its own.
+class Game {
+ public:
+  explicit Game(const std::vector<uint8_t>* map) {
+    char tmpl[] = "/tmp/vt-bench-merrivane-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir = tmpl;
+    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
+    VtRegistryReload();
+    vt::headless::SetAutoClose(false);
+    vt::headless::ClearScript();
+    QuarrinInitLibrary();
+    if (map) {
+      // Records 0 and 1 unused, 2 the maps' group, 3 the spot lists'.
+      kvd::Writer w(16);
+      w.AddData(kvd::Bytes{0});
+      w.AddData(kvd::Bytes{0});
+      w.AddGroup({MakeResId(4, RESTYPE_DATA, 4)});
+      w.AddGroup({MakeResId(4, RESTYPE_DATA, 5)});
+      w.AddData(*map);
+      w.AddData(merrivane_level::WriteSpots({}));
+      std::string error;
+      if (!w.WriteFile(dir + "/Bench.LVL", &error)) return;
+      CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Tobrith", CDataStore::KEY_MACHINE);
+      store->SetDataString(u"LevelPack", u"Bench.LVL");
+      store->Release();
+    }
+    CGameSceneEx::ResetFirstPrompt();
+    def.cbSize = CTitle::TITLEDEF_SIZE;
+    Copy(def.szTitle, 128, u"Merrivane");
+    def.pfnCreateScene = CreateScene;
+    Copy(def.szDataStore, 255, u"Software\\Quenlow\\Vantorel");
+    Copy(def.szSearchPath, 261, Handheld(dir) + u";" + Handheld(VT_BIN_DIR));
+    def.nIcon = 1;
+    def.nDisplayWidth = 800;
+    def.nDisplayHeight = 600;
+    title = new CGameTitle(def);
+    if (!title->InitTitle(NULL, FALSE) || !pScene) return;
+    for (int i = 0; i < 6000 && !Playing(); i++) Frame();
+  }
+  ~Game() {
+    vt::headless::KeyUp(VK_LEFT);
+    vt::headless::KeyUp(VK_RIGHT);
+    if (title) {
+      title->ExitTitle();
+      Pump();
+      delete title;
+    }
+    QuarrinFreeLibrary();
+    VtRegistryReload();
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  static bool Playing() {
+    CGameScene* s = CGameScene::GetGameScene();
+    return s && s->IsPlaying() && gWorld.board && gWorld.board->IsRunning() && gWorld.runner &&
+           gWorld.runner->IsAlive();
+  }
+  static void Pump() {
+    MSG msg;
+    for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
+      if (msg.message == WM_QUIT) break;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  // One frame: the clock on by 16 ms, the queue, the scene's service pass
+  // (kept out of line, so that a profile shows what falls under it).
+  __attribute__((noinline)) static void Frame() {
+    vt::headless::Advance(kFrame);
+    Pump();
+    if (pScene) pScene->Service();
+  }
+  static int EnemiesOut() {
+    int n = 0;
+    for (CEnemy* e : gWorld.enemies) n += e && e->IsAlive() ? 1 : 0;
+    return n;
+  }
+
+  // The current player's level started anew at the difficulty, as a turn
+  // would, until it runs and as many enemies as the map has are out.
+  static bool Start(int level, int difficulty) {
+    CMerrivanePlayer* p = gWorld.player;
+    if (!p || !gWorld.controller) return false;
+    vt::headless::KeyUp(VK_LEFT);
+    vt::headless::KeyUp(VK_RIGHT);
+    p->SetPropertyValue(p->PLAYERPROP_DIFFICULTY, difficulty);
+    p->SetPropertyValue(p->PLAYERPROP_LEVEL, level);
+    p->SetPropertyValue(p->PLAYERPROP_LIVES, 9);
+    gWorld.controller->StopLevel();
+    gWorld.controller->StartLevel();
+    gWorld.controller->RunLevel();
+    const int want = gWorld.board ? gWorld.board->GetEnemiesPlaced() : 0;
+    for (int i = 0; i < 1000 && !(Playing() && EnemiesOut() >= want); i++) Frame();
+    return Playing();
+  }
+
+  // The runner walking the other way every round; on a busy level holes
+  // dug into the brick floors (they refill on their own clock) and every
+  // enemy that is out carrying a gem.
+  static void KeepBusy(int round, bool busy) {
+    if (gWorld.player) gWorld.player->SetPropertyValue(gWorld.player->PLAYERPROP_LIVES, 9);
+    if (round % 2 == 0) {
+      vt::headless::KeyUp(VK_LEFT);
+      vt::headless::KeyDown(VK_RIGHT);
+    } else {
+      vt::headless::KeyUp(VK_RIGHT);
+      vt::headless::KeyDown(VK_LEFT);
+    }
+    CMerrivaneLevel* board = gWorld.board;
+    if (!board || !busy) return;
+    // The brick rows of the map, a few cells of them a round.
+    int dug = 0;
+    for (int k = 0; k < kBoardCols * kBoardRows && dug < 3; k++) {
+      const int cell = (k * 7 + round * 3) % (kBoardCols * kBoardRows);
+      if ((board->GetFlags(cell) & (CELL_BRICK | CELL_OPEN_HOLE)) != CELL_BRICK) continue;
+      for (CHole* h : gWorld.holes)
+        if (h && h->IsFree()) {
+          h->StartDig(cell);
+          dug++;
+          break;
+        }
+    }
+    std::vector<CCollectible*> carried;
+    for (CEnemy* e : gWorld.enemies)
+      if (e && e->IsCarrying()) carried.push_back(e->GetItem());
+    for (CEnemy* e : gWorld.enemies) {
+      if (!e || !e->IsAlive() || e->IsCarrying()) continue;
+      for (CCollectible* item : gWorld.items)
+        if (item && item->IsActive() && std::find(carried.begin(), carried.end(), item) == carried.end()) {
+          if (e->TakeItem(item)) carried.push_back(item);
+          break;
+        }
+    }
+  }
+
+  std::string dir;
+  CTitle::TITLEDEF def = {};
+  CGameTitle* title = nullptr;
+};
+
+struct FrameCounts {
+  double enemies = 0, carriers = 0, holes = 0, restarts = 0;
+  void Add() {
+    for (CEnemy* e : gWorld.enemies) {
+      enemies += e && e->IsAlive() ? 1 : 0;
+      carriers += e && e->IsCarrying() ? 1 : 0;
+    }
+    for (CHole* h : gWorld.holes) holes += h && h->IsActive() ? 1 : 0;
+  }
+  void Report(benchmark::State& state) const {
+    using C = benchmark::Counter;
+    state.counters["enemies"] = C(enemies, C::kAvgIterations);
+    state.counters["carriers"] = C(carriers, C::kAvgIterations);
+    state.counters["holes"] = C(holes, C::kAvgIterations);
+    state.counters["restarts"] = restarts;
+  }
+};
+
+// A frame of play; a lost runner (the enemies catch it now and then) starts
+// the level anew outside the timing.
+void PlayFrames(benchmark::State& state, bool busy) {
+  const std::vector<uint8_t> quiet = QuietMap();
+  Game game(busy ? nullptr : &quiet);
+  const int level = busy ? kBusiestLevel : 1;
+  if (!Game::Start(level, 2)) {
+    state.SkipWithError("the game did not reach play");
+    return;
+  }
+  int round = 0;
+  UINT frames = 0;
+  FrameCounts counts;
+  Game::KeepBusy(round, busy);
+  for (auto _ : state) {
+    Game::Frame();
+    if (++frames % 64 == 0 || !Game::Playing()) {
+      state.PauseTiming();
+      if (!Game::Playing()) {
+        counts.restarts++;
+        if (!Game::Start(level, 2)) {
+          state.SkipWithError("the level did not start again");
+          break;
+        }
+      }
+      Game::KeepBusy(++round, busy);
+      state.ResumeTiming();
+    }
+    counts.Add();
+    vt::headless::ClearTrace();
+  }
+  counts.Report(state);
+}
+
+void BM_MerrivaneFrame(benchmark::State& state) { PlayFrames(state, true); }
+void BM_MerrivaneQuietFrame(benchmark::State& state) { PlayFrames(state, false); }
+
+// The path searches of one frame's worth of decisions: each enemy that is
+// out asks the board's finder for the way to the runner, as its move choice
+// does, taking turns with a whole frame (minima over the rounds). Counter
+// "paths/frame": the eight searches' share of a frame's time when every
+// enemy decides in the same frame (they decide once a cell, every few
+// frames); the mean path length.
+void BM_MerrivanePathShare(benchmark::State& state) {
+  Game game(nullptr);
+  if (!Game::Start(kBusiestLevel, 2)) {
+    state.SkipWithError("the game did not reach play");
+    return;
+  }
+  Game::KeepBusy(0, true);
+  CMerrivaneLevel* board = gWorld.board;
+  double length = 0, searches = 0;
+  auto searchAll = [&] {
+    if (!gWorld.runner) return;
+    const int goal = gWorld.runner->GetCell();
+    for (CEnemy* e : gWorld.enemies) {
+      if (!e || !e->IsAlive()) continue;
+      const int from = e->GetCell();
+      const int n = board->FindPath(from % kBoardCols, from / kBoardCols, goal % kBoardCols, goal / kBoardCols);
+      if (n > 0) length += n, searches++;
+    }
+  };
+  auto frame = [] {
+    Game::Frame();
+    if (!Game::Playing()) Game::Start(kBusiestLevel, 2);
+  };
+  std::vector<double> best;
+  for (auto _ : state) best = TimesInTurns(20, 64, {frame, searchAll});
+  if (best.size() == 2 && best[0] > 0) {
+    state.counters["frame_us"] = best[0] / 1000.0;
+    state.counters["paths_us"] = best[1] / 1000.0;
+    state.counters["paths/frame"] = best[1] / best[0];
+  }
+  if (searches > 0) state.counters["path_len"] = length / searches;
+}
+
+// The program with the end-to-end script, as the ctest runs it (its trace
+// file, its screenshots, the script's first registry file with the fixed
+// "Random" seed); the counters say how many times faster than real time it
+// goes through the virtual time the script covers, on the mean run and on
+// the quickest. The bare run leaves out the trace file and the screenshots:
+// the difference is what writing them costs.
+void RunE2EScript(benchmark::State& state, bool bare) {
+  const std::string work = bare ? "/tmp/vt-bench-merrivane-e2e-bare" : "/tmp/vt-bench-merrivane-e2e";
+  const std::string folder = std::string(VT_SOURCE_DIR) + "/games/Merrivane/e2e";
+  std::string script = folder + "/script.txt";
+  // The last line's time is what the script covers.
+  DWORD covered = 0;
+  std::string kept;
+  if (FILE* f = fopen(script.c_str(), "r")) {
+    char line[512];
+    while (fgets(line, sizeof line, f)) {
+      const DWORD t = DWORD(strtoul(line, nullptr, 10));
+      if (line[0] >= '0' && line[0] <= '9' && t > covered) covered = t;
+      if (!strstr(line, " shot ")) kept += line;
+    }
+    fclose(f);
+  }
+  std::filesystem::remove_all(work);
+  std::filesystem::create_directories(work);
+  if (bare) {
+    script = work + "/script.txt";
+    if (FILE* f = fopen(script.c_str(), "w")) {
+      fputs(kept.c_str(), f);
+      fclose(f);
+    }
+  }
+  const std::string trace = bare ? std::string() : " VANTOREL_TRACE=" + work + "/run/trace.txt";
+  double seconds = 0, best = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(work + "/run");
+    std::filesystem::create_directories(work + "/run");
+    std::filesystem::copy_file(folder + "/registry.reg", work + "/run/registry.reg");
+    state.ResumeTiming();
+    const std::string cmd = "cd " + work + "/run && env -u VANTOREL_INSTANCE_DIR -u VANTOREL_DISPLAY" +
+                            " VANTOREL_BACKEND=headless VANTOREL_SCRIPT=" + script + trace +
+                            " VANTOREL_REGISTRY=" + work + "/run/registry.reg " + VT_BIN_DIR +
+                            "/Merrivane > /dev/null 2>&1";
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = std::system(cmd.c_str());
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += took;
+    if (best == 0 || took < best) best = took;
+    if (rc != 0) {
+      state.SkipWithError("the program did not end with status 0");
+      break;
+    }
+  }
+  std::filesystem::remove_all(work);
+  // On the mean run, and on the quickest (the one a busy machine disturbed least).
+  if (state.iterations() && seconds > 0) {
+    state.counters["covered_s"] = double(covered) / 1000.0;
+    state.counters["x_real_time"] = double(covered) / 1000.0 / (seconds / double(state.iterations()));
+    state.counters["x_real_time_best"] = double(covered) / 1000.0 / best;
+  }
+}
+
+void BM_MerrivaneE2EScript(benchmark::State& state) { RunE2EScript(state, false); }
+void BM_MerrivaneE2EScriptBare(benchmark::State& state) { RunE2EScript(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_MerrivaneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MerrivaneQuietFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MerrivanePathShare)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MerrivaneE2EScript)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MerrivaneE2EScriptBare)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();

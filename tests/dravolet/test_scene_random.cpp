@@ -1,0 +1,140 @@
+// One virtual hour of random input on the real scene with the game's own
+// levels: the arrows (pressed and held), Escape, Return and F3, taps on the
+// field, on the give-up flag and on whatever dialog is open (questions,
+// menus, the name entry), through whatever the flow shows. Nothing may fail,
+// and the element count and the heap, sampled every five virtual minutes,
+// stay flat after the first level: no pool, spawner or tile picture is
+// rebuilt and kept at every level start. The seed (the input's and the
+// game's own draws) is printed.
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's runtime (its interface header is not installed
+// with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+#include <telbor/dialog.h>
+#include <telbor/sprite.h>
+#include <telbor/tree.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "scene_fixture.h"
+#include "title_run.h"
+
+namespace dravolet_scene_test {
+namespace {
+
+UINT CountNodes(CTreeNode* node) {
+  UINT n = 0;
+  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext()) n += 1 + CountNodes(c);
+  return n;
+}
+
+// The bytes in use on the heap (under the address sanitizer, its own
+// allocator's count: the C library's figures stay empty there).
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+UINT ElementCount() { return pScene && pScene->GetRoot() ? CountNodes(pScene->GetRoot()) : 0; }
+
+// The bounds of the first dialog open under node, in screen terms.
+bool DialogBox(CTreeNode* node, RECT* out) {
+  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext()) {
+    if (CEDialog* d = dynamic_cast<CEDialog*>(c)) {
+      *out = *static_cast<CDrawObj*>(d)->GetBounds();
+      return true;
+    }
+    if (DialogBox(c, out)) return true;
+  }
+  return false;
+}
+
+class DravoletRandomInputTest : public DravoletSceneTest {};
+
+TEST_F(DravoletRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
+  const unsigned seed = unsigned(std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFu);
+  std::printf("random input seed %u\n", seed);
+  std::srand(seed);
+  std::mt19937 rng(seed);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto tapIn = [&pick](const RECT& r) {
+    if (r.right > r.left && r.bottom > r.top) vt::headless::Tap(pick(r.left, r.right - 1), pick(r.top, r.bottom - 1));
+  };
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  const UINT arrows[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
+  const UINT keys[] = {VK_ESCAPE, VK_RETURN, VK_F3};
+
+  int reopened = 0, levels = 0;
+  std::vector<UINT> elements;
+  std::vector<size_t> heap;
+  const DWORD start = vt::headless::Now();
+  DWORD nextSample = start + 5 * 60 * 1000;
+  bool playing = true;
+  while (vt::headless::Now() - start < 60u * 60u * 1000u) {
+    if (!Scene()) {
+      // The player left from a menu and the scene was closed: the program
+      // would end; the test starts it again.
+      reopened++;
+      vttest::CloseGameTitle(&title);
+      CGameSceneEx::ResetFirstPrompt();
+      ASSERT_TRUE(Open()) << "seed " << seed;
+      ASSERT_TRUE(RunToPlay()) << "seed " << seed;
+    }
+    const int what = pick(0, 99);
+    RECT box;
+    if (what < 35) {
+      vt::headless::KeyPress(arrows[pick(0, 3)]);
+    } else if (what < 45) {  // held over a few steps
+      const UINT vk = arrows[pick(0, 3)];
+      vt::headless::KeyDown(vk);
+      Run(DWORD(pick(100, 1500)));
+      vt::headless::KeyUp(vk);
+    } else if (what < 55) {
+      vt::headless::KeyPress(keys[pick(0, 2)]);
+    } else if (what < 75) {  // the field
+      const RECT field = Controller() ? Controller()->GetViewBox() : RECT{0, 0, 240, 320};
+      tapIn(field);
+    } else if (what < 82) {  // the flag
+      if (CEDrawSprite* flag = Controller() ? Controller()->GetGiveUpButton() : nullptr)
+        tapIn(*static_cast<CDrawObj*>(flag)->GetBounds());
+    } else if (DialogBox(pScene ? pScene->GetRoot() : nullptr, &box)) {
+      tapIn(box);
+    } else {
+      vt::headless::Tap(pick(0, 239), pick(0, 319));
+    }
+    Run(DWORD(pick(50, 2000)), 20);
+    vt::headless::ClearTrace();
+    TakeSounds();
+    // Keep a game going now and then: lives back when few are left.
+    if (CDravoletPlayer* p = Current(); p && pick(0, 9) == 0 && Lives() < 2) p->SetPropertyValue(p->PLAYERPROP_LIVES, 3);
+    const bool now = Scene() && Scene()->IsPlaying();
+    if (now && !playing) levels++;
+    playing = now;
+    if (int(vt::headless::Now() - nextSample) >= 0) {
+      elements.push_back(ElementCount());
+      heap.push_back(HeapInUse());
+      nextSample += 5 * 60 * 1000;
+    }
+  }
+  std::printf("%d turns started, the scene was left %d times\n", levels, reopened);
+  for (size_t i = 0; i < elements.size(); i++)
+    std::printf("sample %2zu: %u elements, %zu heap bytes\n", i, elements[i], heap[i]);
+  ASSERT_GE(elements.size(), 11u);
+  // Open menus and dialogs come and go: a sample may hold one of them.
+  for (size_t i = 1; i < elements.size(); i++) {
+    EXPECT_LT(elements[i], elements[0] + 200) << "sample " << i << " (seed " << seed << ")";
+    EXPECT_LT(heap[i], heap[1] + 2 * 1024 * 1024) << "sample " << i << " (seed " << seed << ")";
+  }
+}
+
+}  // namespace
+}  // namespace dravolet_scene_test

@@ -1,0 +1,69 @@
+// A player for Merrivane's levels that sees the maze only through the
+// board's queries (cell flags, moves, falls, digs, hide spots, items left)
+// and acts only through the keys a player presses: the arrows held down and
+// let go, the two device buttons to dig. After every move it plans again:
+// the nearest gem by path over cells the chasers cannot reach first, then
+// the revealed exit; a chaser coming along its floor gets a hole dug in its
+// way; when no way is safe it hides if it can, else it keeps away from the
+// chasers.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class CMerrivaneLevel;
+class CRunner;
+
+namespace merrivane_bot {
+
+// What the bot may do from a cell: hold a direction or dig to one side.
+enum class Action { None, Up, Right, Down, Left, DigLeft, DigRight, Hide };
+
+struct Edge {
+  Action action;
+  int to;     // the cell the runner comes to rest in
+  int steps;  // in runner steps
+};
+
+// The moves from a cell as the board answers them now: steps (and the fall
+// or drop that follows them) and, with digs, a dig through the brick beside
+// and below that the runner then falls through. A fall that ends in an open
+// hole (a trap until it refills) or in a brick is left out.
+std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs);
+
+class Bot {
+ public:
+  // Every tick while the level runs: looks and, at a cell's centre or when
+  // standing, decides and presses keys.
+  void Tick();
+  // Lets go of every key held.
+  void Release();
+
+  // The last decision, for a failure's message.
+  const std::string& LastNote() const { return note; }
+  int Digs() const { return digs; }
+  int Hides() const { return hides; }
+
+ private:
+  void Decide(int cell);
+  void Hold(Action a);
+  // The enemies' steps to every cell (a large number when none gets there).
+  std::vector<int> EnemyDistances(CMerrivaneLevel* board) const;
+  // The first action of a safe way to the nearest target, None when none.
+  Action PlanTo(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, const std::vector<bool>& target,
+                double margin, int* goal) const;
+  bool TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy);
+  Action Evade(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy) const;
+
+  UINT held = 0;            // the arrow key held, 0 none
+  Action heldAction = Action::None;
+  int decidedAt = -1;        // the cell of the last decision
+  DWORD decidedTime = 0;     // its virtual time
+  std::string note;
+  int digs = 0;
+  int hides = 0;
+};
+
+}  // namespace merrivane_bot
