@@ -170,7 +170,8 @@ void RunInProcess(RunLog* log, int* status, vttest::Sandbox* sandbox) {
 
 
 // The program itself with the script in a fresh folder dir, from a copy of
-// the end-to-end run's first registry file.
+// the end-to-end run's first registry file beside a copy of the script (in
+// the folder dir + "-script").
 bool RunMerrivane(const fs::path& dir, ProgramRun* run) {
   const fs::path scriptDir = dir.string() + "-script";
   fs::remove_all(scriptDir);
@@ -287,6 +288,7 @@ TEST(MerrivaneLevelInProcess, TheGuardFallsIntoDugHolesTheGemsGoAndTheRunnerLeav
   for (const vttest::ScriptShot& s : vttest::ScriptShots(kScript))
     EXPECT_TRUE(ReadFile(fs::path(sandbox.dir) / s.file) == ReadFile(base / s.file)) << s.file;
   fs::remove_all(base);
+  fs::remove_all(base.string() + "-script");
   sandbox.Close();
 
   // The play of level 2, from its start to the exit.
