@@ -25,7 +25,11 @@ class GameWindowRun : public SdlWindow {
   // Runs program with the script and the registry.reg of the folder e2e,
   // headless and in the window, and compares them; at least minShots shots.
   void RunBothAndCompare(const char* program, const std::string& e2e, size_t minShots) {
-    const std::string script = e2e + "/script.txt", seed = e2e + "/registry.reg";
+    RunBothAndCompare(program, e2e + "/script.txt", e2e + "/registry.reg", minShots);
+  }
+  // The same with a script of its own, each run from a copy of seed.
+  void RunBothAndCompare(const char* program, const std::string& script, const std::string& seed,
+                         size_t minShots) {
     const std::string headless = dir_ + "/headless", sdl = dir_ + "/sdl";
     // Both runs start from the end-to-end run's registry file (its fixed
     // "Random" seed), each in a folder of its own for its shots.
