@@ -48,6 +48,7 @@
 #include "nubrane_player.h"
 #include "nubrane_scene.h"
 
+#include "bench_program_script.h"
 #include "bench_timing.h"
 
 namespace {
@@ -384,64 +385,9 @@ void BM_PathOnShippedLevel(benchmark::State& state, size_t which) {
   state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
 
-// The program with the end-to-end script, as the ctest runs it (its trace
-// file, its screenshots, the script's first registry file with the fixed
-// "Random" seed); the counters say how many times faster than real time it
-// goes through the virtual time the script covers, on the mean run and on
-// the quickest. The bare run leaves out the trace file and the screenshots:
-// the difference is what writing them costs.
+// The program with the end-to-end script (see RunProgramScript).
 void RunE2EScript(benchmark::State& state, bool bare) {
-  const std::string work = bare ? "/tmp/vt-bench-nubrane-e2e-bare" : "/tmp/vt-bench-nubrane-e2e";
-  const std::string folder = std::string(VT_SOURCE_DIR) + "/games/Nubrane/e2e";
-  std::string script = folder + "/script.txt";
-  // The last line's time is what the script covers.
-  DWORD covered = 0;
-  std::string kept;
-  if (FILE* f = fopen(script.c_str(), "r")) {
-    char line[512];
-    while (fgets(line, sizeof line, f)) {
-      const DWORD t = DWORD(strtoul(line, nullptr, 10));
-      if (line[0] >= '0' && line[0] <= '9' && t > covered) covered = t;
-      if (!strstr(line, " shot ")) kept += line;
-    }
-    fclose(f);
-  }
-  std::filesystem::remove_all(work);
-  std::filesystem::create_directories(work);
-  if (bare) {
-    script = work + "/script.txt";
-    if (FILE* f = fopen(script.c_str(), "w")) {
-      fputs(kept.c_str(), f);
-      fclose(f);
-    }
-  }
-  const std::string trace = bare ? std::string() : " VANTOREL_TRACE=" + work + "/run/trace.txt";
-  double seconds = 0, best = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::remove_all(work + "/run");
-    std::filesystem::create_directories(work + "/run");
-    std::filesystem::copy_file(folder + "/registry.reg", work + "/run/registry.reg");
-    state.ResumeTiming();
-    const std::string cmd = "cd " + work + "/run && env -u VANTOREL_INSTANCE_DIR -u VANTOREL_DISPLAY" +
-                            " VANTOREL_BACKEND=headless VANTOREL_SCRIPT=" + script + trace +
-                            " VANTOREL_REGISTRY=" + work + "/run/registry.reg " + VT_BIN_DIR + "/Nubrane > /dev/null 2>&1";
-    const auto t0 = std::chrono::steady_clock::now();
-    const int rc = std::system(cmd.c_str());
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    seconds += took;
-    if (best == 0 || took < best) best = took;
-    if (rc != 0) {
-      state.SkipWithError("the program did not end with status 0");
-      break;
-    }
-  }
-  std::filesystem::remove_all(work);
-  // On the mean run, and on the quickest (the one a busy machine disturbed least).
-  if (state.iterations() && seconds > 0) {
-    state.counters["x_real_time"] = double(covered) / 1000.0 / (seconds / double(state.iterations()));
-    state.counters["x_real_time_best"] = double(covered) / 1000.0 / best;
-  }
+  RunProgramScript(state, "Nubrane", bare);
 }
 
 // The program's start and end alone: headless, with a script that quits at
