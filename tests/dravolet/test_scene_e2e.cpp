@@ -48,9 +48,9 @@
 #include "dravolet_player.h"
 #include "dravolet_scene.h"
 #include "lane_object.h"
-#include "png_file.h"
 #include "program_run.h"
 #include "program_sounds.h"
+#include "shot_pixels.h"
 #include "test_sandbox.h"
 #include "traveller.h"
 
@@ -80,10 +80,7 @@ bool RunDravolet(const fs::path& script, const fs::path& dir, ProgramRun* run) {
 
 // Writes lines as a script beside a copy of the run's first registry file.
 fs::path WriteScript(const fs::path& dir, const std::string& name, const std::string& lines) {
-  fs::create_directories(dir);
-  fs::copy_file(kE2e / "registry.reg", dir / "registry.reg", fs::copy_options::overwrite_existing);
-  std::ofstream(dir / name) << lines;
-  return dir / name;
+  return vttest::WriteScript(dir, name, lines, kE2e / "registry.reg");
 }
 
 TEST(DravoletProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
@@ -93,22 +90,12 @@ TEST(DravoletProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
   ASSERT_TRUE(RunDravolet(kScript, base / "a", &a)) << ReadFile(base / "a" / "out.txt");
   ASSERT_TRUE(RunDravolet(kScript, base / "b", &b)) << ReadFile(base / "b" / "out.txt");
 
-  std::vector<std::string> shots;
-  for (const vttest::TraceLine& line : a.trace) {
-    EXPECT_NE(line.text.rfind("msgbox", 0), 0u) << line.text;
-    if (line.text.rfind("shot ", 0) == 0) shots.push_back(line.text.substr(5));
-  }
+  EXPECT_EQ(vttest::TraceTexts(a, "msgbox"), std::vector<std::string>{});
+  const std::vector<std::string> shots = vttest::TraceTexts(a, "shot ");
   EXPECT_EQ(shots.size(), vttest::ScriptShots(kScript).size()) << "every shot was taken";
-  for (const std::string& shot : shots) {
-    const std::string one = ReadFile(a.dir / shot), two = ReadFile(b.dir / shot);
-    EXPECT_FALSE(one.empty()) << shot;
-    EXPECT_TRUE(one == two) << shot << " differs between the runs";
-  }
+  EXPECT_EQ(vttest::ShotsDifferBetween(a, b, shots), "");
   // The close the script asks for is the run's end (the shell's last words aside).
-  size_t last = a.trace.size();
-  while (last > 0 && a.trace[last - 1].text.rfind("shell ", 0) == 0) last--;
-  ASSERT_GT(last, 0u);
-  EXPECT_EQ(a.trace[last - 1].text, "quit");
+  EXPECT_EQ(vttest::LastTraceText(a, {"shell "}), "quit");
 
   const std::string reg = ReadFile(a.dir / "registry.reg");
   EXPECT_EQ(reg, ReadFile(b.dir / "registry.reg"));
@@ -140,9 +127,7 @@ TEST(DravoletProgramTest, HelpOpensTheRulesPageAndATapAndEscapeLeaveTheIntroAsIt
   const fs::path base = Base("intro");
   ProgramRun run, still;
   ASSERT_TRUE(RunDravolet(kScript, base / "full", &run)) << ReadFile(base / "full" / "out.txt");
-  std::vector<std::string> helps;
-  for (const vttest::TraceLine& line : run.trace)
-    if (line.text.rfind("help ", 0) == 0) helps.push_back(line.text.substr(5));
+  const std::vector<std::string> helps = vttest::TraceTexts(run, "help ");
   ASSERT_EQ(helps.size(), 1u);
   EXPECT_EQ(helps[0], "Dravolet.HTM");
   const std::string page = ReadFile(fs::path(VT_BIN_DIR) / helps[0]);
@@ -151,27 +136,13 @@ TEST(DravoletProgramTest, HelpOpensTheRulesPageAndATapAndEscapeLeaveTheIntroAsIt
 
   // The script up to the first step, without the tap and the Escape.
   constexpr unsigned long kUntil = 9000;
-  std::string lines;
   int left = 0;
-  for (const std::string& line : vttest::Lines(ReadFile(kScript))) {
-    const unsigned long at = std::strtoul(line.c_str(), nullptr, 10);
-    if (line.empty() || line[0] == '#' || at >= kUntil) continue;
-    if (line.find(" tap ") != std::string::npos || line.find("key press ESCAPE") != std::string::npos) {
-      left++;
-      continue;
-    }
-    lines += line + "\n";
-  }
+  std::string lines = vttest::ScriptBefore(kScript, kUntil, {" tap ", "key press ESCAPE"}, &left);
   ASSERT_EQ(left, 2) << "the script's tap and Escape";
   lines += std::to_string(kUntil) + " quit\n";
   ASSERT_TRUE(RunDravolet(WriteScript(base / "s", "still.txt", lines), base / "still", &still))
       << ReadFile(base / "still" / "out.txt");
-  std::vector<std::string> want, got;
-  for (const vttest::TraceLine& l : run.trace)
-    if (l.at < kUntil && l.text.rfind("present ", 0) != 0) want.push_back(std::to_string(l.at) + " " + l.text);
-  for (const vttest::TraceLine& l : still.trace)
-    if (l.at < kUntil && l.text.rfind("present ", 0) != 0) got.push_back(std::to_string(l.at) + " " + l.text);
-  EXPECT_EQ(got, want);
+  EXPECT_EQ(vttest::TraceBefore(still, kUntil), vttest::TraceBefore(run, kUntil));
   for (const char* shot : {"intro.png", "intro_still.png"})
     EXPECT_TRUE(ReadFile(run.dir / shot) == ReadFile(still.dir / shot)) << shot;
   // The intro picture still shows when the tap and Escape are long past.
@@ -280,15 +251,11 @@ TEST(DravoletProgramTest, EachNamedSoundPlaysInThePhaseThatMakesIt) {
 // ---- the shots ----
 
 // A shot's pixels (0xRRGGBB, rows from the top).
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<unsigned> px;
-  unsigned At(int x, int y) const { return px[size_t(y) * size_t(width) + size_t(x)]; }
-};
+using vttest::Shot;
 
 Shot Load(const fs::path& file) {
   Shot s;
-  EXPECT_TRUE(vttest::ReadPng(file.string(), &s.width, &s.height, &s.px)) << file;
+  EXPECT_TRUE(vttest::LoadShot(file.string(), &s)) << file;
   return s;
 }
 

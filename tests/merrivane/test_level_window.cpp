@@ -215,22 +215,12 @@ TEST(MerrivaneLevelProgramTest, TheLevelIsWonTheSameTwiceAndTheShotsShowThePlay)
   ASSERT_TRUE(RunMerrivane(base / "a", &a)) << ReadFile(base / "a" / "out.txt");
   ASSERT_TRUE(RunMerrivane(base / "b", &b)) << ReadFile(base / "b" / "out.txt");
 
-  std::vector<std::string> shots;
-  for (const vttest::TraceLine& line : a.trace) {
-    EXPECT_NE(line.text.rfind("msgbox", 0), 0u) << line.text;
-    if (line.text.rfind("shot ", 0) == 0) shots.push_back(line.text.substr(5));
-  }
+  EXPECT_EQ(vttest::TraceTexts(a, "msgbox"), std::vector<std::string>{});
+  const std::vector<std::string> shots = vttest::TraceTexts(a, "shot ");
   EXPECT_EQ(shots.size(), vttest::ScriptShots(kScript).size()) << "every shot was taken";
-  for (const std::string& shot : shots) {
-    const std::string one = ReadFile(a.dir / shot), two = ReadFile(b.dir / shot);
-    EXPECT_FALSE(one.empty()) << shot;
-    EXPECT_TRUE(one == two) << shot << " differs between the runs";
-  }
-  size_t last = a.trace.size();
+  EXPECT_EQ(vttest::ShotsDifferBetween(a, b, shots), "");
   // (The close's own words after it: the shell's, the music stopped.)
-  while (last > 0 && (a.trace[last - 1].text.rfind("shell ", 0) == 0 || a.trace[last - 1].text == "sound stop")) last--;
-  ASSERT_GT(last, 0u);
-  EXPECT_EQ(a.trace[last - 1].text, "quit");
+  EXPECT_EQ(vttest::LastTraceText(a, {"shell ", "sound stop"}), "quit");
 
   // The first trap: the runner on (4,11) beside the hole it dug at (5,12),
   // the guard down in it (the view at the board's left edge).

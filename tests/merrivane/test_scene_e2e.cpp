@@ -246,22 +246,12 @@ TEST(MerrivaneProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
   ASSERT_TRUE(RunMerrivane(kScript, base / "a", &a)) << ReadFile(base / "a" / "out.txt");
   ASSERT_TRUE(RunMerrivane(kScript, base / "b", &b)) << ReadFile(base / "b" / "out.txt");
 
-  std::vector<std::string> shots;
-  for (const vttest::TraceLine& line : a.trace) {
-    EXPECT_NE(line.text.rfind("msgbox", 0), 0u) << line.text;
-    if (line.text.rfind("shot ", 0) == 0) shots.push_back(line.text.substr(5));
-  }
+  EXPECT_EQ(vttest::TraceTexts(a, "msgbox"), std::vector<std::string>{});
+  const std::vector<std::string> shots = vttest::TraceTexts(a, "shot ");
   EXPECT_EQ(shots.size(), vttest::ScriptShots(kScript).size()) << "every shot was taken";
-  for (const std::string& shot : shots) {
-    const std::string one = ReadFile(a.dir / shot), two = ReadFile(b.dir / shot);
-    EXPECT_FALSE(one.empty()) << shot;
-    EXPECT_TRUE(one == two) << shot << " differs between the runs";
-  }
+  EXPECT_EQ(vttest::ShotsDifferBetween(a, b, shots), "");
   // The close the script asks for is the run's end (the shell's last words aside).
-  size_t last = a.trace.size();
-  while (last > 0 && a.trace[last - 1].text.rfind("shell ", 0) == 0) last--;
-  ASSERT_GT(last, 0u);
-  EXPECT_EQ(a.trace[last - 1].text, "quit");
+  EXPECT_EQ(vttest::LastTraceText(a, {"shell "}), "quit");
 
   const std::string reg = ReadFile(a.dir / "registry.reg");
   EXPECT_EQ(reg, ReadFile(b.dir / "registry.reg"));
@@ -293,9 +283,7 @@ TEST(MerrivaneProgramTest, HelpOpensTheRulesPageAndTheTapsAndEscapeLeaveTheIntro
   const fs::path base = Base("intro");
   ProgramRun run, still;
   ASSERT_TRUE(RunMerrivane(kScript, base / "full", &run)) << ReadFile(base / "full" / "out.txt");
-  std::vector<std::string> helps;
-  for (const vttest::TraceLine& line : run.trace)
-    if (line.text.rfind("help ", 0) == 0) helps.push_back(line.text.substr(5));
+  const std::vector<std::string> helps = vttest::TraceTexts(run, "help ");
   ASSERT_EQ(helps.size(), 1u);
   EXPECT_EQ(helps[0], "Merrivane.HTM");
   const std::string page = ReadFile(fs::path(VT_BIN_DIR) / helps[0]);
@@ -304,29 +292,14 @@ TEST(MerrivaneProgramTest, HelpOpensTheRulesPageAndTheTapsAndEscapeLeaveTheIntro
 
   // The script up to the first shot of play, without the taps and the Escape.
   constexpr unsigned long kUntil = 12000;
-  std::string lines;
   int left = 0;
-  for (const std::string& line : vttest::Lines(ReadFile(kScript))) {
-    const unsigned long at = std::strtoul(line.c_str(), nullptr, 10);
-    if (line.empty() || line[0] == '#' || at >= kUntil) continue;
-    if (line.find(" tap ") != std::string::npos || line.find("key press ESCAPE") != std::string::npos) {
-      left++;
-      continue;
-    }
-    lines += line + "\n";
-  }
+  std::string lines = vttest::ScriptBefore(kScript, kUntil, {" tap ", "key press ESCAPE"}, &left);
   ASSERT_EQ(left, 3) << "the script's double tap and Escape";
   lines += std::to_string(kUntil) + " quit\n";
-  fs::create_directories(base / "s");
-  fs::copy_file(kE2e / "registry.reg", base / "s" / "registry.reg", fs::copy_options::overwrite_existing);
-  std::ofstream(base / "s" / "still.txt") << lines;
-  ASSERT_TRUE(RunMerrivane(base / "s" / "still.txt", base / "still", &still)) << ReadFile(base / "still" / "out.txt");
-  std::vector<std::string> want, got;
-  for (const vttest::TraceLine& l : run.trace)
-    if (l.at < kUntil && l.text.rfind("present ", 0) != 0) want.push_back(std::to_string(l.at) + " " + l.text);
-  for (const vttest::TraceLine& l : still.trace)
-    if (l.at < kUntil && l.text.rfind("present ", 0) != 0) got.push_back(std::to_string(l.at) + " " + l.text);
-  EXPECT_EQ(got, want);
+  ASSERT_TRUE(RunMerrivane(vttest::WriteScript(base / "s", "still.txt", lines, kE2e / "registry.reg"), base / "still",
+                           &still))
+      << ReadFile(base / "still" / "out.txt");
+  EXPECT_EQ(vttest::TraceBefore(still, kUntil), vttest::TraceBefore(run, kUntil));
   for (const char* shot : {"intro.png", "intro_still.png"})
     EXPECT_TRUE(ReadFile(run.dir / shot) == ReadFile(still.dir / shot)) << shot;
   fs::remove_all(base);

@@ -94,6 +94,82 @@ struct ProgramRun {
   }
 };
 
+// The texts of a run's trace lines that start with prefix, the prefix cut off.
+inline std::vector<std::string> TraceTexts(const ProgramRun& run, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const TraceLine& line : run.trace)
+    if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text.substr(prefix.size()));
+  return out;
+}
+
+// The text of the run's last trace line that does not start with one of the
+// afterwords (what a program says after its close); "" with none.
+inline std::string LastTraceText(const ProgramRun& run, const std::vector<std::string>& afterwords) {
+  for (size_t last = run.trace.size(); last > 0; last--) {
+    const std::string& text = run.trace[last - 1].text;
+    bool after = false;
+    for (const std::string& word : afterwords) after = after || text.rfind(word, 0) == 0;
+    if (!after) return text;
+  }
+  return "";
+}
+
+// "" when each of the shots is in the folders of both runs with the same
+// bytes; otherwise a line for each shot missing from the first run or
+// differing between the runs.
+inline std::string ShotsDifferBetween(const ProgramRun& a, const ProgramRun& b, const std::vector<std::string>& shots) {
+  std::string out;
+  for (const std::string& shot : shots) {
+    const std::string one = ReadFile(a.dir / shot), two = ReadFile(b.dir / shot);
+    if (one.empty())
+      out += shot + " was not taken\n";
+    else if (one != two)
+      out += shot + " differs between the runs\n";
+  }
+  return out;
+}
+
+// The run's trace lines before the virtual time until, each as "time text",
+// the presented rectangles left out.
+inline std::vector<std::string> TraceBefore(const ProgramRun& run, unsigned long until) {
+  std::vector<std::string> out;
+  for (const TraceLine& l : run.trace)
+    if (l.at < until && l.text.rfind("present ", 0) != 0) out.push_back(std::to_string(l.at) + " " + l.text);
+  return out;
+}
+
+// The lines of a script before the virtual time until, without its comments
+// and blank lines and without the lines that hold one of drop (their count
+// in dropped).
+inline std::string ScriptBefore(const std::filesystem::path& script, unsigned long until,
+                                const std::vector<std::string>& drop, int* dropped) {
+  std::string lines;
+  *dropped = 0;
+  for (const std::string& line : Lines(ReadFile(script))) {
+    const unsigned long at = std::strtoul(line.c_str(), nullptr, 10);
+    if (line.empty() || line[0] == '#' || at >= until) continue;
+    bool dropIt = false;
+    for (const std::string& d : drop) dropIt = dropIt || line.find(d) != std::string::npos;
+    if (dropIt) {
+      ++*dropped;
+      continue;
+    }
+    lines += line + "\n";
+  }
+  return lines;
+}
+
+// Writes lines as the script name in dir beside a copy of the registry file
+// seed (a run's first registry file); answers the script's path.
+inline std::filesystem::path WriteScript(const std::filesystem::path& dir, const std::string& name,
+                                         const std::string& lines, const std::filesystem::path& seed) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir);
+  fs::copy_file(seed, dir / "registry.reg", fs::copy_options::overwrite_existing);
+  std::ofstream(dir / name) << lines;
+  return dir / name;
+}
+
 #ifdef VT_BIN_DIR
 // Runs the program of the bin folder headless with script in a fresh folder
 // dir (its shots, trace.txt, registry.reg and out.txt land there); the
