@@ -6,12 +6,6 @@
 // stay flat after the first level: no pool, spawner or tile picture is
 // rebuilt and kept at every level start. The seed (the input's and the
 // game's own draws) is printed.
-#include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's runtime (its interface header is not installed
-// with every compiler).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 #include <telbor/dialog.h>
 #include <telbor/sprite.h>
 #include <telbor/tree.h>
@@ -22,40 +16,11 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <random>
 
 #include "scene_fixture.h"
+#include "scene_tree.h"
 #include "title_run.h"
 
 namespace dravolet_scene_test {
 namespace {
-
-UINT CountNodes(CTreeNode* node) {
-  UINT n = 0;
-  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext()) n += 1 + CountNodes(c);
-  return n;
-}
-
-// The bytes in use on the heap (under the address sanitizer, its own
-// allocator's count: the C library's figures stay empty there).
-size_t HeapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
-
-UINT ElementCount() { return pScene && pScene->GetRoot() ? CountNodes(pScene->GetRoot()) : 0; }
-
-// The bounds of the first dialog open under node, in screen terms.
-bool DialogBox(CTreeNode* node, RECT* out) {
-  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext()) {
-    if (CEDialog* d = dynamic_cast<CEDialog*>(c)) {
-      *out = *static_cast<CDrawObj*>(d)->GetBounds();
-      return true;
-    }
-    if (DialogBox(c, out)) return true;
-  }
-  return false;
-}
 
 class DravoletRandomInputTest : public DravoletSceneTest {};
 
@@ -90,7 +55,6 @@ TEST_F(DravoletRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
       ASSERT_TRUE(RunToPlay()) << "seed " << seed;
     }
     const int what = pick(0, 99);
-    RECT box;
     if (what < 35) {
       vt::headless::KeyPress(arrows[pick(0, 3)]);
     } else if (what < 45) {  // held over a few steps
@@ -106,8 +70,8 @@ TEST_F(DravoletRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
     } else if (what < 82) {  // the flag
       if (CEDrawSprite* flag = Controller() ? Controller()->GetGiveUpButton() : nullptr)
         tapIn(*static_cast<CDrawObj*>(flag)->GetBounds());
-    } else if (DialogBox(pScene ? pScene->GetRoot() : nullptr, &box)) {
-      tapIn(box);
+    } else if (CEDialog* d = vttest::FirstInTree<CEDialog>(pScene ? pScene->GetRoot() : nullptr)) {
+      tapIn(*static_cast<CDrawObj*>(d)->GetBounds());
     } else {
       vt::headless::Tap(pick(0, 239), pick(0, 319));
     }
@@ -120,8 +84,8 @@ TEST_F(DravoletRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
     if (now && !playing) levels++;
     playing = now;
     if (int(vt::headless::Now() - nextSample) >= 0) {
-      elements.push_back(ElementCount());
-      heap.push_back(HeapInUse());
+      elements.push_back(vttest::SceneElementCount());
+      heap.push_back(vttest::HeapInUse());
       nextSample += 5 * 60 * 1000;
     }
   }
