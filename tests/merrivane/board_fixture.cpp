@@ -80,33 +80,12 @@ void BoardTest::TearDown() {
   sandbox.Close();
 }
 
-int BoardTest::TypeOf(char c) {
-  switch (c) {
-    case '.': return ml::TILE_EMPTY;
-    case '#': return ml::TILE_BLOCK;
-    case '=': return ml::TILE_BRICK;
-    case '|': return ml::TILE_LADDER_UPDOWN;
-    case 'H': return ml::TILE_LADDER;
-    case 'E': return ml::TILE_EXIT_LADDER;
-    case '-': return ml::TILE_ROPE;
-    case '~': return ml::TILE_EXIT_ROPE;
-    case '*': return ml::TILE_DECORATION;
-    case '$': return ml::TILE_ITEM;
-    case 'R': return ml::TILE_RUNNER;
-    case 'X': return ml::TILE_ENEMY;
-    case 'h': return ml::TILE_HIDE_SPOT;
-    case 'r': return ml::TILE_HIDE_REFUSING;
-    case '@': return ml::TILE_SOLID_HIDDEN;
-    default: return -1;
-  }
-}
-
 Bytes BoardTest::Cells(const std::vector<std::string>& rows) {
   Bytes cells;
   for (const std::string& r : rows) {
     EXPECT_EQ(int(r.size()), ml::kCols) << r;
     for (char c : r) {
-      const int t = TypeOf(c);
+      const int t = ml::TileTypeOfChar(c);
       EXPECT_GE(t, 0) << "grid character " << c;
       cells.push_back(uint8_t(t < 0 ? 0 : t));
     }

@@ -54,8 +54,6 @@ class BoardTest : public ::testing::Test {
   void TearDown() override;
 
  public:
-  // The tile type of a grid character (the content's legend), -1 for none.
-  static int TypeOf(char c);
   // The cell bytes of a grid of up to 15 rows of 20 characters (fewer rows:
   // fewer cell bytes).
   static Bytes Cells(const std::vector<std::string>& rows);

@@ -14,28 +14,6 @@ namespace ml = merrivane_level;
 using ml::kCols;
 using ml::kRows;
 
-// The tile type of a cell character; -1 for none.
-int TypeOf(char c) {
-  switch (c) {
-    case '.': return ml::TILE_EMPTY;
-    case '#': return ml::TILE_BLOCK;
-    case '=': return ml::TILE_BRICK;
-    case '|': return ml::TILE_LADDER_UPDOWN;
-    case 'H': return ml::TILE_LADDER;
-    case 'E': return ml::TILE_EXIT_LADDER;
-    case '-': return ml::TILE_ROPE;
-    case '~': return ml::TILE_EXIT_ROPE;
-    case '*': return ml::TILE_DECORATION;
-    case '$': return ml::TILE_ITEM;
-    case 'R': return ml::TILE_RUNNER;
-    case 'X': return ml::TILE_ENEMY;
-    case 'h': return ml::TILE_HIDE_SPOT;
-    case 'r': return ml::TILE_HIDE_REFUSING;
-    case '@': return ml::TILE_SOLID_HIDDEN;
-    default: return -1;
-  }
-}
-
 // The movement flags of a type as the board gives them (hidden types as
 // empty unless revealed).
 uint32_t FlagsOf(int type, bool revealed) {
@@ -146,7 +124,7 @@ bool ParseLevel(const std::string& name, const std::string& text, Level* out, st
       return false;
     }
     for (size_t c = 0; c < row.size(); c++) {
-      const int t = TypeOf(row[c]);
+      const int t = ml::TileTypeOfChar(row[c]);
       if (t < 0) {
         *error = name + ":" + std::to_string(lineNo) + ":" + std::to_string(c + 1) + ": unknown cell '" +
                  std::string(1, row[c]) + "'";

@@ -240,6 +240,29 @@ inline bool ReadLevel(int member, const uint8_t* map, size_t mapSize, const uint
   return true;
 }
 
+// The tile type a character stands for in a map drawn as text rows (the
+// shipped maps' sources, the tests' boards); -1 for none.
+inline int TileTypeOfChar(char c) {
+  switch (c) {
+    case '.': return TILE_EMPTY;
+    case '#': return TILE_BLOCK;
+    case '=': return TILE_BRICK;
+    case '|': return TILE_LADDER_UPDOWN;
+    case 'H': return TILE_LADDER;
+    case 'E': return TILE_EXIT_LADDER;
+    case '-': return TILE_ROPE;
+    case '~': return TILE_EXIT_ROPE;
+    case '*': return TILE_DECORATION;
+    case '$': return TILE_ITEM;
+    case 'R': return TILE_RUNNER;
+    case 'X': return TILE_ENEMY;
+    case 'h': return TILE_HIDE_SPOT;
+    case 'r': return TILE_HIDE_REFUSING;
+    case '@': return TILE_SOLID_HIDDEN;
+    default: return -1;
+  }
+}
+
 // The map writer: the 32-byte head (the unread words 0, the limit, the cell
 // bytes at offset 32 and their count), then the cells as given, whatever
 // they are: the reader decides what it takes.
