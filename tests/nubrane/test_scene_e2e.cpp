@@ -28,10 +28,13 @@ struct ProgramRun {
   std::vector<std::string> trace;
 };
 
+const fs::path kScript = fs::path(__FILE__).parent_path() / "../../games/Nubrane/e2e/script.txt";
+
+bool RunProgram(const fs::path& dir, vttest::ProgramRun* run) { return vttest::RunProgram("Nubrane", kScript, dir, run); }
+
 bool RunProgram(const fs::path& dir, ProgramRun* run) {
-  const fs::path script = fs::path(__FILE__).parent_path() / "../../games/Nubrane/e2e/script.txt";
   vttest::ProgramRun r;
-  if (!vttest::RunProgram("Nubrane", script, dir, &r)) return false;
+  if (!RunProgram(dir, &r)) return false;
   run->dir = r.dir;
   for (const vttest::TraceLine& line : r.trace) run->trace.push_back(line.text);
   return true;
@@ -40,22 +43,15 @@ bool RunProgram(const fs::path& dir, ProgramRun* run) {
 TEST(NubraneProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
   if (!fs::exists(fs::path(VT_BIN_DIR) / "Nubrane")) GTEST_SKIP() << "the program is not built";
   const fs::path base = fs::temp_directory_path() / ("vt-nubrane-e2e-" + std::to_string(getpid()));
-  ProgramRun a, b;
+  vttest::ProgramRun a, b;
   ASSERT_TRUE(RunProgram(base / "a", &a)) << ReadFile(base / "a" / "out.txt");
   ASSERT_TRUE(RunProgram(base / "b", &b)) << ReadFile(base / "b" / "out.txt");
 
-  std::vector<std::string> shots;
-  for (const std::string& line : a.trace) {
-    EXPECT_NE(line.rfind("msgbox", 0), 0u) << line;
-    if (line.rfind("shot ", 0) == 0) shots.push_back(line.substr(5));
-  }
+  EXPECT_EQ(vttest::TraceTexts(a, "msgbox"), std::vector<std::string>{});
+  const std::vector<std::string> shots = vttest::TraceTexts(a, "shot ");
   ASSERT_GE(shots.size(), 12u);
-  for (const std::string& shot : shots) {
-    const std::string one = ReadFile(a.dir / shot), two = ReadFile(b.dir / shot);
-    EXPECT_FALSE(one.empty()) << shot;
-    EXPECT_TRUE(one == two) << shot << " differs between the runs";
-  }
-  EXPECT_EQ(a.trace.back().rfind("shell fullscreen", 0) == 0 ? a.trace[a.trace.size() - 2] : a.trace.back(), "quit");
+  EXPECT_EQ(vttest::ShotsDifferBetween(a, b, shots), "");
+  EXPECT_EQ(vttest::LastTraceText(a, {"shell fullscreen"}), "quit");
 
   const std::string reg = ReadFile(a.dir / "registry.reg");
   EXPECT_EQ(reg, ReadFile(b.dir / "registry.reg"));
@@ -84,11 +80,9 @@ TEST(NubraneProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
 TEST(NubraneProgramTest, HelpOpensTheRulesPageBesideTheProgram) {
   if (!fs::exists(fs::path(VT_BIN_DIR) / "Nubrane")) GTEST_SKIP() << "the program is not built";
   const fs::path base = fs::temp_directory_path() / ("vt-nubrane-help-" + std::to_string(getpid()));
-  ProgramRun run;
+  vttest::ProgramRun run;
   ASSERT_TRUE(RunProgram(base, &run)) << ReadFile(base / "out.txt");
-  std::vector<std::string> helps;
-  for (const std::string& line : run.trace)
-    if (line.rfind("help ", 0) == 0) helps.push_back(line.substr(5));
+  const std::vector<std::string> helps = vttest::TraceTexts(run, "help ");
   ASSERT_EQ(helps.size(), 1u);
   EXPECT_EQ(helps[0], "Nubrane.HTM");
   const std::string page = ReadFile(fs::path(VT_BIN_DIR) / helps[0]);
