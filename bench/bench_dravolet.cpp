@@ -41,24 +41,13 @@
 #include "level_format.h"
 #include "traveller.h"
 
+#include "bench_game_title.h"
 #include "bench_program_script.h"
 #include "bench_timing.h"
 
 namespace {
 
 constexpr DWORD kFrame = 16;  // ms of virtual time per frame
-
-std::u16string Handheld(const std::string& host) {
-  WCHAR path[MAX_PATH];
-  if (!VtHandheldPath(host.c_str(), path, MAX_PATH)) return u"";
-  return path;
-}
-
-void Copy(WCHAR* to, size_t room, const std::u16string& from) {
-  size_t i = 0;
-  for (; i < from.size() && i + 1 < room; i++) to[i] = from[i];
-  to[i] = 0;
-}
 
 // A quiet town of 12 x 30: the five houses on the top row, pavements
 // everywhere else, each row opened by a blocked cell (nothing runs).
@@ -98,14 +87,7 @@ class Game {
       store->Release();
     }
     CGameSceneEx::ResetFirstPrompt();
-    def.cbSize = CTitle::TITLEDEF_SIZE;
-    Copy(def.szTitle, 128, u"Dravolet");
-    def.pfnCreateScene = CreateScene;
-    Copy(def.szDataStore, 255, u"Software\\Quenlow\\Vantorel");
-    Copy(def.szSearchPath, 261, Handheld(dir) + u";" + Handheld(VT_BIN_DIR));
-    def.nIcon = 1;
-    def.nDisplayWidth = 800;
-    def.nDisplayHeight = 600;
+    FillGameTitleDef(&def, u"Dravolet", CreateScene, dir);
     title = new CGameTitle(def);
     if (!title->InitTitle(NULL, FALSE) || !pScene) return;
     RunToTraveller();

@@ -44,6 +44,7 @@
 #include "merrivane_scene.h"
 #include "runner.h"
 
+#include "bench_game_title.h"
 #include "bench_program_script.h"
 #include "bench_timing.h"
 
@@ -51,18 +52,6 @@ namespace {
 
 constexpr DWORD kFrame = 16;  // ms of virtual time per frame
 constexpr int kBusiestLevel = 12;
-
-std::u16string Handheld(const std::string& host) {
-  WCHAR path[MAX_PATH];
-  if (!VtHandheldPath(host.c_str(), path, MAX_PATH)) return u"";
-  return path;
-}
-
-void Copy(WCHAR* to, size_t room, const std::u16string& from) {
-  size_t i = 0;
-  for (; i < from.size() && i + 1 < room; i++) to[i] = from[i];
-  to[i] = 0;
-}
 
 // A quiet map: a brick floor under the runner, one gem and a hidden exit
 // ladder; no enemies, no spots.
@@ -105,14 +94,7 @@ class Game {
       store->Release();
     }
     CGameSceneEx::ResetFirstPrompt();
-    def.cbSize = CTitle::TITLEDEF_SIZE;
-    Copy(def.szTitle, 128, u"Merrivane");
-    def.pfnCreateScene = CreateScene;
-    Copy(def.szDataStore, 255, u"Software\\Quenlow\\Vantorel");
-    Copy(def.szSearchPath, 261, Handheld(dir) + u";" + Handheld(VT_BIN_DIR));
-    def.nIcon = 1;
-    def.nDisplayWidth = 800;
-    def.nDisplayHeight = 600;
+    FillGameTitleDef(&def, u"Merrivane", CreateScene, dir);
     title = new CGameTitle(def);
     if (!title->InitTitle(NULL, FALSE) || !pScene) return;
     for (int i = 0; i < 6000 && !Playing(); i++) Frame();

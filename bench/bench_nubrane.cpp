@@ -48,6 +48,7 @@
 #include "nubrane_player.h"
 #include "nubrane_scene.h"
 
+#include "bench_game_title.h"
 #include "bench_program_script.h"
 #include "bench_timing.h"
 
@@ -55,18 +56,6 @@ namespace {
 
 constexpr int kSize = 40;
 constexpr DWORD kFrame = 16;  // ms of virtual time per frame
-
-std::u16string Handheld(const std::string& host) {
-  WCHAR path[MAX_PATH];
-  if (!VtHandheldPath(host.c_str(), path, MAX_PATH)) return u"";
-  return path;
-}
-
-void Copy(WCHAR* to, size_t room, const std::u16string& from) {
-  size_t i = 0;
-  for (; i < from.size() && i + 1 < room; i++) to[i] = from[i];
-  to[i] = 0;
-}
 
 // A 40 x 40 office: walls round it and across it with doors, pieces along
 // the walls, the hero in the middle.
@@ -123,14 +112,7 @@ class Game {
     store->SetDataString(u"LevelPack", u"Bench.LVL");
     store->Release();
     CGameSceneEx::ResetFirstPrompt();
-    def.cbSize = CTitle::TITLEDEF_SIZE;
-    Copy(def.szTitle, 128, u"Nubrane");
-    def.pfnCreateScene = CreateScene;
-    Copy(def.szDataStore, 255, u"Software\\Quenlow\\Vantorel");
-    Copy(def.szSearchPath, 261, Handheld(dir) + u";" + Handheld(VT_BIN_DIR));
-    def.nIcon = 1;
-    def.nDisplayWidth = 800;
-    def.nDisplayHeight = 600;
+    FillGameTitleDef(&def, u"Nubrane", CreateScene, dir);
     title = new CGameTitle(def);
     if (!title->InitTitle(NULL, FALSE) || !pScene) return;
     for (int i = 0; i < 6000 && !Playing(); i++) Frame();
