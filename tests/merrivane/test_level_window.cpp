@@ -37,6 +37,7 @@
 #include "shot_pixels.h"
 #include "runner.h"
 #include "test_sandbox.h"
+#include "title_run.h"
 
 namespace {
 
@@ -145,20 +146,8 @@ CScene* CreateLoggedScene(LPARAM) { return new LoggedScene; }
 // *status: the title's exit status.
 void RunInProcess(RunLog* log, int* status, vttest::Sandbox* sandbox) {
   ASSERT_TRUE(sandbox->Open("vt-merrivane-level"));
-  fs::copy_file(kSeed, fs::path(sandbox->dir) / "registry.reg", fs::copy_options::overwrite_existing);
-  VtRegistryReload();
-  std::srand(0);
-  unsetenv("VANTOREL_INSTANCE_DIR");
-  std::string script;
-  for (std::string line : vttest::Lines(ReadFile(kScript))) {
-    if (const size_t shot = line.find(" shot "); shot != std::string::npos && line[0] != '#')
-      line.insert(shot + 6, sandbox->dir + "/");
-    script += line + "\n";
-  }
   std::string error;
-  ASSERT_TRUE(vt::headless::LoadScript(script.c_str(), &error)) << error;
-  vt::headless::SetAutoClose(true);
-  vt::headless::ClearTrace();
+  ASSERT_TRUE(vttest::LoadScriptInProcess(kScript, kSeed, sandbox->dir, &error)) << error;
   gLog = log;
   {
     CGameTitle title(GameTitleDef(u"Merrivane", CreateLoggedScene));

@@ -50,6 +50,7 @@
 #include "runner.h"
 #include "shot_pixels.h"
 #include "test_sandbox.h"
+#include "title_run.h"
 
 namespace {
 
@@ -185,20 +186,8 @@ CScene* CreateLoggedScene(LPARAM) { return new LoggedScene; }
 void RunInProcess(const fs::path& scriptFile, RunLog* log, int* status, const fs::path& shots = {}) {
   vttest::Sandbox sandbox;
   ASSERT_TRUE(sandbox.Open("vt-merrivane-inproc"));
-  fs::copy_file(kE2e / "registry.reg", fs::path(sandbox.dir) / "registry.reg", fs::copy_options::overwrite_existing);
-  VtRegistryReload();
-  std::srand(0);
-  unsetenv("VANTOREL_INSTANCE_DIR");
-  std::string script;
-  for (std::string line : vttest::Lines(ReadFile(scriptFile))) {
-    if (const size_t shot = line.find(" shot "); shot != std::string::npos && line[0] != '#')
-      line.insert(shot + 6, sandbox.dir + "/");
-    script += line + "\n";
-  }
   std::string error;
-  ASSERT_TRUE(vt::headless::LoadScript(script.c_str(), &error)) << error;
-  vt::headless::SetAutoClose(true);
-  vt::headless::ClearTrace();
+  ASSERT_TRUE(vttest::LoadScriptInProcess(scriptFile, kE2e / "registry.reg", sandbox.dir, &error)) << error;
   gLog = log;
   {
     CGameTitle title(GameTitleDef(u"Merrivane", CreateLoggedScene));

@@ -21,12 +21,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "handheld_path.h"
 #include "kvd_writer.h"
+#include "program_run.h"
 
 namespace vttest {
 
@@ -174,6 +177,35 @@ inline bool RunClockUntil(const std::function<bool()>& done, DWORD maxMs, DWORD 
   const DWORD end = vt::headless::Now() + maxMs;
   while (!done() && int(end - vt::headless::Now()) > 0) RunClock(step, step);
   return done();
+}
+
+// Readies a script's run on a game's title in this process as the program
+// runs it: the registry from a copy of seed (the run's first registry file)
+// in dir (a sandbox's folder), the generator seeded with 0, no
+// single-instance folder, the script loaded with its shots taken into dir,
+// the title closed when it ends and the trace cleared. FALSE (with what
+// failed) when the seed cannot be copied or the script does not load.
+inline bool LoadScriptInProcess(const std::filesystem::path& scriptFile, const std::filesystem::path& seed,
+                                const std::string& dir, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code failed;
+  if (!fs::copy_file(seed, fs::path(dir) / "registry.reg", fs::copy_options::overwrite_existing, failed)) {
+    *error = "cannot copy " + seed.string() + ": " + failed.message();
+    return false;
+  }
+  VtRegistryReload();
+  std::srand(0);
+  unsetenv("VANTOREL_INSTANCE_DIR");
+  std::string script;
+  for (std::string line : Lines(ReadFile(scriptFile))) {
+    if (const size_t shot = line.find(" shot "); shot != std::string::npos && line[0] != '#')
+      line.insert(shot + 6, dir + "/");
+    script += line + "\n";
+  }
+  if (!vt::headless::LoadScript(script.c_str(), error)) return false;
+  vt::headless::SetAutoClose(true);
+  vt::headless::ClearTrace();
+  return true;
 }
 
 // The texts of the message boxes shown since the last call (their answers
