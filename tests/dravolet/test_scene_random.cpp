@@ -83,7 +83,9 @@ TEST_F(DravoletRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
     const bool now = Scene() && Scene()->IsPlaying();
     if (now && !playing) levels++;
     playing = now;
-    if (int(vt::headless::Now() - nextSample) >= 0) {
+    // A sample counts the open scene's tree: when the input just left the
+    // scene, it waits until the scene is open again.
+    if (Scene() && int(vt::headless::Now() - nextSample) >= 0) {
       elements.push_back(vttest::SceneElementCount());
       heap.push_back(vttest::HeapInUse());
       nextSample += 5 * 60 * 1000;

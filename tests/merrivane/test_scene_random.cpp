@@ -115,7 +115,9 @@ TEST_F(MerrivaneRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
     // of the shipped maps (the one the player's level names).
     if (CMerrivanePlayer* p = Current(); p && gWorld.mapCount > 0 && pick(0, 7) == 0)
       p->SetPropertyValue(p->PLAYERPROP_LEVEL, pick(1, gWorld.mapCount));
-    if (int(vt::headless::Now() - nextSample) >= 0) {
+    // A sample counts the open scene's tree: when the input just left the
+    // scene, it waits until the scene is open again.
+    if (Scene() && int(vt::headless::Now() - nextSample) >= 0) {
       elements.push_back(vttest::SceneElementCount());
       heap.push_back(vttest::HeapInUse());
       nextSample += 5 * 60 * 1000;

@@ -68,7 +68,9 @@ TEST_F(RandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
     TakeSounds();
     // Keep a game going: lives back when the player runs out.
     if (CNubranePlayer* p = Current(); p && pick(0, 9) == 0) p->SetPropertyValue(p->PLAYERPROP_LIVES, 3);
-    if (int(vt::headless::Now() - nextSample) >= 0) {
+    // A sample counts the open scene's tree: when the input just left the
+    // scene, it waits until the scene is open again.
+    if (Scene() && int(vt::headless::Now() - nextSample) >= 0) {
       elements.push_back(ElementCount());
       heap.push_back(mallinfo2().uordblks);
       nextSample += 5 * 60 * 1000;
