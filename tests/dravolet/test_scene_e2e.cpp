@@ -153,17 +153,8 @@ TEST(DravoletProgramTest, HelpOpensTheRulesPageAndATapAndEscapeLeaveTheIntroAsIt
 
 // ---- the sounds of the run ----
 
-// A phase of the run: from one trace line to another (shots of the script,
-// "help"), the named sound heard there as often as the script makes it.
-struct NamedSound {
-  UINT id;
-  const char* what;
-  const char* from;
-  const char* to;
-  int times;  // -1: at least once
-};
-
-const NamedSound kNamedSounds[] = {
+// The phases of the run and the sounds heard in each.
+const std::vector<vttest::NamedSound> kNamedSounds = {
     // Seven turns: level 1's and six of level 2.
     {0x01850002, "minibus", "help Dravolet.HTM", "shot game_over.png", 7},
     {0x01850003, "step-out", "help Dravolet.HTM", "shot game_over.png", 7},
@@ -192,7 +183,7 @@ TEST(DravoletProgramTest, EachNamedSoundPlaysInThePhaseThatMakesIt) {
       {{"Dravolet.kvd", 0}, {"DravoletFX.kvd", 1}, {"Zumbrell.kvd", 10}, {"ZumbrellFX.kvd", 11}}, &files, &error))
       << error;
   std::vector<UINT> named(std::begin(kAmbient), std::end(kAmbient));
-  for (const NamedSound& s : kNamedSounds) named.push_back(s.id);
+  for (const vttest::NamedSound& s : kNamedSounds) named.push_back(s.id);
   for (UINT id : named) {
     ASSERT_EQ(files.shapeOf.count(id), 1u) << vttest::HexId(id) << " is no sound of the files";
     EXPECT_EQ(files.Twins(id), "") << vttest::HexId(id) << " looks the same in the trace: "
@@ -206,22 +197,7 @@ TEST(DravoletProgramTest, EachNamedSoundPlaysInThePhaseThatMakesIt) {
   ASSERT_TRUE(vttest::ReadSoundPlays(run.trace, &plays, &error)) << error;
   for (const vttest::SoundPlay& p : plays)
     EXPECT_TRUE(files.byShape.count(p.shape)) << "no sound of the files is " << run.trace[p.at].text;
-  auto heard = [&](UINT id, size_t from, size_t to) {
-    int n = 0;
-    for (const vttest::SoundPlay& p : plays) n += p.shape == files.shapeOf[id] && p.at > from && p.at < to;
-    return n;
-  };
-  for (const NamedSound& s : kNamedSounds) {
-    const size_t from = run.Find(s.from), to = run.Find(s.to, from);
-    ASSERT_LT(from, run.trace.size()) << s.from;
-    ASSERT_LT(to, run.trace.size()) << s.to;
-    const int n = heard(s.id, from, to);
-    if (s.times < 0)
-      EXPECT_GT(n, 0) << s.what << " between \"" << s.from << "\" and \"" << s.to << "\"";
-    else
-      EXPECT_EQ(n, s.times) << s.what << " (" << vttest::HexId(s.id) << ") between \"" << s.from << "\" and \""
-                            << s.to << "\"";
-  }
+  for (const std::string& fault : vttest::NamedSoundFaults(run, files, plays, kNamedSounds)) ADD_FAILURE() << fault;
   // The ambient sound every 4 s of play by the traveller's cell: one of the
   // lane's while level 2's first traveller stands in the road (the script's
   // travellers stand on pavements, which have none, at the other times).

@@ -296,17 +296,8 @@ TEST(MerrivaneProgramTest, HelpOpensTheRulesPageAndTheTapsAndEscapeLeaveTheIntro
 
 // ---- the sounds of the run ----
 
-// A phase of the run: from one trace line to another (shots of the script,
-// "help"), the named sound heard there as often as the script makes it.
-struct NamedSound {
-  UINT id;
-  const char* what;
-  const char* from;
-  const char* to;
-  int times;  // -1: at least once
-};
-
-const NamedSound kNamedSounds[] = {
+// The phases of the run and the sounds heard in each.
+const std::vector<vttest::NamedSound> kNamedSounds = {
     // Map 1: seven gems, the last with its own sound as well; no guard, so
     // no death, dig or trap; the exit, then the bonus count.
     {0x01850005, "gem", "help Merrivane.HTM", "shot reveal.png", 7},
@@ -344,7 +335,7 @@ TEST(MerrivaneProgramTest, EachNamedSoundPlaysInThePhaseThatMakesIt) {
                                       {"ZumbrellFX.kvd", 11}},
                                      &files, &error))
       << error;
-  for (const NamedSound& s : kNamedSounds) {
+  for (const vttest::NamedSound& s : kNamedSounds) {
     ASSERT_EQ(files.shapeOf.count(s.id), 1u) << vttest::HexId(s.id) << " (" << s.what << ") is no sound of the files";
     EXPECT_EQ(files.Twins(s.id), "") << vttest::HexId(s.id) << " (" << s.what << ") looks the same in the trace";
   }
@@ -356,18 +347,7 @@ TEST(MerrivaneProgramTest, EachNamedSoundPlaysInThePhaseThatMakesIt) {
   ASSERT_TRUE(vttest::ReadSoundPlays(run.trace, &plays, &error)) << error;
   for (const vttest::SoundPlay& p : plays) EXPECT_TRUE(files.byShape.count(p.shape)) << "no sound of the files is " << Describe(p.shape);
 
-  for (const NamedSound& s : kNamedSounds) {
-    const size_t from = run.Find(s.from), to = run.Find(s.to);
-    ASSERT_LT(from, to) << s.from << " before " << s.to;
-    ASSERT_LT(to, run.trace.size()) << s.to;
-    int heard = 0;
-    for (const vttest::SoundPlay& p : plays) heard += p.shape == files.shapeOf[s.id] && p.at > from && p.at < to;
-    if (s.times < 0) {
-      EXPECT_GT(heard, 0) << s.what << " from " << s.from << " to " << s.to;
-    } else {
-      EXPECT_EQ(heard, s.times) << s.what << " (" << vttest::HexId(s.id) << ") from " << s.from << " to " << s.to;
-    }
-  }
+  for (const std::string& fault : vttest::NamedSoundFaults(run, files, plays, kNamedSounds)) ADD_FAILURE() << fault;
 
   // The bonus count loops once, and a stop ends it before the banner shows
   // the code.

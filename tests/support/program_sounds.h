@@ -136,4 +136,38 @@ inline bool ReadSoundPlays(const std::vector<TraceLine>& trace, std::vector<Soun
   return true;
 }
 
+// A phase of a run, from one trace line to the next given one (shots of the
+// script, "help", "quit"), and the named sound heard there as often as the
+// script makes it.
+struct NamedSound {
+  UINT id;
+  const char* what;
+  const char* from;
+  const char* to;
+  int times;  // -1: at least once
+};
+
+// Every named sound of the table held to its phase: what differs, a line a
+// fault (none when the run plays each as the table says).
+inline std::vector<std::string> NamedSoundFaults(const ProgramRun& run, const SoundFiles& files,
+                                                 const std::vector<SoundPlay>& plays,
+                                                 const std::vector<NamedSound>& table) {
+  std::vector<std::string> faults;
+  for (const NamedSound& s : table) {
+    const std::string phase = std::string(s.what) + " (" + HexId(s.id) + ") between \"" + s.from + "\" and \"" + s.to + "\"";
+    const size_t from = run.Find(s.from), to = run.Find(s.to, from);
+    const auto shape = files.shapeOf.find(s.id);
+    if (to >= run.trace.size() || shape == files.shapeOf.end()) {
+      faults.push_back(phase + ": no such phase or sound");
+      continue;
+    }
+    int heard = 0;
+    for (const SoundPlay& p : plays) heard += p.shape == shape->second && p.at > from && p.at < to;
+    if (s.times < 0 ? heard == 0 : heard != s.times)
+      faults.push_back(phase + ": heard " + std::to_string(heard) + " times" +
+                       (s.times < 0 ? std::string(", at least once asked") : ", " + std::to_string(s.times) + " asked"));
+  }
+  return faults;
+}
+
 }  // namespace vttest

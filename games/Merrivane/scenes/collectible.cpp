@@ -26,10 +26,6 @@ constexpr UINT kSpinFirstMs = 41;
 
 CCollectible* ItemFromAnimObj(CAnimObj* obj) { return dynamic_cast<CCollectible*>(ViewElementFromAnimObj(obj)); }
 
-void AddScore(int points) {
-  if (CMerrivanePlayer* p = gWorld.player) p->AddPropertyValue(p->PLAYERPROP_SCORE, points);
-}
-
 // The shared records of the scripts; the move, wait and callback records in
 // them stand in for each item's own.
 struct ItemRecords {

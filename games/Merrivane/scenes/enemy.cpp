@@ -19,10 +19,6 @@ CMerrivaneLevel* Board() { return gWorld.board; }
 
 BOOL RunnerHidden() { return gWorld.runner && gWorld.runner->IsHidden(); }
 
-void AddScore(int points) {
-  if (CMerrivanePlayer* p = gWorld.player) p->AddPropertyValue(p->PLAYERPROP_SCORE, points);
-}
-
 int Difficulty() {
   CMerrivanePlayer* p = gWorld.player;
   return p ? p->GetPropertyValue(p->PLAYERPROP_DIFFICULTY) : 0;

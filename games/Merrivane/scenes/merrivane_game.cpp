@@ -1,5 +1,7 @@
 #include "merrivane_game.h"
 
+#include "merrivane_player.h"
+
 #include <cstring>
 
 MERRIVANEWORLD gWorld;
@@ -39,4 +41,8 @@ POINT CellCentre(int cell) {
   const int c = cell % kBoardCols, r = cell / kBoardCols;
   return POINT{c * gWorld.tileWidth + gWorld.tileWidth / 2 - gWorld.halfWorldWidth,
                r * gWorld.tileHeight + gWorld.tileHeight / 2 - gWorld.halfWorldHeight};
+}
+
+void AddScore(int points) {
+  if (CMerrivanePlayer* p = gWorld.player) p->AddPropertyValue(p->PLAYERPROP_SCORE, points);
 }

@@ -223,3 +223,6 @@ void SetTileMetrics(int width, int height);
 // The world centre of a cell (column cell % 20, row cell / 20) with the
 // table's tile size and world halves.
 POINT CellCentre(int cell);
+
+// Adds points to the current player's score (nothing without a player).
+void AddScore(int points);

@@ -4,6 +4,8 @@
 #include "merrivane_level.h"
 
 #include <gamekit/game_scene.h>
+#include <gamekit/game_sound.h>
+#include <gamekit/make_element.h>
 #include <gamekit/script_array.h>
 #include <quarrin/dib_obj.h>
 #include <quarrin/dib_tile.h>
@@ -35,15 +37,6 @@ constexpr int kBackgroundLevel = int(0x80000000u);
 constexpr UINT kBlinkTimerFlags = 8;
 // What a reveal keeps of a cell's flags: an item or an enemy standing there.
 constexpr DWORD kRevealKeeps = CELL_ITEM | CELL_ENEMY;
-
-template <class T>
-T* Made(T* e) {
-  return static_cast<T*>(CElement::Create(e));
-}
-
-void Play(UINT sound) {
-  if (CGameScene* scene = CGameScene::GetGameScene()) scene->PlaySound(sound, FALSE, 0, 100, FALSE, FALSE, nullptr);
-}
 
 void DebugOut(const std::string& text) {
   const std::u16string wide(text.begin(), text.end());
@@ -104,8 +97,8 @@ CMerrivaneLevel::CMerrivaneLevel()
   for (int& c : enemyStartCell) c = -1;
   CElement* root = pScene ? pScene->GetRoot() : nullptr;
   if (!root) return;
-  elementGroup = Made(new CElement(root, 0, 0));
-  blinkTimer = Made(new CETimer(root, int(CMD_BLINK_TICK), 0, kBlinkTimerFlags, 0));
+  elementGroup = MakeElement(new CElement(root, 0, 0));
+  blinkTimer = MakeElement(new CETimer(root, int(CMD_BLINK_TICK), 0, kBlinkTimerFlags, 0));
 }
 
 // The element group, the blink timer and the scene's resources go with the
@@ -140,9 +133,9 @@ BOOL CMerrivaneLevel::LoadLevel(UINT mapId, UINT spotId, int w, int h, int count
   std::memcpy(cellBytes, level.cells, size_t(n));
   if (!BuildTileLayer()) return FALSE;
   if (backgroundId != kNoId && elementGroup &&
-      !Made(new CEDrawSprite(elementGroup, kNoId, 0, 0, kBackgroundLevel, 0, EF_SCROLLABLE, backgroundId)))
+      !MakeElement(new CEDrawSprite(elementGroup, kNoId, 0, 0, kBackgroundLevel, 0, EF_SCROLLABLE, backgroundId)))
     return FALSE;
-  tileLayerSprite = elementGroup ? Made(new CEDrawSprite(elementGroup, kNoId, 0, 0, 0, 0, EF_SCROLLABLE, tileLayerId)) : nullptr;
+  tileLayerSprite = elementGroup ? MakeElement(new CEDrawSprite(elementGroup, kNoId, 0, 0, 0, 0, EF_SCROLLABLE, tileLayerId)) : nullptr;
   if (!tileLayerSprite) return FALSE;
   for (ml::MERRIVANESPOT& s : spots) s = ml::MERRIVANESPOT{-1, -1, -1, -1, -1};
   spotCount = readCount;
@@ -374,7 +367,7 @@ void CMerrivaneLevel::StartLevel() {
 
 void CMerrivaneLevel::EndLevel(BOOL won) {
   if (!running) return;
-  if (won) Play(kSoundExit);
+  if (won) PlayGameSound(kSoundExit);
   if (following && gWorld.runner) Subscribe(gWorld.runner, FALSE);
   following = FALSE;
   // Blinking off whoever still carries: their drawings shown again.
@@ -448,7 +441,7 @@ void CMerrivaneLevel::OnItemTaken(BOOL taken) {
   if (!taken) return;
   if (--itemsLeft >= 1) return;
   if (gWorld.controller) gWorld.controller->ShowExitSignal();
-  Play(kSoundLastItem);
+  PlayGameSound(kSoundLastItem);
   const int n = width * height;
   for (int i = 0; i < n; i++)
     if (TileType(cellBytes[i]).hidden) RevealCell(i);

@@ -106,8 +106,8 @@ UINT CMerrivaneScene::OnCommand(UINT id, LPARAM lParam) {
       break;
     case CMD_EXTRA_LIFE:
       if (gWorld.controller) {
-        if (CGamePlayer* player = static_cast<CGamePlayer*>(GetCurrentPlayer()))
-          player->AddPropertyValue(player->PLAYERPROP_LIVES, 1);
+        // The player's own extra-life hook is silent: the scene sounds it.
+        if (CMerrivanePlayer* player = static_cast<CMerrivanePlayer*>(GetCurrentPlayer())) player->GiveExtraLife();
         PlaySound(kSoundExtraLife, FALSE, 0, 100, FALSE, FALSE, nullptr);
       }
       break;
