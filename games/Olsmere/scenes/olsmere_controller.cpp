@@ -23,6 +23,7 @@
 #include "olsmere_game.h"
 #include "olsmere_level.h"
 #include "olsmere_player.h"
+#include "olsmere_scene.h"
 #include "worker.h"
 
 namespace {
@@ -380,7 +381,8 @@ void COlsmereController::WorkerDone(BOOL isSaved) {
   if (isSaved) {
     saved++;
     IncCount(kSaved);
-    if (workers > 0) AddOlsmereScore(kPointsAllSaved / workers);
+    COlsmerePlayer* player = CurrentPlayer();
+    if (player && workers > 0) player->AddPropertyValue(player->PLAYERPROP_SCORE, kPointsAllSaved / workers);
     if (gOlsmere.scene) gOlsmere.scene->PlaySound(kSoundSaved, FALSE, 0, 100, FALSE, FALSE, nullptr);
     if (saved == workers) EndLevel(TRUE);
   } else {
@@ -441,8 +443,8 @@ void COlsmereController::PickWorker(int x, int y) {
   CWorker* best = nullptr;
   for (CWorker* w : gOlsmere.workers) {
     if (!w || !w->IsActive()) continue;
-    RECT meet;
-    if (!IntersectRect(&meet, &box, w->GetBounds())) continue;
+    const RECT* b = w->GetBounds();
+    if (!b || b->left >= box.right || box.left >= b->right || b->top >= box.bottom || box.top >= b->bottom) continue;
     if (!best || w->GetLevel() > best->GetLevel()) best = w;
   }
   if (!best) return;
