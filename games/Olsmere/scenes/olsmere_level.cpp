@@ -19,6 +19,11 @@
 #include <new>
 #include <string>
 
+#include "door.h"
+#include "elevator.h"
+#include "level_object.h"
+#include "worker.h"
+
 namespace ol = olsmere_level;
 
 namespace {
@@ -42,6 +47,28 @@ int MemberOf(UINT mapId) {
 }
 
 const ol::TILECODE& CodeInfo(int code) { return ol::kTileCodes[code >= 0 && code < ol::kCodeCount ? code : 0]; }
+
+// What the level knows of each object kind: the block's slots, the cell
+// flag, the placed and engage scripts, the result of an engagement.
+struct ObjectKind {
+  CLevelObject* const* slots;
+  DWORD flag;
+  SCRIPTREF (*placed)();
+  SCRIPTREF (*engage)();
+  int result;
+};
+
+// In the order CheckObjects asks them: G, A, B, C, E.
+const ObjectKind* ObjectKinds() {
+  static const ObjectKind kKinds[5] = {
+      {gOlsmere.objectsG, CHazard15::kCellFlag, CHazard15::PlacedScript, CHazard15::EngageScript, CHazard15::kResult},
+      {gOlsmere.objectsA, CHazard11::kCellFlag, CHazard11::PlacedScript, CHazard11::EngageScript, CHazard11::kResult},
+      {gOlsmere.objectsB, CHazard12::kCellFlag, CHazard12::PlacedScript, CHazard12::EngageScript, CHazard12::kResult},
+      {gOlsmere.objectsC, CHazard16::kCellFlag, CHazard16::PlacedScript, CHazard16::EngageScript, CHazard16::kResult},
+      {gOlsmere.objectsE, CBonus14::kCellFlag, CBonus14::PlacedScript, CBonus14::EngageScript, CBonus14::kResult},
+  };
+  return kKinds;
+}
 
 }  // namespace
 
@@ -156,10 +183,19 @@ void COlsmereLevel::DeletePictures() {
 }
 
 void COlsmereLevel::ClearLevel() {
+  for (CWorker* w : gOlsmere.workers)
+    if (w) w->Reset();
+  for (CElevator* e : gOlsmere.elevators)
+    if (e) e->Reset();
   for (int i = 0; i < kOverlays; i++) {
     if (overlays[i]) overlays[i]->Show(FALSE);
     overlayInUse[i] = FALSE;
   }
+  if (gOlsmere.door) gOlsmere.door->Reset();
+  for (CLevelObject* const* kind : {gOlsmere.objectsG, gOlsmere.objectsA, gOlsmere.objectsB, gOlsmere.objectsC,
+                                    gOlsmere.objectsE})
+    for (int i = 0; i < kMaxObjectsPerKind; i++)
+      if (kind[i]) kind[i]->Clear();
   elevatorCount = 0;
   objectCountG = objectCountA = objectCountB = objectCountC = objectCountE = 0;
   started = FALSE;
@@ -314,25 +350,26 @@ void COlsmereLevel::PlaceObjects() {
         if (elevatorCount < kMaxElevators)
           PlaceElevator(elevatorCount++, i, at.x, at.y, CodeInfo(codes[i]).kind == ol::KIND_LIFT_UP);
         break;
-      case ol::KIND_OBJECT_A:
-        if (objectCountA < kMaxObjectsPerKind) objectCountA++;
-        break;
-      case ol::KIND_OBJECT_B:
-        if (objectCountB < kMaxObjectsPerKind) objectCountB++;
-        break;
-      case ol::KIND_OBJECT_E:
-        if (objectCountE < kMaxObjectsPerKind) objectCountE++;
-        break;
-      case ol::KIND_OBJECT_G:
-        if (objectCountG < kMaxObjectsPerKind) objectCountG++;
-        break;
-      case ol::KIND_OBJECT_C:
-        if (objectCountC < kMaxObjectsPerKind) objectCountC++;
-        break;
+      case ol::KIND_OBJECT_G: PlaceObject(0, &objectCountG, i, at); break;
+      case ol::KIND_OBJECT_A: PlaceObject(1, &objectCountA, i, at); break;
+      case ol::KIND_OBJECT_B: PlaceObject(2, &objectCountB, i, at); break;
+      case ol::KIND_OBJECT_C: PlaceObject(3, &objectCountC, i, at); break;
+      case ol::KIND_OBJECT_E: PlaceObject(4, &objectCountE, i, at); break;
       default:
         break;
     }
   }
+}
+
+void COlsmereLevel::PlaceObject(int kind, int* placed, int cell, POINT at) {
+  // A fifth object of a kind is drawn with the tiles but gets no object.
+  if (*placed >= kMaxObjectsPerKind) return;
+  const ObjectKind& k = ObjectKinds()[kind];
+  if (CLevelObject* object = k.slots[*placed]) {
+    const SCRIPTREF placedScript = k.placed();
+    object->Place(cell, at.x, at.y, k.flag, placedScript.script, placedScript.count);
+  }
+  (*placed)++;
 }
 
 void COlsmereLevel::LevelDone(BOOL won) {
@@ -436,17 +473,59 @@ BOOL COlsmereLevel::IsOverlayInUse(int index) const {
 
 // ---- the pieces on the tiles ----
 
-void COlsmereLevel::PlaceDoor(int, int x, int y) { doorPos = POINT{x, y}; }
+void COlsmereLevel::PlaceDoor(int cell, int x, int y) {
+  doorPos = POINT{x, y};
+  if (!gOlsmere.door) return;
+  const SCRIPTREF placed = CDoor::PlacedScript();
+  gOlsmere.door->Place(cell, x, y, CELL_DOOR, placed.script, placed.count);
+}
 
-void COlsmereLevel::PlaceElevator(int, int, int, int, BOOL) {}
+void COlsmereLevel::PlaceElevator(int index, int cell, int x, int y, BOOL up) {
+  if (!InGrid(cell) || index < 0 || index >= kMaxElevators) return;
+  const int step = up ? -cols : cols;
+  for (int stop = cell + step; stop >= 0 && stop < cellCount; stop += step) {
+    if (CodeInfo(codes[stop]).kind != ol::KIND_LIFT_STOP) continue;
+    if (CElevator* elevator = gOlsmere.elevators[index]) elevator->Place(cell, stop, x, y);
+    return;
+  }
+}
 
-BOOL COlsmereLevel::FindElevator(int, int, int cell, int* index) const {
+BOOL COlsmereLevel::FindElevator(int x, int y, int cell, int* index) const {
   if (index) *index = -1;
-  if (!(GetCellFlags(cell) & CELL_ELEVATOR_CALL)) return FALSE;
+  if (cell == -1 || !(GetCellFlags(cell) & CELL_ELEVATOR_CALL)) return FALSE;
+  for (int i = 0; i < kMaxElevators; i++) {
+    const CElevator* elevator = gOlsmere.elevators[i];
+    POINT at = {0, 0};
+    if (!elevator || elevator->GetCallCell(&at) != cell) continue;
+    // The first elevator waiting at the cell decides: the worker's feet on
+    // its cabin's floor.
+    if (std::abs(x - at.x) < 4 && std::abs(y + 1 - (at.y + gOlsmere.tileHeight / 2)) < 4) {
+      if (index) *index = i;
+      return TRUE;
+    }
+    return FALSE;
+  }
   return FALSE;
 }
 
-int COlsmereLevel::CheckObjects(int, int, int, CWorker*) { return 0; }
+int COlsmereLevel::CheckObjects(int x, int y, int cell, CWorker* worker) {
+  const DWORD flags = GetCellFlags(cell);
+  const int counts[5] = {objectCountG, objectCountA, objectCountB, objectCountC, objectCountE};
+  for (int kind = 0; kind < 5; kind++) {
+    const ObjectKind& k = ObjectKinds()[kind];
+    if (!(flags & k.flag)) continue;
+    // Only the first kind the cell is marked for is asked.
+    for (int i = 0; i < counts[kind] && i < kMaxObjectsPerKind; i++) {
+      CLevelObject* object = k.slots[i];
+      if (!object || !object->HitTest(x, y)) continue;
+      const SCRIPTREF engage = k.engage();
+      object->Engage(worker, engage.script, engage.count);
+      return k.result;
+    }
+    return 0;
+  }
+  return 0;
+}
 
 int COlsmereLevel::GetObjectCount(int kind) const {
   switch (kind) {

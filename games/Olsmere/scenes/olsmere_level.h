@@ -163,6 +163,8 @@ class COlsmereLevel : public CScrollView2 {
   void FreeTilePicture();
   BOOL SetUpMask(const BYTE* bytes, size_t size);
   void PlaceObjects();
+  // The next object of kind (0 G, 1 A, 2 B, 3 C, 4 E) placed on the cell.
+  void PlaceObject(int kind, int* placed, int cell, POINT at);
   void DeletePictures();
   BOOL InGrid(int cell) const { return cells && cell >= 0 && cell < cellCount; }
 
