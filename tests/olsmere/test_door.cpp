@@ -25,8 +25,6 @@ class OlsmereDoorTest : public OlsmereSceneTest {
     Controller()->SetTicking(FALSE);
     TakeSounds();
   }
-  // Pending until the level places its door.
-  bool Placed() const { return gOlsmere.door && gOlsmere.door->IsActive(); }
   CDoor* Door() const { return gOlsmere.door; }
 };
 
@@ -34,7 +32,6 @@ TEST_F(OlsmereDoorTest, StandsOnItsCellAndMarksIt) {
   LevelSpec level;
   level.rows = Floor(4, 17);
   OpenStopped(level);
-  if (!Placed()) GTEST_SKIP() << "the level places no door yet";
   const int cell = (olsmere_level::kRows - 2) * olsmere_level::kCols + 4;
   ASSERT_NE(Door(), nullptr);
   EXPECT_TRUE(Door()->IsActive());
@@ -56,7 +53,6 @@ TEST_F(OlsmereDoorTest, StandsOnItsCellAndMarksIt) {
 
 TEST_F(OlsmereDoorTest, AReleaseOpensSpawnsTheWorkerOnTheCellsBottomAndCloses) {
   OpenStopped();
-  if (!Placed()) GTEST_SKIP() << "the level places no door yet";
   const POINT door = Door()->GetWorldPoint();
   ASSERT_TRUE(Controller()->ReleaseNext());
   EXPECT_TRUE(Door()->IsBusy());
@@ -94,7 +90,6 @@ TEST_F(OlsmereDoorTest, ARefusedWorkerWaitsForTheNextReleaseTime) {
   UseLevels({level});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
-  if (!Placed()) GTEST_SKIP() << "the level places no door yet";
   int attempts = 0, lastNext = Controller()->GetNextReleaseTick();
   int lastActive = 0;
   while (Controller()->GetTickCount() < 60) {
