@@ -297,6 +297,59 @@ TEST_F(OlsmereSceneTest, TheEndBonusIs1000Less100AWorkerLostAndAtLeast100) {
   }
 }
 
+TEST_F(OlsmereSceneTest, WorkersOfAFloorWalkToTheExitAndTheLastOneWinsWithTheFullBonus) {
+  // Door in column 2, exit in column 17 of the same floor: nobody needs a
+  // skill.
+  LevelSpec level;
+  level.workers = 2;
+  UseLevels({level, level});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  const int score = Score();
+  TakeSounds();
+  ASSERT_TRUE(RunUntil([&] { return Controller()->GetSaved() == 2; }, 30000));
+  EXPECT_EQ(Controller()->GetLost(), 0);
+  EXPECT_EQ(Controller()->GetCount(COlsmereController::kSaved), 2);
+  EXPECT_EQ(Controller()->GetCount(COlsmereController::kWaiting), 0);
+  const std::vector<UINT> sounds = TakeSounds();
+  EXPECT_EQ(CountOf(sounds, CDoor::kOpenSound), 2u);
+  EXPECT_EQ(CountOf(sounds, kSoundReleased), 2u);
+  EXPECT_EQ(CountOf(sounds, kSoundSaved), 2u);
+  EXPECT_EQ(CountOf(sounds, kSoundLevelWon), 1u);
+  ASSERT_TRUE(RunToStop());
+  // The tally counts the bonus in before the next level.
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(LevelNumber(), 2);
+  EXPECT_EQ(Score(), score + 3000 + 1000);
+}
+
+TEST_F(OlsmereSceneTest, TwoPlayersInTurnsFollowInTheBlock) {
+  UseLevels({LevelSpec{}, LevelSpec{}});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  Scene()->SetPlayerCount(2);
+  Scene()->OnCommand(GC_NEW_GAME, 0);
+  Pump();
+  ASSERT_TRUE(RunToPlay());
+  COlsmerePlayer* one = Player(0);
+  COlsmerePlayer* two = Player(1);
+  ASSERT_EQ(gOlsmere.player, one);
+  EXPECT_EQ(gOlsmere.inputControl, one->GetInputControl());
+  // Player 1 gives up: player 2's turn.
+  Scene()->OnCommand(GC_GAME_CONFIRMED, 0);
+  ASSERT_TRUE(RunToStop());
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(gOlsmere.player, two);
+  EXPECT_EQ(gOlsmere.previousPlayer, one);
+  EXPECT_EQ(gOlsmere.inputControl, two->GetInputControl());
+  EXPECT_EQ(one->GetPropertyValue(one->PLAYERPROP_LIVES), 2);
+  EXPECT_EQ(two->GetPropertyValue(two->PLAYERPROP_LIVES), 3);
+  // A new turn starts the level afresh: nothing of the last one counts.
+  EXPECT_LT(Controller()->GetTickCount(), 5);
+  EXPECT_EQ(Controller()->GetLost(), 0);
+  EXPECT_FALSE(Controller()->HasEnded());
+}
+
 // ---- the ends of a level ----
 
 TEST_F(OlsmereSceneTest, AGiveUpBeforeTheLevelRunsCostsALifeAndPlayGoesOn) {
