@@ -76,9 +76,15 @@ TEST_F(OlsmereDoorTest, AReleaseOpensSpawnsTheWorkerOnTheCellsBottomAndCloses) {
   EXPECT_FALSE(gOlsmere.workers[1]->IsActive());
   // Closing, it takes the next request at once.
   EXPECT_TRUE(Door()->IsFree());
+  EXPECT_TRUE(Door()->InQueue());
   ASSERT_TRUE(Controller()->ReleaseNext());
   EXPECT_EQ(Door()->GetWorkerIndex(), 1);
   EXPECT_EQ(Controller()->GetCount(COlsmereController::kWaiting), 6);
+  // Without another request the close script ends with the door shut.
+  ASSERT_TRUE(RunUntil([&] { return !Door()->IsBusy(); }, 2000, 1));
+  ASSERT_TRUE(RunUntil([&] { return !Door()->InQueue(); }, 2000, 1));
+  EXPECT_TRUE(gOlsmere.workers[1]->IsActive());
+  EXPECT_TRUE(Door()->IsVisible());
 }
 
 TEST_F(OlsmereDoorTest, ARefusedWorkerWaitsForTheNextReleaseTime) {
