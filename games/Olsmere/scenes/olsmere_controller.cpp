@@ -19,10 +19,12 @@
 #include <cstdlib>
 
 #include "door.h"
+#include "elevator.h"
 #include "level_format.h"
 #include "olsmere_game.h"
 #include "olsmere_level.h"
 #include "olsmere_player.h"
+#include "olsmere_scene.h"
 #include "worker.h"
 
 namespace {
@@ -340,6 +342,7 @@ void COlsmereController::StopLevel() {
   SetTicking(FALSE);
   if (levelTimer) levelTimer->Kill();
   if (timeDisplay) timeDisplay->Stop();
+  for (CElevator* e : gOlsmere.elevators) StopAnimation(e);
   for (CWorker* w : gOlsmere.workers) StopAnimation(w);
 }
 
@@ -380,7 +383,8 @@ void COlsmereController::WorkerDone(BOOL isSaved) {
   if (isSaved) {
     saved++;
     IncCount(kSaved);
-    if (workers > 0) AddOlsmereScore(kPointsAllSaved / workers);
+    COlsmerePlayer* player = CurrentPlayer();
+    if (player && workers > 0) player->AddPropertyValue(player->PLAYERPROP_SCORE, kPointsAllSaved / workers);
     if (gOlsmere.scene) gOlsmere.scene->PlaySound(kSoundSaved, FALSE, 0, 100, FALSE, FALSE, nullptr);
     if (saved == workers) EndLevel(TRUE);
   } else {
@@ -441,8 +445,8 @@ void COlsmereController::PickWorker(int x, int y) {
   CWorker* best = nullptr;
   for (CWorker* w : gOlsmere.workers) {
     if (!w || !w->IsActive()) continue;
-    RECT meet;
-    if (!IntersectRect(&meet, &box, w->GetBounds())) continue;
+    const RECT* b = w->GetBounds();
+    if (!b || b->left >= box.right || box.left >= b->right || b->top >= box.bottom || box.top >= b->bottom) continue;
     if (!best || w->GetLevel() > best->GetLevel()) best = w;
   }
   if (!best) return;
