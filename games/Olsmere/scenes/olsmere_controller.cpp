@@ -361,7 +361,7 @@ BOOL COlsmereController::ReleaseNext() {
   if (!door) return FALSE;
   for (int i = 0; i < kMaxWorkers; i++) {
     CWorker* w = gOlsmere.workers[i];
-    if (!w || w->IsActive()) continue;
+    if (!w || w->IsSpawned()) continue;
     const SCRIPTREF release = CDoor::ReleaseScript();
     if (!door->SetRequest(i, release.script, release.count)) return FALSE;
     UseSkill(kWaiting);
