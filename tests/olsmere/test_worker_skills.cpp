@@ -469,8 +469,16 @@ TEST_F(SkillTest, TheScriptsDriveTheSkillsOnTheClock) {
   };
   WorkerLevel level;
   for (int c = 0; c < 20; c++) level.Set(c, kRow, '|').Set(c, kRow + 1, '=');
-  level.mask.Fill(0, 100, 150, 100);  // a shelf for the floater's shot
+  for (int c = 0; c < 15; c++) level.Set(c, 10, '-');  // a plank shelf for the floater's shot
+  level.mask.Fill(0, 100, 149, 101);
   Play(level);
+  // The view on the worker for its shot.
+  auto shoot = [&](CWorker* w, const char* name) {
+    const POINT p = w->GetWorldPoint();
+    Level()->ScrollTo(p.x, p.y);
+    Run(20);
+    EXPECT_TRUE(vt::headless::SaveShot(name));
+  };
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);
@@ -479,8 +487,10 @@ TEST_F(SkillTest, TheScriptsDriveTheSkillsOnTheClock) {
     Give(w, c.skill);
     ASSERT_EQ(w->GetSkill(), c.skill);
     const DWORD begin = vt::headless::Now();
-    Run(250);
-    EXPECT_TRUE(vt::headless::SaveShot(c.shot));
+    Run(230);
+    // Building, digging: the shot after two steps (the overlay drawn).
+    const bool steps = c.skill != SKILL_BLOCK && c.skill != SKILL_DISMISS;
+    if (!steps) shoot(w, c.shot);
     EXPECT_GE(ShownId(w), c.first);
     EXPECT_LE(ShownId(w), c.last);
     if (c.stepMs == 0) {
@@ -498,6 +508,11 @@ TEST_F(SkillTest, TheScriptsDriveTheSkillsOnTheClock) {
     const DWORD took = vt::headless::Now() - begin;
     EXPECT_GE(took, c.stepMs);
     EXPECT_LE(took, c.stepMs + 40);
+    if (steps) {
+      Run(c.stepMs + 200);
+      EXPECT_GE(w->GetStep(), 2);
+      shoot(w, c.shot);
+    }
     if (w->IsSpawned()) w->EndSkill(FALSE, FALSE);
   }
   // A floater sinking past 30 rows shows its float image.
@@ -507,7 +522,7 @@ TEST_F(SkillTest, TheScriptsDriveTheSkillsOnTheClock) {
   ASSERT_TRUE(StepUntil(f, [&] { return f->GetFallDistance() > 30; }, 100));
   f->WalkStep();
   EXPECT_EQ(ShownId(f), 0x00800093u);
-  EXPECT_TRUE(vt::headless::SaveShot("olsmere_worker_float.png"));
+  shoot(f, "olsmere_worker_float.png");
 }
 
 }  // namespace
