@@ -3,8 +3,8 @@
 // dismissing, blocking, the second tap, the overlays, and the scripts that
 // drive the skills on the virtual clock.
 #include <algorithm>
-#include <cstring>
 
+#include "door.h"
 #include "worker_fixture.h"
 
 namespace olsmere_worker_test {
@@ -217,7 +217,7 @@ TEST_F(SkillTest, BuildLeavesAStaircaseAndEndsAtAnObstacle) {
     EXPECT_EQ(w->GetStep(), k);
     EXPECT_EQ(w->GetHole(), first);
     frames.push_back(OverlayId(first));
-    EXPECT_NE(frames[size_t(k)], frames[size_t(k - 1)]) << "the overlay shows frame 10 + step";
+    EXPECT_EQ(frames[size_t(k)], frame10 + UINT(k)) << "the overlay shows frame 10 + step";
     EXPECT_TRUE(w->IsBusy());
   }
   for (int i = 0; i < steps; i++) {
@@ -270,18 +270,20 @@ TEST_F(SkillTest, DigDownStopsAtRockOrBreaksThrough) {
   const int hole = w->GetHole();
   ASSERT_GE(hole, 0);
   EXPECT_FALSE(Level()->GetOverlay(hole)->CDrawObj::IsVisible()) << "not shown before the first step";
-  // Frames 0, 1, 2, 3, 4 at the steps that start from 0, 2, 5, 7 and 9.
-  const int changes[] = {0, 2, 5, 7, 9};
-  UINT last = 0;
+  // Frames 0, 1, 2, 3, 4 from the steps that start from 0, 2, 5, 7 and 9
+  // (the overlay's frames are consecutive pictures).
+  const UINT frameOf[10] = {0, 0, 1, 1, 1, 2, 2, 3, 3, 4};
+  UINT frame0 = 0;
   for (int k = 0; k < 10; k++) {
     SCOPED_TRACE(k);
     w->DigDownStep();
     EXPECT_EQ(w->GetMaskY(), 130 + k);
     EXPECT_TRUE(w->IsBusy());
-    const UINT now = OverlayId(hole);
-    if (std::find(std::begin(changes), std::end(changes), k) != std::end(changes)) EXPECT_NE(now, last);
-    else EXPECT_EQ(now, last);
-    last = now;
+    if (k == 0) {
+      frame0 = OverlayId(hole);
+      EXPECT_TRUE(Level()->GetOverlay(hole)->CDrawObj::IsVisible());
+    }
+    EXPECT_EQ(OverlayId(hole), frame0 + frameOf[k]);
   }
   EXPECT_EQ(w->GetHole(), hole);
   for (int y = 130; y <= 139; y++)
@@ -316,13 +318,27 @@ TEST_F(SkillTest, DigAcrossLeavesATunnelTenRowsHigh) {
   CWorker* w = PutFacing(0, 52, kFloorRow, CWorker::kRight);
   Give(w, SKILL_DIG_ACROSS);
   ASSERT_EQ(w->GetSkill(), SKILL_DIG_ACROSS);
+  const int first = w->GetHole();
+  ASSERT_GE(first, 0);
+  // Frames 5 to 9 from the steps that start from 0, 2, 5, 7 and 9; after
+  // frame 9 a new overlay shows frame 5.
+  const UINT frameOf[10] = {0, 0, 1, 1, 1, 2, 2, 3, 3, 4};
+  UINT frame5 = 0;
   for (int k = 1; k <= 11; k++) {
     SCOPED_TRACE(k);
     w->DigAcrossStep();
     EXPECT_EQ(w->GetMaskX(), 52 + k);
     EXPECT_EQ(w->GetMaskY(), kFloorRow);
     EXPECT_TRUE(w->IsBusy());
+    if (k == 1) frame5 = OverlayId(first);
+    if (k <= 10) {
+      EXPECT_EQ(OverlayId(first), frame5 + frameOf[k - 1]);
+    }
+    EXPECT_EQ(w->GetHole() == first, k < 10);
   }
+  ASSERT_GE(w->GetHole(), 0);
+  EXPECT_EQ(OverlayId(w->GetHole()), frame5);
+  EXPECT_TRUE(Level()->GetOverlay(w->GetHole())->CDrawObj::IsVisible());
   for (int x = 54; x <= 63; x++) {
     for (int y = 130; y <= 139; y++) EXPECT_FALSE(Solid(x, y)) << x << "," << y;
     EXPECT_TRUE(Solid(x, 129)) << x;
@@ -448,6 +464,29 @@ TEST_F(SkillTest, TheSixtyFifthDigStillDigs) {
   for (int k = 0; k < 3; k++) w->DigDownStep();
   EXPECT_EQ(w->GetMaskY(), kFloorRow + 3);
   EXPECT_FALSE(Solid(55, kFloorRow + 3));
+}
+
+// The callback finds its worker from the animation object: each code does
+// its step on it; another object, none or an unknown code do nothing.
+TEST_F(SkillTest, TheCallbackActsOnItsWorkerOnly) {
+  Play(WorkerLevel{});
+  CWorker* w = PutFacing(0, 40, kFloorRow, CWorker::kRight);
+  WorkerAnimCallback(w, WORKER_EV_WALK, 0);
+  EXPECT_EQ(w->GetMaskX(), 41);
+  WorkerAnimCallback(w, WORKER_EV_TURN, 0);
+  EXPECT_EQ(w->GetDirection(), CWorker::kLeft);
+  EXPECT_EQ(w->GetMaskX(), 40);
+  WorkerAnimCallback(w, 7000, 0);
+  EXPECT_EQ(w->GetMaskX(), 40);
+  const int toRelease = Controller()->GetToRelease();
+  ASSERT_NE(gOlsmere.door, nullptr);
+  WorkerAnimCallback(static_cast<CESprite*>(gOlsmere.door), WORKER_EV_DIE, 0);
+  WorkerAnimCallback(nullptr, WORKER_EV_DIE, 0);
+  EXPECT_EQ(Controller()->GetToRelease(), toRelease);
+  EXPECT_TRUE(w->IsActive());
+  WorkerAnimCallback(w, WORKER_EV_DIE, 0);
+  EXPECT_EQ(Controller()->GetToRelease(), toRelease + 1);
+  EXPECT_FALSE(w->IsSpawned());
 }
 
 // The scripts drive the skills on animation time: a build step after the
