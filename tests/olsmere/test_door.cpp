@@ -25,8 +25,6 @@ class OlsmereDoorTest : public OlsmereSceneTest {
     Controller()->SetTicking(FALSE);
     TakeSounds();
   }
-  // Pending until the level places its door.
-  bool Placed() const { return gOlsmere.door && gOlsmere.door->IsActive(); }
   CDoor* Door() const { return gOlsmere.door; }
 };
 
@@ -34,7 +32,6 @@ TEST_F(OlsmereDoorTest, StandsOnItsCellAndMarksIt) {
   LevelSpec level;
   level.rows = Floor(4, 17);
   OpenStopped(level);
-  if (!Placed()) GTEST_SKIP() << "the level places no door yet";
   const int cell = (olsmere_level::kRows - 2) * olsmere_level::kCols + 4;
   ASSERT_NE(Door(), nullptr);
   EXPECT_TRUE(Door()->IsActive());
@@ -56,7 +53,6 @@ TEST_F(OlsmereDoorTest, StandsOnItsCellAndMarksIt) {
 
 TEST_F(OlsmereDoorTest, AReleaseOpensSpawnsTheWorkerOnTheCellsBottomAndCloses) {
   OpenStopped();
-  if (!Placed()) GTEST_SKIP() << "the level places no door yet";
   const POINT door = Door()->GetWorldPoint();
   ASSERT_TRUE(Controller()->ReleaseNext());
   EXPECT_TRUE(Door()->IsBusy());
@@ -80,9 +76,15 @@ TEST_F(OlsmereDoorTest, AReleaseOpensSpawnsTheWorkerOnTheCellsBottomAndCloses) {
   EXPECT_FALSE(gOlsmere.workers[1]->IsActive());
   // Closing, it takes the next request at once.
   EXPECT_TRUE(Door()->IsFree());
+  EXPECT_TRUE(Door()->InQueue());
   ASSERT_TRUE(Controller()->ReleaseNext());
   EXPECT_EQ(Door()->GetWorkerIndex(), 1);
   EXPECT_EQ(Controller()->GetCount(COlsmereController::kWaiting), 6);
+  // Without another request the close script ends with the door shut.
+  ASSERT_TRUE(RunUntil([&] { return !Door()->IsBusy(); }, 2000, 1));
+  ASSERT_TRUE(RunUntil([&] { return !Door()->InQueue(); }, 2000, 1));
+  EXPECT_TRUE(gOlsmere.workers[1]->IsActive());
+  EXPECT_TRUE(Door()->IsVisible());
 }
 
 TEST_F(OlsmereDoorTest, ARefusedWorkerWaitsForTheNextReleaseTime) {
@@ -94,7 +96,6 @@ TEST_F(OlsmereDoorTest, ARefusedWorkerWaitsForTheNextReleaseTime) {
   UseLevels({level});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
-  if (!Placed()) GTEST_SKIP() << "the level places no door yet";
   int attempts = 0, lastNext = Controller()->GetNextReleaseTick();
   int lastActive = 0;
   while (Controller()->GetTickCount() < 60) {

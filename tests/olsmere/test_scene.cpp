@@ -297,6 +297,59 @@ TEST_F(OlsmereSceneTest, TheEndBonusIs1000Less100AWorkerLostAndAtLeast100) {
   }
 }
 
+TEST_F(OlsmereSceneTest, WorkersOfAFloorWalkToTheExitAndTheLastOneWinsWithTheFullBonus) {
+  // Door in column 2, exit in column 17 of the same floor: nobody needs a
+  // skill.
+  LevelSpec level;
+  level.workers = 2;
+  UseLevels({level, level});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  const int score = Score();
+  TakeSounds();
+  ASSERT_TRUE(RunUntil([&] { return Controller()->GetSaved() == 2; }, 30000));
+  EXPECT_EQ(Controller()->GetLost(), 0);
+  EXPECT_EQ(Controller()->GetCount(COlsmereController::kSaved), 2);
+  EXPECT_EQ(Controller()->GetCount(COlsmereController::kWaiting), 0);
+  const std::vector<UINT> sounds = TakeSounds();
+  EXPECT_EQ(CountOf(sounds, CDoor::kOpenSound), 2u);
+  EXPECT_EQ(CountOf(sounds, kSoundReleased), 2u);
+  EXPECT_EQ(CountOf(sounds, kSoundSaved), 2u);
+  EXPECT_EQ(CountOf(sounds, kSoundLevelWon), 1u);
+  ASSERT_TRUE(RunToStop());
+  // The tally counts the bonus in before the next level.
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(LevelNumber(), 2);
+  EXPECT_EQ(Score(), score + 3000 + 1000);
+}
+
+TEST_F(OlsmereSceneTest, TwoPlayersInTurnsFollowInTheBlock) {
+  UseLevels({LevelSpec{}, LevelSpec{}});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  Scene()->SetPlayerCount(2);
+  Scene()->OnCommand(GC_NEW_GAME, 0);
+  Pump();
+  ASSERT_TRUE(RunToPlay());
+  COlsmerePlayer* one = Player(0);
+  COlsmerePlayer* two = Player(1);
+  ASSERT_EQ(gOlsmere.player, one);
+  EXPECT_EQ(gOlsmere.inputControl, one->GetInputControl());
+  // Player 1 gives up: player 2's turn.
+  Scene()->OnCommand(GC_GAME_CONFIRMED, 0);
+  ASSERT_TRUE(RunToStop());
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(gOlsmere.player, two);
+  EXPECT_EQ(gOlsmere.previousPlayer, one);
+  EXPECT_EQ(gOlsmere.inputControl, two->GetInputControl());
+  EXPECT_EQ(one->GetPropertyValue(one->PLAYERPROP_LIVES), 2);
+  EXPECT_EQ(two->GetPropertyValue(two->PLAYERPROP_LIVES), 3);
+  // A new turn starts the level afresh: nothing of the last one counts.
+  EXPECT_LT(Controller()->GetTickCount(), 5);
+  EXPECT_EQ(Controller()->GetLost(), 0);
+  EXPECT_FALSE(Controller()->HasEnded());
+}
+
 // ---- the ends of a level ----
 
 TEST_F(OlsmereSceneTest, AGiveUpBeforeTheLevelRunsCostsALifeAndPlayGoesOn) {
@@ -391,11 +444,15 @@ TEST_F(OlsmereSceneTest, TheLevelNumberPlaysItsMemberAndStartsAgainAfterTheLast)
 
 // ---- the pack ----
 
+// What is wrong with the one damaged level of a pack.
+enum class Damage { None, NoDoor, NoTime, NoWorkers, MaskTooLong };
+
 struct PackCase {
   const char* name;
   int maps;
   int masks;
-  int refusedMap;  // 0-based, -1 none
+  int damagedMap;  // 0-based, -1 none
+  Damage damage;
   int level;       // in the report
 };
 
@@ -406,10 +463,16 @@ TEST_P(OlsmerePackTable, IsReportedOnceNoLevelPlaysAndTheTitleEnds) {
   std::vector<Bytes> maps, masks;
   for (int i = 0; i < c.maps; i++) {
     LevelSpec level;
-    if (i == c.refusedMap) level.rows = Floor(2, 2);  // the exit on the door: no door
+    if (i == c.damagedMap && c.damage == Damage::NoDoor) level.rows = Floor(2, 2);  // the exit on the door
+    if (i == c.damagedMap && c.damage == Damage::NoTime) level.time = 0;
+    if (i == c.damagedMap && c.damage == Damage::NoWorkers) level.workers = 0;
     maps.push_back(MapOf(level));
   }
-  for (int i = 0; i < c.masks; i++) masks.push_back(MaskOf(LevelSpec{}));
+  for (int i = 0; i < c.masks; i++) {
+    Bytes mask = MaskOf(LevelSpec{});
+    if (i == c.damagedMap && c.damage == Damage::MaskTooLong) mask.push_back(0);
+    masks.push_back(mask);
+  }
   UsePack(maps, masks);
   ASSERT_TRUE(Open());
   bool played = false;
@@ -430,10 +493,35 @@ TEST_P(OlsmerePackTable, IsReportedOnceNoLevelPlaysAndTheTitleEnds) {
   EXPECT_EQ(gOlsmere.levelCount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Packs, OlsmerePackTable,
-                         ::testing::Values(PackCase{"NoMap", 0, 0, -1, 1}, PackCase{"MaskShort", 3, 2, -1, 3},
-                                           PackCase{"ThirdMapRefused", 4, 4, 2, 3}),
-                         [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Packs, OlsmerePackTable,
+    ::testing::Values(PackCase{"NoMap", 0, 0, -1, Damage::None, 1}, PackCase{"MaskShort", 3, 2, -1, Damage::None, 3},
+                      PackCase{"ThirdMapWithoutADoor", 4, 4, 2, Damage::NoDoor, 3},
+                      PackCase{"FirstMapWithoutTime", 2, 2, 0, Damage::NoTime, 1},
+                      PackCase{"SecondMapWithoutWorkers", 2, 2, 1, Damage::NoWorkers, 2},
+                      PackCase{"SecondMaskTooLong", 2, 2, 1, Damage::MaskTooLong, 2}),
+    [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });
+
+TEST_F(OlsmereSceneTest, ALevelThatFailsToLoadLaterIsReportedAsTheStartsCheckReportsIt) {
+  UseLevels({LevelSpec{}});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  // The pack's key now names a file without the level groups: level 1
+  // cannot be loaded.
+  LevelSpec broken;
+  broken.rows = Floor(2, 2);
+  vttest::WriteRecordFile(Scene(), 4, sandbox.dir + "/Broken.lvl", {MapOf(broken), MaskOf(broken)});
+  TakeMessages();
+  Controller()->StopLevel();
+  Controller()->StartLevel();
+  EXPECT_FALSE(Controller()->IsLevelLoaded());
+  Controller()->RunLevel();
+  EXPECT_FALSE(Controller()->IsRunning());
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Broken.lvl cannot be used (level 1)."), std::string::npos) << messages[0];
+  EXPECT_TRUE(RunUntil([] { return !CTitle::IsRunning(); }, 5000));
+}
 
 }  // namespace
 }  // namespace olsmere_scene_test

@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "door.h"
+#include "elevator.h"
 #include "level_format.h"
 #include "olsmere_game.h"
 #include "olsmere_level.h"
@@ -341,6 +342,7 @@ void COlsmereController::StopLevel() {
   SetTicking(FALSE);
   if (levelTimer) levelTimer->Kill();
   if (timeDisplay) timeDisplay->Stop();
+  for (CElevator* e : gOlsmere.elevators) StopAnimation(e);
   for (CWorker* w : gOlsmere.workers) StopAnimation(w);
 }
 
