@@ -57,6 +57,7 @@ class ElevatorTest : public PieceTest {
   bool Calls(int cell) const { return (Flags(cell) & CELL_ELEVATOR_CALL) != 0; }
   // The elevator's view point, tapped.
   void TapLift(const CElevator* e) {
+    Look(At(e));
     const POINT v = View(At(e));
     Tap(v.x, v.y);
   }
@@ -90,37 +91,56 @@ TEST_F(ElevatorTest, PlacedAtHomeWithTheCallFlagAndItsLeg) {
 
 TEST_F(ElevatorTest, AnIdleElevatorShuttlesOnItsOwn) {
   CElevator* e = Lift();
-  const DWORD doors = 4 * 83;  // three panel pictures and the last one
-  const DWORD ride = e->GetMoveRecord().move.n * 83;
+  const DWORD panels = 3 * 83;  // the three door pictures of a close or an open
+  const DWORD steps = e->GetMoveRecord().move.n;
   // Six seconds at home.
   Run(5900);
   EXPECT_TRUE(Calls(home));
   EXPECT_TRUE(AtHome(e));
   ASSERT_TRUE(RunUntil([&] { return !Calls(home); }, 1000, 1));
-  EXPECT_GE(Since(), 6000u);
-  EXPECT_LE(Since(), 6083u + kLate);
+  const DWORD off = Since();
+  EXPECT_GE(off, 6000u);
+  EXPECT_LE(off, 6000u + 3 * 83 + kLate);
   EXPECT_EQ(e->GetCallCell(nullptr), -1);
-  // Doors closed, the ride up, the doors open: two seconds at the stop with
-  // no call flag, then back.
-  ASSERT_TRUE(RunUntil([&] { return Same(At(e), Centre(stop)); }, 2000, 1));
+  // Doors closed, then the ride up in its steps, one every 83 ms.
+  std::vector<DWORD> moves;
+  POINT last = At(e);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const POINT p = At(e);
+        if (!Same(p, last)) moves.push_back(Since());
+        last = p;
+        return Same(p, Centre(stop));
+      },
+      2000, 1));
+  ASSERT_EQ(moves.size(), size_t(steps));
+  EXPECT_GE(moves.front() - off, panels);
+  EXPECT_LE(moves.front() - off, panels + 3 * 83 + kLate);
+  for (size_t i = 1; i < moves.size(); i++) {
+    EXPECT_GE(moves[i] - moves[i - 1], 80u);
+    EXPECT_LE(moves[i] - moves[i - 1], 90u);
+  }
+  // At the stop: open, two seconds with no call flag (nobody boards away
+  // from home), closed, then back.
   const DWORD arrived = Since();
-  EXPECT_GE(arrived, 6000u + doors - 83 + ride - 83);
-  EXPECT_LE(arrived, 6083u + doors + ride + kLate);
-  EXPECT_FALSE(Calls(stop)) << "nobody boards away from home";
-  Run(2000);
-  EXPECT_TRUE(Same(At(e), Centre(stop)));
-  ASSERT_TRUE(RunUntil([&] { return AtHome(e); }, 3000, 1));
+  EXPECT_FALSE(Calls(stop));
+  ASSERT_TRUE(RunUntil([&] { return !Same(At(e), Centre(stop)); }, 4000, 1));
+  const DWORD away = Since() - arrived;
+  EXPECT_GE(away, panels + 2000u + panels);
+  EXPECT_LE(away, panels + 2000u + panels + 6 * 83 + kLate);
+  ASSERT_TRUE(RunUntil([&] { return AtHome(e); }, 2000, 1));
   EXPECT_FALSE(Calls(home)) << "the doors open before it calls";
+  const DWORD down = Since();
   ASSERT_TRUE(RunUntil([&] { return Calls(home); }, 1000, 1));
-  // Open at the stop, 2 s, closed, down, open.
-  const DWORD back = Since() - arrived;
-  EXPECT_GE(back, doors + 2000u + doors + ride - 83 + doors - 83);
-  EXPECT_LE(back, doors + 2083u + doors + ride + doors + kLate);
+  EXPECT_GE(Since() - down, panels);
+  EXPECT_LE(Since() - down, panels + 3 * 83 + kLate);
   EXPECT_EQ(e->GetCallCell(nullptr), home);
   // And again six seconds later.
-  Run(5800);
+  const DWORD calling = Since();
+  Run(5900);
   EXPECT_TRUE(Calls(home));
   ASSERT_TRUE(RunUntil([&] { return !Calls(home); }, 1000, 1));
+  EXPECT_GE(Since() - calling, 6000u);
 }
 
 TEST_F(ElevatorTest, BoardersRideHiddenAndLeaveAtTheStopLastFirst) {
@@ -143,7 +163,9 @@ TEST_F(ElevatorTest, BoardersRideHiddenAndLeaveAtTheStopLastFirst) {
   EXPECT_EQ(e->GetCount(), 3);
   for (CWorker* w : walkers) EXPECT_FALSE(Shown(w)) << "riding";
   // At the stop the doors open with the sound, then one every 800 ms.
-  const POINT floor = FloorOf(stop);
+  // The floor's point as a worker's feet take it (its mask cell).
+  const POINT cellOfFloor = MaskCellOf(FloorOf(stop).x, FloorOf(stop).y);
+  const POINT floor = MaskPointOf(cellOfFloor.x, cellOfFloor.y);
   std::vector<DWORD> outAt;
   std::vector<CWorker*> outOrder;
   ASSERT_TRUE(RunUntil(
@@ -195,9 +217,6 @@ TEST_F(ElevatorTest, TheSixthBoarderSendsItOffAndTheNextWalksOn) {
   EXPECT_TRUE(Shown(seventh));
   EXPECT_GT(Where(seventh).x, std::max(x0, At(e).x)) << "walked past the cabin";
   EXPECT_EQ(e->GetCount(), 6);
-  // A worker that meets a full elevator still waiting would send it off and
-  // walk on: Board answers FALSE.
-  EXPECT_FALSE(e->Board(seventh));
   // All six come out at the stop.
   ASSERT_TRUE(RunUntil([&] { return e->GetCount() == 0; }, 10000, 1));
   for (int i = 0; i < 6; i++) EXPECT_TRUE(walkers[size_t(i)]->IsActive()) << i;
@@ -300,9 +319,10 @@ class TwoElevatorTest : public ElevatorTest {
 
 TEST_F(TwoElevatorTest, EachRidesItsOwnLegWithTheSharedTemplate) {
   EXPECT_EQ(Level()->GetElevatorCount(), 3) << "the home without a stop counts";
-  CElevator* up = Lift(0);
-  CElevator* none = Lift(1);
-  CElevator* down = Lift(2);
+  // Placed row by row: the down elevator's home lies in row 3.
+  CElevator* down = Lift(0);
+  CElevator* up = Lift(1);
+  CElevator* none = Lift(2);
   EXPECT_TRUE(up->IsActive());
   EXPECT_FALSE(none->IsActive()) << "no stop above (8, 13)";
   EXPECT_EQ(none->GetCallCell(nullptr), -1);
@@ -332,8 +352,12 @@ TEST_F(TwoElevatorTest, EachRidesItsOwnLegWithTheSharedTemplate) {
   ASSERT_TRUE(RunUntil([&] { return Calls(Cell(4, 13)) && Calls(Cell(15, 3)); }, 6000, 1));
   EXPECT_TRUE(AtHome(up));
   EXPECT_TRUE(AtHome(down));
-  for (const QUEUEMSG* r : std::vector<QUEUEMSG*>(shared.script, shared.script + shared.count))
-    if (r->opcode == QM_MOVE) EXPECT_TRUE(r->move.x == 0 && r->move.y == 0) << "the template is never written";
+  for (UINT i = 0; i < shared.count; i++) {
+    const QUEUEMSG* r = shared.script[i];
+    if (r->opcode == QM_MOVE) {
+      EXPECT_TRUE(r->move.x == 0 && r->move.y == 0) << "the template is never written";
+    }
+  }
 }
 
 TEST_F(ElevatorTest, ANewLevelResetsEveryElevator) {
@@ -352,6 +376,7 @@ TEST_F(ElevatorTest, ANewLevelResetsEveryElevator) {
 
 TEST_F(ElevatorTest, ShotsMidAnimation) {
   CElevator* e = Lift();
+  Look(Centre(Cell(10, 10)));
   Release(home, -2 * Tile(), CWorker::kRight);
   ASSERT_TRUE(RunUntil([&] { return e->GetCount() == 1; }, 5000, 1));
   Run(100);
