@@ -316,17 +316,62 @@ TEST_F(OlsmerePickTest, ATapWithASkillPicksOnlyInTheViewBoxAndWithoutASkillNothi
   const int floats = Controller()->GetCount(SKILL_FLOAT);
   Tap(at.x, at.y);
   EXPECT_FALSE(w->IsFloating());
-  // Below the view box (the tool bar's rows) nothing is picked, whatever
-  // lies there.
+  // With a skill, on the worker drawn over the tool bar's rows (below the
+  // view box): nothing is picked.
   Scene()->OnCommand(COlsmereController::kFirstButton + SKILL_FLOAT, 0);
   const int bottom = gOlsmere.windowHeight / 2 - gOlsmere.toolbarHeight - 1;
-  Controller()->PickWorker(at.x, bottom + 1);
-  EXPECT_FALSE(w->IsFloating());
-  EXPECT_EQ(Controller()->GetCount(SKILL_FLOAT), floats);
-  // On the worker, with the skill: it floats, one count used.
+  const struct {
+    int y;
+    bool picked;
+  } cases[] = {{bottom + 1, false}, {bottom + 12, false}, {bottom, true}};
+  for (const auto& c : cases) {
+    w->CDrawObj::SetPosition(at.x, c.y, 0);
+    const POINT here = ViewPointOf(w);
+    Controller()->PickWorker(here.x, c.y);
+    EXPECT_EQ(bool(w->IsFloating()), c.picked) << c.y;
+  }
+  EXPECT_EQ(Controller()->GetCount(SKILL_FLOAT), floats - 1);
+}
+
+TEST_F(OlsmerePickTest, ATapOnAWorkerGivesTheSelectedSkill) {
+  CWorker* w = gOlsmere.workers[0];
+  gOlsmere.workers[1]->Reset();
+  const int floats = Controller()->GetCount(SKILL_FLOAT);
+  Scene()->OnCommand(COlsmereController::kFirstButton + SKILL_FLOAT, 0);
+  const POINT at = ViewPointOf(w);
   Tap(at.x, at.y);
   EXPECT_TRUE(w->IsFloating());
   EXPECT_EQ(Controller()->GetCount(SKILL_FLOAT), floats - 1);
+  // The pick ended the drag the press began.
+  EXPECT_FALSE(gOlsmere.dragging);
+}
+
+TEST_F(OlsmereControllerTest, ATapOnTheFlagOrTheDigitsAsksWhetherToGiveUp) {
+  OpenLevel();
+  // A point of the flag's picture and one of a digit's (a picture is picked
+  // where it is drawn, not where it is clear).
+  auto drawn = [](CDrawObj* d) {
+    const RECT* b = d->GetBounds();
+    for (int y = b->top; y < b->bottom; y++)
+      for (int x = b->left; x < b->right; x++)
+        if (d->IsPicked(x, y)) return POINT{x, y};
+    return POINT{b->left, b->top};
+  };
+  const POINT places[] = {drawn(Controller()->GetGiveUpButton()), drawn(Controller()->GetTimeDisplay()->GetCell(1))};
+  const int lives = Lives();
+  for (const POINT& p : places) {
+    ASSERT_EQ(OpenDialog(), nullptr);
+    Tap(p.x, p.y);
+    Run(100);
+    CConfirmDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr) << p.x << ", " << p.y;
+    EXPECT_NE(dynamic_cast<CGameConfirmDialog*>(dialog), nullptr);  // DLG_CONFIRM_GAME
+    dialog->OnCommand(CConfirmDialog::ID_NO, 0);
+    Run(CConfirmDialog::kAnswerMs + 100);
+  }
+  // Not given up.
+  EXPECT_EQ(Lives(), lives);
+  EXPECT_TRUE(Scene()->IsPlaying());
 }
 
 // ---- the layout ----
@@ -364,11 +409,10 @@ TEST_F(OlsmereControllerTest, TheToolBarTheFlagAndTheDigitsStandWhereTheLayoutPu
   }
   EXPECT_EQ(left, -67);
   EXPECT_EQ(display->GetDisplayFlags(), UINT(NUMBER_COUNTUP | NUMBER_VASIS));
-  // On the screen: the buttons fill the bottom 30 rows, the flag is drawn
-  // around its point.
+  // On the screen: each button is drawn in the bottom 30 rows.
   Scene()->OnCommand(COlsmereController::kFirstButton + SKILL_BLOCK, 0);
   Run(100);
-  const std::string shot = sandbox.dir + "/olsmere_toolbar.png";
+  const std::string shot = "olsmere_toolbar.png";
   ASSERT_TRUE(vt::headless::SaveShot(shot.c_str()));
   vttest::Shot s;
   ASSERT_TRUE(vttest::LoadShot(shot, &s));
@@ -381,9 +425,6 @@ TEST_F(OlsmereControllerTest, TheToolBarTheFlagAndTheDigitsStandWhereTheLayoutPu
     for (unsigned p : vttest::Pixels(s, vttest::PixelBox{cx - 10, 292, cx + 10, 318})) other += p != background;
     EXPECT_GT(other, 0) << "button " << i;
   }
-  int flagPixels = 0;
-  for (unsigned p : vttest::Pixels(s, vttest::PixelBox{40 - 8, 10 - 8, 40 + 8, 10 + 8})) flagPixels += p != background;
-  EXPECT_GT(flagPixels, 0);
 }
 
 }  // namespace

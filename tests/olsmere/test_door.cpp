@@ -76,9 +76,37 @@ TEST_F(OlsmereDoorTest, AReleaseOpensSpawnsTheWorkerOnTheCellsBottomAndCloses) {
   EXPECT_FALSE(gOlsmere.workers[1]->IsActive());
   // Closing, it takes the next request at once.
   EXPECT_TRUE(Door()->IsFree());
+  EXPECT_TRUE(Door()->InQueue());
   ASSERT_TRUE(Controller()->ReleaseNext());
   EXPECT_EQ(Door()->GetWorkerIndex(), 1);
   EXPECT_EQ(Controller()->GetCount(COlsmereController::kWaiting), 6);
+  // Without another request the close script ends with the door shut.
+  ASSERT_TRUE(RunUntil([&] { return !Door()->IsBusy(); }, 2000, 1));
+  ASSERT_TRUE(RunUntil([&] { return !Door()->InQueue(); }, 2000, 1));
+  EXPECT_TRUE(gOlsmere.workers[1]->IsActive());
+  EXPECT_TRUE(Door()->IsVisible());
+}
+
+TEST_F(OlsmereDoorTest, AWorkerOutOfPlayIsNotReleasedAgain) {
+  OpenStopped();
+  ASSERT_TRUE(Controller()->ReleaseNext());
+  ASSERT_TRUE(RunUntil([&] { return !Door()->IsBusy(); }, 2000, 1));
+  CWorker* first = gOlsmere.workers[0];
+  // Held by an object: not walking, but still in the level.
+  first->Hold();
+  ASSERT_FALSE(first->IsActive());
+  ASSERT_TRUE(Controller()->ReleaseNext());
+  EXPECT_EQ(Door()->GetWorkerIndex(), 1);
+  ASSERT_TRUE(RunUntil([&] { return !Door()->IsBusy(); }, 2000, 1));
+  // Lost, it is at the door's disposal again.
+  first->Die();
+  ASSERT_TRUE(Controller()->ReleaseNext());
+  EXPECT_EQ(Door()->GetWorkerIndex(), 0);
+  // With every worker in the level, there is nobody to release.
+  ASSERT_TRUE(RunUntil([&] { return !Door()->IsBusy(); }, 2000, 1));
+  for (int i = 2; i < kMaxWorkers; i++) gOlsmere.workers[i]->Spawn(0, 0);
+  EXPECT_FALSE(Controller()->ReleaseNext());
+  EXPECT_FALSE(Door()->IsBusy());
 }
 
 TEST_F(OlsmereDoorTest, ARefusedWorkerWaitsForTheNextReleaseTime) {

@@ -444,11 +444,15 @@ TEST_F(OlsmereSceneTest, TheLevelNumberPlaysItsMemberAndStartsAgainAfterTheLast)
 
 // ---- the pack ----
 
+// What is wrong with the one damaged level of a pack.
+enum class Damage { None, NoDoor, NoTime, NoWorkers, MaskTooLong };
+
 struct PackCase {
   const char* name;
   int maps;
   int masks;
-  int refusedMap;  // 0-based, -1 none
+  int damagedMap;  // 0-based, -1 none
+  Damage damage;
   int level;       // in the report
 };
 
@@ -459,10 +463,16 @@ TEST_P(OlsmerePackTable, IsReportedOnceNoLevelPlaysAndTheTitleEnds) {
   std::vector<Bytes> maps, masks;
   for (int i = 0; i < c.maps; i++) {
     LevelSpec level;
-    if (i == c.refusedMap) level.rows = Floor(2, 2);  // the exit on the door: no door
+    if (i == c.damagedMap && c.damage == Damage::NoDoor) level.rows = Floor(2, 2);  // the exit on the door
+    if (i == c.damagedMap && c.damage == Damage::NoTime) level.time = 0;
+    if (i == c.damagedMap && c.damage == Damage::NoWorkers) level.workers = 0;
     maps.push_back(MapOf(level));
   }
-  for (int i = 0; i < c.masks; i++) masks.push_back(MaskOf(LevelSpec{}));
+  for (int i = 0; i < c.masks; i++) {
+    Bytes mask = MaskOf(LevelSpec{});
+    if (i == c.damagedMap && c.damage == Damage::MaskTooLong) mask.push_back(0);
+    masks.push_back(mask);
+  }
   UsePack(maps, masks);
   ASSERT_TRUE(Open());
   bool played = false;
@@ -483,10 +493,35 @@ TEST_P(OlsmerePackTable, IsReportedOnceNoLevelPlaysAndTheTitleEnds) {
   EXPECT_EQ(gOlsmere.levelCount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Packs, OlsmerePackTable,
-                         ::testing::Values(PackCase{"NoMap", 0, 0, -1, 1}, PackCase{"MaskShort", 3, 2, -1, 3},
-                                           PackCase{"ThirdMapRefused", 4, 4, 2, 3}),
-                         [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Packs, OlsmerePackTable,
+    ::testing::Values(PackCase{"NoMap", 0, 0, -1, Damage::None, 1}, PackCase{"MaskShort", 3, 2, -1, Damage::None, 3},
+                      PackCase{"ThirdMapWithoutADoor", 4, 4, 2, Damage::NoDoor, 3},
+                      PackCase{"FirstMapWithoutTime", 2, 2, 0, Damage::NoTime, 1},
+                      PackCase{"SecondMapWithoutWorkers", 2, 2, 1, Damage::NoWorkers, 2},
+                      PackCase{"SecondMaskTooLong", 2, 2, 1, Damage::MaskTooLong, 2}),
+    [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });
+
+TEST_F(OlsmereSceneTest, ALevelThatFailsToLoadLaterIsReportedAsTheStartsCheckReportsIt) {
+  UseLevels({LevelSpec{}});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  // The pack's key now names a file without the level groups: level 1
+  // cannot be loaded.
+  LevelSpec broken;
+  broken.rows = Floor(2, 2);
+  vttest::WriteRecordFile(Scene(), 4, sandbox.dir + "/Broken.lvl", {MapOf(broken), MaskOf(broken)});
+  TakeMessages();
+  Controller()->StopLevel();
+  Controller()->StartLevel();
+  EXPECT_FALSE(Controller()->IsLevelLoaded());
+  Controller()->RunLevel();
+  EXPECT_FALSE(Controller()->IsRunning());
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Broken.lvl cannot be used (level 1)."), std::string::npos) << messages[0];
+  EXPECT_TRUE(RunUntil([] { return !CTitle::IsRunning(); }, 5000));
+}
 
 }  // namespace
 }  // namespace olsmere_scene_test

@@ -152,13 +152,17 @@ bool CheckLevel(const Level& l, std::string* error) {
                                (kind == ol::KIND_LIFT_UP ? "above it" : "below it") + " in its column");
     }
   }
-  // The plan: points inside the mask, no more of a skill than the level gives.
+  // The plan: points where a worker stands (clear, on solid ground), no more
+  // of a skill than the level gives.
   int used[ol::kSkills] = {};
   if (l.plan.size() > size_t(ol::kMaxPlanSteps)) return Fail(error, l.name + ": more than 64 plan steps");
   for (const ol::PLANSTEP& s : l.plan) {
     if (s.mx < 0 || s.mx >= ol::kMaskWidth || s.my < 0 || s.my >= ol::kMaskHeight)
       return Fail(error, l.name + ": a plan point (" + std::to_string(s.mx) + ", " + std::to_string(s.my) +
                              ") outside the mask");
+    if (!ol::MaskBit(mask, s.mx, s.my + 1) || ol::MaskBit(mask, s.mx, s.my))
+      return Fail(error, l.name + ": no worker stands at the plan point (" + std::to_string(s.mx) + ", " +
+                             std::to_string(s.my) + ")");
     if (s.saved < 0 || s.saved >= l.workers)
       return Fail(error, l.name + ": a plan step after " + std::to_string(s.saved) + " saved workers of " +
                              std::to_string(l.workers));

@@ -399,10 +399,10 @@ void COlsmereLevel::GetMaskSize(int* width, int* height) const {
 
 // ---- cells ----
 
-DWORD COlsmereLevel::GetCellFlags(int cell) const {
-  if (!InGrid(cell) || cells[cell].cls == 0) return 0;
-  return DWORD(cells[cell].flags);
-}
+// Every cell answers its record's flags, an empty cell's too (0x6FE and
+// whatever an object marked on it): workers dig from empty cells and objects
+// mark their empty neighbours.
+DWORD COlsmereLevel::GetCellFlags(int cell) const { return InGrid(cell) ? DWORD(cells[cell].flags) : 0; }
 
 DWORD COlsmereLevel::GetFlagsAt(int x, int y) const { return GetCellFlags(CellOfPoint(x, y)); }
 

@@ -88,8 +88,8 @@ class COlsmereLevel : public CScrollView2 {
   const CBitMask* GetMask() const { return mask; }
 
   // ---- cells ----
-  // The flags; 0 for a cell outside the grid (such as -1) and for cells of
-  // class 0.
+  // The flags of the cell's record (an empty cell's too); 0 for a cell
+  // outside the grid (such as -1).
   DWORD GetCellFlags(int cell) const;
   // The flags of the cell at a world point (0 outside the world).
   DWORD GetFlagsAt(int x, int y) const;
