@@ -9,7 +9,7 @@ namespace olsmere_piece_test {
 namespace ol = olsmere_level;
 
 std::vector<std::string> Quiet() {
-  std::vector<std::string> rows(size_t(ol::kRows), std::string(size_t(ol::kCols), ol::CharOfCode(ol::CODE_SHAFT)));
+  std::vector<std::string> rows(size_t(ol::kRows), std::string(size_t(ol::kCols), '.'));
   rows[size_t(ol::kRows - 1)] = std::string(size_t(ol::kCols), '#');
   rows[1][1] = ol::CharOfCode(ol::CODE_DOOR);
   rows[2][1] = '#';

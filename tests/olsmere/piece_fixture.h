@@ -23,10 +23,9 @@ namespace olsmere_piece_test {
 using olsmere_scene_test::LevelSpec;
 using olsmere_scene_test::OlsmereSceneTest;
 
-// The inside of a building (open cells of the shaft's code, whose cells
-// carry flags: an empty code's cell answers none), a floor of stone on the
-// bottom row, the door in the top left corner and the exit in the top right
-// one, each on a ledge of its own, out of every test's way.
+// A floor of stone on the bottom row, the door in the top left corner and
+// the exit in the top right one, each on a ledge of its own, out of every
+// test's way.
 std::vector<std::string> Quiet();
 
 class PieceTest : public OlsmereSceneTest {
