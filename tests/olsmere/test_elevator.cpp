@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "olsmere_controller.h"
@@ -20,25 +21,22 @@ namespace ol = olsmere_level;
 // How late an event may come after its time (the scene's passes, a frame).
 constexpr DWORD kLate = 120;
 
-// Home (10, 13) on the bottom floor, the stop (10, 7) above it on a walled
-// ledge (columns 4 to 16 of row 8), so that workers let out there stay up.
-std::vector<std::string> OneLift() {
+// A walled ledge (columns 4 to 16 of row 8) over the bottom floor, and an
+// elevator in column 10 between the two floors: up, its home (10, 13) on
+// the bottom floor and its stop (10, 7) on the ledge; down, its home on the
+// ledge and its stop on the bottom floor.
+std::vector<std::string> OneLift(bool up) {
   std::vector<std::string> rows = Quiet();
-  rows[13][10] = 'U';
-  rows[7][10] = 'S';
+  rows[13][10] = up ? 'U' : 'S';
+  rows[7][10] = up ? 'S' : 'V';
   for (int c = 4; c <= 16; c++) rows[8][size_t(c)] = '#';
   rows[7][3] = '#';
   rows[7][17] = '#';
   return rows;
 }
 
-class ElevatorTest : public PieceTest {
+class LiftTest : public PieceTest {
  protected:
-  void SetUp() override {
-    PieceTest::SetUp();
-    Play(OneLift());
-    StartClock();
-  }
   // The level started anew: everything placed at once, the clock from now.
   void StartClock() {
     Restart(LevelNumber());
@@ -62,12 +60,27 @@ class ElevatorTest : public PieceTest {
     Tap(v.x, v.y);
   }
 
-  const int home = Cell(10, 13);
-  const int stop = Cell(10, 7);
   DWORD placedAt = 0;
 };
 
-TEST_F(ElevatorTest, PlacedAtHomeWithTheCallFlagAndItsLeg) {
+// Each case for an elevator going up and one going down.
+class ElevatorTest : public LiftTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    LiftTest::SetUp();
+    Play(OneLift(up));
+    StartClock();
+  }
+
+  const bool up = GetParam();
+  const int home = up ? Cell(10, 13) : Cell(10, 7);
+  const int stop = up ? Cell(10, 7) : Cell(10, 13);
+};
+
+INSTANTIATE_TEST_SUITE_P(Lifts, ElevatorTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return std::string(i.param ? "Up" : "Down"); });
+
+TEST_P(ElevatorTest, PlacedAtHomeWithTheCallFlagAndItsLeg) {
   CElevator* e = Lift();
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(e->IsActive());
@@ -77,10 +90,14 @@ TEST_F(ElevatorTest, PlacedAtHomeWithTheCallFlagAndItsLeg) {
   EXPECT_TRUE(Calls(home));
   EXPECT_FALSE(Calls(stop));
   EXPECT_TRUE(AtHome(e));
+  // The leg runs from the upper end to the lower one's other way: home to
+  // the stop above (phase 0), or the stop below to home (phase 2); the
+  // first ride goes to the stop either way.
   const POINT leg = e->GetLeg();
   EXPECT_EQ(leg.x, 0);
-  EXPECT_EQ(leg.y, Centre(stop).y - Centre(home).y) << "the stop lies above: the leg runs up";
-  EXPECT_EQ(e->GetPhase(), 0);
+  EXPECT_EQ(leg.y, up ? Centre(stop).y - Centre(home).y : Centre(home).y - Centre(stop).y);
+  EXPECT_LT(leg.y, 0);
+  EXPECT_EQ(e->GetPhase(), up ? 0 : 2);
   const QUEUEMSG& move = e->GetMoveRecord();
   EXPECT_EQ(move.move.relative, 1);
   EXPECT_EQ(move.move.bySpeed, 0);
@@ -89,7 +106,7 @@ TEST_F(ElevatorTest, PlacedAtHomeWithTheCallFlagAndItsLeg) {
   for (int i = 1; i < kMaxElevators; i++) EXPECT_FALSE(Lift(i)->IsActive()) << i;
 }
 
-TEST_F(ElevatorTest, AnIdleElevatorShuttlesOnItsOwn) {
+TEST_P(ElevatorTest, AnIdleElevatorShuttlesOnItsOwn) {
   CElevator* e = Lift();
   const DWORD panels = 3 * 83;  // the three door pictures of a close or an open
   const DWORD steps = e->GetMoveRecord().move.n;
@@ -143,7 +160,7 @@ TEST_F(ElevatorTest, AnIdleElevatorShuttlesOnItsOwn) {
   EXPECT_GE(Since() - calling, 6000u);
 }
 
-TEST_F(ElevatorTest, BoardersRideHiddenAndLeaveAtTheStopLastFirst) {
+TEST_P(ElevatorTest, BoardersRideHiddenAndLeaveAtTheStopLastFirst) {
   CElevator* e = Lift();
   // Three workers walking right toward the cabin, the first one closest.
   std::vector<CWorker*> walkers;
@@ -197,7 +214,7 @@ TEST_F(ElevatorTest, BoardersRideHiddenAndLeaveAtTheStopLastFirst) {
   for (CWorker* w : walkers) EXPECT_TRUE(w->IsActive());
 }
 
-TEST_F(ElevatorTest, TheSixthBoarderSendsItOffAndTheNextWalksOn) {
+TEST_P(ElevatorTest, TheSixthBoarderSendsItOffAndTheNextWalksOn) {
   CElevator* e = Lift();
   std::vector<CWorker*> walkers;
   for (int i = 0; i < 7; i++) walkers.push_back(Release(home, -2 * Tile() - i * Step(), CWorker::kRight));
@@ -222,7 +239,7 @@ TEST_F(ElevatorTest, TheSixthBoarderSendsItOffAndTheNextWalksOn) {
   for (int i = 0; i < 6; i++) EXPECT_TRUE(walkers[size_t(i)]->IsActive()) << i;
 }
 
-TEST_F(ElevatorTest, ATapSendsItOffOnlyWhileItWaitsAtHome) {
+TEST_P(ElevatorTest, ATapSendsItOffOnlyWhileItWaitsAtHome) {
   CElevator* e = Lift();
   Run(500);
   TapLift(e);
@@ -243,7 +260,7 @@ TEST_F(ElevatorTest, ATapSendsItOffOnlyWhileItWaitsAtHome) {
   ASSERT_TRUE(RunUntil([&] { return Calls(home); }, 1000, 1));
 }
 
-TEST_F(ElevatorTest, ATapWhileUnloadingChangesNothing) {
+TEST_P(ElevatorTest, ATapWhileUnloadingChangesNothing) {
   CElevator* e = Lift();
   CWorker* a = Release(home, -2 * Tile(), CWorker::kRight);
   CWorker* b = Release(home, -2 * Tile() - 2 * Step(), CWorker::kRight);
@@ -259,7 +276,7 @@ TEST_F(ElevatorTest, ATapWhileUnloadingChangesNothing) {
   EXPECT_TRUE(a->IsActive());
 }
 
-TEST_F(ElevatorTest, OnlyFeetOnTheCabinsFloorFindIt) {
+TEST_P(ElevatorTest, OnlyFeetOnTheCabinsFloorFindIt) {
   const POINT floor = FloorOf(home);
   struct Case {
     int dx, dy;
@@ -282,7 +299,7 @@ TEST_F(ElevatorTest, OnlyFeetOnTheCabinsFloorFindIt) {
   EXPECT_FALSE(Level()->FindElevator(floor.x, floor.y, home, &index));
 }
 
-TEST_F(ElevatorTest, AWorkerBesideTheCabinWalksOn) {
+TEST_P(ElevatorTest, AWorkerBesideTheCabinWalksOn) {
   // A worker released on the cabin's floor 4 pixels beyond its centre has
   // passed it; one on the left walks in. Each is tried where it stands.
   CElevator* e = Lift();
@@ -308,10 +325,10 @@ std::vector<std::string> TwoLifts() {
   return rows;
 }
 
-class TwoElevatorTest : public ElevatorTest {
+class TwoElevatorTest : public LiftTest {
  protected:
   void SetUp() override {
-    PieceTest::SetUp();
+    LiftTest::SetUp();
     Play(TwoLifts());
     StartClock();
   }
@@ -360,7 +377,7 @@ TEST_F(TwoElevatorTest, EachRidesItsOwnLegWithTheSharedTemplate) {
   }
 }
 
-TEST_F(ElevatorTest, ANewLevelResetsEveryElevator) {
+TEST_P(ElevatorTest, ANewLevelResetsEveryElevator) {
   CElevator* e = Lift();
   Release(home, -2 * Tile(), CWorker::kRight);
   ASSERT_TRUE(RunUntil([&] { return e->GetCount() == 1; }, 5000, 1));
@@ -374,7 +391,38 @@ TEST_F(ElevatorTest, ANewLevelResetsEveryElevator) {
   EXPECT_EQ(calling, 1);
 }
 
-TEST_F(ElevatorTest, ShotsMidAnimation) {
+class ElevatorShotTest : public LiftTest {
+ protected:
+  void SetUp() override {
+    LiftTest::SetUp();
+    Play(OneLift(true));
+    StartClock();
+  }
+  const int home = Cell(10, 13);
+  const int stop = Cell(10, 7);
+};
+
+TEST_F(ElevatorShotTest, EightStepsALegAtFortyPixelTiles) {
+  // Placed with 40-pixel tiles, the same elevator rides each leg in 8 steps
+  // (4 below that), however long the leg.
+  CElevator* e = Lift();
+  const int tile = Tile();
+  e->Reset();
+  SetTileSize(40, 40);
+  const POINT h = Centre(home);
+  e->Place(home, stop, h.x, h.y);
+  const QUEUEMSG move = e->GetMoveRecord();
+  const POINT leg = e->GetLeg();
+  e->Reset();
+  SetTileSize(tile, tile);
+  EXPECT_EQ(move.move.n, 8u);
+  EXPECT_EQ(leg.y, -6 * 40);
+  Restart(LevelNumber());
+  EXPECT_EQ(e->GetMoveRecord().move.n, tile == 40 ? 8u : 4u);
+  EXPECT_EQ(e->GetLeg().y, -6 * tile);
+}
+
+TEST_F(ElevatorShotTest, ShotsMidAnimation) {
   CElevator* e = Lift();
   Look(Centre(Cell(10, 10)));
   Release(home, -2 * Tile(), CWorker::kRight);
