@@ -12,7 +12,11 @@
 // objects' marks), the mask as the record gives it (the rest clear), and no
 // more pieces than the level places. Every cell and every mask cell of a
 // loaded level then answers every query, the mask is dug and built on, and
-// every overlay is lent out. Nothing may crash, leak or read out of bounds.
+// every overlay is lent out. The level is then loaded again and workers are
+// released on it (from the door and at points the input picks) and walked
+// tick by tick with skills the input picks, their skill steps given as
+// their scripts would give them: a worker released inside the mask keeps to
+// it. Nothing may crash, leak or read out of bounds.
 //
 // With OLSMERE_LEVEL_SEEDS=<dir> the target writes the game's own levels
 // (Olsmere.lvl beside the programs) there as seeds and ends.
@@ -42,10 +46,12 @@
 #include "game_level_fuzz.h"
 #include "kvd_writer.h"
 #include "level_format.h"
+#include "olsmere_controller.h"
 #include "olsmere_game.h"
 #include "olsmere_level.h"
 #include "olsmere_world.h"
 #include "scratch_file.h"
+#include "worker.h"
 
 namespace {
 
@@ -174,6 +180,58 @@ void AskEverything(COlsmereLevel* level, const uint8_t* input, size_t size) {
   level->SetHoleFrame(kMaxOverlays, 3);
 }
 
+// Workers released on the level and walked for a while: each input byte from
+// the end backwards picks a release point (the door or a mask cell, some
+// outside the mask), or a worker and a skill to tap it with. A worker
+// released inside the mask stays inside it while it walks.
+void WalkWorkers(COlsmereLevel* level, const uint8_t* input, size_t size) {
+  COlsmereController* controller = gOlsmere.controller;
+  for (int i = 0; i < kSkillCount; i++) controller->SetCount(i, 99);
+  bool inside[kMaxWorkers] = {};
+  const POINT door = level->GetDoorPos();
+  int released = 0;
+  size_t at = size;
+  auto next = [&]() -> int { return at > 3 ? input[--at] : -1; };
+  for (int tick = 0; tick < 240; tick++) {
+    const int pick = tick % 4 == 0 ? next() : -1;
+    if (pick >= 0 && pick < 64 && released < kMaxWorkers) {
+      CWorker* w = gOlsmere.workers[released];
+      const int mx = next(), my = next();
+      if (pick < 16 || mx < 0 || my < 0) {
+        w->Spawn(door.x, door.y + gOlsmere.tileHeight / 2 - 1);
+      } else {
+        const POINT p = MaskPointOf(mx - 28, my - 53);  // -28 ... 227, -53 ... 202
+        w->Spawn(p.x, p.y);
+      }
+      inside[released] = w->GetMaskX() >= 0 && w->GetMaskX() < kMaskWidth && w->GetMaskY() >= 0 &&
+                         w->GetMaskY() < kMaskHeight;
+      released++;
+    } else if (pick >= 64 && released > 0) {
+      CWorker* w = gOlsmere.workers[pick % released];
+      controller->OnToolbarCommand(UINT(1000 + (pick >> 2) % kSkillCount));
+      w->OnClick();
+    }
+    for (int i = 0; i < released; i++) {
+      CWorker* w = gOlsmere.workers[i];
+      if (w->IsActive()) w->WalkStep();
+      if (w->IsBusy() && tick % 8 == i % 8) {
+        // The step a skill's script would call back with.
+        switch (w->GetSkill()) {
+          case SKILL_BUILD: WorkerAnimCallback(w, WORKER_EV_BUILD, 0); break;
+          case SKILL_DIG_DOWN: WorkerAnimCallback(w, WORKER_EV_DIG_DOWN, 0); break;
+          case SKILL_DIG_ACROSS: WorkerAnimCallback(w, WORKER_EV_DIG_ACROSS, 0); break;
+          case SKILL_DISMISS: WorkerAnimCallback(w, WORKER_EV_DIE, 0); break;
+          default: break;
+        }
+      }
+      if (inside[i] && w->IsSpawned() &&
+          (w->GetMaskX() < 0 || w->GetMaskX() >= kMaskWidth || w->GetMaskY() < 0 || w->GetMaskY() >= kMaskHeight))
+        std::abort();
+      if (!InGrid(w->GetCell()) && w->GetCell() != -1) std::abort();
+    }
+  }
+}
+
 // Both records loaded into the level: a refused level changes nothing, a
 // loaded one keeps to what its codes and the level's tables give, and
 // answers every query.
@@ -231,6 +289,11 @@ void LoadIntoLevel(const uint8_t* map, size_t mapSize, const uint8_t* mask, size
   level->ClearLevel();
   for (int i = 0; i < kMaxOverlays; i++)
     if (level->IsOverlayInUse(i)) std::abort();
+  if (!level->Load(mapId, maskId, kOlsmereCols, kOlsmereRows, kTileImages, kTileGroup, ~0u, &header)) std::abort();
+  WalkWorkers(level, input, inputSize);
+  level->ClearLevel();
+  for (CWorker* w : gOlsmere.workers)
+    if (w->IsSpawned()) std::abort();
   vt::headless::ClearTrace();
 }
 

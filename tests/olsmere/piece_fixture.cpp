@@ -35,6 +35,11 @@ POINT PieceTest::FloorOf(int cell, int dx) const {
   return POINT{c.x + dx, c.y + gOlsmere.tileHeight / 2 - 1};
 }
 
+void PieceTest::Look(POINT world) {
+  Level()->ScrollTo(world.x, world.y);
+  Run(10, 1);
+}
+
 POINT PieceTest::View(POINT world) const {
   Level()->WorldToView(&world);
   return world;

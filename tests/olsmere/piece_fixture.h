@@ -34,7 +34,7 @@ class PieceTest : public OlsmereSceneTest {
   // the title opened and run until the level runs.
   void Play(const std::vector<std::string>& rows);
 
-  static int Cell(int col, int row) { return row * gOlsmere.cols + col; }
+  static int Cell(int col, int row) { return row * kOlsmereCols + col; }
   static int Tile() { return gOlsmere.tileWidth; }
   // The pixels of a mask cell (a worker's step).
   static int Step() { return gOlsmere.tileWidth / 10; }
@@ -43,6 +43,9 @@ class PieceTest : public OlsmereSceneTest {
   // The world point of the floor of a cell (a worker's feet standing there),
   // dx beside its centre.
   POINT FloorOf(int cell, int dx = 0) const;
+  // The view scrolled to bring a world point as near the view's centre as
+  // the limits let it (as a drag of the view would).
+  void Look(POINT world);
   // The view point of a world point.
   POINT View(POINT world) const;
 

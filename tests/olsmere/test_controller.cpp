@@ -346,6 +346,34 @@ TEST_F(OlsmerePickTest, ATapOnAWorkerGivesTheSelectedSkill) {
   EXPECT_FALSE(gOlsmere.dragging);
 }
 
+TEST_F(OlsmereControllerTest, ATapOnTheFlagOrTheDigitsAsksWhetherToGiveUp) {
+  OpenLevel();
+  // A point of the flag's picture and one of a digit's (a picture is picked
+  // where it is drawn, not where it is clear).
+  auto drawn = [](CDrawObj* d) {
+    const RECT* b = d->GetBounds();
+    for (int y = b->top; y < b->bottom; y++)
+      for (int x = b->left; x < b->right; x++)
+        if (d->IsPicked(x, y)) return POINT{x, y};
+    return POINT{b->left, b->top};
+  };
+  const POINT places[] = {drawn(Controller()->GetGiveUpButton()), drawn(Controller()->GetTimeDisplay()->GetCell(1))};
+  const int lives = Lives();
+  for (const POINT& p : places) {
+    ASSERT_EQ(OpenDialog(), nullptr);
+    Tap(p.x, p.y);
+    Run(100);
+    CConfirmDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr) << p.x << ", " << p.y;
+    EXPECT_NE(dynamic_cast<CGameConfirmDialog*>(dialog), nullptr);  // DLG_CONFIRM_GAME
+    dialog->OnCommand(CConfirmDialog::ID_NO, 0);
+    Run(CConfirmDialog::kAnswerMs + 100);
+  }
+  // Not given up.
+  EXPECT_EQ(Lives(), lives);
+  EXPECT_TRUE(Scene()->IsPlaying());
+}
+
 // ---- the layout ----
 
 TEST_F(OlsmereControllerTest, TheToolBarTheFlagAndTheDigitsStandWhereTheLayoutPutsThem) {

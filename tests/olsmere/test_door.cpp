@@ -87,6 +87,28 @@ TEST_F(OlsmereDoorTest, AReleaseOpensSpawnsTheWorkerOnTheCellsBottomAndCloses) {
   EXPECT_TRUE(Door()->IsVisible());
 }
 
+TEST_F(OlsmereDoorTest, AWorkerOutOfPlayIsNotReleasedAgain) {
+  OpenStopped();
+  ASSERT_TRUE(Controller()->ReleaseNext());
+  ASSERT_TRUE(RunUntil([&] { return !Door()->IsBusy(); }, 2000, 1));
+  CWorker* first = gOlsmere.workers[0];
+  // Held by an object: not walking, but still in the level.
+  first->Hold();
+  ASSERT_FALSE(first->IsActive());
+  ASSERT_TRUE(Controller()->ReleaseNext());
+  EXPECT_EQ(Door()->GetWorkerIndex(), 1);
+  ASSERT_TRUE(RunUntil([&] { return !Door()->IsBusy(); }, 2000, 1));
+  // Lost, it is at the door's disposal again.
+  first->Die();
+  ASSERT_TRUE(Controller()->ReleaseNext());
+  EXPECT_EQ(Door()->GetWorkerIndex(), 0);
+  // With every worker in the level, there is nobody to release.
+  ASSERT_TRUE(RunUntil([&] { return !Door()->IsBusy(); }, 2000, 1));
+  for (int i = 2; i < kMaxWorkers; i++) gOlsmere.workers[i]->Spawn(0, 0);
+  EXPECT_FALSE(Controller()->ReleaseNext());
+  EXPECT_FALSE(Door()->IsBusy());
+}
+
 TEST_F(OlsmereDoorTest, ARefusedWorkerWaitsForTheNextReleaseTime) {
   // Release attempts every 2 or 3 ticks of 50 ms: most of them find the door
   // still busy with the last release.

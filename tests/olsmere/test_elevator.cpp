@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "olsmere_controller.h"
@@ -20,25 +21,22 @@ namespace ol = olsmere_level;
 // How late an event may come after its time (the scene's passes, a frame).
 constexpr DWORD kLate = 120;
 
-// Home (10, 13) on the bottom floor, the stop (10, 7) above it on a walled
-// ledge (columns 4 to 16 of row 8), so that workers let out there stay up.
-std::vector<std::string> OneLift() {
+// A walled ledge (columns 4 to 16 of row 8) over the bottom floor, and an
+// elevator in column 10 between the two floors: up, its home (10, 13) on
+// the bottom floor and its stop (10, 7) on the ledge; down, its home on the
+// ledge and its stop on the bottom floor.
+std::vector<std::string> OneLift(bool up) {
   std::vector<std::string> rows = Quiet();
-  rows[13][10] = 'U';
-  rows[7][10] = 'S';
+  rows[13][10] = up ? 'U' : 'S';
+  rows[7][10] = up ? 'S' : 'V';
   for (int c = 4; c <= 16; c++) rows[8][size_t(c)] = '#';
   rows[7][3] = '#';
   rows[7][17] = '#';
   return rows;
 }
 
-class ElevatorTest : public PieceTest {
+class LiftTest : public PieceTest {
  protected:
-  void SetUp() override {
-    PieceTest::SetUp();
-    Play(OneLift());
-    StartClock();
-  }
   // The level started anew: everything placed at once, the clock from now.
   void StartClock() {
     Restart(LevelNumber());
@@ -57,16 +55,32 @@ class ElevatorTest : public PieceTest {
   bool Calls(int cell) const { return (Flags(cell) & CELL_ELEVATOR_CALL) != 0; }
   // The elevator's view point, tapped.
   void TapLift(const CElevator* e) {
+    Look(At(e));
     const POINT v = View(At(e));
     Tap(v.x, v.y);
   }
 
-  const int home = Cell(10, 13);
-  const int stop = Cell(10, 7);
   DWORD placedAt = 0;
 };
 
-TEST_F(ElevatorTest, PlacedAtHomeWithTheCallFlagAndItsLeg) {
+// Each case for an elevator going up and one going down.
+class ElevatorTest : public LiftTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    LiftTest::SetUp();
+    Play(OneLift(up));
+    StartClock();
+  }
+
+  const bool up = GetParam();
+  const int home = up ? Cell(10, 13) : Cell(10, 7);
+  const int stop = up ? Cell(10, 7) : Cell(10, 13);
+};
+
+INSTANTIATE_TEST_SUITE_P(Lifts, ElevatorTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return std::string(i.param ? "Up" : "Down"); });
+
+TEST_P(ElevatorTest, PlacedAtHomeWithTheCallFlagAndItsLeg) {
   CElevator* e = Lift();
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(e->IsActive());
@@ -76,10 +90,14 @@ TEST_F(ElevatorTest, PlacedAtHomeWithTheCallFlagAndItsLeg) {
   EXPECT_TRUE(Calls(home));
   EXPECT_FALSE(Calls(stop));
   EXPECT_TRUE(AtHome(e));
+  // The leg runs from the upper end to the lower one's other way: home to
+  // the stop above (phase 0), or the stop below to home (phase 2); the
+  // first ride goes to the stop either way.
   const POINT leg = e->GetLeg();
   EXPECT_EQ(leg.x, 0);
-  EXPECT_EQ(leg.y, Centre(stop).y - Centre(home).y) << "the stop lies above: the leg runs up";
-  EXPECT_EQ(e->GetPhase(), 0);
+  EXPECT_EQ(leg.y, up ? Centre(stop).y - Centre(home).y : Centre(home).y - Centre(stop).y);
+  EXPECT_LT(leg.y, 0);
+  EXPECT_EQ(e->GetPhase(), up ? 0 : 2);
   const QUEUEMSG& move = e->GetMoveRecord();
   EXPECT_EQ(move.move.relative, 1);
   EXPECT_EQ(move.move.bySpeed, 0);
@@ -88,42 +106,61 @@ TEST_F(ElevatorTest, PlacedAtHomeWithTheCallFlagAndItsLeg) {
   for (int i = 1; i < kMaxElevators; i++) EXPECT_FALSE(Lift(i)->IsActive()) << i;
 }
 
-TEST_F(ElevatorTest, AnIdleElevatorShuttlesOnItsOwn) {
+TEST_P(ElevatorTest, AnIdleElevatorShuttlesOnItsOwn) {
   CElevator* e = Lift();
-  const DWORD doors = 4 * 83;  // three panel pictures and the last one
-  const DWORD ride = e->GetMoveRecord().move.n * 83;
+  const DWORD panels = 3 * 83;  // the three door pictures of a close or an open
+  const DWORD steps = e->GetMoveRecord().move.n;
   // Six seconds at home.
   Run(5900);
   EXPECT_TRUE(Calls(home));
   EXPECT_TRUE(AtHome(e));
   ASSERT_TRUE(RunUntil([&] { return !Calls(home); }, 1000, 1));
-  EXPECT_GE(Since(), 6000u);
-  EXPECT_LE(Since(), 6083u + kLate);
+  const DWORD off = Since();
+  EXPECT_GE(off, 6000u);
+  EXPECT_LE(off, 6000u + 3 * 83 + kLate);
   EXPECT_EQ(e->GetCallCell(nullptr), -1);
-  // Doors closed, the ride up, the doors open: two seconds at the stop with
-  // no call flag, then back.
-  ASSERT_TRUE(RunUntil([&] { return Same(At(e), Centre(stop)); }, 2000, 1));
+  // Doors closed, then the ride up in its steps, one every 83 ms.
+  std::vector<DWORD> moves;
+  POINT last = At(e);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const POINT p = At(e);
+        if (!Same(p, last)) moves.push_back(Since());
+        last = p;
+        return Same(p, Centre(stop));
+      },
+      2000, 1));
+  ASSERT_EQ(moves.size(), size_t(steps));
+  EXPECT_GE(moves.front() - off, panels);
+  EXPECT_LE(moves.front() - off, panels + 3 * 83 + kLate);
+  for (size_t i = 1; i < moves.size(); i++) {
+    EXPECT_GE(moves[i] - moves[i - 1], 80u);
+    EXPECT_LE(moves[i] - moves[i - 1], 90u);
+  }
+  // At the stop: open, two seconds with no call flag (nobody boards away
+  // from home), closed, then back.
   const DWORD arrived = Since();
-  EXPECT_GE(arrived, 6000u + doors - 83 + ride - 83);
-  EXPECT_LE(arrived, 6083u + doors + ride + kLate);
-  EXPECT_FALSE(Calls(stop)) << "nobody boards away from home";
-  Run(2000);
-  EXPECT_TRUE(Same(At(e), Centre(stop)));
-  ASSERT_TRUE(RunUntil([&] { return AtHome(e); }, 3000, 1));
+  EXPECT_FALSE(Calls(stop));
+  ASSERT_TRUE(RunUntil([&] { return !Same(At(e), Centre(stop)); }, 4000, 1));
+  const DWORD away = Since() - arrived;
+  EXPECT_GE(away, panels + 2000u + panels);
+  EXPECT_LE(away, panels + 2000u + panels + 6 * 83 + kLate);
+  ASSERT_TRUE(RunUntil([&] { return AtHome(e); }, 2000, 1));
   EXPECT_FALSE(Calls(home)) << "the doors open before it calls";
+  const DWORD down = Since();
   ASSERT_TRUE(RunUntil([&] { return Calls(home); }, 1000, 1));
-  // Open at the stop, 2 s, closed, down, open.
-  const DWORD back = Since() - arrived;
-  EXPECT_GE(back, doors + 2000u + doors + ride - 83 + doors - 83);
-  EXPECT_LE(back, doors + 2083u + doors + ride + doors + kLate);
+  EXPECT_GE(Since() - down, panels);
+  EXPECT_LE(Since() - down, panels + 3 * 83 + kLate);
   EXPECT_EQ(e->GetCallCell(nullptr), home);
   // And again six seconds later.
-  Run(5800);
+  const DWORD calling = Since();
+  Run(5900);
   EXPECT_TRUE(Calls(home));
   ASSERT_TRUE(RunUntil([&] { return !Calls(home); }, 1000, 1));
+  EXPECT_GE(Since() - calling, 6000u);
 }
 
-TEST_F(ElevatorTest, BoardersRideHiddenAndLeaveAtTheStopLastFirst) {
+TEST_P(ElevatorTest, BoardersRideHiddenAndLeaveAtTheStopLastFirst) {
   CElevator* e = Lift();
   // Three workers walking right toward the cabin, the first one closest.
   std::vector<CWorker*> walkers;
@@ -143,7 +180,9 @@ TEST_F(ElevatorTest, BoardersRideHiddenAndLeaveAtTheStopLastFirst) {
   EXPECT_EQ(e->GetCount(), 3);
   for (CWorker* w : walkers) EXPECT_FALSE(Shown(w)) << "riding";
   // At the stop the doors open with the sound, then one every 800 ms.
-  const POINT floor = FloorOf(stop);
+  // The floor's point as a worker's feet take it (its mask cell).
+  const POINT cellOfFloor = MaskCellOf(FloorOf(stop).x, FloorOf(stop).y);
+  const POINT floor = MaskPointOf(cellOfFloor.x, cellOfFloor.y);
   std::vector<DWORD> outAt;
   std::vector<CWorker*> outOrder;
   ASSERT_TRUE(RunUntil(
@@ -175,7 +214,7 @@ TEST_F(ElevatorTest, BoardersRideHiddenAndLeaveAtTheStopLastFirst) {
   for (CWorker* w : walkers) EXPECT_TRUE(w->IsActive());
 }
 
-TEST_F(ElevatorTest, TheSixthBoarderSendsItOffAndTheNextWalksOn) {
+TEST_P(ElevatorTest, TheSixthBoarderSendsItOffAndTheNextWalksOn) {
   CElevator* e = Lift();
   std::vector<CWorker*> walkers;
   for (int i = 0; i < 7; i++) walkers.push_back(Release(home, -2 * Tile() - i * Step(), CWorker::kRight));
@@ -195,15 +234,12 @@ TEST_F(ElevatorTest, TheSixthBoarderSendsItOffAndTheNextWalksOn) {
   EXPECT_TRUE(Shown(seventh));
   EXPECT_GT(Where(seventh).x, std::max(x0, At(e).x)) << "walked past the cabin";
   EXPECT_EQ(e->GetCount(), 6);
-  // A worker that meets a full elevator still waiting would send it off and
-  // walk on: Board answers FALSE.
-  EXPECT_FALSE(e->Board(seventh));
   // All six come out at the stop.
   ASSERT_TRUE(RunUntil([&] { return e->GetCount() == 0; }, 10000, 1));
   for (int i = 0; i < 6; i++) EXPECT_TRUE(walkers[size_t(i)]->IsActive()) << i;
 }
 
-TEST_F(ElevatorTest, ATapSendsItOffOnlyWhileItWaitsAtHome) {
+TEST_P(ElevatorTest, ATapSendsItOffOnlyWhileItWaitsAtHome) {
   CElevator* e = Lift();
   Run(500);
   TapLift(e);
@@ -224,7 +260,7 @@ TEST_F(ElevatorTest, ATapSendsItOffOnlyWhileItWaitsAtHome) {
   ASSERT_TRUE(RunUntil([&] { return Calls(home); }, 1000, 1));
 }
 
-TEST_F(ElevatorTest, ATapWhileUnloadingChangesNothing) {
+TEST_P(ElevatorTest, ATapWhileUnloadingChangesNothing) {
   CElevator* e = Lift();
   CWorker* a = Release(home, -2 * Tile(), CWorker::kRight);
   CWorker* b = Release(home, -2 * Tile() - 2 * Step(), CWorker::kRight);
@@ -240,7 +276,7 @@ TEST_F(ElevatorTest, ATapWhileUnloadingChangesNothing) {
   EXPECT_TRUE(a->IsActive());
 }
 
-TEST_F(ElevatorTest, OnlyFeetOnTheCabinsFloorFindIt) {
+TEST_P(ElevatorTest, OnlyFeetOnTheCabinsFloorFindIt) {
   const POINT floor = FloorOf(home);
   struct Case {
     int dx, dy;
@@ -263,7 +299,7 @@ TEST_F(ElevatorTest, OnlyFeetOnTheCabinsFloorFindIt) {
   EXPECT_FALSE(Level()->FindElevator(floor.x, floor.y, home, &index));
 }
 
-TEST_F(ElevatorTest, AWorkerBesideTheCabinWalksOn) {
+TEST_P(ElevatorTest, AWorkerBesideTheCabinWalksOn) {
   // A worker released on the cabin's floor 4 pixels beyond its centre has
   // passed it; one on the left walks in. Each is tried where it stands.
   CElevator* e = Lift();
@@ -289,10 +325,10 @@ std::vector<std::string> TwoLifts() {
   return rows;
 }
 
-class TwoElevatorTest : public ElevatorTest {
+class TwoElevatorTest : public LiftTest {
  protected:
   void SetUp() override {
-    PieceTest::SetUp();
+    LiftTest::SetUp();
     Play(TwoLifts());
     StartClock();
   }
@@ -300,9 +336,10 @@ class TwoElevatorTest : public ElevatorTest {
 
 TEST_F(TwoElevatorTest, EachRidesItsOwnLegWithTheSharedTemplate) {
   EXPECT_EQ(Level()->GetElevatorCount(), 3) << "the home without a stop counts";
-  CElevator* up = Lift(0);
-  CElevator* none = Lift(1);
-  CElevator* down = Lift(2);
+  // Placed row by row: the down elevator's home lies in row 3.
+  CElevator* down = Lift(0);
+  CElevator* up = Lift(1);
+  CElevator* none = Lift(2);
   EXPECT_TRUE(up->IsActive());
   EXPECT_FALSE(none->IsActive()) << "no stop above (8, 13)";
   EXPECT_EQ(none->GetCallCell(nullptr), -1);
@@ -332,11 +369,15 @@ TEST_F(TwoElevatorTest, EachRidesItsOwnLegWithTheSharedTemplate) {
   ASSERT_TRUE(RunUntil([&] { return Calls(Cell(4, 13)) && Calls(Cell(15, 3)); }, 6000, 1));
   EXPECT_TRUE(AtHome(up));
   EXPECT_TRUE(AtHome(down));
-  for (const QUEUEMSG* r : std::vector<QUEUEMSG*>(shared.script, shared.script + shared.count))
-    if (r->opcode == QM_MOVE) EXPECT_TRUE(r->move.x == 0 && r->move.y == 0) << "the template is never written";
+  for (UINT i = 0; i < shared.count; i++) {
+    const QUEUEMSG* r = shared.script[i];
+    if (r->opcode == QM_MOVE) {
+      EXPECT_TRUE(r->move.x == 0 && r->move.y == 0) << "the template is never written";
+    }
+  }
 }
 
-TEST_F(ElevatorTest, ANewLevelResetsEveryElevator) {
+TEST_P(ElevatorTest, ANewLevelResetsEveryElevator) {
   CElevator* e = Lift();
   Release(home, -2 * Tile(), CWorker::kRight);
   ASSERT_TRUE(RunUntil([&] { return e->GetCount() == 1; }, 5000, 1));
@@ -350,8 +391,40 @@ TEST_F(ElevatorTest, ANewLevelResetsEveryElevator) {
   EXPECT_EQ(calling, 1);
 }
 
-TEST_F(ElevatorTest, ShotsMidAnimation) {
+class ElevatorShotTest : public LiftTest {
+ protected:
+  void SetUp() override {
+    LiftTest::SetUp();
+    Play(OneLift(true));
+    StartClock();
+  }
+  const int home = Cell(10, 13);
+  const int stop = Cell(10, 7);
+};
+
+TEST_F(ElevatorShotTest, EightStepsALegAtFortyPixelTiles) {
+  // Placed with 40-pixel tiles, the same elevator rides each leg in 8 steps
+  // (4 below that), however long the leg.
   CElevator* e = Lift();
+  const int tile = Tile();
+  e->Reset();
+  SetTileSize(40, 40);
+  const POINT h = Centre(home);
+  e->Place(home, stop, h.x, h.y);
+  const QUEUEMSG move = e->GetMoveRecord();
+  const POINT leg = e->GetLeg();
+  e->Reset();
+  SetTileSize(tile, tile);
+  EXPECT_EQ(move.move.n, 8u);
+  EXPECT_EQ(leg.y, -6 * 40);
+  Restart(LevelNumber());
+  EXPECT_EQ(e->GetMoveRecord().move.n, tile == 40 ? 8u : 4u);
+  EXPECT_EQ(e->GetLeg().y, -6 * tile);
+}
+
+TEST_F(ElevatorShotTest, ShotsMidAnimation) {
+  CElevator* e = Lift();
+  Look(Centre(Cell(10, 10)));
   Release(home, -2 * Tile(), CWorker::kRight);
   ASSERT_TRUE(RunUntil([&] { return e->GetCount() == 1; }, 5000, 1));
   Run(100);

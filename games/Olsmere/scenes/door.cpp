@@ -99,7 +99,6 @@ BOOL CDoor::Place(int c, int px, int py, UINT b, QUEUEMSG** s, UINT n) {
   bits = b;
   if (gOlsmere.level) gOlsmere.level->ChangeCellFlags(c, b, TRUE);
   if (s && n) CAnimObj::Start(s, n);
-  Show(TRUE);
   return TRUE;
 }
 

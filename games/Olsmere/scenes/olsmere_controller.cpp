@@ -347,8 +347,13 @@ void COlsmereController::StopLevel() {
 }
 
 void COlsmereController::Tick() {
-  for (CWorker* w : gOlsmere.workers)
+  for (CWorker* w : gOlsmere.workers) {
+    // A step that ended the level (the last worker saved) stopped the
+    // clock: no further worker steps and nobody is released after it.
+    if (!running) return;
     if (w && w->IsActive()) w->WalkStep();
+  }
+  if (!running) return;
   tickCount++;
   if (tickCount < nextReleaseTick) return;
   if (toRelease > 0 && ReleaseNext()) toRelease--;
@@ -360,6 +365,8 @@ BOOL COlsmereController::ReleaseNext() {
   CDoor* door = gOlsmere.door;
   if (!door) return FALSE;
   for (int i = 0; i < kMaxWorkers; i++) {
+    // At the door's disposal: not in the level at all. A worker out of play
+    // (riding an elevator, held by an object) is still in it.
     CWorker* w = gOlsmere.workers[i];
     if (!w || w->IsSpawned()) continue;
     const SCRIPTREF release = CDoor::ReleaseScript();

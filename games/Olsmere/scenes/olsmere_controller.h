@@ -74,6 +74,8 @@ class COlsmereController : public CClientConnector {
   // worker's animation stopped.
   void StopLevel();
   // One game tick: every active worker steps; a release when it is time.
+  // Nothing while the level does not run, and nothing more once a step has
+  // ended it.
   void Tick();
   // Skills 1000-1005, none 1006, fast forward 1007; the marker follows.
   // Answers 0.
@@ -97,8 +99,9 @@ class COlsmereController : public CClientConnector {
   // Saved: counted, shown, the points, the saved sound; the last one wins.
   // Lost: released again, counted.
   void WorkerDone(BOOL saved);
-  // The first inactive worker requested from the door; TRUE when the door
-  // took it (the waiting count one less).
+  // The first worker not in the level (neither walking nor out of play)
+  // requested from the door; TRUE when the door took it (the waiting count
+  // one less). FALSE without such a worker or while the door is busy.
   BOOL ReleaseNext();
 
   // ---- counters ----

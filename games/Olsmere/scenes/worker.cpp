@@ -231,11 +231,11 @@ void CWorker::WalkStep() {
       else turned = TRUE;
     }
     if (turned) {
-      Flip();
+      TurnAround();
     } else if (s > 0 ? mx < kMaskWidth - 1 : mx > 0) {
       mx += s;
     } else {
-      Flip();
+      TurnAround();
     }
   }
 
@@ -287,7 +287,7 @@ void CWorker::LeaveElevator(int x, int y) {
   const POINT m = MaskCellOf(x, y);
   mx = m.x;
   my = m.y;
-  Flip();
+  TurnAround();
   PlaceAtMask();
   SetAnim(kAnimStand, TRUE, TRUE);
 }
@@ -582,7 +582,7 @@ void CWorker::EndSkill(BOOL reverse, BOOL sound) {
   step = 0;
   CAnimObj::Stop();
   SetLevel(kLevel);
-  if (reverse) Flip();
+  if (reverse) TurnAround();
 }
 
 void CWorker::TurnAndWalk() {
@@ -591,6 +591,6 @@ void CWorker::TurnAndWalk() {
   step = 0;
   CAnimObj::Stop();
   SetLevel(kLevel);
-  Flip();
+  TurnAround();
   WalkStep();
 }

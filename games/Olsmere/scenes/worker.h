@@ -169,7 +169,7 @@ class CWorker : public CESprite, public CHandler {
   // A tap with the skill the worker performs: TRUE when it was such a tap
   // (ended after twelve busy ticks, else nothing).
   BOOL RepeatTap(int index);
-  void Flip() { direction = direction == kRight ? kLeft : kRight; }
+  void TurnAround() { direction = direction == kRight ? kLeft : kRight; }
   int Side() const { return direction == kRight ? 1 : -1; }
 
   BOOL active = FALSE;
