@@ -311,16 +311,19 @@ TEST_F(OlsmereSceneTest, WorkersOfAFloorWalkToTheExitAndTheLastOneWinsWithTheFul
   EXPECT_EQ(Controller()->GetLost(), 0);
   EXPECT_EQ(Controller()->GetCount(COlsmereController::kSaved), 2);
   EXPECT_EQ(Controller()->GetCount(COlsmereController::kWaiting), 0);
-  const std::vector<UINT> sounds = TakeSounds();
+  std::vector<UINT> sounds = TakeSounds();
   EXPECT_EQ(CountOf(sounds, CDoor::kOpenSound), 2u);
   EXPECT_EQ(CountOf(sounds, kSoundReleased), 2u);
   EXPECT_EQ(CountOf(sounds, kSoundSaved), 2u);
   EXPECT_EQ(CountOf(sounds, kSoundLevelWon), 1u);
   ASSERT_TRUE(RunToStop());
-  // The tally counts the bonus in before the next level.
+  // The tally counts the bonus in, to its looped sound, before the next
+  // level.
   ASSERT_TRUE(RunToPlay());
   EXPECT_EQ(LevelNumber(), 2);
   EXPECT_EQ(Score(), score + 3000 + 1000);
+  for (UINT id : TakeSounds()) sounds.push_back(id);
+  EXPECT_EQ(CountOf(sounds, kSoundBonusCount), 1u);
 }
 
 TEST_F(OlsmereSceneTest, TwoPlayersInTurnsFollowInTheBlock) {
@@ -364,6 +367,7 @@ TEST_F(OlsmereSceneTest, AGiveUpBeforeTheLevelRunsCostsALifeAndPlayGoesOn) {
   Run(500);
   EXPECT_TRUE(Scene()->IsPlaying());
   EXPECT_FALSE(Controller()->HasEnded());
+  EXPECT_TRUE(Scene()->ends.empty());
 }
 
 struct EndCase {
@@ -392,6 +396,8 @@ TEST_P(OlsmereEndTable, ATimeOutOrAGiveUpCostsALifeAndEndsTheLevelUnlessItWasWon
   const std::vector<UINT> sounds = TakeSounds();
   EXPECT_EQ(CountOf(sounds, kSoundTimeOut), c.timeOut && !c.afterWin ? 1u : 0u);
   EXPECT_EQ(Lives(), c.afterWin ? lives : lives - 1);
+  // One end of play: the win, or the loss.
+  EXPECT_EQ(Scene()->ends, std::vector<BOOL>{c.afterWin ? TRUE : FALSE});
   ASSERT_TRUE(RunToStop());
   // Won: the next level; lost: the same again.
   ASSERT_TRUE(RunToPlay());
