@@ -311,16 +311,19 @@ TEST_F(OlsmereSceneTest, WorkersOfAFloorWalkToTheExitAndTheLastOneWinsWithTheFul
   EXPECT_EQ(Controller()->GetLost(), 0);
   EXPECT_EQ(Controller()->GetCount(COlsmereController::kSaved), 2);
   EXPECT_EQ(Controller()->GetCount(COlsmereController::kWaiting), 0);
-  const std::vector<UINT> sounds = TakeSounds();
+  std::vector<UINT> sounds = TakeSounds();
   EXPECT_EQ(CountOf(sounds, CDoor::kOpenSound), 2u);
   EXPECT_EQ(CountOf(sounds, kSoundReleased), 2u);
   EXPECT_EQ(CountOf(sounds, kSoundSaved), 2u);
   EXPECT_EQ(CountOf(sounds, kSoundLevelWon), 1u);
   ASSERT_TRUE(RunToStop());
-  // The tally counts the bonus in before the next level.
+  // The tally counts the bonus in, to its looped sound, before the next
+  // level.
   ASSERT_TRUE(RunToPlay());
   EXPECT_EQ(LevelNumber(), 2);
   EXPECT_EQ(Score(), score + 3000 + 1000);
+  for (UINT id : TakeSounds()) sounds.push_back(id);
+  EXPECT_EQ(CountOf(sounds, kSoundBonusCount), 1u);
 }
 
 TEST_F(OlsmereSceneTest, TwoPlayersInTurnsFollowInTheBlock) {
@@ -439,6 +442,54 @@ TEST_F(OlsmereSceneTest, TheLevelNumberPlaysItsMemberAndStartsAgainAfterTheLast)
     Restart(c.level);
     EXPECT_EQ(Controller()->GetLevelSeconds(), c.seconds) << c.level;
     EXPECT_EQ(Level()->GetTheme(), c.theme) << c.level;
+  }
+}
+
+TEST_F(OlsmereSceneTest, ALevelCodeEnteredBeforeANewGameStartsItAtItsLevel) {
+  std::vector<LevelSpec> levels(10);
+  for (int k = 0; k < 10; k++) levels[size_t(k)].time = 10 + k;
+  UseLevels(levels);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  title->SetLevelCode(int(gOlsmereLevelCodes[3]));  // level 5
+  Scene()->OnCommand(GC_NEW_GAME, 0);
+  Pump();
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(LevelNumber(), 5);
+  EXPECT_EQ(Controller()->GetLevelSeconds(), 14);
+}
+
+// ---- the view ----
+
+TEST_F(OlsmereSceneTest, TheStartViewIsAtTheOriginWhenTheDoorIsInsideTheLimitsElseOnItClamped) {
+  // A door on a ledge in the middle of the building, and doors on the
+  // bottom floor at the left, the right and near the middle.
+  std::vector<std::string> middle = Floor(2, 17);
+  middle[13][2] = '.';
+  middle[7][10] = olsmere_level::CharOfCode(olsmere_level::CODE_DOOR);
+  middle[8] = std::string(20, '#');
+  std::vector<LevelSpec> levels(4);
+  levels[0].rows = middle;
+  levels[1].rows = Floor(2, 17);
+  levels[2].rows = Floor(18, 1);
+  levels[3].rows = Floor(9, 17);
+  UseLevels(levels);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  // 20-pixel tiles on 240 x 320: x limits -80 ... 80, y limits -11 ... 21.
+  const struct {
+    int level, x, y;
+  } cases[] = {{1, 0, 0}, {2, -80, 21}, {3, 80, 21}, {4, -10, 21}, {1, 0, 0}};
+  for (const auto& c : cases) {
+    Restart(c.level);
+    POINT pos = {0, 0};
+    Level()->GetScrollPos(&pos);
+    EXPECT_EQ(pos.x, c.x) << "level " << c.level;
+    EXPECT_EQ(pos.y, c.y) << "level " << c.level;
+    // The door is drawn where its world point lies in the scrolled view.
+    const POINT door = gOlsmere.door->GetWorldPoint();
+    EXPECT_EQ(gOlsmere.door->GetPosition()->x, door.x - pos.x) << "level " << c.level;
+    EXPECT_EQ(gOlsmere.door->GetPosition()->y, door.y - pos.y) << "level " << c.level;
   }
 }
 

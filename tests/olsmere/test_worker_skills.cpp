@@ -142,7 +142,8 @@ TEST_F(SkillTest, TheDigNeedsDiggableFlags) {
     bool centred;
   };
   const Case cases[] = {
-      {'.', '=', SKILL_DIG_DOWN, false, false},   // own cell of class 0: no flags
+      {'.', '=', SKILL_DIG_DOWN, true, true},     // an empty cell is open: the earth below
+      {'.', '#', SKILL_DIG_DOWN, false, false},   // an empty cell over stone
       {'|', '#', SKILL_DIG_DOWN, false, false},   // stone below
       {'|', '%', SKILL_DIG_DOWN, false, false},   // steel below
       {'|', '=', SKILL_DIG_DOWN, true, true},     // earth below
@@ -152,14 +153,14 @@ TEST_F(SkillTest, TheDigNeedsDiggableFlags) {
       {'|', '#', SKILL_DIG_ACROSS, false, false}, // stone beside
   };
   WorkerLevel level;
-  for (int k = 0; k < 8; k++) {
+  for (int k = 0; k < 9; k++) {
     const int col = 1 + 2 * k;
     level.Set(col, kRow, cases[k].own);
     if (cases[k].skill == SKILL_DIG_DOWN) level.Set(col, kRow + 1, cases[k].next);
     else level.Set(col + 1, kRow, cases[k].next);
   }
   Play(level);
-  for (int k = 0; k < 8; k++) {
+  for (int k = 0; k < 9; k++) {
     const Case& c = cases[k];
     SCOPED_TRACE(testing::Message() << c.own << " " << c.next << " skill " << c.skill);
     const int col = 1 + 2 * k;

@@ -275,5 +275,26 @@ TEST_F(WalkTest, TheExitSavesAndTheLastOneWins) {
   EXPECT_TRUE(RunToStop());
 }
 
+// The whole way on the game clock: the door releases the level's workers,
+// the ticks walk them along the floor, each is saved at the exit and the
+// last one wins the level.
+TEST_F(WalkTest, WorkersFromTheDoorWalkToTheExitOnTheClock) {
+  olsmere_scene_test::LevelSpec spec;
+  spec.workers = 3;
+  spec.interval = 20;
+  spec.rows = olsmere_scene_test::Floor(2, 17);
+  UseLevels({spec});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  TakeSounds();
+  ASSERT_TRUE(RunUntil([&] { return Count(COlsmereController::kSaved) == 3; }, 60000));
+  const std::vector<UINT> sounds = TakeSounds();
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 0x0185000Cu), 3) << "three released";
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 0x0185000Au), 3) << "three saved";
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 0x0B850003u), 1) << "the level won";
+  EXPECT_EQ(ActiveWorkers(), 0);
+  EXPECT_TRUE(RunToStop());
+}
+
 }  // namespace
 }  // namespace olsmere_worker_test
