@@ -109,7 +109,9 @@ TEST_F(OlsmereContent, EveryIdLoadsWithItsTypeAndMembers) {
     for (UINT i = 0; i < s.members; ++i) {
       const UINT m = Member(pictures, s.set, i);
       EXPECT_EQ(UINT(pictures.GetResType(m)), UINT(RESTYPE_DIB)) << std::hex << s.set << " member " << std::dec << i;
-      if (s.first) EXPECT_EQ(m, s.first + i) << std::hex << s.set << " member " << std::dec << i;
+      if (s.first) {
+        EXPECT_EQ(m, s.first + i) << std::hex << s.set << " member " << std::dec << i;
+      }
     }
   }
   // The buttons: normal, pushed and disabled; the fast-forward check box

@@ -374,6 +374,8 @@ TEST_F(LevelTest, TheLevelEndsOnlyOnceStarted) {
   const std::vector<UINT> sounds = TakeSounds();
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), kSoundLevelWon), sounds.end());
   EXPECT_TRUE(RunToStop());
+  // Play ended won: the next level comes.
+  EXPECT_TRUE(RunUntil([this] { return LevelNumber() == 2; }, 30000));
 }
 
 TEST_F(LevelTest, ALostLevelEndsWithoutTheWinningSound) {
@@ -383,6 +385,9 @@ TEST_F(LevelTest, ALostLevelEndsWithoutTheWinningSound) {
   const std::vector<UINT> sounds = TakeSounds();
   EXPECT_EQ(std::find(sounds.begin(), sounds.end(), kSoundLevelWon), sounds.end());
   EXPECT_TRUE(RunToStop());
+  // Play ended lost: the same level is played again.
+  EXPECT_TRUE(RunToPlay(30000));
+  EXPECT_EQ(LevelNumber(), 1);
 }
 
 }  // namespace

@@ -117,9 +117,9 @@ TEST(OlsmereLevelFormat, ATakenLevelGivesItsHeaderAndEveryCell) {
   for (int i = 290; i < ol::kCells; i++) EXPECT_EQ(level.codes[i], ol::CODE_EMPTY) << i;
   EXPECT_TRUE(ol::ReadLevel(1, map.data(), map.size(), mask.data(), 0, nullptr, nullptr)) << "an empty mask";
   // The codes anywhere inside the record.
-  Bytes moved(80 + 17, 0);
-  std::copy(map.begin(), map.begin() + 80, moved.begin());
-  moved.insert(moved.end(), codes.begin(), codes.end());
+  Bytes moved(map.begin(), map.begin() + 80);
+  moved.resize(80 + 17 + codes.size(), 0);
+  std::copy(codes.begin(), codes.end(), moved.begin() + 97);
   Put32(moved, ol::kCodesOffsetOffset, 97);
   ol::OLSMERELEVELDATA again;
   ASSERT_TRUE(ol::ReadLevel(1, moved.data(), moved.size(), mask.data(), mask.size(), &again, nullptr));

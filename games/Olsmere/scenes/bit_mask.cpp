@@ -7,13 +7,13 @@ CBitMask::~CBitMask() { delete[] data; }
 BOOL CBitMask::Create(int w, int h) {
   delete[] data;
   data = nullptr;
-  size = bytesPerRow = width = height = 0;
+  cells = bytesPerRow = width = height = 0;
   if (w <= 0 || h <= 0) return FALSE;
   const int perRow = (w + 7) / 8;
   data = new (std::nothrow) BYTE[static_cast<size_t>(perRow) * h]();
   if (!data) return FALSE;
   bytesPerRow = perRow;
-  size = perRow * h;
+  cells = w * h;
   width = w;
   height = h;
   return TRUE;

@@ -35,8 +35,9 @@ class CBitMask {
       row[x >> 3] = static_cast<BYTE>(row[x >> 3] & ~kBits[x & 7]);
   }
 
-  // Bytes of data (rows x bytes per row).
-  int GetSize() const { return size; }
+  // Cells (width x height) and bytes of data (rows x bytes per row).
+  int GetCells() const { return cells; }
+  int GetSize() const { return bytesPerRow * height; }
   int GetBytesPerRow() const { return bytesPerRow; }
   int GetWidth() const { return width; }
   int GetHeight() const { return height; }
@@ -45,7 +46,7 @@ class CBitMask {
   static constexpr BYTE kBits[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 
   BYTE* data = nullptr;
-  int size = 0;
+  int cells = 0;  // width x height
   int bytesPerRow = 0;
   int width = 0;
   int height = 0;

@@ -7,6 +7,8 @@
 #include <telbor/scene.h>
 #include <telbor/title.h>
 
+#include <new>
+
 #include "olsmere_game.h"
 #include "olsmere_level.h"
 #include "worker.h"
@@ -133,8 +135,8 @@ BOOL CElevator::MakeScript() {
   for (UINT i = 0; i < n; i++) items[i] = s.move.Script()[i];
   items[LiftScripts::kMoveRecord] = &move;
   delete moveScript;
-  moveScript = new CScriptArray(n, items, n);
-  if (moveScript->GetCount() == n) return TRUE;
+  moveScript = new (std::nothrow) CScriptArray(n, items, n);
+  if (moveScript && moveScript->GetCount() == n) return TRUE;
   delete moveScript;
   moveScript = nullptr;
   return FALSE;

@@ -421,7 +421,8 @@ inline std::vector<uint8_t> MaskFromCodes(const std::vector<uint8_t>& codes) {
 }
 
 // The characters of the text maps, one per code.
-inline constexpr char kCodeChars[kCodeCount + 1] = ".#=bTt/\\-rcDXUV|%SmnoiAB&EGC";
+inline constexpr char kCodeChars[] = ".#=bTt/\\-rcDXUV|%SmnoiAB&EGC";
+static_assert(sizeof(kCodeChars) == kCodeCount + 1, "one character a code");
 
 // The code a character stands for in a map drawn as text rows (the shipped
 // levels' sources, the tests' fixtures); -1 for none.
