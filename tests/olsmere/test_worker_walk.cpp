@@ -280,11 +280,11 @@ TEST_F(WalkTest, TheExitSavesAndTheLastOneWins) {
 // the ticks walk them along the floor, each is saved at the exit and the
 // last one wins the level.
 TEST_F(WalkTest, WorkersFromTheDoorWalkToTheExitOnTheClock) {
-  olsmere_scene_test::LevelSpec spec;
-  spec.workers = 3;
-  spec.interval = 20;
-  spec.rows = olsmere_scene_test::Floor(2, 17);
-  UseLevels({spec});
+  olsmere_scene_test::LevelSpec rules;
+  rules.workers = 3;
+  rules.interval = 20;
+  rules.rows = olsmere_scene_test::Floor(2, 17);
+  UseLevels({rules});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   TakeSounds();
