@@ -6,7 +6,7 @@
 // whole flow runs: intro, the first game at once, the turn intro, play.
 //
 // The scene is the game's own with one addition: every sound it is asked to
-// play is recorded.
+// play and every end of play it is asked for are recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,7 +40,13 @@ class RecordingScene : public COlsmereScene {
     sounds.push_back(id);
     COlsmereScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
   }
+  // Every end of play the game asks for, with its result.
+  void EndPlay(BOOL completed) override {
+    ends.push_back(completed);
+    COlsmereScene::EndPlay(completed);
+  }
   std::vector<UINT> sounds;
+  std::vector<BOOL> ends;
 };
 
 // The usual test level: 15 rows of 20 characters of the maps' legend

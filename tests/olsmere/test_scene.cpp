@@ -367,6 +367,7 @@ TEST_F(OlsmereSceneTest, AGiveUpBeforeTheLevelRunsCostsALifeAndPlayGoesOn) {
   Run(500);
   EXPECT_TRUE(Scene()->IsPlaying());
   EXPECT_FALSE(Controller()->HasEnded());
+  EXPECT_TRUE(Scene()->ends.empty());
 }
 
 struct EndCase {
@@ -395,6 +396,8 @@ TEST_P(OlsmereEndTable, ATimeOutOrAGiveUpCostsALifeAndEndsTheLevelUnlessItWasWon
   const std::vector<UINT> sounds = TakeSounds();
   EXPECT_EQ(CountOf(sounds, kSoundTimeOut), c.timeOut && !c.afterWin ? 1u : 0u);
   EXPECT_EQ(Lives(), c.afterWin ? lives : lives - 1);
+  // One end of play: the win, or the loss.
+  EXPECT_EQ(Scene()->ends, std::vector<BOOL>{c.afterWin ? TRUE : FALSE});
   ASSERT_TRUE(RunToStop());
   // Won: the next level; lost: the same again.
   ASSERT_TRUE(RunToPlay());
