@@ -36,14 +36,17 @@ TEST_F(OlsmereRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
   std::printf("random input seed %u\n", seed);
   std::mt19937 rng(seed);
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  auto tapIn = [&pick](const RECT& r) {
-    if (r.right > r.left && r.bottom > r.top) vt::headless::Tap(pick(r.left, r.right - 1), pick(r.top, r.bottom - 1));
-  };
   // A view point as the screen shows it.
   auto screen = [](POINT p) {
     POINT size = {240, 320};
     if (pTitle) pTitle->GetSize(size);
     return POINT{p.x + size.x / 2, p.y + size.y / 2};
+  };
+  // A tap somewhere in an element's bounds (view points).
+  auto tapIn = [&pick, &screen](const RECT& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    const POINT at = screen(POINT{pick(r.left, r.right - 1), pick(r.top, r.bottom - 1)});
+    vt::headless::Tap(int(at.x), int(at.y));
   };
   SetFKeys(1);
   ASSERT_TRUE(Open());
@@ -137,6 +140,7 @@ TEST_F(OlsmereRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
   ASSERT_GE(elements.size(), 11u);
   EXPECT_GE(levels.size(), 2u) << "the run keeps to the first level (seed " << seed << ")";
   EXPECT_GT(picks, 0) << "no worker was tapped (seed " << seed << ")";
+  EXPECT_GT(sounds[kSoundSkillUsed], 0) << "no tap gave a skill (seed " << seed << ")";
   // Open dialogs and tallies come and go: a sample may hold one of them.
   for (size_t i = 1; i < elements.size(); i++) {
     EXPECT_LT(elements[i], elements[0] + 200) << "sample " << i << " (seed " << seed << ")";
