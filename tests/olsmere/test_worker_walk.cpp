@@ -3,6 +3,7 @@
 // bottom row and the exit.
 #include <algorithm>
 
+#include "level_fixture.h"
 #include "worker_fixture.h"
 
 namespace olsmere_worker_test {
@@ -279,11 +280,11 @@ TEST_F(WalkTest, TheExitSavesAndTheLastOneWins) {
 // the ticks walk them along the floor, each is saved at the exit and the
 // last one wins the level.
 TEST_F(WalkTest, WorkersFromTheDoorWalkToTheExitOnTheClock) {
-  olsmere_scene_test::LevelSpec spec;
-  spec.workers = 3;
-  spec.interval = 20;
-  spec.rows = olsmere_scene_test::Floor(2, 17);
-  UseLevels({spec});
+  olsmere_scene_test::LevelSpec rules;
+  rules.workers = 3;
+  rules.interval = 20;
+  rules.rows = olsmere_scene_test::Floor(2, 17);
+  UseLevels({rules});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   TakeSounds();
@@ -294,6 +295,53 @@ TEST_F(WalkTest, WorkersFromTheDoorWalkToTheExitOnTheClock) {
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 0x0B850003u), 1) << "the level won";
   EXPECT_EQ(ActiveWorkers(), 0);
   EXPECT_TRUE(RunToStop());
+}
+
+// On 40-pixel tiles a mask cell is 4 pixels: the worker's world point, its
+// steps, its climb and its turn and the exit keep to the same mask rules.
+using WalkAt40Test = olsmere_level_test::LevelTest;
+
+TEST_F(WalkAt40Test, TheWalkKeepsToTheMaskOnFortyPixelTiles) {
+  TestMask mask;
+  mask.Ground(140).Fill(53, 138, 60, 139).Fill(61, 134, 70, 139);
+  ASSERT_TRUE(LoadRecords(olsmere_scene_test::MapOf(olsmere_scene_test::LevelSpec{}), mask.Data(), 40));
+  ASSERT_EQ(gOlsmere.tileWidth, 40);
+  CWorker* w = gOlsmere.workers[0];
+  const POINT p = MaskPointOf(50, kFloorRow);
+  EXPECT_EQ(p.x, 4 * 50 - 400);
+  EXPECT_EQ(p.y, 4 * kFloorRow - 300);
+  w->Spawn(p.x, p.y);
+  EXPECT_EQ(w->GetMaskX(), 50);
+  EXPECT_EQ(w->GetDirection(), CWorker::kRight);
+  struct Step {
+    int mx, my, dir;
+  };
+  // Two steps, a climb of two rows, the top of the step, then a wall of three.
+  const Step steps[] = {{51, 139, CWorker::kRight}, {52, 139, CWorker::kRight}, {53, 137, CWorker::kRight},
+                        {54, 137, CWorker::kRight}, {55, 137, CWorker::kRight}, {56, 137, CWorker::kRight},
+                        {57, 137, CWorker::kRight}, {58, 137, CWorker::kRight}, {59, 137, CWorker::kRight},
+                        {60, 137, CWorker::kRight}, {60, 137, CWorker::kLeft},  {59, 137, CWorker::kLeft}};
+  for (const Step& s : steps) {
+    w->WalkStep();
+    EXPECT_EQ(w->GetMaskX(), s.mx);
+    EXPECT_EQ(w->GetMaskY(), s.my);
+    EXPECT_EQ(w->GetDirection(), s.dir);
+    const POINT at = w->GetWorldPoint();
+    EXPECT_EQ(at.x, 4 * s.mx - 400);
+    EXPECT_EQ(at.y, 4 * s.my - 300);
+  }
+  // The exit (column 17 of row 13): mask x 173 to 177 on the floor.
+  CWorker* v = gOlsmere.workers[1];
+  const POINT q = MaskPointOf(185, kFloorRow);
+  v->Spawn(q.x, q.y);
+  ASSERT_EQ(v->GetDirection(), CWorker::kLeft);
+  int taken = 0;
+  while (v->IsSpawned() && taken < 20) {
+    v->WalkStep();
+    taken++;
+  }
+  EXPECT_FALSE(v->IsSpawned());
+  EXPECT_EQ(taken, 185 - 177 + 1) << "saved at its first step that starts inside the exit";
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ WorkerLevel& WorkerLevel::Set(int col, int row, char c) {
 }
 
 void WorkerTest::Play(const WorkerLevel& level) {
-  olsmere_scene_test::LevelSpec spec;
-  spec.interval = level.interval;
-  spec.workers = level.workers;
-  spec.time = 800;
-  for (int i = 0; i < 6; i++) spec.skills[i] = level.skills[i];
-  spec.rows = level.rows;
-  UsePack({olsmere_scene_test::MapOf(spec)}, {level.mask.Data()});
+  olsmere_scene_test::LevelSpec rules;
+  rules.interval = level.interval;
+  rules.workers = level.workers;
+  rules.time = 800;
+  for (int i = 0; i < 6; i++) rules.skills[i] = level.skills[i];
+  rules.rows = level.rows;
+  UsePack({olsmere_scene_test::MapOf(rules)}, {level.mask.Data()});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   ASSERT_NE(Controller(), nullptr);
