@@ -18,16 +18,32 @@ std::vector<std::string> Quiet() {
   return rows;
 }
 
-void PieceTest::Play(const std::vector<std::string>& rows) {
+void PieceTest::Play(const std::vector<std::string>& rows, int tile) {
   LevelSpec spec;
   spec.time = ol::kMaxTime;
   spec.interval = 2000000000;  // the first release after a billion ticks
   spec.workers = ol::kMaxWorkers;
   spec.rows = rows;
+  played = rows;
+  playedTile = tile;
   UseLevels({spec});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
+  if (tile != 20) Reload();
   TakeSounds();
+}
+
+void PieceTest::Reload() {
+  if (playedTile == 20) {
+    Restart(LevelNumber());
+    return;
+  }
+  ASSERT_TRUE(LoadRows(played, playedTile));
+  ASSERT_EQ(Tile(), playedTile);
+  // The view's world is the larger world of the larger tiles.
+  const RECT world = {-gOlsmere.worldWidth / 2, -gOlsmere.worldHeight / 2, gOlsmere.worldWidth / 2,
+                      gOlsmere.worldHeight / 2};
+  Level()->SetWorldRect(&world);
 }
 
 POINT PieceTest::FloorOf(int cell, int dx) const {

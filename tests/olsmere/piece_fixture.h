@@ -3,7 +3,9 @@
 // release interval is too long for the test's time), with workers released
 // by hand where the test wants them, as the door releases them (the
 // worker's Spawn at a cell's floor), and a few ways to look at the level:
-// cells by column and row, centres, flags and view points.
+// cells by column and row, centres, flags and view points. A level plays on
+// the game's own 20-pixel tiles, or on the level fixture's 40-pixel squares
+// (level_fixture.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "elevator.h"
+#include "level_fixture.h"
 #include "level_object.h"
 #include "olsmere_game.h"
 #include "olsmere_level.h"
@@ -28,14 +31,24 @@ using olsmere_scene_test::OlsmereSceneTest;
 // test's way.
 std::vector<std::string> Quiet();
 
-class PieceTest : public OlsmereSceneTest {
+class PieceTest : public olsmere_level_test::LevelTest {
  protected:
+  // The scene's sandbox only: Play opens the title.
+  void SetUp() override { OlsmereSceneTest::SetUp(); }
+
   // The rows written as a level (no release of its own, 40 workers to save),
-  // the title opened and run until the level runs.
-  void Play(const std::vector<std::string>& rows);
+  // the title opened and run until the level runs. With 40-pixel tiles the
+  // same rows are then loaded again with the level fixture's squares, and
+  // the view's world made the larger world.
+  void Play(const std::vector<std::string>& rows, int tile = 20);
+  // The level loaded anew, as a new turn loads it (at 40-pixel tiles as
+  // Play loads it): everything placed again at once.
+  void Reload();
 
   static int Cell(int col, int row) { return row * kOlsmereCols + col; }
   static int Tile() { return gOlsmere.tileWidth; }
+  // Half the hot rectangles' values below 40-pixel tiles.
+  static int Halve() { return gOlsmere.tileWidth < 40 ? 2 : 1; }
   // The pixels of a mask cell (a worker's step).
   static int Step() { return gOlsmere.tileWidth / 10; }
   POINT Centre(int cell) const { return Level()->CellCentre(cell); }
@@ -67,6 +80,9 @@ class PieceTest : public OlsmereSceneTest {
   std::vector<UINT> GameSounds();
   // A screen shot into the shots folder (VT_SHOTS_DIR, else the test's own).
   void Shot(const std::string& name);
+
+  std::vector<std::string> played;
+  int playedTile = 20;
 };
 
 }  // namespace olsmere_piece_test

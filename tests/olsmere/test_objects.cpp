@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "olsmere_controller.h"
@@ -32,8 +33,12 @@ std::vector<std::string> With(std::initializer_list<Spot> tiles) {
 
 size_t CountOf(const std::vector<UINT>& sounds, UINT id) { return size_t(std::count(sounds.begin(), sounds.end(), id)); }
 
-class ObjectTest : public PieceTest {
+class ObjectBase : public PieceTest {
  protected:
+  // The rows played on the case's tiles.
+  void PlayRows(const std::vector<std::string>& rows) { Play(rows, tile); }
+  int tile = 20;
+
   // Caught: still out but no longer walking.
   static bool Caught(CWorker* w) { return w->IsSpawned() && !w->IsActive(); }
   static bool Dead(CWorker* w) { return !w->IsSpawned(); }
@@ -58,10 +63,22 @@ class ObjectTest : public PieceTest {
   }
 };
 
+// Each case on 20- and 40-pixel tiles.
+class ObjectTest : public ObjectBase, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    ObjectBase::SetUp();
+    tile = GetParam();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Tiles, ObjectTest, ::testing::Values(20, 40),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Tile" + std::to_string(i.param); });
+
 // ---- G ----
 
-TEST_F(ObjectTest, GCatchesAWorkerWalkingIntoItsStripAndKillsItAtItsDoneEvent) {
-  Play(With({{10, 13, 'G'}}));
+TEST_P(ObjectTest, GCatchesAWorkerWalkingIntoItsStripAndKillsItAtItsDoneEvent) {
+  PlayRows(With({{10, 13, 'G'}}));
   CLevelObject* g = gOlsmere.objectsG[0];
   ASSERT_TRUE(g->IsActive());
   EXPECT_EQ(Level()->GetObjectCount(ol::KIND_OBJECT_G), 1);
@@ -92,8 +109,8 @@ TEST_F(ObjectTest, GCatchesAWorkerWalkingIntoItsStripAndKillsItAtItsDoneEvent) {
   EXPECT_TRUE(g->IsActive());
 }
 
-TEST_F(ObjectTest, AWorkerFromTheRightTurnsAtGAndIsNotCaught) {
-  Play(With({{10, 13, 'G'}}));
+TEST_P(ObjectTest, AWorkerFromTheRightTurnsAtGAndIsNotCaught) {
+  PlayRows(With({{10, 13, 'G'}}));
   CLevelObject* g = gOlsmere.objectsG[0];
   const int c = Centre(Cell(10, 13)).x;
   // G has no strip on its right, and its machine is a wall there.
@@ -108,8 +125,8 @@ TEST_F(ObjectTest, AWorkerFromTheRightTurnsAtGAndIsNotCaught) {
   EXPECT_FALSE(g->IsEngaged());
 }
 
-TEST_F(ObjectTest, TheHotRectanglesOfEachKind) {
-  Play(With({{4, 13, 'G'}, {8, 13, 'A'}, {12, 13, 'B'}, {16, 12, 'C'}, {14, 11, 'E'}}));
+TEST_P(ObjectTest, TheHotRectanglesOfEachKind) {
+  PlayRows(With({{4, 13, 'G'}, {8, 13, 'A'}, {12, 13, 'B'}, {16, 12, 'C'}, {14, 11, 'E'}}));
   const int h = Tile() < 40 ? 2 : 1;  // halved below 40-pixel tiles
   struct Case {
     const char* kind;
@@ -146,8 +163,8 @@ TEST_F(ObjectTest, TheHotRectanglesOfEachKind) {
 
 // ---- A ----
 
-TEST_F(ObjectTest, AKillsTheFirstLetsTheNextPassWhileBusyAndFacesEachWorker) {
-  Play(With({{10, 13, 'A'}}));
+TEST_P(ObjectTest, AKillsTheFirstLetsTheNextPassWhileBusyAndFacesEachWorker) {
+  PlayRows(With({{10, 13, 'A'}}));
   CLevelObject* a = gOlsmere.objectsA[0];
   const int c = Centre(Cell(10, 13)).x;
   const int h = Tile() < 40 ? 2 : 1;
@@ -179,8 +196,8 @@ TEST_F(ObjectTest, AKillsTheFirstLetsTheNextPassWhileBusyAndFacesEachWorker) {
 
 // ---- B ----
 
-TEST_F(ObjectTest, BSpringsOnceALevelAndThenLetsEveryonePass) {
-  Play(With({{10, 13, 'B'}}));
+TEST_P(ObjectTest, BSpringsOnceALevelAndThenLetsEveryonePass) {
+  PlayRows(With({{10, 13, 'B'}}));
   CLevelObject* b = gOlsmere.objectsB[0];
   EXPECT_EQ(static_cast<CDrawObj*>(static_cast<CDrawDib*>(b))->GetLevel(), CHazard12::kDrawLevel);
   CWorker* first = Release(Cell(8, 13), 0, CWorker::kRight);
@@ -203,7 +220,7 @@ TEST_F(ObjectTest, BSpringsOnceALevelAndThenLetsEveryonePass) {
   EXPECT_TRUE(second->IsActive());
   EXPECT_TRUE(third->IsActive());
   // A new level sets it again.
-  Restart(LevelNumber());
+  Reload();
   EXPECT_FALSE(b->IsEngaged());
   EXPECT_EQ(static_cast<CDrawObj*>(static_cast<CDrawDib*>(b))->GetLevel(), CHazard12::kDrawLevel);
 }
@@ -218,13 +235,20 @@ struct CCase {
   bool engagerDies;
 };
 
-class CObjectTest : public ObjectTest, public ::testing::WithParamInterface<CCase> {};
+// Each engager on 20- and 40-pixel tiles.
+class CObjectTest : public ObjectBase, public ::testing::WithParamInterface<std::tuple<CCase, int>> {
+ protected:
+  void SetUp() override {
+    ObjectBase::SetUp();
+    tile = std::get<1>(GetParam());
+  }
+};
 
 TEST_P(CObjectTest, CKillsWhoeverStandsInItsRectanglesAtItsDoneEvent) {
-  const CCase& k = GetParam();
+  const CCase& k = std::get<0>(GetParam());
   // C above the corridor of row 13; its rectangles lie on that row, left and
   // right of the cell below it.
-  Play(With({{10, 12, 'C'}, {10, 11, '#'}}));
+  PlayRows(With({{10, 12, 'C'}, {10, 11, '#'}}));
   CLevelObject* cObject = gOlsmere.objectsC[0];
   const int h = Tile() < 40 ? 2 : 1;
   CWorker* engager = Release(Cell(k.engagerCell, 13), k.engagerFrom / h, k.engagerFacing);
@@ -246,14 +270,18 @@ TEST_P(CObjectTest, CKillsWhoeverStandsInItsRectanglesAtItsDoneEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engagers, CObjectTest,
-                         ::testing::Values(CCase{"FromTheLeftStillInside", -6, 9, CWorker::kRight, true},
-                                           CCase{"AtTheFarEndWalkingOut", -8, 11, CWorker::kRight, false}),
-                         [](const ::testing::TestParamInfo<CCase>& i) { return std::string(i.param.name); });
+                         ::testing::Combine(::testing::Values(CCase{"FromTheLeftStillInside", -6, 9, CWorker::kRight, true},
+                                                              CCase{"AtTheFarEndWalkingOut", -8, 11, CWorker::kRight,
+                                                                    false}),
+                                            ::testing::Values(20, 40)),
+                         [](const ::testing::TestParamInfo<std::tuple<CCase, int>>& i) {
+                           return std::string(std::get<0>(i.param).name) + std::to_string(std::get<1>(i.param));
+                         });
 
 // ---- E ----
 
-TEST_F(ObjectTest, EGivesItsPointsOnceAndIsGoneWithItsFlag) {
-  Play(With({{10, 13, 'E'}}));
+TEST_P(ObjectTest, EGivesItsPointsOnceAndIsGoneWithItsFlag) {
+  PlayRows(With({{10, 13, 'E'}}));
   CLevelObject* e = gOlsmere.objectsE[0];
   const int cell = Cell(10, 13);
   EXPECT_NE(Flags(cell) & CELL_OBJECT_E, 0u);
@@ -280,7 +308,7 @@ struct TwiceCase {
   char catches;             // the kind that takes the worker: 'A', 'B', 'C', 'G', or '.' for none
 };
 
-class TwiceTest : public ObjectTest, public ::testing::WithParamInterface<TwiceCase> {
+class TwiceTest : public ObjectBase, public ::testing::WithParamInterface<TwiceCase> {
  protected:
   CLevelObject* Of(char kind) {
     switch (kind) {
@@ -298,7 +326,7 @@ TEST_P(TwiceTest, ACellMarkedByTwoKindsAnswersTheFirstOfGABCE) {
   const TwiceCase& k = GetParam();
   std::vector<std::string> rows = Quiet();
   for (const Spot& t : k.tiles) rows[size_t(t.row)][size_t(t.col)] = t.code;
-  Play(rows);
+  PlayRows(rows);
   const int score = Score();
   // Released on the left edge of (7, 13), walking right: inside the right
   // rectangle of the object on (6, 13) (A, B; C's lie a row lower).
@@ -331,10 +359,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- edges ----
 
-TEST_F(ObjectTest, ObjectsAtTheGridsEdgesMarkNoCellOfAnotherRow) {
+TEST_P(ObjectTest, ObjectsAtTheGridsEdgesMarkNoCellOfAnotherRow) {
   // A in both corners of row 13, G and B on the left and right edges, C on
   // the edges above row 13 and on the bottom row, E in the bottom corner.
-  Play(With({{0, 13, 'A'},
+  PlayRows(With({{0, 13, 'A'},
              {19, 13, 'A'},
              {0, 6, 'G'},
              {19, 7, 'B'},
@@ -375,11 +403,11 @@ TEST_F(ObjectTest, ObjectsAtTheGridsEdgesMarkNoCellOfAnotherRow) {
   EXPECT_EQ(gOlsmere.objectsA[1]->GetWorker(), w);
 }
 
-TEST_F(ObjectTest, ANewLevelClearsEveryObjectAndItsMarks) {
-  Play(With({{10, 13, 'A'}, {5, 13, 'E'}, {14, 12, 'C'}}));
+TEST_P(ObjectTest, ANewLevelClearsEveryObjectAndItsMarks) {
+  PlayRows(With({{10, 13, 'A'}, {5, 13, 'E'}, {14, 12, 'C'}}));
   CWorker* w = Release(Cell(8, 13), 0, CWorker::kRight);
   ASSERT_GT(CaughtAt(w), -100000);
-  Restart(LevelNumber());  // the same level: placed again, nothing engaged
+  Reload();  // the same level: placed again, nothing engaged
   CLevelObject* a = gOlsmere.objectsA[0];
   EXPECT_TRUE(a->IsActive());
   EXPECT_FALSE(a->IsEngaged());
@@ -393,37 +421,14 @@ TEST_F(ObjectTest, ANewLevelClearsEveryObjectAndItsMarks) {
     }
 }
 
-// ---- at 40-pixel tiles ----
-
-TEST_F(ObjectTest, FullSizeRectanglesAtFortyPixelTiles) {
-  // The rectangles follow the tile size at placement: the same object placed
-  // with 40-pixel tiles keeps its values whole.
-  Play(With({{10, 13, 'G'}}));
-  const int tile = Tile();
-  CLevelObject* g = gOlsmere.objectsG[0];
-  g->Clear();
-  SetTileSize(40, 40);
-  const SCRIPTREF placed = CHazard15::PlacedScript();
-  g->Place(Cell(10, 13), 0, 0, CHazard15::kCellFlag, placed.script, placed.count);
-  const RECT r = g->GetRect1();
-  SetTileSize(tile, tile);
-  EXPECT_EQ(r.left, -34);
-  EXPECT_EQ(r.top, 16);
-  EXPECT_EQ(r.right, -26);
-  EXPECT_EQ(r.bottom, 22);
-  EXPECT_EQ(g->GetCellA(), Cell(9, 13));
-  g->Clear();
-  EXPECT_EQ(Flags(Cell(9, 13)) & CELL_OBJECT_G, 0u);
-}
-
 // ---- pictures ----
 
-TEST_F(ObjectTest, ShotsOfEachObjectPlacedAndAtWork) {
+TEST_F(ObjectBase, ShotsOfEachObjectPlacedAndAtWork) {
   // Each object on a floor of its own, a worker to set it off three cells
   // to its left.
   std::vector<std::string> rows = With({{6, 3, 'G'}, {6, 6, 'A'}, {14, 6, 'E'}, {6, 9, 'B'}, {6, 12, 'C'}});
   for (int row : {4, 7, 10}) rows[size_t(row)] = std::string(size_t(ol::kCols), '#');
-  Play(rows);
+  PlayRows(rows);
   Run(200);
   struct Piece {
     const char* name;
