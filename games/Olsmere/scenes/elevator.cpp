@@ -65,7 +65,8 @@ struct LiftScripts {
   CScriptRecords<3> waitHome{sr::Frame(kCabin, kMs), sr::Wait(CElevator::kHomeWaitMs), Event(LIFT_EV_LEAVE)};
   CScriptRecords<3> boarded{sr::SetIds(kMs, {kCabin, kInside}), sr::Wait(CElevator::kBoardedWaitMs),
                             Event(LIFT_EV_LEAVE)};
-  // The move template: its move record stands in for each elevator's own.
+  // The move template; MakeScript puts each elevator's own move record in
+  // place of this one.
   CScriptRecords<4> move{Speed(), sr::Range(0x0082, 10, 10, 10), sr::Move(0, 0, CElevator::kStepsSmall, TRUE, FALSE),
                          Event(LIFT_EV_IDLE)};
   static constexpr UINT kMoveRecord = 2;

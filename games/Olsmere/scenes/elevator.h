@@ -136,8 +136,8 @@ class CElevator : public CESprite, public CHandler {
 
   // ---- the shared scripts ----
   static SCRIPTREF Script(Anim anim);
-  // The four-record template of the move script (its move record is a
-  // stand-in for each elevator's own).
+  // The four-record template of the move script; each elevator's copy has
+  // the elevator's own move record in place of the template's.
   static SCRIPTREF MoveTemplate();
 
   using CESprite::operator new;
