@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <queue>
+#include <cstdio>
 
 #include "enemy.h"
 #include "merrivane_game.h"
@@ -23,7 +24,7 @@ constexpr DWORD kRetryMs = 150;
 // How far along its floor a chaser is looked for, in cells.
 constexpr int kTrapReach = 5;
 // Below this many cells of its own the runner makes for a hide spot.
-constexpr int kRoomToEvade = 10;
+constexpr int kRoomToEvade = 15;
 // A guard that died is taken to come back this long after (a little less
 // than it waits, seen in play).
 constexpr DWORD kRespawnGuessMs = 7000;
@@ -81,7 +82,7 @@ double EnemyRatio(CRunner* runner) {
 
 }  // namespace
 
-std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs) {
+std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs, bool traps) {
   std::vector<Edge> out;
   const MERRIVANECELL* here = board->GetCell(cell);
   if (!here) return out;
@@ -100,8 +101,8 @@ std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs) {
       if (to == cell) continue;
     }
     to = Settle(board, to, &fallen);
-    if (IsTrap(board, to)) continue;
-    out.push_back(Edge{DirectionAction(d), to, 1 + fallen / 2});
+    if (IsTrap(board, to) && !traps) continue;
+    out.push_back(Edge{DirectionAction(d), to, 1 + fallen / 2, n});
   }
   if (!digs) return out;
   for (int d : {kRight, kLeft}) {
@@ -119,7 +120,27 @@ std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs) {
       fallen++;
     }
     if (to == hole || IsTrap(board, to)) continue;
-    out.push_back(Edge{d == kRight ? Action::DigRight : Action::DigLeft, to, 3 + fallen / 2});
+    out.push_back(Edge{d == kRight ? Action::DigRight : Action::DigLeft, to, 3 + fallen / 2, here->neighbour[d]});
+  }
+  return out;
+}
+
+std::string Picture(CMerrivaneLevel* board, int runnerCell) {
+  std::string out;
+  for (int i = 0; i < kBoardCells; i++) {
+    const DWORD f = board->GetFlags(i);
+    char ch = '.';
+    if (i == runnerCell) ch = 'R';
+    else if (f & CELL_ENEMY) ch = (f & CELL_OPEN_HOLE) ? 'g' : 'G';
+    else if (f & CELL_ITEM) ch = '$';
+    else if (f & CELL_OPEN_HOLE) ch = 'o';
+    else if (f & CELL_BRICK) ch = '=';
+    else if (f & CELL_HIDE_SPOT) ch = 'h';
+    else if (f & CELL_LADDER) ch = 'H';
+    else if (f & CELL_ROPE) ch = '-';
+    else if (f == 0) ch = '#';
+    out += ch;
+    if (i % kBoardCols == kBoardCols - 1) out += '\n';
   }
   return out;
 }
@@ -147,6 +168,7 @@ void SafeSearch(CMerrivaneLevel* board, int cell, int start, const std::vector<i
     for (const Edge& e : Moves(board, c, digs)) {
       const int nd = d + e.steps;
       if (enemy[size_t(e.to)] * ratio <= nd + margin) continue;
+      if (enemy[size_t(e.via)] * ratio <= d + (e.steps > 2 ? 3 : 1) + margin) continue;
       if (nd < (*dist)[size_t(e.to)]) {
         (*dist)[size_t(e.to)] = nd;
         (*first)[size_t(e.to)] = c == cell ? e.action : (*first)[size_t(c)];
@@ -201,15 +223,15 @@ std::vector<int> Bot::EnemyDistances(CMerrivaneLevel* board) const {
     auto [d, cell] = q.top();
     q.pop();
     if (d > dist[size_t(cell)]) continue;
-    std::vector<Edge> moves = Moves(board, cell, false);
+    std::vector<Edge> moves = Moves(board, cell, false, true);
     // An enemy climbs out of a hole to the cell above and aside.
     if (board->GetFlags(cell) & CELL_OPEN_HOLE) {
       const int above = Neighbour(board, cell, kUp);
       if (above >= 0) {
-        moves.push_back(Edge{Action::Up, above, 1});
+        moves.push_back(Edge{Action::Up, above, 1, above});
         for (int side : {kRight, kLeft}) {
           const int s = Neighbour(board, above, side);
-          if (s >= 0) moves.push_back(Edge{Action::Up, s, 2});
+          if (s >= 0) moves.push_back(Edge{Action::Up, s, 2, s});
         }
       }
     }
@@ -218,6 +240,10 @@ std::vector<int> Bot::EnemyDistances(CMerrivaneLevel* board) const {
       if (nd < dist[size_t(e.to)]) {
         dist[size_t(e.to)] = nd;
         q.push({nd, e.to});
+      }
+      if (d + 1 < dist[size_t(e.via)]) {
+        dist[size_t(e.via)] = d + 1;
+        q.push({d + 1, e.via});
       }
     }
   }
@@ -279,22 +305,32 @@ int SafeRoom(CMerrivaneLevel* board, int cell, int start, const std::vector<int>
 }
 
 Action Bot::Evade(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, int* room) const {
-  // The first move after which the most cells stay the runner's own (a
-  // dead end shrinks as a chaser comes in); on a tie the longer lead.
+  // Away from the chasers: of the moves after which enough cells stay the
+  // runner's own, the one that keeps the longest lead; when none leaves
+  // enough (a dead end shrinks as a chaser comes in), the most room.
+  // Standing is no choice while a move keeps ahead: a chaser comes on.
   const double ratio = EnemyRatio(gWorld.runner);
   Action best = Action::None;
-  int bestRoom = SafeRoom(board, cell, 1, enemy);
-  double bestLead = enemy[size_t(cell)] * ratio;
+  int bestRoom = -1;
+  double bestLead = -1e9;
+  bool bestOpen = false;
   for (const Edge& e : Moves(board, cell, false)) {
-    if (enemy[size_t(e.to)] * ratio <= e.steps) continue;
+    if (enemy[size_t(e.to)] * ratio <= e.steps + 0.5) continue;
+    if (enemy[size_t(e.via)] * ratio <= 1.5) continue;
     const int r = SafeRoom(board, e.to, e.steps, enemy);
     const double lead = std::min(enemy[size_t(e.to)] * ratio, 1000.0) - e.steps;
-    if (r > bestRoom || (r == bestRoom && lead > bestLead)) {
+    const bool open = r >= kRoomToEvade;
+    const bool better = open != bestOpen ? open
+                        : open           ? lead > bestLead || (lead == bestLead && r > bestRoom)
+                                         : r > bestRoom || (r == bestRoom && lead > bestLead);
+    if (best == Action::None || better) {
       bestRoom = r;
       bestLead = lead;
+      bestOpen = open;
       best = e.action;
     }
   }
+  if (best == Action::None) bestRoom = SafeRoom(board, cell, 1, enemy);
   if (room) *room = bestRoom;
   return best;
 }
@@ -353,7 +389,7 @@ void Bot::Decide(int cell) {
     if (!any) break;
     const Action a = PlanTo(board, cell, enemy, target, margin, &goal);
     if (a != Action::None) {
-      note = "to " + std::to_string(goal) + " margin " + std::to_string(margin);
+      note = "to " + std::to_string(goal) + " margin " + std::to_string(margin) + " move " + std::to_string(int(a));
       Hold(a);
       return;
     }
@@ -381,7 +417,7 @@ void Bot::Decide(int cell) {
       }
     }
   }
-  note = "evade at " + std::to_string(cell) + " room " + std::to_string(room);
+  note = "evade at " + std::to_string(cell) + " room " + std::to_string(room) + " move " + std::to_string(int(away));
   Hold(away);
 }
 
@@ -409,6 +445,19 @@ void Bot::Tick() {
   decidedAt = cell;
   decidedTime = now;
   Decide(cell);
+  if (getenv("MERRBOT_TRACE")) {
+    std::string es;
+    for (int i = 0; i < kBoardCells; i++)
+      if (board->GetFlags(i) & CELL_ENEMY) es += " " + std::to_string(i / kBoardCols) + ":" + std::to_string(i % kBoardCols);
+    std::fprintf(stderr, "%6lu at %d:%d %s | G%s\n", (unsigned long)(now), cell / kBoardCols, cell % kBoardCols, note.c_str(), es.c_str());
+    for (CEnemy* e : gWorld.enemies)
+      if (e) {
+        POINT p = {};
+        const int c = e->GetWorldPosition(&p);
+        std::fprintf(stderr, "   e%d alive %d cell %d:%d pos %d,%d anim %d st %d fall %d\n", e->GetIndex(), e->IsAlive(), c / kBoardCols, c % kBoardCols, int(p.x), int(p.y), e->GetAnimation(), e->IsStopped(), e->IsFalling());
+      }
+    if (getenv("MERRBOT_PIC")) std::fprintf(stderr, "%s", Picture(board, cell).c_str());
+  }
 }
 
 }  // namespace merrivane_bot

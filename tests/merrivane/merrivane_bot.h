@@ -27,13 +27,19 @@ struct Edge {
   Action action;
   int to;     // the cell the runner comes to rest in
   int steps;  // in runner steps
+  int via;    // the cell stepped into first (to itself when no fall follows)
 };
 
 // The moves from a cell as the board answers them now: steps (and the fall
 // or drop that follows them) and, with digs, a dig through the brick beside
 // and below that the runner then falls through. A fall that ends in an open
 // hole (a trap until it refills) or in a brick is left out.
-std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs);
+// With traps, the falls into them are kept (the way a chaser goes).
+std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs, bool traps = false);
+
+// The board as text, one line a row: the runner R, guards G (g in a hole),
+// gems $, open holes o, bricks =, blocks #, ladders H, ropes -, hide spots h.
+std::string Picture(CMerrivaneLevel* board, int runnerCell);
 
 class Bot {
  public:

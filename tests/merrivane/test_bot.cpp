@@ -63,7 +63,14 @@ TEST_P(ShippedLevelTest, TheBotWinsIt) {
   const int items = Board()->GetItemsTotal();
   merrivane_bot::Bot bot;
   const DWORD limit = Controller()->GetScaledLimit();
-  const DWORD took = Play([&] { bot.Tick(); }, limit + 5000);
+  std::string lastSeen;
+  const DWORD took = Play(
+      [&] {
+        bot.Tick();
+        POINT at = {};
+        if (gWorld.runner->IsAlive()) lastSeen = merrivane_bot::Picture(Board(), gWorld.runner->GetWorldPosition(&at));
+      },
+      limit + 5000);
   bot.Release();
   const std::vector<UINT> sounds = TakeSounds();
   const bool won = Has(sounds, kSoundExit) && Lives() == lives;
@@ -71,10 +78,13 @@ TEST_P(ShippedLevelTest, TheBotWinsIt) {
               won ? "won " : "lost", took / 1000.0, limit / 1000.0, bot.Digs(), bot.Hides(), Board()->GetItemsLeft(),
               items, bot.LastNote().c_str());
   if (c.knownFailure) {
+    if (!won) std::printf("%s", lastSeen.c_str());
     if (won) std::printf("[ bot      ] level %2d is marked as not won but was won\n", c.level);
     GTEST_SKIP() << "the bot does not win level " << c.level << " yet";
   }
-  EXPECT_TRUE(won) << "lives " << Lives() << " of " << lives << ", last decision: " << bot.LastNote();
+  EXPECT_TRUE(won) << "lives " << Lives() << " of " << lives << ", last decision: " << bot.LastNote()
+                   << ", the board last seen:\n"
+                   << lastSeen;
   EXPECT_EQ(Board()->GetItemsLeft(), 0);
   if (!won) return;
   ASSERT_TRUE(RunToStop());
@@ -106,7 +116,7 @@ TEST_P(ShippedLevelTest, AnIdleRunnerLosesIt) {
 // under the floor, where a guard follows it in.
 std::vector<BotCase> Levels() {
   std::vector<BotCase> out;
-  for (int level = 1; level <= kShippedLevels; level++) out.push_back(BotCase{level, level >= 3});
+  for (int level = 1; level <= kShippedLevels; level++) out.push_back(BotCase{level, level >= 4});
   return out;
 }
 
