@@ -316,7 +316,7 @@ Action Bot::Evade(CMerrivaneLevel* board, int cell, const std::vector<int>& enem
   bool bestOpen = false;
   for (const Edge& e : Moves(board, cell, false)) {
     if (enemy[size_t(e.to)] * ratio <= e.steps + 0.5) continue;
-    if (enemy[size_t(e.via)] * ratio <= 1.5) continue;
+    if (enemy[size_t(e.via)] * ratio <= 2.5) continue;
     const int r = SafeRoom(board, e.to, e.steps, enemy);
     const double lead = std::min(enemy[size_t(e.to)] * ratio, 1000.0) - e.steps;
     const bool open = r >= kRoomToEvade;
@@ -434,6 +434,11 @@ void Bot::Tick() {
   if (onBoard < seenOnBoard) vanishedAt = vt::headless::Now();
   if (onBoard >= board->GetEnemiesPlaced()) vanishedAt = 0;
   seenOnBoard = onBoard;
+  if (getenv("MERRBOT_TICKS") && vt::headless::Now() % 50 == 0) {
+    POINT at = {};
+    const int c = runner->GetWorldPosition(&at);
+    std::fprintf(stderr, "  tick %lu cell %d:%d pos %d,%d hidden %d fall %d anim %d held %u\n", (unsigned long)vt::headless::Now(), c / kBoardCols, c % kBoardCols, int(at.x), int(at.y), runner->IsHidden(), runner->IsFalling(), runner->GetAnimation(), held);
+  }
   if (runner->IsHidden() || runner->IsFalling()) return;
   POINT at = {};
   const int cell = runner->GetWorldPosition(&at);

@@ -59,6 +59,7 @@ class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamI
 TEST_P(ShippedLevelTest, TheBotWinsIt) {
   const BotCase& c = GetParam();
   StartLevel(c.level);
+  if (getenv("MERRBOT_SEED")) srand(unsigned(atoi(getenv("MERRBOT_SEED"))));
   const int lives = Lives();
   const int items = Board()->GetItemsTotal();
   merrivane_bot::Bot bot;
@@ -116,7 +117,7 @@ TEST_P(ShippedLevelTest, AnIdleRunnerLosesIt) {
 // under the floor, where a guard follows it in.
 std::vector<BotCase> Levels() {
   std::vector<BotCase> out;
-  for (int level = 1; level <= kShippedLevels; level++) out.push_back(BotCase{level, level >= 4});
+  for (int level = 1; level <= kShippedLevels; level++) out.push_back(BotCase{level, level >= 3});
   return out;
 }
 
