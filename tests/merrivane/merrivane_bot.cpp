@@ -145,13 +145,171 @@ std::string Picture(CMerrivaneLevel* board, int runnerCell) {
   return out;
 }
 
+// ---- the chase looked ahead ----
+//
+// The guards as the bot expects them to move: each, one cell at a time at
+// its own pace, along a shortest way to the cell the runner is in (a guard
+// in a hole first sits its time out, one still to come steps out of a gate
+// later). The runner's moves are tried some steps ahead against that; a
+// way is as good as the time it stays untouched, then the distance it
+// keeps, and a free hide spot reached is as good as outlasting the look.
+
+namespace {
+
+constexpr int kLookSteps = 14;
+constexpr int kLookNodes = 40000;
+constexpr unsigned char kNoWay = 255;
+
+struct Chaser {
+  int cell;
+  double next;  // the runner-step time of its next move
+};
+
+struct ChaseModel {
+  CMerrivaneLevel* board = nullptr;
+  double ratio = 1.0;
+  std::vector<std::vector<Edge>> runner;  // the runner's moves by cell
+  std::vector<std::vector<int>> chaser;   // a guard's next cells by cell
+  // Steps from a cell to a target cell for a guard: way[target][from].
+  std::vector<std::vector<unsigned char>> way;
+  std::vector<bool> hide;  // free hide spots
+  int nodes = 0;
+
+  void Build(CMerrivaneLevel* b) {
+    board = b;
+    ratio = EnemyRatio(gWorld.runner);
+    runner.assign(size_t(kBoardCells), {});
+    chaser.assign(size_t(kBoardCells), {});
+    hide.assign(size_t(kBoardCells), false);
+    std::vector<std::vector<int>> back(static_cast<size_t>(kBoardCells));
+    for (int c = 0; c < kBoardCells; c++) {
+      runner[size_t(c)] = Moves(b, c, false);
+      std::vector<int>& next = chaser[size_t(c)];
+      for (const Edge& e : Moves(b, c, false, true)) {
+        next.push_back(e.via);
+        if (e.to != e.via) next.push_back(e.to);
+      }
+      if (b->GetFlags(c) & CELL_OPEN_HOLE) {
+        const int above = Neighbour(b, c, kUp);
+        if (above >= 0) next.push_back(above);
+      }
+      for (int n : next) back[size_t(n)].push_back(c);
+      hide[size_t(c)] = (b->GetFlags(c) & CELL_HIDE_SPOT) && b->CanHide(c);
+    }
+    way.assign(size_t(kBoardCells), std::vector<unsigned char>(size_t(kBoardCells), kNoWay));
+    std::vector<int> queue(static_cast<size_t>(kBoardCells));
+    for (int t = 0; t < kBoardCells; t++) {
+      std::vector<unsigned char>& d = way[size_t(t)];
+      size_t head = 0, tail = 0;
+      d[size_t(t)] = 0;
+      queue[tail++] = t;
+      while (head < tail) {
+        const int c = queue[head++];
+        for (int p : back[size_t(c)])
+          if (d[size_t(p)] == kNoWay) {
+            d[size_t(p)] = (unsigned char)std::min(254, d[size_t(c)] + 1);
+            queue[tail++] = p;
+          }
+      }
+    }
+  }
+
+  // The guards moved on until time `until`, heading for target; whether
+  // one touched the runner, who left from `from` at time `since`.
+  bool Advance(std::vector<Chaser>* guards, int from, int target, double since, double until) const {
+    const double leaves = since + 0.5;
+    for (Chaser& g : *guards) {
+      while (g.next <= until) {
+        const std::vector<unsigned char>& d = way[size_t(target)];
+        int best = g.cell;
+        for (int n : chaser[size_t(g.cell)])
+          if (d[size_t(n)] < d[size_t(best)]) best = n;
+        if (best == g.cell) {
+          g.next = until + 1.0;
+          break;
+        }
+        g.cell = best;
+        if (g.cell == target || (g.cell == from && g.next < leaves)) return true;
+        g.next += ratio;
+      }
+      if (g.cell == target) return true;
+    }
+    return false;
+  }
+
+  int Nearest(const std::vector<Chaser>& guards, int cell) const {
+    int n = kNoWay;
+    for (const Chaser& g : guards) n = std::min(n, int(way[size_t(cell)][size_t(g.cell)]));
+    return n;
+  }
+
+  // The best score of the runner at cell at time t, looking on to time
+  // end: the time untouched x 100, at the end the lead kept (or a hide
+  // spot reached).
+  double Search(int cell, int previous, double t, double end, const std::vector<Chaser>& guards) {
+    if (t >= end || nodes >= kLookNodes) return end * 100.0 + std::min(Nearest(guards, cell) * ratio, 30.0);
+    if (hide[size_t(cell)]) return end * 100.0 + 40.0;
+    nodes++;
+    double best = -1;
+    for (const Edge& e : runner[size_t(cell)]) {
+      if (e.to == previous) continue;
+      std::vector<Chaser> next = guards;
+      const double arrive = t + e.steps;
+      double score;
+      if (Advance(&next, cell, e.to, t, arrive))
+        score = arrive * 100.0;
+      else
+        score = Search(e.to, cell, arrive, end, next);
+      best = std::max(best, score);
+    }
+    if (best < 0) {
+      // No way on but back: standing, looked at one step later.
+      std::vector<Chaser> next = guards;
+      if (Advance(&next, cell, cell, t, t + 1)) return (t + 1) * 100.0;
+      return Search(cell, -1, t + 1, end, next);
+    }
+    return best;
+  }
+};
+
+// The guards as the board shows them: half a move done each, to be safe;
+// one in a hole sits a while first; while some are still to come (at the
+// start, or one that died), one may step out of any gate after a delay.
+std::vector<Chaser> Guards(CMerrivaneLevel* board, double ratio, DWORD vanishedAt) {
+  std::vector<Chaser> guards;
+  int onBoard = 0;
+  for (int i = 0; i < kBoardCells; i++) {
+    const DWORD f = board->GetFlags(i);
+    if (!(f & CELL_ENEMY)) continue;
+    onBoard++;
+    guards.push_back(Chaser{i, (f & CELL_OPEN_HOLE) ? 6.0 : ratio * 0.5});
+  }
+  if (onBoard < board->GetEnemiesPlaced()) {
+    double delay = 1.0;
+    if (vanishedAt) {
+      const DWORD gone = vt::headless::Now() - vanishedAt;
+      const double cellMs = gWorld.runner && gWorld.runner->GetStepMs() ? gWorld.runner->GetStepMs() * 4.0 : 290.0;
+      if (gone < kRespawnGuessMs) delay += (kRespawnGuessMs - gone) / cellMs;
+    }
+    for (int i = 0; i < kBoardCells; i++)
+      if (board->GetFlags(i) & CELL_SPAWN_POINT) guards.push_back(Chaser{i, delay});
+  }
+  return guards;
+}
+
+}  // namespace
+
+
 // The cells the runner reaches from cell, starting at step start, before
 // any chaser can: their steps, and the first action toward each.
+// With from, the cell each is come to from.
 void SafeSearch(CMerrivaneLevel* board, int cell, int start, const std::vector<int>& enemy, double margin, bool digs,
-                std::vector<int>* dist, std::vector<Action>* first, const std::vector<bool>* stopAt, int* found) {
+                std::vector<int>* dist, std::vector<Action>* first, const std::vector<bool>* stopAt, int* found,
+                std::vector<int>* from = nullptr) {
   const double ratio = EnemyRatio(gWorld.runner);
   dist->assign(size_t(kBoardCells), kFar);
   first->assign(size_t(kBoardCells), Action::None);
+  if (from) from->assign(size_t(kBoardCells), -1);
   using Item = std::pair<int, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> q;
   (*dist)[size_t(cell)] = start;
@@ -172,21 +330,11 @@ void SafeSearch(CMerrivaneLevel* board, int cell, int start, const std::vector<i
       if (nd < (*dist)[size_t(e.to)]) {
         (*dist)[size_t(e.to)] = nd;
         (*first)[size_t(e.to)] = c == cell ? e.action : (*first)[size_t(c)];
+        if (from) (*from)[size_t(e.to)] = c;
         q.push({nd, e.to});
       }
     }
   }
-}
-
-// Whether the runner, come to cell at step start, still gets away: enough
-// cells stay its own first.
-bool Escapes(CMerrivaneLevel* board, int cell, int start, const std::vector<int>& enemy) {
-  std::vector<int> dist;
-  std::vector<Action> first;
-  SafeSearch(board, cell, start, enemy, 1.0, false, &dist, &first, nullptr, nullptr);
-  int n = 0;
-  for (int d : dist) n += d < kFar ? 1 : 0;
-  return n >= 10;
 }
 
 std::vector<int> Bot::EnemyDistances(CMerrivaneLevel* board) const {
@@ -250,25 +398,6 @@ std::vector<int> Bot::EnemyDistances(CMerrivaneLevel* board) const {
   return dist;
 }
 
-Action Bot::PlanTo(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, const std::vector<bool>& target,
-                   double margin, int* goal) const {
-  // The nearest target the runner also gets away from.
-  std::vector<bool> left = target;
-  for (int tries = 0; tries < 8; tries++) {
-    std::vector<int> dist;
-    std::vector<Action> first;
-    int found = -1;
-    SafeSearch(board, cell, 0, enemy, margin, true, &dist, &first, &left, &found);
-    if (found < 0) return Action::None;
-    if (Escapes(board, found, dist[size_t(found)], enemy)) {
-      if (goal) *goal = found;
-      return first[size_t(found)];
-    }
-    left[size_t(found)] = false;
-  }
-  return Action::None;
-}
-
 bool Bot::TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy) {
   for (int side : {kRight, kLeft}) {
     int hole = -1;
@@ -304,36 +433,80 @@ int SafeRoom(CMerrivaneLevel* board, int cell, int start, const std::vector<int>
   return n;
 }
 
-Action Bot::Evade(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, int* room) const {
-  // Away from the chasers: of the moves after which enough cells stay the
-  // runner's own, the one that keeps the longest lead; when none leaves
-  // enough (a dead end shrinks as a chaser comes in), the most room.
-  // Standing is no choice while a move keeps ahead: a chaser comes on.
-  const double ratio = EnemyRatio(gWorld.runner);
-  Action best = Action::None;
-  int bestRoom = -1;
-  double bestLead = -1e9;
-  bool bestOpen = false;
-  for (const Edge& e : Moves(board, cell, false)) {
-    if (enemy[size_t(e.to)] * ratio <= e.steps + 0.5) continue;
-    if (enemy[size_t(e.via)] * ratio <= 2.5) continue;
-    const int r = SafeRoom(board, e.to, e.steps, enemy);
-    const double lead = std::min(enemy[size_t(e.to)] * ratio, 1000.0) - e.steps;
-    const bool open = r >= kRoomToEvade;
-    const bool better = open != bestOpen ? open
-                        : open           ? lead > bestLead || (lead == bestLead && r > bestRoom)
-                                         : r > bestRoom || (r == bestRoom && lead > bestLead);
-    if (best == Action::None || better) {
-      bestRoom = r;
-      bestLead = lead;
-      bestOpen = open;
-      best = e.action;
+namespace {
+
+// The first action of a way to the nearest target that the guards, as the
+// chase expects them, neither cut nor leave the runner cornered at its end;
+// None when none of the nearest few is.
+Action PlanTo(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chaser>& guards, int cell,
+              const std::vector<int>& enemy, const std::vector<bool>& target, double margin, int* goal) {
+  std::vector<bool> left = target;
+  for (int tries = 0; tries < 8; tries++) {
+    std::vector<int> dist, from;
+    std::vector<Action> first;
+    int found = -1;
+    SafeSearch(board, cell, 0, enemy, margin, true, &dist, &first, &left, &found, &from);
+    if (found < 0) return Action::None;
+    left[size_t(found)] = false;
+    // The way walked with the guards coming on.
+    std::vector<int> way;
+    for (int c = found; c != cell && c >= 0; c = from[size_t(c)]) way.push_back(c);
+    std::reverse(way.begin(), way.end());
+    std::vector<Chaser> coming = guards;
+    int at = cell;
+    bool caught = false;
+    for (int c : way) {
+      if (chase->Advance(&coming, at, c, dist[size_t(at)] == kFar ? 0 : dist[size_t(at)], dist[size_t(c)])) {
+        caught = true;
+        break;
+      }
+      at = c;
     }
+    if (caught) continue;
+    // The exit ends the level: nothing to get away from there.
+    const bool exit = (board->GetFlags(found) & CELL_EXIT) != 0;
+    chase->nodes = 0;
+    const double t = dist[size_t(found)];
+    const int before = way.size() > 1 ? way[way.size() - 2] : cell;
+    if (!exit && chase->Search(found, before, t, t + kLookSteps, coming) < (t + kLookSteps) * 100.0) continue;
+    if (goal) *goal = found;
+    return first[size_t(found)];
   }
-  if (best == Action::None) bestRoom = SafeRoom(board, cell, 1, enemy);
-  if (room) *room = bestRoom;
+  return Action::None;
+}
+
+// The move (or standing) the guards are expected to let alone longest,
+// on a tie the one with the most cells left the runner's own; *score: the
+// steps untouched x 100 and the lead kept.
+Action Flee(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chaser>& guards, int cell,
+            const std::vector<int>& enemy, double* score) {
+  Action best = Action::None;
+  double bestScore = -1;
+  int bestRoom = -1;
+  auto consider = [&](Action a, double sc, int to, int steps) {
+    const int room = SafeRoom(board, to, steps, enemy);
+    if (sc > bestScore + 0.01 || (sc > bestScore - 0.01 && room > bestRoom)) {
+      bestScore = sc;
+      bestRoom = room;
+      best = a;
+    }
+  };
+  for (const Edge& e : chase->runner[size_t(cell)]) {
+    std::vector<Chaser> next = guards;
+    chase->nodes = 0;
+    const double sc = chase->Advance(&next, cell, e.to, 0, e.steps) ? e.steps * 100.0
+                                                                    : chase->Search(e.to, cell, e.steps, kLookSteps, next);
+    consider(e.action, sc, e.to, e.steps);
+  }
+  std::vector<Chaser> next = guards;
+  chase->nodes = 0;
+  const double stand = chase->Advance(&next, cell, cell, 0, 1) ? 100.0 : chase->Search(cell, -1, 1, kLookSteps, next);
+  consider(Action::None, stand - 1.0, cell, 1);
+  if (score) *score = bestScore;
   return best;
 }
+
+}  // namespace
 
 void Bot::Release() {
   if (held) vt::headless::KeyUp(held);
@@ -374,6 +547,9 @@ void Bot::Decide(int cell) {
   CMerrivaneLevel* board = gWorld.board;
   const std::vector<int> enemy = EnemyDistances(board);
   if (TrapChaser(board, cell, enemy)) return;
+  ChaseModel chase;
+  chase.Build(board);
+  const std::vector<Chaser> guards = Guards(board, chase.ratio, vanishedAt);
 
   std::vector<bool> target(size_t(kBoardCells), false);
   bool any = false;
@@ -387,37 +563,25 @@ void Bot::Decide(int cell) {
   int goal = -1;
   for (double margin : {1.5, 0.0}) {
     if (!any) break;
-    const Action a = PlanTo(board, cell, enemy, target, margin, &goal);
+    const Action a = PlanTo(board, &chase, guards, cell, enemy, target, margin, &goal);
     if (a != Action::None) {
       note = "to " + std::to_string(goal) + " margin " + std::to_string(margin) + " move " + std::to_string(int(a));
       Hold(a);
       return;
     }
   }
-  // No safe way: hide here, or go to a hide spot, or keep away.
-  if (board->CanHide(cell)) {
+  // No way to a target: the move the guards are expected to let alone
+  // longest, a hide spot reached counting as safe; hiding here when every
+  // move is caught within the look.
+  double score = 0;
+  const Action away = Flee(board, &chase, guards, cell, enemy, &score);
+  if (score < kLookSteps * 100.0 && board->CanHide(cell)) {
     note = "hide " + std::to_string(cell);
     Hold(Action::Hide);
     return;
   }
-  // Keeping away while there is room to; else to a hide spot.
-  int room = 0;
-  const Action away = Evade(board, cell, enemy, &room);
-  if (room < kRoomToEvade) {
-    std::vector<bool> spots(size_t(kBoardCells), false);
-    bool anySpot = false;
-    for (int i = 0; i < kBoardCells; i++)
-      if (board->GetFlags(i) & CELL_HIDE_SPOT) spots[size_t(i)] = anySpot = true;
-    if (anySpot) {
-      const Action a = PlanTo(board, cell, enemy, spots, 0.0, &goal);
-      if (a != Action::None) {
-        note = "to hide " + std::to_string(goal);
-        Hold(a);
-        return;
-      }
-    }
-  }
-  note = "evade at " + std::to_string(cell) + " room " + std::to_string(room) + " move " + std::to_string(int(away));
+  note = "away from " + std::to_string(cell) + " score " + std::to_string(int(score)) + " move " +
+         std::to_string(int(away));
   Hold(away);
 }
 

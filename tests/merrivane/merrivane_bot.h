@@ -59,11 +59,7 @@ class Bot {
   void Hold(Action a);
   // The enemies' steps to every cell (a large number when none gets there).
   std::vector<int> EnemyDistances(CMerrivaneLevel* board) const;
-  // The first action of a safe way to the nearest target, None when none.
-  Action PlanTo(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, const std::vector<bool>& target,
-                double margin, int* goal) const;
   bool TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy);
-  Action Evade(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, int* room) const;
 
   UINT held = 0;            // the arrow key held, 0 none
   Action heldAction = Action::None;
