@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "enemy.h"
+#include "hide_spot.h"
 #include "merrivane_game.h"
 #include "merrivane_level.h"
 #include "runner.h"
@@ -74,6 +75,14 @@ bool IsTrap(CMerrivaneLevel* board, int cell) {
   return (f & CELL_BRICK) || (f & CELL_OPEN_HOLE) || f == 0;
 }
 
+// A free hide spot of the kind that never turns the runner away (the two
+// kinds look different).
+bool IsPlainHideSpot(CMerrivaneLevel* board, int cell) {
+  if (!(board->GetFlags(cell) & CELL_HIDE_SPOT) || !board->CanHide(cell)) return false;
+  const int i = board->FindHideSpot(cell);
+  return i >= 0 && i < kMaxHideSpots && gWorld.hideSpots[i] && !gWorld.hideSpots[i]->IsRefusing();
+}
+
 double EnemyRatio(CRunner* runner) {
   const double enemyMs = GetStepTime(CEnemy::kStepBase);
   const double runnerMs = runner && runner->GetStepMs() ? runner->GetStepMs() : 72.0;
@@ -91,7 +100,7 @@ std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs, bool traps)
     POINT delta = {};
     DWORD target = 0;
     const int n = here->neighbour[d];
-    if (n < 0 || !board->CanMove(c.x, c.y, cell, d, &delta, &target, TRUE)) continue;
+    if (n < 0 || !board->CanMove(c.x, c.y, cell, d, &delta, &target, traps ? TRUE : FALSE)) continue;
     int fallen = 0, to = n;
     if (d == kDown && !(target & CELL_LADDER)) {
       POINT toCentre = {}, run = {};
@@ -157,6 +166,10 @@ std::string Picture(CMerrivaneLevel* board, int runnerCell) {
 namespace {
 
 constexpr int kLookSteps = 14;
+// A guard in a hole, in runner steps (three seconds there and climbing out).
+constexpr double kPitSteps = 11.0;
+// A dig keeps the runner standing this long, in runner steps.
+constexpr double kDigSteps = 1.5;
 constexpr int kLookNodes = 40000;
 constexpr unsigned char kNoWay = 255;
 
@@ -173,7 +186,12 @@ struct ChaseModel {
   // Steps from a cell to a target cell for a guard: way[target][from].
   std::vector<std::vector<unsigned char>> way;
   std::vector<bool> hide;  // free hide spots
+  std::vector<bool> pit;   // open holes
   int nodes = 0;
+  // A hole the runner is taken to dig: a guard coming into digTop falls
+  // into digHole; the runner keeps off digTop.
+  int digTop = -1;
+  int digHole = -1;
 
   void Build(CMerrivaneLevel* b) {
     board = b;
@@ -181,6 +199,7 @@ struct ChaseModel {
     runner.assign(size_t(kBoardCells), {});
     chaser.assign(size_t(kBoardCells), {});
     hide.assign(size_t(kBoardCells), false);
+    pit.assign(size_t(kBoardCells), false);
     std::vector<std::vector<int>> back(static_cast<size_t>(kBoardCells));
     for (int c = 0; c < kBoardCells; c++) {
       runner[size_t(c)] = Moves(b, c, false);
@@ -194,7 +213,8 @@ struct ChaseModel {
         if (above >= 0) next.push_back(above);
       }
       for (int n : next) back[size_t(n)].push_back(c);
-      hide[size_t(c)] = (b->GetFlags(c) & CELL_HIDE_SPOT) && b->CanHide(c);
+      hide[size_t(c)] = IsPlainHideSpot(b, c);
+      pit[size_t(c)] = (b->GetFlags(c) & CELL_OPEN_HOLE) && !(b->GetFlags(c) & CELL_ENEMY);
     }
     way.assign(size_t(kBoardCells), std::vector<unsigned char>(size_t(kBoardCells), kNoWay));
     std::vector<int> queue(static_cast<size_t>(kBoardCells));
@@ -231,6 +251,8 @@ struct ChaseModel {
         g.cell = best;
         if (g.cell == target || (g.cell == from && g.next < leaves)) return true;
         g.next += ratio;
+        if (g.cell == digTop) g.cell = digHole;
+        if (g.cell == digHole || pit[size_t(g.cell)]) g.next += kPitSteps;
       }
       if (g.cell == target) return true;
     }
@@ -252,7 +274,7 @@ struct ChaseModel {
     nodes++;
     double best = -1;
     for (const Edge& e : runner[size_t(cell)]) {
-      if (e.to == previous) continue;
+      if (e.to == previous || e.to == digTop || e.via == digTop) continue;
       std::vector<Chaser> next = guards;
       const double arrive = t + e.steps;
       double score;
@@ -438,8 +460,11 @@ namespace {
 // The first action of a way to the nearest target that the guards, as the
 // chase expects them, neither cut nor leave the runner cornered at its end;
 // None when none of the nearest few is.
+// Without escape the runner need not get away from the target (a hide
+// spot).
 Action PlanTo(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chaser>& guards, int cell,
-              const std::vector<int>& enemy, const std::vector<bool>& target, double margin, int* goal) {
+              const std::vector<int>& enemy, const std::vector<bool>& target, double margin, int* goal,
+              bool escape = true) {
   std::vector<bool> left = target;
   for (int tries = 0; tries < 8; tries++) {
     std::vector<int> dist, from;
@@ -464,7 +489,7 @@ Action PlanTo(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chase
     }
     if (caught) continue;
     // The exit ends the level: nothing to get away from there.
-    const bool exit = (board->GetFlags(found) & CELL_EXIT) != 0;
+    const bool exit = (board->GetFlags(found) & CELL_EXIT) != 0 || !escape;
     chase->nodes = 0;
     const double t = dist[size_t(found)];
     const int before = way.size() > 1 ? way[way.size() - 2] : cell;
@@ -497,11 +522,26 @@ Action Flee(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chaser>
     const double sc = chase->Advance(&next, cell, e.to, 0, e.steps) ? e.steps * 100.0
                                                                     : chase->Search(e.to, cell, e.steps, kLookSteps, next);
     consider(e.action, sc, e.to, e.steps);
+    if (getenv("MERRBOT_NODES")) std::fprintf(stderr, "nodes %d\n", chase->nodes);
   }
   std::vector<Chaser> next = guards;
   chase->nodes = 0;
   const double stand = chase->Advance(&next, cell, cell, 0, 1) ? 100.0 : chase->Search(cell, -1, 1, kLookSteps, next);
   consider(Action::None, stand - 1.0, cell, 1);
+  // A hole dug beside, for a guard coming that way.
+  for (int side : {kRight, kLeft}) {
+    int hole = -1;
+    if (!board->CanDig(cell, side, &hole)) continue;
+    chase->digTop = Neighbour(board, cell, side);
+    chase->digHole = hole;
+    std::vector<Chaser> after = guards;
+    chase->nodes = 0;
+    const double sc = chase->Advance(&after, cell, cell, 0, kDigSteps)
+                          ? kDigSteps * 100.0
+                          : chase->Search(cell, -1, kDigSteps, kLookSteps, after);
+    chase->digTop = chase->digHole = -1;
+    consider(side == kRight ? Action::DigRight : Action::DigLeft, sc - 2.0, cell, 2);
+  }
   if (score) *score = bestScore;
   return best;
 }
@@ -570,15 +610,26 @@ void Bot::Decide(int cell) {
       return;
     }
   }
-  // No way to a target: the move the guards are expected to let alone
-  // longest, a hide spot reached counting as safe; hiding here when every
-  // move is caught within the look.
+  // No way to a target: hiding, where the guards go home meanwhile; on a
+  // spot that may refuse only when every move is caught within the look.
   double score = 0;
   const Action away = Flee(board, &chase, guards, cell, enemy, &score);
-  if (score < kLookSteps * 100.0 && board->CanHide(cell)) {
+  if (IsPlainHideSpot(board, cell) || (score < kLookSteps * 100.0 && board->CanHide(cell))) {
     note = "hide " + std::to_string(cell);
     Hold(Action::Hide);
     return;
+  }
+  std::vector<bool> spots(size_t(kBoardCells), false);
+  bool anySpot = false;
+  for (int i = 0; i < kBoardCells; i++)
+    if (IsPlainHideSpot(board, i)) spots[size_t(i)] = anySpot = true;
+  if (anySpot) {
+    const Action a = PlanTo(board, &chase, guards, cell, enemy, spots, 0.0, &goal, false);
+    if (a != Action::None) {
+      note = "to hide " + std::to_string(goal) + " move " + std::to_string(int(a));
+      Hold(a);
+      return;
+    }
   }
   note = "away from " + std::to_string(cell) + " score " + std::to_string(int(score)) + " move " +
          std::to_string(int(away));
