@@ -111,6 +111,12 @@ std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs, bool traps)
     }
     to = Settle(board, to, &fallen);
     if (IsTrap(board, to) && !traps) continue;
+    // The runner never falls past a guard (its column below the step).
+    if (!traps && to != n) {
+      bool past = false;
+      for (int c = n; c >= 0 && c <= to; c = Neighbour(board, c, kDown)) past = past || (board->GetFlags(c) & CELL_ENEMY);
+      if (past) continue;
+    }
     out.push_back(Edge{DirectionAction(d), to, 1 + fallen / 2, n});
   }
   if (!digs) return out;
@@ -175,7 +181,8 @@ constexpr unsigned char kNoWay = 255;
 
 struct Chaser {
   int cell;
-  double next;  // the runner-step time of its next move
+  double next;    // the runner-step time of its next move
+  int aim = -1;   // the move under way heads for this cell, -1 none
 };
 
 struct ChaseModel {
@@ -240,7 +247,9 @@ struct ChaseModel {
     const double leaves = since + 0.5;
     for (Chaser& g : *guards) {
       while (g.next <= until) {
-        const std::vector<unsigned char>& d = way[size_t(target)];
+        // The move under way keeps to where the runner was when it began.
+        const std::vector<unsigned char>& d = way[size_t(g.aim >= 0 ? g.aim : target)];
+        g.aim = -1;
         int best = g.cell;
         for (int n : chaser[size_t(g.cell)])
           if (d[size_t(n)] < d[size_t(best)]) best = n;
@@ -297,14 +306,14 @@ struct ChaseModel {
 // The guards as the board shows them: half a move done each, to be safe;
 // one in a hole sits a while first; while some are still to come (at the
 // start, or one that died), one may step out of any gate after a delay.
-std::vector<Chaser> Guards(CMerrivaneLevel* board, double ratio, DWORD vanishedAt) {
+std::vector<Chaser> Guards(CMerrivaneLevel* board, double ratio, DWORD vanishedAt, int runnerCell) {
   std::vector<Chaser> guards;
   int onBoard = 0;
   for (int i = 0; i < kBoardCells; i++) {
     const DWORD f = board->GetFlags(i);
     if (!(f & CELL_ENEMY)) continue;
     onBoard++;
-    guards.push_back(Chaser{i, (f & CELL_OPEN_HOLE) ? 6.0 : ratio * 0.5});
+    guards.push_back(Chaser{i, (f & CELL_OPEN_HOLE) ? 6.0 : ratio * 0.5, (f & CELL_OPEN_HOLE) ? -1 : runnerCell});
   }
   if (onBoard < board->GetEnemiesPlaced()) {
     double delay = 1.0;
@@ -314,7 +323,7 @@ std::vector<Chaser> Guards(CMerrivaneLevel* board, double ratio, DWORD vanishedA
       if (gone < kRespawnGuessMs) delay += (kRespawnGuessMs - gone) / cellMs;
     }
     for (int i = 0; i < kBoardCells; i++)
-      if (board->GetFlags(i) & CELL_SPAWN_POINT) guards.push_back(Chaser{i, delay});
+      if (board->GetFlags(i) & CELL_SPAWN_POINT) guards.push_back(Chaser{i, delay, -1});
   }
   return guards;
 }
@@ -522,12 +531,20 @@ Action Flee(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chaser>
     const double sc = chase->Advance(&next, cell, e.to, 0, e.steps) ? e.steps * 100.0
                                                                     : chase->Search(e.to, cell, e.steps, kLookSteps, next);
     consider(e.action, sc, e.to, e.steps);
-    if (getenv("MERRBOT_NODES")) std::fprintf(stderr, "nodes %d\n", chase->nodes);
+    if (getenv("MERRBOT_NODES")) std::fprintf(stderr, "  move %d to %d:%d score %.1f nodes %d\n", int(e.action), e.to / kBoardCols, e.to % kBoardCols, sc, chase->nodes);
   }
   std::vector<Chaser> next = guards;
   chase->nodes = 0;
   const double stand = chase->Advance(&next, cell, cell, 0, 1) ? 100.0 : chase->Search(cell, -1, 1, kLookSteps, next);
   consider(Action::None, stand - 1.0, cell, 1);
+  if (getenv("MERRBOT_NODES")) {
+    std::fprintf(stderr, "  stand score %.1f\n", stand);
+    for (const Chaser& g : guards) {
+      std::fprintf(stderr, "   guard %d:%d next %.2f way %d ->", g.cell / kBoardCols, g.cell % kBoardCols, g.next, int(chase->way[size_t(cell)][size_t(g.cell)]));
+      for (int n : chase->chaser[size_t(g.cell)]) std::fprintf(stderr, " %d:%d(%d)", n / kBoardCols, n % kBoardCols, int(chase->way[size_t(cell)][size_t(n)]));
+      std::fprintf(stderr, "\n");
+    }
+  }
   // A hole dug beside, for a guard coming that way.
   for (int side : {kRight, kLeft}) {
     int hole = -1;
@@ -589,7 +606,7 @@ void Bot::Decide(int cell) {
   if (TrapChaser(board, cell, enemy)) return;
   ChaseModel chase;
   chase.Build(board);
-  const std::vector<Chaser> guards = Guards(board, chase.ratio, vanishedAt);
+  const std::vector<Chaser> guards = Guards(board, chase.ratio, vanishedAt, cell);
 
   std::vector<bool> target(size_t(kBoardCells), false);
   bool any = false;
@@ -606,6 +623,16 @@ void Bot::Decide(int cell) {
     const Action a = PlanTo(board, &chase, guards, cell, enemy, target, margin, &goal);
     if (a != Action::None) {
       note = "to " + std::to_string(goal) + " margin " + std::to_string(margin) + " move " + std::to_string(int(a));
+      Hold(a);
+      return;
+    }
+  }
+  // Still none: a way the guards do not cut, even if the runner may be
+  // cornered at its end (better than standing until the clock runs out).
+  if (any) {
+    const Action a = PlanTo(board, &chase, guards, cell, enemy, target, 0.0, &goal, false);
+    if (a != Action::None) {
+      note = "bold to " + std::to_string(goal) + " move " + std::to_string(int(a));
       Hold(a);
       return;
     }
