@@ -243,8 +243,12 @@ struct ChaseModel {
 
   // The guards moved on until time `until`, heading for target; whether
   // one touched the runner, who left from `from` at time `since`.
-  bool Advance(std::vector<Chaser>* guards, int from, int target, double since, double until) const {
+  // With via, the runner passes the cells from via down to target (a fall).
+  bool Advance(std::vector<Chaser>* guards, int from, int target, double since, double until, int via = -1) const {
     const double leaves = since + 0.5;
+    auto onFall = [&](int c) {
+      return via >= 0 && via != target && c % kBoardCols == via % kBoardCols && c >= via && c <= target;
+    };
     for (Chaser& g : *guards) {
       while (g.next <= until) {
         // The move under way keeps to where the runner was when it began.
@@ -258,12 +262,12 @@ struct ChaseModel {
           break;
         }
         g.cell = best;
-        if (g.cell == target || (g.cell == from && g.next < leaves)) return true;
+        if (g.cell == target || (g.cell == from && g.next < leaves) || onFall(g.cell)) return true;
         g.next += ratio;
         if (g.cell == digTop) g.cell = digHole;
         if (g.cell == digHole || pit[size_t(g.cell)]) g.next += kPitSteps;
       }
-      if (g.cell == target) return true;
+      if (g.cell == target || onFall(g.cell)) return true;
     }
     return false;
   }
@@ -287,7 +291,7 @@ struct ChaseModel {
       std::vector<Chaser> next = guards;
       const double arrive = t + e.steps;
       double score;
-      if (Advance(&next, cell, e.to, t, arrive))
+      if (Advance(&next, cell, e.to, t, arrive, e.via))
         score = arrive * 100.0;
       else
         score = Search(e.to, cell, arrive, end, next);
@@ -336,11 +340,12 @@ std::vector<Chaser> Guards(CMerrivaneLevel* board, double ratio, DWORD vanishedA
 // With from, the cell each is come to from.
 void SafeSearch(CMerrivaneLevel* board, int cell, int start, const std::vector<int>& enemy, double margin, bool digs,
                 std::vector<int>* dist, std::vector<Action>* first, const std::vector<bool>* stopAt, int* found,
-                std::vector<int>* from = nullptr) {
+                std::vector<int>* from = nullptr, std::vector<int>* viaOf = nullptr) {
   const double ratio = EnemyRatio(gWorld.runner);
   dist->assign(size_t(kBoardCells), kFar);
   first->assign(size_t(kBoardCells), Action::None);
   if (from) from->assign(size_t(kBoardCells), -1);
+  if (viaOf) viaOf->assign(size_t(kBoardCells), -1);
   using Item = std::pair<int, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> q;
   (*dist)[size_t(cell)] = start;
@@ -362,8 +367,19 @@ void SafeSearch(CMerrivaneLevel* board, int cell, int start, const std::vector<i
         (*dist)[size_t(e.to)] = nd;
         (*first)[size_t(e.to)] = c == cell ? e.action : (*first)[size_t(c)];
         if (from) (*from)[size_t(e.to)] = c;
+        if (viaOf) (*viaOf)[size_t(e.to)] = e.via;
         q.push({nd, e.to});
       }
+      // A target passed in a fall (a gem in mid-air) is reached too.
+      if (stopAt && e.via != e.to)
+        for (int k = e.via; k >= 0 && k < e.to; k = Neighbour(board, k, kDown)) {
+          if (!(*stopAt)[size_t(k)] || nd >= (*dist)[size_t(k)]) continue;
+          (*dist)[size_t(k)] = nd;
+          (*first)[size_t(k)] = c == cell ? e.action : (*first)[size_t(c)];
+          if (from) (*from)[size_t(k)] = c;
+          if (viaOf) (*viaOf)[size_t(k)] = e.via;
+          q.push({nd, k});
+        }
     }
   }
 }
@@ -476,10 +492,10 @@ Action PlanTo(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chase
               bool escape = true) {
   std::vector<bool> left = target;
   for (int tries = 0; tries < 8; tries++) {
-    std::vector<int> dist, from;
+    std::vector<int> dist, from, viaOf;
     std::vector<Action> first;
     int found = -1;
-    SafeSearch(board, cell, 0, enemy, margin, true, &dist, &first, &left, &found, &from);
+    SafeSearch(board, cell, 0, enemy, margin, true, &dist, &first, &left, &found, &from, &viaOf);
     if (found < 0) return Action::None;
     left[size_t(found)] = false;
     // The way walked with the guards coming on.
@@ -490,7 +506,8 @@ Action PlanTo(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chase
     int at = cell;
     bool caught = false;
     for (int c : way) {
-      if (chase->Advance(&coming, at, c, dist[size_t(at)] == kFar ? 0 : dist[size_t(at)], dist[size_t(c)])) {
+      if (chase->Advance(&coming, at, c, dist[size_t(at)] == kFar ? 0 : dist[size_t(at)], dist[size_t(c)],
+                         viaOf[size_t(c)])) {
         caught = true;
         break;
       }
@@ -528,7 +545,7 @@ Action Flee(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chaser>
   for (const Edge& e : chase->runner[size_t(cell)]) {
     std::vector<Chaser> next = guards;
     chase->nodes = 0;
-    const double sc = chase->Advance(&next, cell, e.to, 0, e.steps) ? e.steps * 100.0
+    const double sc = chase->Advance(&next, cell, e.to, 0, e.steps, e.via) ? e.steps * 100.0
                                                                     : chase->Search(e.to, cell, e.steps, kLookSteps, next);
     consider(e.action, sc, e.to, e.steps);
     if (getenv("MERRBOT_NODES")) std::fprintf(stderr, "  move %d to %d:%d score %.1f nodes %d\n", int(e.action), e.to / kBoardCols, e.to % kBoardCols, sc, chase->nodes);
