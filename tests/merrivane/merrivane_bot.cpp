@@ -251,8 +251,13 @@ struct ChaseModel {
     };
     for (Chaser& g : *guards) {
       while (g.next <= until) {
-        // The move under way keeps to where the runner was when it began.
+        // The move under way keeps to where the runner was when it began,
+        // along any way as short as the one the bot would take.
         const std::vector<unsigned char>& d = way[size_t(g.aim >= 0 ? g.aim : target)];
+        if (g.aim >= 0)
+          for (int n : chaser[size_t(g.cell)])
+            if (d[size_t(n)] < d[size_t(g.cell)] && (n == target || onFall(n) || (n == from && g.next < leaves)))
+              return true;
         g.aim = -1;
         int best = g.cell;
         for (int n : chaser[size_t(g.cell)])
