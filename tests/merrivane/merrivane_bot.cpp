@@ -711,6 +711,9 @@ void Bot::Tick() {
   if (std::abs(at.x - c.x) > 1 || std::abs(at.y - c.y) > 1) return;
   const DWORD now = vt::headless::Now();
   if (cell == decidedAt && now - decidedTime < kRetryMs) return;
+  // Still here after a decision: the key is let go and pressed again (a
+  // key held while the runner came out of a hide spot is not taken).
+  if (cell == decidedAt) Release();
   decidedAt = cell;
   decidedTime = now;
   Decide(cell);
