@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <queue>
-#include <cstdio>
 
 #include "enemy.h"
 #include "hide_spot.h"
@@ -553,20 +552,11 @@ Action Flee(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chaser>
     const double sc = chase->Advance(&next, cell, e.to, 0, e.steps, e.via) ? e.steps * 100.0
                                                                     : chase->Search(e.to, cell, e.steps, kLookSteps, next);
     consider(e.action, sc, e.to, e.steps);
-    if (getenv("MERRBOT_NODES")) std::fprintf(stderr, "  move %d to %d:%d score %.1f nodes %d\n", int(e.action), e.to / kBoardCols, e.to % kBoardCols, sc, chase->nodes);
   }
   std::vector<Chaser> next = guards;
   chase->nodes = 0;
   const double stand = chase->Advance(&next, cell, cell, 0, 1) ? 100.0 : chase->Search(cell, -1, 1, kLookSteps, next);
   consider(Action::None, stand - 1.0, cell, 1);
-  if (getenv("MERRBOT_NODES")) {
-    std::fprintf(stderr, "  stand score %.1f\n", stand);
-    for (const Chaser& g : guards) {
-      std::fprintf(stderr, "   guard %d:%d next %.2f way %d ->", g.cell / kBoardCols, g.cell % kBoardCols, g.next, int(chase->way[size_t(cell)][size_t(g.cell)]));
-      for (int n : chase->chaser[size_t(g.cell)]) std::fprintf(stderr, " %d:%d(%d)", n / kBoardCols, n % kBoardCols, int(chase->way[size_t(cell)][size_t(n)]));
-      std::fprintf(stderr, "\n");
-    }
-  }
   // A hole dug beside, for a guard coming that way.
   for (int side : {kRight, kLeft}) {
     int hole = -1;
@@ -698,11 +688,6 @@ void Bot::Tick() {
   if (onBoard < seenOnBoard) vanishedAt = vt::headless::Now();
   if (onBoard >= board->GetEnemiesPlaced()) vanishedAt = 0;
   seenOnBoard = onBoard;
-  if (getenv("MERRBOT_TICKS") && vt::headless::Now() % 50 == 0) {
-    POINT at = {};
-    const int c = runner->GetWorldPosition(&at);
-    std::fprintf(stderr, "  tick %lu cell %d:%d pos %d,%d hidden %d fall %d anim %d held %u\n", (unsigned long)vt::headless::Now(), c / kBoardCols, c % kBoardCols, int(at.x), int(at.y), runner->IsHidden(), runner->IsFalling(), runner->GetAnimation(), held);
-  }
   if (runner->IsHidden() || runner->IsFalling()) return;
   POINT at = {};
   const int cell = runner->GetWorldPosition(&at);
@@ -717,19 +702,6 @@ void Bot::Tick() {
   decidedAt = cell;
   decidedTime = now;
   Decide(cell);
-  if (getenv("MERRBOT_TRACE")) {
-    std::string es;
-    for (int i = 0; i < kBoardCells; i++)
-      if (board->GetFlags(i) & CELL_ENEMY) es += " " + std::to_string(i / kBoardCols) + ":" + std::to_string(i % kBoardCols);
-    std::fprintf(stderr, "%6lu at %d:%d %s | G%s\n", (unsigned long)(now), cell / kBoardCols, cell % kBoardCols, note.c_str(), es.c_str());
-    for (CEnemy* e : gWorld.enemies)
-      if (e) {
-        POINT p = {};
-        const int c = e->GetWorldPosition(&p);
-        std::fprintf(stderr, "   e%d alive %d cell %d:%d pos %d,%d anim %d st %d fall %d\n", e->GetIndex(), e->IsAlive(), c / kBoardCols, c % kBoardCols, int(p.x), int(p.y), e->GetAnimation(), e->IsStopped(), e->IsFalling());
-      }
-    if (getenv("MERRBOT_PIC")) std::fprintf(stderr, "%s", Picture(board, cell).c_str());
-  }
 }
 
 }  // namespace merrivane_bot

@@ -32,6 +32,9 @@ class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamI
   // The shipped pack, the title open, a new game at difficulty 0 on level
   // level, running; the sounds so far dropped.
   void StartLevel(int level) {
+    // The C library's random numbers (the guards' use of gems) from their
+    // start: the same game whether a case runs alone or after others.
+    std::srand(1);
     ASSERT_TRUE(Open());
     ASSERT_TRUE(RunToPlay());
     ASSERT_EQ(gWorld.mapCount, kShippedLevels) << "the shipped pack";
@@ -59,7 +62,6 @@ class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamI
 TEST_P(ShippedLevelTest, TheBotWinsIt) {
   const BotCase& c = GetParam();
   StartLevel(c.level);
-  if (getenv("MERRBOT_SEED")) srand(unsigned(atoi(getenv("MERRBOT_SEED"))));
   const int lives = Lives();
   const int items = Board()->GetItemsTotal();
   merrivane_bot::Bot bot;
@@ -111,13 +113,15 @@ TEST_P(ShippedLevelTest, AnIdleRunnerLosesIt) {
   EXPECT_FALSE(Has(sounds, kSoundExit));
 }
 
-// Not won by the bot yet: on levels 3 and 5 to 12 a guard comes down to
-// the runner's bottom floor and the bot, keeping away, is caught at the
-// floor's dead end; on level 4 it takes every gem, the last in the pocket
-// under the floor, where a guard follows it in.
+// Not won by the bot yet: on level 9 a guard carries the last gem off and
+// the bot, never trapping it, stands the clock out; on levels 11 and 12
+// (seven and eight guards) every guard comes down to the corner the runner
+// starts in and the bot, keeping away, is caught there within the first
+// twenty seconds.
 std::vector<BotCase> Levels() {
   std::vector<BotCase> out;
-  for (int level = 1; level <= kShippedLevels; level++) out.push_back(BotCase{level, level >= 3});
+  for (int level = 1; level <= kShippedLevels; level++)
+    out.push_back(BotCase{level, level == 9 || level == 11 || level == 12});
   return out;
 }
 
