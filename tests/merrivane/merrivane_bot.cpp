@@ -23,8 +23,6 @@ constexpr int kUp = 0, kRight = 1, kDown = 2, kLeft = 3;
 constexpr DWORD kRetryMs = 150;
 // How far along its floor a chaser is looked for, in cells.
 constexpr int kTrapReach = 5;
-// Below this many cells of its own the runner makes for a hide spot.
-constexpr int kRoomToEvade = 15;
 // A guard that died is taken to come back this long after (a little less
 // than it waits, seen in play).
 constexpr DWORD kRespawnGuessMs = 7000;

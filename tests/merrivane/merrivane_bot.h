@@ -2,12 +2,14 @@
 // board's queries (cell flags, moves, falls, digs, hide spots, items left)
 // and acts only through the keys a player presses: the arrows held down and
 // let go, the two device buttons to dig. After every move it plans again:
-// the nearest gem by path over cells the chasers cannot reach first, then
-// the revealed exit; a chaser coming along its floor gets a hole dug in its
-// way; when no way is safe it hides where it stands if it can, else it
-// keeps away from the chasers, moving where the most cells stay its own,
-// and makes for a hide spot only when that room runs short. A guard seen to
-// die is taken to stay away for a while before its gate lets it out again.
+// it expects each guard to come one cell at a time, at its pace, along a
+// shortest way to the runner; it takes the nearest gem (then the revealed
+// exit) along a way the guards reach only later and that leaves it a way on
+// from there; a chaser coming along its floor gets a hole dug in its way;
+// with no such way it hides on a spot that never refuses, makes for one, or
+// takes the move (or the dig, or standing) the guards are expected to let
+// alone longest. A guard seen to die is taken to stay away for a while
+// before its gate lets it out again.
 #pragma once
 
 #include <windows.h>
