@@ -1,7 +1,10 @@
 // Every shipped level played at the easiest difficulty, on the game's own
 // files: a player that plans on the board and presses keys wins each (its
 // time printed), and a runner left standing loses each, on the first map
-// (no guards) to the clock, on every other to the guards.
+// (no guards) to the clock, on every other to the guards. Each case runs in
+// a process of its own (as the suite runs them): the bot's game hangs on
+// exact timing, and a process that played other cases before plays it out
+// differently.
 #include <vt/headless.h>
 
 #include <algorithm>
@@ -24,7 +27,6 @@ bool Has(const std::vector<UINT>& sounds, UINT id) { return std::find(sounds.beg
 
 struct BotCase {
   int level;
-  bool knownFailure;  // the bot does not win it yet
 };
 
 class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamInterface<BotCase> {
@@ -80,11 +82,6 @@ TEST_P(ShippedLevelTest, TheBotWinsIt) {
   std::printf("[ bot      ] level %2d: %s in %6.1f s of %5.1f s, %d digs, %d hides, %d of %d gems left (%s)\n", c.level,
               won ? "won " : "lost", took / 1000.0, limit / 1000.0, bot.Digs(), bot.Hides(), Board()->GetItemsLeft(),
               items, bot.LastNote().c_str());
-  if (c.knownFailure) {
-    if (!won) std::printf("%s", lastSeen.c_str());
-    if (won) std::printf("[ bot      ] level %2d is marked as not won but was won\n", c.level);
-    GTEST_SKIP() << "the bot does not win level " << c.level << " yet";
-  }
   EXPECT_TRUE(won) << "lives " << Lives() << " of " << lives << ", last decision: " << bot.LastNote()
                    << ", the board last seen:\n"
                    << lastSeen;
@@ -113,15 +110,9 @@ TEST_P(ShippedLevelTest, AnIdleRunnerLosesIt) {
   EXPECT_FALSE(Has(sounds, kSoundExit));
 }
 
-// Not won by the bot yet: on level 9 a guard carries the last gem off and
-// the bot, never trapping it, stands the clock out; on levels 11 and 12
-// (seven and eight guards) every guard comes down to the corner the runner
-// starts in and the bot, keeping away, is caught there within the first
-// twenty seconds.
 std::vector<BotCase> Levels() {
   std::vector<BotCase> out;
-  for (int level = 1; level <= kShippedLevels; level++)
-    out.push_back(BotCase{level, level == 9 || level == 11 || level == 12});
+  for (int level = 1; level <= kShippedLevels; level++) out.push_back(BotCase{level});
   return out;
 }
 
