@@ -47,3 +47,5 @@ void CScrollView2::ScrollToOrigin() {
   if (pScene) pScene->Scroll(offset.x, offset.y);
   offset = POINT{0, 0};
 }
+
+BOOL CScrollView2::IsInViewY(int y) const { return y >= viewRect.top && y <= viewRect.bottom; }

@@ -110,8 +110,8 @@ int RunGameGenerator(int argc, char** argv, const GameGenerator& game) {
     for (const PackedLevel& level : levels) pack.AddData(level.companion);
   if (!pack.Ok()) return Fail(game, pack.Error());
 
-  if (!pictures.WriteFile(out + name + ".kvd", &error) || !sounds.WriteFile(out + name + "FX.kvd", &error) ||
-      !pack.WriteFile(out + name + ".LVL", &error) || !WriteTextFile(out + name + ".HTM", game.rulesPage(), &error))
+  if (!pictures.WriteFile(out + name + ".kvd", &error) || !sounds.WriteFile(out + (game.soundFile ? std::string(game.soundFile) : name + "FX.kvd"), &error) ||
+      !pack.WriteFile(out + (game.levelFile ? std::string(game.levelFile) : name + ".LVL"), &error) || !WriteTextFile(out + name + ".HTM", game.rulesPage(), &error))
     return Fail(game, error);
   return 0;
 }

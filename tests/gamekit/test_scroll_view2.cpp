@@ -70,6 +70,30 @@ TEST_F(ScrollView2Test, TheLimitTestCoversTheAxesTheViewWasMadeWith) {
   }
 }
 
+// A box between a one-tile top row and a 30-px tool bar (the view a stylus
+// drags on both axes): limits on both axes with their bounds, and the rows
+// of the view the box holds.
+TEST_F(ScrollView2Test, ABoxAboveAToolBarLimitsBothAxesAndHoldsTheRowsBetweenItsEdges) {
+  CScrollView2 view(0, CScrollView2::LimitAxes::XY);
+  const SCROLLBOX box = {RECT{-120, 20 - 160 + 1, 120, 160 - 30 - 1}, POINT{400 / 8, 320}, POINT{4, 0}};
+  view.SetScrollBox(&box);
+  view.SetWorldRect(&kWorld);
+  EXPECT_EQ(view.GetScrollMin().x, -80);
+  EXPECT_EQ(view.GetScrollMax().x, 80);
+  EXPECT_EQ(view.GetScrollMin().y, -11);
+  EXPECT_EQ(view.GetScrollMax().y, 21);
+  struct Case {
+    int x, y;
+    BOOL inside;
+  } limits[] = {{-80, -11, TRUE}, {80, 21, TRUE}, {0, 0, TRUE}, {0, 22, FALSE}, {0, -12, FALSE}, {81, 0, FALSE}};
+  for (const Case& c : limits) EXPECT_EQ(view.IsInsideLimits(c.x, c.y), c.inside) << c.x << "," << c.y;
+  struct Row {
+    int y;
+    BOOL inView;
+  } rows[] = {{-139, TRUE}, {129, TRUE}, {0, TRUE}, {-140, FALSE}, {130, FALSE}, {160, FALSE}};
+  for (const Row& r : rows) EXPECT_EQ(view.IsInViewY(r.y), r.inView) << r.y;
+}
+
 TEST_F(ScrollView2Test, AStepComesOnlyStrictlyBeyondTheEdgeZoneOfTheOffsetRelativePoint) {
   CScrollView2 view(kFollow, CScrollView2::LimitAxes::X);
   const SCROLLBOX box = NarrowBox();

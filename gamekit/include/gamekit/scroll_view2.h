@@ -14,7 +14,8 @@
 //     and the offset to 0 without scrolling;
 //   - IsInsideLimits tests the axes the view was made with (x alone, or
 //     both);
-//   - ScrollToOrigin scrolls back to offset (0, 0) whatever the limits.
+//   - ScrollToOrigin scrolls back to offset (0, 0) whatever the limits;
+//   - IsInViewY tells whether a view y lies within the box (bounds included).
 #pragma once
 
 #include <gamekit/scroll_view.h>
@@ -43,6 +44,8 @@ class CScrollView2 : public CScrollView {
   void ScrollToward(int x, int y);
   BOOL IsInsideLimits(int x, int y) const;
   void ScrollToOrigin();
+  // TRUE when top <= y <= bottom of the view box.
+  BOOL IsInViewY(int y) const;
 
   LimitAxes GetLimitAxes() const { return axes; }
 

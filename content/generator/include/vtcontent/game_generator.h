@@ -68,7 +68,7 @@ auto PackLevels(bool (*load)(const std::string&, std::vector<Level>*, std::strin
 
 // What a game's generator supplies.
 struct GameGenerator {
-  const char* name;     // "<name>.kvd", "<name>FX.kvd", "<name>.LVL", "<name>.HTM"
+  const char* name;     // "<name>.kvd", "<name>FX.kvd", "<name>.LVL", "<name>.HTM" (the sound and level files: unless named below)
   FrameworkGame game;
   // Reads and checks every level of the content folder; FALSE with the reason.
   std::function<bool(const std::string& contentFolder, std::vector<PackedLevel>* levels, std::string* error)>
@@ -83,6 +83,10 @@ struct GameGenerator {
   // records, the group at index 3 their companions (member i of each
   // belongs to level i).
   bool companionGroup = false;
+  // The sound file's and the level file's names; nullptr: "<name>FX.kvd",
+  // "<name>.LVL".
+  const char* soundFile = nullptr;
+  const char* levelFile = nullptr;
 };
 
 // The main of a game's generator: "<program> <bin folder> <content folder>"

@@ -1,0 +1,174 @@
+#include "olsmere_scene.h"
+
+#include <gamekit/builders.h>
+#include <gamekit/game_title.h>
+#include <gamekit/level_code.h>
+#include <gamekit/player.h>
+#include <telbor/cursor.h>
+#include <telbor/data_store.h>
+#include <telbor/element.h>
+#include <telbor/handlers.h>
+#include <telbor/title.h>
+
+#include "level_format.h"
+#include "olsmere_controller.h"
+#include "olsmere_game.h"
+#include "olsmere_level.h"
+#include "olsmere_player.h"
+#include "olsmere_world.h"
+
+namespace {
+
+const int kHighScores = 5;
+
+}  // namespace
+
+const GAMEDEF gOlsmereDef = {
+    FALSE,        // in turns
+    2,            // players
+    0,            // global properties
+    2,            // user value
+    2,            // the stylus
+    4,            // positions
+    nullptr,      // the window is the playfield
+    TRUE,         // transitions
+    kNoResource,  // background
+    kMusic,       // music
+    kPauseImage,  // pause image
+    kSoundGroup,  // sound group
+    kMusic,       // music group
+    kPreload,     // preload
+    BuildIntroSequence<kIntroImageOlsmere>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence,
+    nullptr,
+    kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
+    0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
+    0x0A8B0051, 0x0A8B0003, 0x0A8B0005,                               // bonus tally
+    &kHighScores,
+    {kNoResource, kNoResource, kNoResource, kNoResource, 0},
+    kBackgroundTile,
+    CreatePlayerOf<COlsmerePlayer>, &gOlsmerePlayerDef,
+};
+
+COlsmereScene::COlsmereScene() : CStandardScene(u"Quillisk", &gOlsmereDef) {}
+
+// A scene that failed to open is not closed: what its world made goes here,
+// while its tree still stands.
+COlsmereScene::~COlsmereScene() {
+  if (gOlsmere.scene == this) DeleteOlsmereWorld();
+}
+
+// ---- opening and closing ----
+
+// The pack comes second here, before the game's sounds (gamekit's
+// SetGameResKeys binds it third).
+BOOL COlsmereScene::OnSetupResKeys() {
+  if (!SetResKey(SCENEKEY_GAME, u"Olsmere.kvd", nullptr)) return FALSE;
+  CGameTitle* title = GetGameTitle();
+  const BOOL pack = title ? title->SetLevelPackResKey(SCENEKEY_LEVELPACK, u"Olsmere.lvl")
+                          : SetResKey(SCENEKEY_LEVELPACK, u"Olsmere.lvl", nullptr);
+  if (!pack || !SetResKey(SCENEKEY_GAMEFX, u"OlsmeFX.kvd", nullptr)) return FALSE;
+  if (!SetResKey(SCENEKEY_SHARED, kSharedResFile, nullptr)) return FALSE;
+  return SetResKey(SCENEKEY_SHAREDFX, kSharedFxResFile, nullptr);
+}
+
+BOOL COlsmereScene::OnCreateScene() {
+  const BOOL world = CreateOlsmereWorld(this);
+  CDataStore* store = pTitle ? pTitle->GetSystemDataStore() : nullptr;
+  if (store && store->GetDataInt(u"FKeys", 0) != 0) SetAccelCommand(kF3, CMD_EXTRA_LIFE, 0, 0);
+  return world && CStandardScene::OnCreateScene();
+}
+
+BOOL COlsmereScene::CheckLevel(UINT index, UINT resId) {
+  // Map i plays with mask i: a pack with fewer masks than maps cannot play
+  // its last maps.
+  if (index >= GetNumGroupResources(kMaskGroup)) return FALSE;
+  olsmere_level::REFUSAL why = {};
+  return ReadOlsmereLevel(this, resId, GetIndexedResourceID(kMaskGroup, WORD(index)), int(index), nullptr, nullptr,
+                          &why);
+}
+
+void COlsmereScene::OnCloseScene() {
+  DeleteOlsmereWorld();
+  CStandardScene::OnCloseScene();
+}
+
+// ---- commands, input and notifications ----
+
+UINT COlsmereScene::OnCommand(UINT id, LPARAM lParam) {
+  COlsmereController* controller = gOlsmere.controller;
+  switch (id) {
+    case CMD_GAME_MENU:
+      if (CGameTitle* title = GetGameTitle()) title->CreateDialog(GetRoot(), DLG_CONFIRM_GAME, 0);
+      break;
+    case CMD_TICK:
+      if (controller) controller->Tick();
+      break;
+    case CMD_LEVEL_TIMEOUT:
+    case GC_GAME_CONFIRMED:
+      // A level that has ended (won, or lost already) is not lost again: a
+      // time-out or a give-up queued behind the end does nothing.
+      if (controller && !controller->CanGiveUp()) break;
+      if (id == CMD_LEVEL_TIMEOUT) PlaySound(kSoundTimeOut, FALSE, 0, 100, FALSE, FALSE, nullptr);
+      if (CGamePlayer* player = static_cast<CGamePlayer*>(GetCurrentPlayer()))
+        player->AddPropertyValue(player->PLAYERPROP_LIVES, -1);
+      if (controller) controller->LevelLost();
+      break;
+    case CMD_EXTRA_LIFE:
+      if (controller) {
+        // The player's own extra-life hook is silent: the scene sounds it.
+        if (COlsmerePlayer* player = static_cast<COlsmerePlayer*>(GetCurrentPlayer())) player->GiveExtraLife();
+        PlaySound(kSoundExtraLife, FALSE, 0, 100, FALSE, FALSE, nullptr);
+      }
+      break;
+    default:
+      if (controller) controller->OnToolbarCommand(id);
+      break;
+  }
+  return CStandardScene::OnCommand(id, lParam);
+}
+
+void COlsmereScene::OnInput(UINT command, int x, int y, void*) {
+  if (gOlsmere.controller) {
+    gOlsmere.controller->HandleInput(command, x, y);
+  } else if (CIdleHandler* idle = GetIdleHandler()) {
+    idle->ResetIdleTime();
+  }
+}
+
+void COlsmereScene::OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) {
+  CGameScene::OnAnimNotify(element, code, a, b);
+}
+
+// ---- the flow ----
+
+void COlsmereScene::OnSetUpTurn() {
+  if (gOlsmere.controller) gOlsmere.controller->StartLevel();
+}
+
+void COlsmereScene::OnPlayStarted() {
+  if (gOlsmere.controller) gOlsmere.controller->RunLevel();
+}
+
+void COlsmereScene::OnPlayStopped() {
+  if (gOlsmere.controller) gOlsmere.controller->StopLevel();
+}
+
+void COlsmereScene::OnNewGame() {
+  if (gOlsmere.controller) gOlsmere.controller->StopLevel();
+  ApplyLevelCode();
+}
+
+void COlsmereScene::OnSceneStart() {
+  SetPalette(kPalette);
+  if (CCursorHandler* cursor = GetCursorHandler()) cursor->SetCursor(kArrowCursor);
+  // The pack's check: a pack the game cannot play is reported and ends the
+  // title; until the window closes no level is counted, so none loads. The
+  // check sets the level codes and the level count.
+  gOlsmere.levelCount = UseLevelPack(kLevelGroup, gOlsmereLevelCodes) ? int(GetLevelPackCount()) : 0;
+  if (gOlsmere.controller) gOlsmere.controller->CreateToolbar(GetRoot());
+  gOlsmere.player = static_cast<COlsmerePlayer*>(GetCurrentPlayer());
+}
+
+int COlsmereScene::GetBonus() { return gOlsmere.controller ? gOlsmere.controller->GetBonus() : 100; }
+
+extern "C" __attribute__((visibility("default"))) CScene* CreateScene(LPARAM) { return new COlsmereScene; }
