@@ -62,10 +62,11 @@ bool RunOlsmere(const fs::path& script, const fs::path& dir, ProgramRun* run) {
 }
 
 // What the script plays (its comments tell the same): level 1's five
-// workers saved at 3000 / 5 each and its bonus of 1000 (none lost), then one
-// worker saved in level 2 (3000 / 6) before each give-up.
-constexpr int kLevel1Won = 4000;
-constexpr int kFinalScore = 5000;
+// workers saved at 3000 / 5 each and its bonus of 1000 - 100 for the one
+// lost, then five workers of level 2 saved at 3000 / 6 before its time runs
+// out.
+constexpr int kLevel1Won = 3900;
+constexpr int kFinalScore = 6400;
 
 TEST(OlsmereProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
   if (!Built()) GTEST_SKIP() << "the program is not built";
@@ -133,40 +134,51 @@ TEST(OlsmereProgramTest, HelpOpensTheRulesPageAndTheTapAndEscapeLeaveTheIntroAsI
 // The phases of the run and the sounds heard in each.
 const std::vector<vttest::NamedSound> kNamedSounds = {
     // Nothing of the door's before play; once the first worker is due, the
-    // door opens with it inside and lets it out; five releases in level 1.
+    // door opens with it inside and lets it out.
     {CDoor::kOpenSound, "door opens", "shot intro.png", "shot level1.png", 0},
     {CDoor::kOpenSound, "door opens", "shot level1.png", "shot scrolled.png", 1},
-    {CDoor::kOpenSound, "door opens", "shot level1.png", "shot let_go.png", 5},
     {kSoundReleased, "worker released", "shot intro.png", "shot level1.png", 0},
     {kSoundReleased, "worker released", "shot level1.png", "shot scrolled.png", 1},
-    {kSoundReleased, "worker released", "shot level1.png", "shot let_go.png", 5},
-    // Block, then dig down, each given once; the tool bar tap between them
-    // gives nothing.
-    {kSoundSkillUsed, "skill given", "shot intro.png", "shot scrolled.png", 0},
-    {kSoundSkillUsed, "skill given", "shot scrolled.png", "shot blocker.png", 1},
+    // The first worker's fall into the pit, the only one of the run.
+    {kSoundFallDeath, "fatal fall", "shot intro.png", "shot scrolled.png", 0},
+    {kSoundFallDeath, "fatal fall", "shot scrolled.png", "shot fall.png", 1},
+    {kSoundFallDeath, "fatal fall", "shot fall.png", "quit", 0},
+    // Block, then dig down, each given once, and the block of level 2; the
+    // tool bar tap before them gives nothing.
+    {kSoundSkillUsed, "skill given", "shot intro.png", "shot fall.png", 0},
+    {kSoundSkillUsed, "skill given", "shot fall.png", "shot blocker.png", 1},
     {kSoundSkillUsed, "skill given", "shot blocker.png", "shot dig.png", 1},
-    {kSoundSkillUsed, "skill given", "shot dig.png", "quit", 0},
-    {kSoundDig, "dig step", "shot blocker.png", "shot let_go.png", -1},
+    {kSoundSkillUsed, "skill given", "shot dig.png", "shot level2.png", 0},
+    {kSoundSkillUsed, "skill given", "shot level2.png", "shot blocker2.png", 1},
+    {kSoundSkillUsed, "skill given", "shot blocker2.png", "quit", 0},
+    {kSoundDig, "dig step", "shot blocker.png", "shot saved4.png", -1},
+    {kSoundDig, "dig step", "shot intro.png", "shot blocker.png", 0},
     // The second block tap on the blocker, long after 12 busy ticks, ends
     // its block.
-    {kSoundRefused, "skill ended", "shot intro.png", "shot dig.png", 0},
-    {kSoundRefused, "skill ended", "shot dig.png", "shot let_go.png", 1},
+    {kSoundRefused, "skill ended", "shot intro.png", "shot saved4.png", 0},
+    {kSoundRefused, "skill ended", "shot saved4.png", "shot let_go.png", 1},
     {kSoundRefused, "skill ended", "shot let_go.png", "quit", 0},
     // Four saved before the blocker is let go, the fifth after it; the level
     // won, and the bonus counted.
     {kSoundSaved, "worker saved", "shot intro.png", "shot dig.png", 0},
-    {kSoundSaved, "worker saved", "shot dig.png", "shot let_go.png", 4},
-    {kSoundSaved, "worker saved", "shot let_go.png", "shot tally.png", 1},
+    {kSoundSaved, "worker saved", "shot dig.png", "shot saved4.png", 4},
+    {kSoundSaved, "worker saved", "shot saved4.png", "shot tally.png", 1},
     {kSoundLevelWon, "level won", "shot intro.png", "shot saved4.png", 0},
     {kSoundLevelWon, "level won", "shot saved4.png", "shot tally.png", 1},
     {kSoundLevelWon, "level won", "shot tally.png", "quit", 0},
     {kSoundBonusCount, "bonus count", "shot saved4.png", "shot tally.png", 1},
     {kSoundBonusCount, "bonus count", "shot tally.png", "quit", 0},
-    // Level 2: the flame pit takes those that walk left.
+    // Level 2: the flame pit takes those that walk left until the blocker
+    // stands before it; five ride the elevator down to the exit.
     {kSoundHazardADeath, "flame pit", "shot intro.png", "shot level2.png", 0},
-    {kSoundHazardADeath, "flame pit", "shot level2.png", "shot trap.png", -1},
-    // No time runs out and no extra life is given in this run.
-    {kSoundTimeOut, "time out", "shot intro.png", "quit", 0},
+    {kSoundHazardADeath, "flame pit", "shot level2.png", "shot blocker2.png", 3},
+    {kSoundHazardADeath, "flame pit", "shot blocker2.png", "quit", 0},
+    {kSoundSaved, "worker saved", "shot level2.png", "shot waiting.png", 5},
+    {kSoundSaved, "worker saved", "shot waiting.png", "quit", 0},
+    // Its time runs out once; no extra life is given in this run.
+    {kSoundTimeOut, "time out", "shot intro.png", "shot waiting.png", 0},
+    {kSoundTimeOut, "time out", "shot waiting.png", "shot timed_out.png", 1},
+    {kSoundTimeOut, "time out", "shot timed_out.png", "quit", 0},
     {kSoundExtraLife, "extra life", "shot intro.png", "quit", 0},
 };
 
@@ -210,6 +222,7 @@ vttest::Shot Load(const fs::path& file) {
 Box ButtonBox(int i) { return {24 * i, 290, 24 * i + 24, 320}; }
 constexpr Box kView = {0, 20, 240, 290};
 constexpr Box kScore = {84, 4, 158, 16};
+constexpr Box kClock = {46, 2, 80, 16};
 
 TEST(OlsmereProgramTest, TheShotsShowEachStep) {
   if (!Built()) GTEST_SKIP() << "the program is not built";
@@ -219,6 +232,7 @@ TEST(OlsmereProgramTest, TheShotsShowEachStep) {
   auto shot = [&](const char* name) { return Load(base / name); };
   const vttest::Shot level1 = shot("level1.png"), scrolled = shot("scrolled.png"), blocker = shot("blocker.png");
   const vttest::Shot dig = shot("dig.png"), letGo = shot("let_go.png"), saved4 = shot("saved4.png");
+  const vttest::Shot gameOver = shot("game_over.png"), waiting = shot("waiting.png"), timedOut = shot("timed_out.png");
   const vttest::Shot level2 = shot("level2.png"), fast = shot("fast.png"), scores = shot("scores.png");
   const vttest::Shot nameEntry = shot("name_entry.png"), nameTyped = shot("name_typed.png");
   ASSERT_EQ(level1.width, 240);
@@ -241,6 +255,10 @@ TEST(OlsmereProgramTest, TheShotsShowEachStep) {
   EXPECT_NE(Pixels(level1, kScore), Pixels(saved4, kScore)) << "the saved workers' points";
   // Fast forward shows on its button.
   EXPECT_NE(Pixels(level2, ButtonBox(7)), Pixels(fast, ButtonBox(7)));
+  // The time display runs down to the time-out; the game-over picture and
+  // the name entry after it differ.
+  EXPECT_NE(Pixels(waiting, kClock), Pixels(timedOut, kClock));
+  EXPECT_NE(Pixels(gameOver, kView), Pixels(nameEntry, kView));
   // The typed name in the entry, and the table after it.
   EXPECT_NE(Pixels(nameEntry, Box{0, 100, 240, 125}), Pixels(nameTyped, Box{0, 100, 240, 125})) << "the name typed";
   EXPECT_NE(Pixels(nameTyped, kView), Pixels(scores, kView)) << "the table in place of the entry";
@@ -354,7 +372,10 @@ TEST(OlsmereScriptInProcess, LivesScoreEndsAndReleasesAlongTheWholeRun) {
   EXPECT_EQ(At(log, 7900).lives, 3);
   EXPECT_EQ(At(log, 12000).lives, 2);
   EXPECT_EQ(At(log, 12000).level, 1);
-  // Level 1 won with its five workers, once; level 2 given up twice.
+  // The worker lost in its fall is released again: the waiting counter one
+  // up.
+  EXPECT_EQ(At(log, 22300).waiting, At(log, 20600).waiting + 1);
+  // Level 1 won once; level 2 timed out, then given up on the last life.
   ASSERT_EQ(log.ends.size(), 3u);
   EXPECT_TRUE(log.ends[0].completed);
   EXPECT_EQ(log.ends[0].level, 1);
@@ -364,24 +385,32 @@ TEST(OlsmereScriptInProcess, LivesScoreEndsAndReleasesAlongTheWholeRun) {
     EXPECT_EQ(log.ends[i].level, 2) << i;
     EXPECT_EQ(log.ends[i].lives, int(2 - i)) << i;
   }
+  // Level 2 starts its clock at about 67 s; its four minutes end it.
+  EXPECT_GE(log.ends[1].at, 306000u);
+  EXPECT_LE(log.ends[1].at, 308000u);
+  EXPECT_EQ(At(log, 306000).lives, 2);
+  EXPECT_EQ(At(log, 308000).lives, 1);
   // The score: 600 for each saved worker of level 1, its tally, then 500 for
-  // a worker of level 2 before each give-up.
+  // each of level 2.
   EXPECT_EQ(At(log, 30000).score, 0);
-  EXPECT_EQ(At(log, 45000).score, 4 * 600);
-  EXPECT_EQ(At(log, 45000).saved, 4);
-  EXPECT_EQ(At(log, 62000).score, kLevel1Won);
-  EXPECT_EQ(At(log, 62000).level, 2);
+  EXPECT_EQ(At(log, 47000).score, 4 * 600);
+  EXPECT_EQ(At(log, 47000).saved, 4);
+  EXPECT_EQ(At(log, 69500).score, kLevel1Won);
+  EXPECT_EQ(At(log, 69500).level, 2);
+  EXPECT_EQ(At(log, 306000).score, kFinalScore);
+  EXPECT_EQ(At(log, 306000).saved, 5);
   EXPECT_EQ(log.samples.back().score, kFinalScore);
   EXPECT_EQ(log.samples.back().lives, 0);
   // Fast forward on between the script's two taps only.
-  EXPECT_FALSE(At(log, 62400).fastForward);
-  EXPECT_TRUE(At(log, 64000).fastForward);
-  EXPECT_FALSE(At(log, 66100).fastForward);
-  // Level 1's five releases at the ticks of this run.
+  EXPECT_FALSE(At(log, 69900).fastForward);
+  EXPECT_TRUE(At(log, 71500).fastForward);
+  EXPECT_FALSE(At(log, 74100).fastForward);
+  // Level 1's six releases (the lost worker's among them) at the ticks of
+  // this run.
   std::vector<int> level1;
   for (size_t i = 0; i < log.releaseTicks.size(); i++)
     if (log.levels[i] == 1) level1.push_back(log.releaseTicks[i]);
-  EXPECT_EQ(level1, (std::vector<int>{48, 140, 189, 290, 360}));
+  EXPECT_EQ(level1, (std::vector<int>{48, 140, 189, 290, 390, 487}));
   fs::remove_all(base);
 }
 
