@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,64 @@ TEST(OlsmereProgramTest, EachNamedSoundPlaysInThePhaseThatMakesIt) {
   for (const vttest::SoundPlay& p : plays)
     EXPECT_TRUE(files.byShape.count(p.shape)) << "no sound of the files is " << vttest::Describe(p.shape);
   for (const std::string& fault : vttest::NamedSoundFaults(run, files, plays, kNamedSounds)) ADD_FAILURE() << fault;
+  fs::remove_all(base);
+}
+
+// ---- "FKeys" ----
+
+// A short run with F3 pressed in the intro and twice in level 1's play: with
+// "FKeys" 1 in the title's store each press gives a life and its sound, as
+// long as the game's controller exists; without the value F3 does nothing.
+struct FKeysCase {
+  const char* name;
+  bool set;
+  int sounds;       // extra-life sounds heard
+  bool moreLives;   // the command bar's lives differ from the run without
+};
+
+TEST(OlsmereProgramTest, F3GivesALifeOnlyWithFKeysSet) {
+  if (!Built()) GTEST_SKIP() << "the program is not built";
+  vttest::SoundFiles files;
+  std::string error;
+  ASSERT_TRUE(vttest::ReadSoundFiles({{"Olsmere.kvd", 0}, {"OlsmeFX.kvd", 1}, {"Zumbrell.kvd", 10},
+                                      {"ZumbrellFX.kvd", 11}},
+                                     &files, &error))
+      << error;
+  ASSERT_EQ(files.shapeOf.count(kSoundExtraLife), 1u);
+  ASSERT_EQ(files.Twins(kSoundExtraLife), "");
+  const std::string lines =
+      "2000 key press F3\n"
+      "12000 key press F3\n"
+      "12500 key press F3\n"
+      "13000 shot lives.png\n"
+      "14000 quit\n";
+  const fs::path base = Base("fkeys");
+  const FKeysCase cases[] = {{"without", false, 0, false}, {"with", true, 3, true}};
+  std::string livesWithout;
+  for (const FKeysCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = base / c.name;
+    std::string seed = ReadFile(kE2e / "registry.reg");
+    if (c.set) seed += "\n[HKEY_LOCAL_MACHINE\\Software\\Quenlow\\Vantorel]\n\"FKeys\"=dword:00000001\n";
+    fs::create_directories(dir / "s");
+    std::ofstream(dir / "s" / "seed.reg") << seed;
+    ProgramRun run;
+    ASSERT_TRUE(RunOlsmere(vttest::WriteScript(dir / "s", "script.txt", lines, dir / "s" / "seed.reg"), dir / "run", &run))
+        << ReadFile(dir / "run" / "out.txt");
+    std::vector<vttest::SoundPlay> plays;
+    ASSERT_TRUE(vttest::ReadSoundPlays(run.trace, &plays, &error)) << error;
+    int heard = 0;
+    for (const vttest::SoundPlay& p : plays) heard += p.shape == files.shapeOf[kSoundExtraLife];
+    EXPECT_EQ(heard, c.sounds);
+    vttest::Shot shot;
+    ASSERT_TRUE(vttest::LoadShot((run.dir / "lives.png").string(), &shot));
+    const std::vector<unsigned> lives = vttest::Pixels(shot, vttest::PixelBox{34, 9, 46, 18});
+    std::string bytes(reinterpret_cast<const char*>(lives.data()), lives.size() * sizeof(unsigned));
+    if (!c.set)
+      livesWithout = bytes;
+    else
+      EXPECT_EQ(bytes != livesWithout, c.moreLives) << "the command bar's lives";
+  }
   fs::remove_all(base);
 }
 
