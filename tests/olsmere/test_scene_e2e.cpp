@@ -292,6 +292,8 @@ TEST(OlsmereProgramTest, TheShotsShowEachStep) {
   const vttest::Shot level1 = shot("level1.png"), scrolled = shot("scrolled.png"), blocker = shot("blocker.png");
   const vttest::Shot dig = shot("dig.png"), letGo = shot("let_go.png"), saved4 = shot("saved4.png");
   const vttest::Shot gameOver = shot("game_over.png"), waiting = shot("waiting.png"), timedOut = shot("timed_out.png");
+  const vttest::Shot blocker2 = shot("blocker2.png"), elevator = shot("elevator.png");
+  const vttest::Shot tally = shot("tally.png"), code = shot("code.png");
   const vttest::Shot level2 = shot("level2.png"), fast = shot("fast.png"), scores = shot("scores.png");
   const vttest::Shot nameEntry = shot("name_entry.png"), nameTyped = shot("name_typed.png");
   ASSERT_EQ(level1.width, 240);
@@ -314,6 +316,15 @@ TEST(OlsmereProgramTest, TheShotsShowEachStep) {
   EXPECT_NE(Pixels(level1, kScore), Pixels(saved4, kScore)) << "the saved workers' points";
   // Fast forward shows on its button.
   EXPECT_NE(Pixels(level2, ButtonBox(7)), Pixels(fast, ButtonBox(7)));
+  // Level 2's elevator (its shaft in the view's right part) has moved with
+  // the workers aboard.
+  EXPECT_NE(Pixels(blocker2, Box{188, 60, 212, 240}), Pixels(elevator, Box{188, 60, 212, 240}));
+  // The tally counts the bonus up before the banner with the code.
+  EXPECT_NE(Pixels(tally, kView), Pixels(code, kView));
+  // The game-over picture's dark red band across the middle.
+  constexpr unsigned kGameOverBand = 0x6B1010;
+  EXPECT_GT(vttest::CountColour(gameOver, kGameOverBand, Box{10, 125, 230, 195}), 1000);
+  EXPECT_EQ(vttest::CountColour(level2, kGameOverBand, Box{10, 125, 230, 195}), 0);
   // The time display runs down to the time-out; the game-over picture and
   // the name entry after it differ.
   EXPECT_NE(Pixels(waiting, kClock), Pixels(timedOut, kClock));
