@@ -8,6 +8,7 @@
 #include <queue>
 
 #include "enemy.h"
+#include "hide_spot.h"
 #include "merrivane_game.h"
 #include "merrivane_level.h"
 #include "runner.h"
@@ -22,8 +23,6 @@ constexpr int kUp = 0, kRight = 1, kDown = 2, kLeft = 3;
 constexpr DWORD kRetryMs = 150;
 // How far along its floor a chaser is looked for, in cells.
 constexpr int kTrapReach = 5;
-// Below this many cells of its own the runner makes for a hide spot.
-constexpr int kRoomToEvade = 10;
 // A guard that died is taken to come back this long after (a little less
 // than it waits, seen in play).
 constexpr DWORD kRespawnGuessMs = 7000;
@@ -73,6 +72,14 @@ bool IsTrap(CMerrivaneLevel* board, int cell) {
   return (f & CELL_BRICK) || (f & CELL_OPEN_HOLE) || f == 0;
 }
 
+// A free hide spot of the kind that never turns the runner away (the two
+// kinds look different).
+bool IsPlainHideSpot(CMerrivaneLevel* board, int cell) {
+  if (!(board->GetFlags(cell) & CELL_HIDE_SPOT) || !board->CanHide(cell)) return false;
+  const int i = board->FindHideSpot(cell);
+  return i >= 0 && i < kMaxHideSpots && gWorld.hideSpots[i] && !gWorld.hideSpots[i]->IsRefusing();
+}
+
 double EnemyRatio(CRunner* runner) {
   const double enemyMs = GetStepTime(CEnemy::kStepBase);
   const double runnerMs = runner && runner->GetStepMs() ? runner->GetStepMs() : 72.0;
@@ -81,7 +88,7 @@ double EnemyRatio(CRunner* runner) {
 
 }  // namespace
 
-std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs) {
+std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs, bool traps) {
   std::vector<Edge> out;
   const MERRIVANECELL* here = board->GetCell(cell);
   if (!here) return out;
@@ -90,7 +97,7 @@ std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs) {
     POINT delta = {};
     DWORD target = 0;
     const int n = here->neighbour[d];
-    if (n < 0 || !board->CanMove(c.x, c.y, cell, d, &delta, &target, TRUE)) continue;
+    if (n < 0 || !board->CanMove(c.x, c.y, cell, d, &delta, &target, traps ? TRUE : FALSE)) continue;
     int fallen = 0, to = n;
     if (d == kDown && !(target & CELL_LADDER)) {
       POINT toCentre = {}, run = {};
@@ -100,8 +107,14 @@ std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs) {
       if (to == cell) continue;
     }
     to = Settle(board, to, &fallen);
-    if (IsTrap(board, to)) continue;
-    out.push_back(Edge{DirectionAction(d), to, 1 + fallen / 2});
+    if (IsTrap(board, to) && !traps) continue;
+    // The runner never falls past a guard (its column below the step).
+    if (!traps && to != n) {
+      bool past = false;
+      for (int c = n; c >= 0 && c <= to; c = Neighbour(board, c, kDown)) past = past || (board->GetFlags(c) & CELL_ENEMY);
+      if (past) continue;
+    }
+    out.push_back(Edge{DirectionAction(d), to, 1 + fallen / 2, n});
   }
   if (!digs) return out;
   for (int d : {kRight, kLeft}) {
@@ -119,18 +132,222 @@ std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs) {
       fallen++;
     }
     if (to == hole || IsTrap(board, to)) continue;
-    out.push_back(Edge{d == kRight ? Action::DigRight : Action::DigLeft, to, 3 + fallen / 2});
+    out.push_back(Edge{d == kRight ? Action::DigRight : Action::DigLeft, to, 3 + fallen / 2, here->neighbour[d]});
   }
   return out;
 }
 
+std::string Picture(CMerrivaneLevel* board, int runnerCell) {
+  std::string out;
+  for (int i = 0; i < kBoardCells; i++) {
+    const DWORD f = board->GetFlags(i);
+    char ch = '.';
+    if (i == runnerCell) ch = 'R';
+    else if (f & CELL_ENEMY) ch = (f & CELL_OPEN_HOLE) ? 'g' : 'G';
+    else if (f & CELL_ITEM) ch = '$';
+    else if (f & CELL_OPEN_HOLE) ch = 'o';
+    else if (f & CELL_BRICK) ch = '=';
+    else if (f & CELL_HIDE_SPOT) ch = 'h';
+    else if (f & CELL_LADDER) ch = 'H';
+    else if (f & CELL_ROPE) ch = '-';
+    else if (f == 0) ch = '#';
+    out += ch;
+    if (i % kBoardCols == kBoardCols - 1) out += '\n';
+  }
+  return out;
+}
+
+// ---- the chase looked ahead ----
+//
+// The guards as the bot expects them to move: each, one cell at a time at
+// its own pace, along a shortest way to the cell the runner is in (a guard
+// in a hole first sits its time out, one still to come steps out of a gate
+// later). The runner's moves are tried some steps ahead against that; a
+// way is as good as the time it stays untouched, then the distance it
+// keeps, and a free hide spot reached is as good as outlasting the look.
+
+namespace {
+
+constexpr int kLookSteps = 14;
+// A guard in a hole, in runner steps (three seconds there and climbing out).
+constexpr double kPitSteps = 11.0;
+// A dig keeps the runner standing this long, in runner steps.
+constexpr double kDigSteps = 1.5;
+constexpr int kLookNodes = 40000;
+constexpr unsigned char kNoWay = 255;
+
+struct Chaser {
+  int cell;
+  double next;    // the runner-step time of its next move
+  int aim = -1;   // the move under way heads for this cell, -1 none
+};
+
+struct ChaseModel {
+  CMerrivaneLevel* board = nullptr;
+  double ratio = 1.0;
+  std::vector<std::vector<Edge>> runner;  // the runner's moves by cell
+  std::vector<std::vector<int>> chaser;   // a guard's next cells by cell
+  // Steps from a cell to a target cell for a guard: way[target][from].
+  std::vector<std::vector<unsigned char>> way;
+  std::vector<bool> hide;  // free hide spots
+  std::vector<bool> pit;   // open holes
+  int nodes = 0;
+  // A hole the runner is taken to dig: a guard coming into digTop falls
+  // into digHole; the runner keeps off digTop.
+  int digTop = -1;
+  int digHole = -1;
+
+  void Build(CMerrivaneLevel* b) {
+    board = b;
+    ratio = EnemyRatio(gWorld.runner);
+    runner.assign(size_t(kBoardCells), {});
+    chaser.assign(size_t(kBoardCells), {});
+    hide.assign(size_t(kBoardCells), false);
+    pit.assign(size_t(kBoardCells), false);
+    std::vector<std::vector<int>> back(static_cast<size_t>(kBoardCells));
+    for (int c = 0; c < kBoardCells; c++) {
+      runner[size_t(c)] = Moves(b, c, false);
+      std::vector<int>& next = chaser[size_t(c)];
+      for (const Edge& e : Moves(b, c, false, true)) {
+        next.push_back(e.via);
+        if (e.to != e.via) next.push_back(e.to);
+      }
+      if (b->GetFlags(c) & CELL_OPEN_HOLE) {
+        const int above = Neighbour(b, c, kUp);
+        if (above >= 0) next.push_back(above);
+      }
+      for (int n : next) back[size_t(n)].push_back(c);
+      hide[size_t(c)] = IsPlainHideSpot(b, c);
+      pit[size_t(c)] = (b->GetFlags(c) & CELL_OPEN_HOLE) && !(b->GetFlags(c) & CELL_ENEMY);
+    }
+    way.assign(size_t(kBoardCells), std::vector<unsigned char>(size_t(kBoardCells), kNoWay));
+    std::vector<int> queue(static_cast<size_t>(kBoardCells));
+    for (int t = 0; t < kBoardCells; t++) {
+      std::vector<unsigned char>& d = way[size_t(t)];
+      size_t head = 0, tail = 0;
+      d[size_t(t)] = 0;
+      queue[tail++] = t;
+      while (head < tail) {
+        const int c = queue[head++];
+        for (int p : back[size_t(c)])
+          if (d[size_t(p)] == kNoWay) {
+            d[size_t(p)] = (unsigned char)std::min(254, d[size_t(c)] + 1);
+            queue[tail++] = p;
+          }
+      }
+    }
+  }
+
+  // The guards moved on until time `until`, heading for target; whether
+  // one touched the runner, who left from `from` at time `since`.
+  // With via, the runner passes the cells from via down to target (a fall).
+  bool Advance(std::vector<Chaser>* guards, int from, int target, double since, double until, int via = -1) const {
+    const double leaves = since + 0.5;
+    auto onFall = [&](int c) {
+      return via >= 0 && via != target && c % kBoardCols == via % kBoardCols && c >= via && c <= target;
+    };
+    for (Chaser& g : *guards) {
+      while (g.next <= until) {
+        // The move under way keeps to where the runner was when it began,
+        // along any way as short as the one the bot would take.
+        const std::vector<unsigned char>& d = way[size_t(g.aim >= 0 ? g.aim : target)];
+        if (g.aim >= 0)
+          for (int n : chaser[size_t(g.cell)])
+            if (d[size_t(n)] < d[size_t(g.cell)] && (n == target || onFall(n) || (n == from && g.next < leaves)))
+              return true;
+        g.aim = -1;
+        int best = g.cell;
+        for (int n : chaser[size_t(g.cell)])
+          if (d[size_t(n)] < d[size_t(best)]) best = n;
+        if (best == g.cell) {
+          g.next = until + 1.0;
+          break;
+        }
+        g.cell = best;
+        if (g.cell == target || (g.cell == from && g.next < leaves) || onFall(g.cell)) return true;
+        g.next += ratio;
+        if (g.cell == digTop) g.cell = digHole;
+        if (g.cell == digHole || pit[size_t(g.cell)]) g.next += kPitSteps;
+      }
+      if (g.cell == target || onFall(g.cell)) return true;
+    }
+    return false;
+  }
+
+  int Nearest(const std::vector<Chaser>& guards, int cell) const {
+    int n = kNoWay;
+    for (const Chaser& g : guards) n = std::min(n, int(way[size_t(cell)][size_t(g.cell)]));
+    return n;
+  }
+
+  // The best score of the runner at cell at time t, looking on to time
+  // end: the time untouched x 100, at the end the lead kept (or a hide
+  // spot reached).
+  double Search(int cell, int previous, double t, double end, const std::vector<Chaser>& guards) {
+    if (t >= end || nodes >= kLookNodes) return end * 100.0 + std::min(Nearest(guards, cell) * ratio, 30.0);
+    if (hide[size_t(cell)]) return end * 100.0 + 40.0;
+    nodes++;
+    double best = -1;
+    for (const Edge& e : runner[size_t(cell)]) {
+      if (e.to == previous || e.to == digTop || e.via == digTop) continue;
+      std::vector<Chaser> next = guards;
+      const double arrive = t + e.steps;
+      double score;
+      if (Advance(&next, cell, e.to, t, arrive, e.via))
+        score = arrive * 100.0;
+      else
+        score = Search(e.to, cell, arrive, end, next);
+      best = std::max(best, score);
+    }
+    if (best < 0) {
+      // No way on but back: standing, looked at one step later.
+      std::vector<Chaser> next = guards;
+      if (Advance(&next, cell, cell, t, t + 1)) return (t + 1) * 100.0;
+      return Search(cell, -1, t + 1, end, next);
+    }
+    return best;
+  }
+};
+
+// The guards as the board shows them: half a move done each, to be safe;
+// one in a hole sits a while first; while some are still to come (at the
+// start, or one that died), one may step out of any gate after a delay.
+std::vector<Chaser> Guards(CMerrivaneLevel* board, double ratio, DWORD vanishedAt, int runnerCell) {
+  std::vector<Chaser> guards;
+  int onBoard = 0;
+  for (int i = 0; i < kBoardCells; i++) {
+    const DWORD f = board->GetFlags(i);
+    if (!(f & CELL_ENEMY)) continue;
+    onBoard++;
+    guards.push_back(Chaser{i, (f & CELL_OPEN_HOLE) ? 6.0 : ratio * 0.5, (f & CELL_OPEN_HOLE) ? -1 : runnerCell});
+  }
+  if (onBoard < board->GetEnemiesPlaced()) {
+    double delay = 1.0;
+    if (vanishedAt) {
+      const DWORD gone = vt::headless::Now() - vanishedAt;
+      const double cellMs = gWorld.runner && gWorld.runner->GetStepMs() ? gWorld.runner->GetStepMs() * 4.0 : 290.0;
+      if (gone < kRespawnGuessMs) delay += (kRespawnGuessMs - gone) / cellMs;
+    }
+    for (int i = 0; i < kBoardCells; i++)
+      if (board->GetFlags(i) & CELL_SPAWN_POINT) guards.push_back(Chaser{i, delay, -1});
+  }
+  return guards;
+}
+
+}  // namespace
+
+
 // The cells the runner reaches from cell, starting at step start, before
 // any chaser can: their steps, and the first action toward each.
+// With from, the cell each is come to from.
 void SafeSearch(CMerrivaneLevel* board, int cell, int start, const std::vector<int>& enemy, double margin, bool digs,
-                std::vector<int>* dist, std::vector<Action>* first, const std::vector<bool>* stopAt, int* found) {
+                std::vector<int>* dist, std::vector<Action>* first, const std::vector<bool>* stopAt, int* found,
+                std::vector<int>* from = nullptr, std::vector<int>* viaOf = nullptr) {
   const double ratio = EnemyRatio(gWorld.runner);
   dist->assign(size_t(kBoardCells), kFar);
   first->assign(size_t(kBoardCells), Action::None);
+  if (from) from->assign(size_t(kBoardCells), -1);
+  if (viaOf) viaOf->assign(size_t(kBoardCells), -1);
   using Item = std::pair<int, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> q;
   (*dist)[size_t(cell)] = start;
@@ -147,24 +364,26 @@ void SafeSearch(CMerrivaneLevel* board, int cell, int start, const std::vector<i
     for (const Edge& e : Moves(board, c, digs)) {
       const int nd = d + e.steps;
       if (enemy[size_t(e.to)] * ratio <= nd + margin) continue;
+      if (enemy[size_t(e.via)] * ratio <= d + (e.steps > 2 ? 3 : 1) + margin) continue;
       if (nd < (*dist)[size_t(e.to)]) {
         (*dist)[size_t(e.to)] = nd;
         (*first)[size_t(e.to)] = c == cell ? e.action : (*first)[size_t(c)];
+        if (from) (*from)[size_t(e.to)] = c;
+        if (viaOf) (*viaOf)[size_t(e.to)] = e.via;
         q.push({nd, e.to});
       }
+      // A target passed in a fall (a gem in mid-air) is reached too.
+      if (stopAt && e.via != e.to)
+        for (int k = e.via; k >= 0 && k < e.to; k = Neighbour(board, k, kDown)) {
+          if (!(*stopAt)[size_t(k)] || nd >= (*dist)[size_t(k)]) continue;
+          (*dist)[size_t(k)] = nd;
+          (*first)[size_t(k)] = c == cell ? e.action : (*first)[size_t(c)];
+          if (from) (*from)[size_t(k)] = c;
+          if (viaOf) (*viaOf)[size_t(k)] = e.via;
+          q.push({nd, k});
+        }
     }
   }
-}
-
-// Whether the runner, come to cell at step start, still gets away: enough
-// cells stay its own first.
-bool Escapes(CMerrivaneLevel* board, int cell, int start, const std::vector<int>& enemy) {
-  std::vector<int> dist;
-  std::vector<Action> first;
-  SafeSearch(board, cell, start, enemy, 1.0, false, &dist, &first, nullptr, nullptr);
-  int n = 0;
-  for (int d : dist) n += d < kFar ? 1 : 0;
-  return n >= 10;
 }
 
 std::vector<int> Bot::EnemyDistances(CMerrivaneLevel* board) const {
@@ -201,15 +420,15 @@ std::vector<int> Bot::EnemyDistances(CMerrivaneLevel* board) const {
     auto [d, cell] = q.top();
     q.pop();
     if (d > dist[size_t(cell)]) continue;
-    std::vector<Edge> moves = Moves(board, cell, false);
+    std::vector<Edge> moves = Moves(board, cell, false, true);
     // An enemy climbs out of a hole to the cell above and aside.
     if (board->GetFlags(cell) & CELL_OPEN_HOLE) {
       const int above = Neighbour(board, cell, kUp);
       if (above >= 0) {
-        moves.push_back(Edge{Action::Up, above, 1});
+        moves.push_back(Edge{Action::Up, above, 1, above});
         for (int side : {kRight, kLeft}) {
           const int s = Neighbour(board, above, side);
-          if (s >= 0) moves.push_back(Edge{Action::Up, s, 2});
+          if (s >= 0) moves.push_back(Edge{Action::Up, s, 2, s});
         }
       }
     }
@@ -219,28 +438,13 @@ std::vector<int> Bot::EnemyDistances(CMerrivaneLevel* board) const {
         dist[size_t(e.to)] = nd;
         q.push({nd, e.to});
       }
+      if (d + 1 < dist[size_t(e.via)]) {
+        dist[size_t(e.via)] = d + 1;
+        q.push({d + 1, e.via});
+      }
     }
   }
   return dist;
-}
-
-Action Bot::PlanTo(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, const std::vector<bool>& target,
-                   double margin, int* goal) const {
-  // The nearest target the runner also gets away from.
-  std::vector<bool> left = target;
-  for (int tries = 0; tries < 8; tries++) {
-    std::vector<int> dist;
-    std::vector<Action> first;
-    int found = -1;
-    SafeSearch(board, cell, 0, enemy, margin, true, &dist, &first, &left, &found);
-    if (found < 0) return Action::None;
-    if (Escapes(board, found, dist[size_t(found)], enemy)) {
-      if (goal) *goal = found;
-      return first[size_t(found)];
-    }
-    left[size_t(found)] = false;
-  }
-  return Action::None;
 }
 
 bool Bot::TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy) {
@@ -278,26 +482,98 @@ int SafeRoom(CMerrivaneLevel* board, int cell, int start, const std::vector<int>
   return n;
 }
 
-Action Bot::Evade(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, int* room) const {
-  // The first move after which the most cells stay the runner's own (a
-  // dead end shrinks as a chaser comes in); on a tie the longer lead.
-  const double ratio = EnemyRatio(gWorld.runner);
-  Action best = Action::None;
-  int bestRoom = SafeRoom(board, cell, 1, enemy);
-  double bestLead = enemy[size_t(cell)] * ratio;
-  for (const Edge& e : Moves(board, cell, false)) {
-    if (enemy[size_t(e.to)] * ratio <= e.steps) continue;
-    const int r = SafeRoom(board, e.to, e.steps, enemy);
-    const double lead = std::min(enemy[size_t(e.to)] * ratio, 1000.0) - e.steps;
-    if (r > bestRoom || (r == bestRoom && lead > bestLead)) {
-      bestRoom = r;
-      bestLead = lead;
-      best = e.action;
+namespace {
+
+// The first action of a way to the nearest target that the guards, as the
+// chase expects them, neither cut nor leave the runner cornered at its end;
+// None when none of the nearest few is.
+// Without escape the runner need not get away from the target (a hide
+// spot).
+Action PlanTo(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chaser>& guards, int cell,
+              const std::vector<int>& enemy, const std::vector<bool>& target, double margin, int* goal,
+              bool escape = true) {
+  std::vector<bool> left = target;
+  for (int tries = 0; tries < 8; tries++) {
+    std::vector<int> dist, from, viaOf;
+    std::vector<Action> first;
+    int found = -1;
+    SafeSearch(board, cell, 0, enemy, margin, true, &dist, &first, &left, &found, &from, &viaOf);
+    if (found < 0) return Action::None;
+    left[size_t(found)] = false;
+    // The way walked with the guards coming on.
+    std::vector<int> way;
+    for (int c = found; c != cell && c >= 0; c = from[size_t(c)]) way.push_back(c);
+    std::reverse(way.begin(), way.end());
+    std::vector<Chaser> coming = guards;
+    int at = cell;
+    bool caught = false;
+    for (int c : way) {
+      if (chase->Advance(&coming, at, c, dist[size_t(at)] == kFar ? 0 : dist[size_t(at)], dist[size_t(c)],
+                         viaOf[size_t(c)])) {
+        caught = true;
+        break;
+      }
+      at = c;
     }
+    if (caught) continue;
+    // The exit ends the level: nothing to get away from there.
+    const bool exit = (board->GetFlags(found) & CELL_EXIT) != 0 || !escape;
+    chase->nodes = 0;
+    const double t = dist[size_t(found)];
+    const int before = way.size() > 1 ? way[way.size() - 2] : cell;
+    if (!exit && chase->Search(found, before, t, t + kLookSteps, coming) < (t + kLookSteps) * 100.0) continue;
+    if (goal) *goal = found;
+    return first[size_t(found)];
   }
-  if (room) *room = bestRoom;
+  return Action::None;
+}
+
+// The move (or standing) the guards are expected to let alone longest,
+// on a tie the one with the most cells left the runner's own; *score: the
+// steps untouched x 100 and the lead kept.
+Action Flee(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chaser>& guards, int cell,
+            const std::vector<int>& enemy, double* score) {
+  Action best = Action::None;
+  double bestScore = -1;
+  int bestRoom = -1;
+  auto consider = [&](Action a, double sc, int to, int steps) {
+    const int room = SafeRoom(board, to, steps, enemy);
+    if (sc > bestScore + 0.01 || (sc > bestScore - 0.01 && room > bestRoom)) {
+      bestScore = sc;
+      bestRoom = room;
+      best = a;
+    }
+  };
+  for (const Edge& e : chase->runner[size_t(cell)]) {
+    std::vector<Chaser> next = guards;
+    chase->nodes = 0;
+    const double sc = chase->Advance(&next, cell, e.to, 0, e.steps, e.via) ? e.steps * 100.0
+                                                                    : chase->Search(e.to, cell, e.steps, kLookSteps, next);
+    consider(e.action, sc, e.to, e.steps);
+  }
+  std::vector<Chaser> next = guards;
+  chase->nodes = 0;
+  const double stand = chase->Advance(&next, cell, cell, 0, 1) ? 100.0 : chase->Search(cell, -1, 1, kLookSteps, next);
+  consider(Action::None, stand - 1.0, cell, 1);
+  // A hole dug beside, for a guard coming that way.
+  for (int side : {kRight, kLeft}) {
+    int hole = -1;
+    if (!board->CanDig(cell, side, &hole)) continue;
+    chase->digTop = Neighbour(board, cell, side);
+    chase->digHole = hole;
+    std::vector<Chaser> after = guards;
+    chase->nodes = 0;
+    const double sc = chase->Advance(&after, cell, cell, 0, kDigSteps)
+                          ? kDigSteps * 100.0
+                          : chase->Search(cell, -1, kDigSteps, kLookSteps, after);
+    chase->digTop = chase->digHole = -1;
+    consider(side == kRight ? Action::DigRight : Action::DigLeft, sc - 2.0, cell, 2);
+  }
+  if (score) *score = bestScore;
   return best;
 }
+
+}  // namespace
 
 void Bot::Release() {
   if (held) vt::headless::KeyUp(held);
@@ -338,6 +614,9 @@ void Bot::Decide(int cell) {
   CMerrivaneLevel* board = gWorld.board;
   const std::vector<int> enemy = EnemyDistances(board);
   if (TrapChaser(board, cell, enemy)) return;
+  ChaseModel chase;
+  chase.Build(board);
+  const std::vector<Chaser> guards = Guards(board, chase.ratio, vanishedAt, cell);
 
   std::vector<bool> target(size_t(kBoardCells), false);
   bool any = false;
@@ -351,37 +630,46 @@ void Bot::Decide(int cell) {
   int goal = -1;
   for (double margin : {1.5, 0.0}) {
     if (!any) break;
-    const Action a = PlanTo(board, cell, enemy, target, margin, &goal);
+    const Action a = PlanTo(board, &chase, guards, cell, enemy, target, margin, &goal);
     if (a != Action::None) {
-      note = "to " + std::to_string(goal) + " margin " + std::to_string(margin);
+      note = "to " + std::to_string(goal) + " margin " + std::to_string(margin) + " move " + std::to_string(int(a));
       Hold(a);
       return;
     }
   }
-  // No safe way: hide here, or go to a hide spot, or keep away.
-  if (board->CanHide(cell)) {
+  // Still none: a way the guards do not cut, even if the runner may be
+  // cornered at its end (better than standing until the clock runs out).
+  if (any) {
+    const Action a = PlanTo(board, &chase, guards, cell, enemy, target, 0.0, &goal, false);
+    if (a != Action::None) {
+      note = "bold to " + std::to_string(goal) + " move " + std::to_string(int(a));
+      Hold(a);
+      return;
+    }
+  }
+  // No way to a target: hiding, where the guards go home meanwhile; on a
+  // spot that may refuse only when every move is caught within the look.
+  double score = 0;
+  const Action away = Flee(board, &chase, guards, cell, enemy, &score);
+  if (IsPlainHideSpot(board, cell) || (score < kLookSteps * 100.0 && board->CanHide(cell))) {
     note = "hide " + std::to_string(cell);
     Hold(Action::Hide);
     return;
   }
-  // Keeping away while there is room to; else to a hide spot.
-  int room = 0;
-  const Action away = Evade(board, cell, enemy, &room);
-  if (room < kRoomToEvade) {
-    std::vector<bool> spots(size_t(kBoardCells), false);
-    bool anySpot = false;
-    for (int i = 0; i < kBoardCells; i++)
-      if (board->GetFlags(i) & CELL_HIDE_SPOT) spots[size_t(i)] = anySpot = true;
-    if (anySpot) {
-      const Action a = PlanTo(board, cell, enemy, spots, 0.0, &goal);
-      if (a != Action::None) {
-        note = "to hide " + std::to_string(goal);
-        Hold(a);
-        return;
-      }
+  std::vector<bool> spots(size_t(kBoardCells), false);
+  bool anySpot = false;
+  for (int i = 0; i < kBoardCells; i++)
+    if (IsPlainHideSpot(board, i)) spots[size_t(i)] = anySpot = true;
+  if (anySpot) {
+    const Action a = PlanTo(board, &chase, guards, cell, enemy, spots, 0.0, &goal, false);
+    if (a != Action::None) {
+      note = "to hide " + std::to_string(goal) + " move " + std::to_string(int(a));
+      Hold(a);
+      return;
     }
   }
-  note = "evade at " + std::to_string(cell) + " room " + std::to_string(room);
+  note = "away from " + std::to_string(cell) + " score " + std::to_string(int(score)) + " move " +
+         std::to_string(int(away));
   Hold(away);
 }
 
@@ -406,6 +694,9 @@ void Bot::Tick() {
   if (std::abs(at.x - c.x) > 1 || std::abs(at.y - c.y) > 1) return;
   const DWORD now = vt::headless::Now();
   if (cell == decidedAt && now - decidedTime < kRetryMs) return;
+  // Still here after a decision: the key is let go and pressed again (a
+  // key held while the runner came out of a hide spot is not taken).
+  if (cell == decidedAt) Release();
   decidedAt = cell;
   decidedTime = now;
   Decide(cell);

@@ -2,12 +2,14 @@
 // board's queries (cell flags, moves, falls, digs, hide spots, items left)
 // and acts only through the keys a player presses: the arrows held down and
 // let go, the two device buttons to dig. After every move it plans again:
-// the nearest gem by path over cells the chasers cannot reach first, then
-// the revealed exit; a chaser coming along its floor gets a hole dug in its
-// way; when no way is safe it hides where it stands if it can, else it
-// keeps away from the chasers, moving where the most cells stay its own,
-// and makes for a hide spot only when that room runs short. A guard seen to
-// die is taken to stay away for a while before its gate lets it out again.
+// it expects each guard to come one cell at a time, at its pace, along a
+// shortest way to the runner; it takes the nearest gem (then the revealed
+// exit) along a way the guards reach only later and that leaves it a way on
+// from there; a chaser coming along its floor gets a hole dug in its way;
+// with no such way it hides on a spot that never refuses, makes for one, or
+// takes the move (or the dig, or standing) the guards are expected to let
+// alone longest. A guard seen to die is taken to stay away for a while
+// before its gate lets it out again.
 #pragma once
 
 #include <windows.h>
@@ -27,13 +29,19 @@ struct Edge {
   Action action;
   int to;     // the cell the runner comes to rest in
   int steps;  // in runner steps
+  int via;    // the cell stepped into first (to itself when no fall follows)
 };
 
 // The moves from a cell as the board answers them now: steps (and the fall
 // or drop that follows them) and, with digs, a dig through the brick beside
 // and below that the runner then falls through. A fall that ends in an open
 // hole (a trap until it refills) or in a brick is left out.
-std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs);
+// With traps, the falls into them are kept (the way a chaser goes).
+std::vector<Edge> Moves(CMerrivaneLevel* board, int cell, bool digs, bool traps = false);
+
+// The board as text, one line a row: the runner R, guards G (g in a hole),
+// gems $, open holes o, bricks =, blocks #, ladders H, ropes -, hide spots h.
+std::string Picture(CMerrivaneLevel* board, int runnerCell);
 
 class Bot {
  public:
@@ -53,11 +61,7 @@ class Bot {
   void Hold(Action a);
   // The enemies' steps to every cell (a large number when none gets there).
   std::vector<int> EnemyDistances(CMerrivaneLevel* board) const;
-  // The first action of a safe way to the nearest target, None when none.
-  Action PlanTo(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, const std::vector<bool>& target,
-                double margin, int* goal) const;
   bool TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy);
-  Action Evade(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, int* room) const;
 
   UINT held = 0;            // the arrow key held, 0 none
   Action heldAction = Action::None;

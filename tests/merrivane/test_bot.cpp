@@ -1,7 +1,10 @@
 // Every shipped level played at the easiest difficulty, on the game's own
 // files: a player that plans on the board and presses keys wins each (its
 // time printed), and a runner left standing loses each, on the first map
-// (no guards) to the clock, on every other to the guards.
+// (no guards) to the clock, on every other to the guards. Each case runs in
+// a process of its own (as the suite runs them): the bot's game hangs on
+// exact timing, and a process that played other cases before plays it out
+// differently.
 #include <vt/headless.h>
 
 #include <algorithm>
@@ -24,7 +27,6 @@ bool Has(const std::vector<UINT>& sounds, UINT id) { return std::find(sounds.beg
 
 struct BotCase {
   int level;
-  bool knownFailure;  // the bot does not win it yet
 };
 
 class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamInterface<BotCase> {
@@ -32,6 +34,9 @@ class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamI
   // The shipped pack, the title open, a new game at difficulty 0 on level
   // level, running; the sounds so far dropped.
   void StartLevel(int level) {
+    // The C library's random numbers (the guards' use of gems) from their
+    // start: the same game whether a case runs alone or after others.
+    std::srand(1);
     ASSERT_TRUE(Open());
     ASSERT_TRUE(RunToPlay());
     ASSERT_EQ(gWorld.mapCount, kShippedLevels) << "the shipped pack";
@@ -63,18 +68,23 @@ TEST_P(ShippedLevelTest, TheBotWinsIt) {
   const int items = Board()->GetItemsTotal();
   merrivane_bot::Bot bot;
   const DWORD limit = Controller()->GetScaledLimit();
-  const DWORD took = Play([&] { bot.Tick(); }, limit + 5000);
+  std::string lastSeen;
+  const DWORD took = Play(
+      [&] {
+        bot.Tick();
+        POINT at = {};
+        if (gWorld.runner->IsAlive()) lastSeen = merrivane_bot::Picture(Board(), gWorld.runner->GetWorldPosition(&at));
+      },
+      limit + 5000);
   bot.Release();
   const std::vector<UINT> sounds = TakeSounds();
   const bool won = Has(sounds, kSoundExit) && Lives() == lives;
   std::printf("[ bot      ] level %2d: %s in %6.1f s of %5.1f s, %d digs, %d hides, %d of %d gems left (%s)\n", c.level,
               won ? "won " : "lost", took / 1000.0, limit / 1000.0, bot.Digs(), bot.Hides(), Board()->GetItemsLeft(),
               items, bot.LastNote().c_str());
-  if (c.knownFailure) {
-    if (won) std::printf("[ bot      ] level %2d is marked as not won but was won\n", c.level);
-    GTEST_SKIP() << "the bot does not win level " << c.level << " yet";
-  }
-  EXPECT_TRUE(won) << "lives " << Lives() << " of " << lives << ", last decision: " << bot.LastNote();
+  EXPECT_TRUE(won) << "lives " << Lives() << " of " << lives << ", last decision: " << bot.LastNote()
+                   << ", the board last seen:\n"
+                   << lastSeen;
   EXPECT_EQ(Board()->GetItemsLeft(), 0);
   if (!won) return;
   ASSERT_TRUE(RunToStop());
@@ -100,13 +110,9 @@ TEST_P(ShippedLevelTest, AnIdleRunnerLosesIt) {
   EXPECT_FALSE(Has(sounds, kSoundExit));
 }
 
-// Not won by the bot yet: on levels 3 and 5 to 12 a guard comes down to
-// the runner's bottom floor and the bot, keeping away, is caught at the
-// floor's dead end; on level 4 it takes every gem, the last in the pocket
-// under the floor, where a guard follows it in.
 std::vector<BotCase> Levels() {
   std::vector<BotCase> out;
-  for (int level = 1; level <= kShippedLevels; level++) out.push_back(BotCase{level, level >= 3});
+  for (int level = 1; level <= kShippedLevels; level++) out.push_back(BotCase{level});
   return out;
 }
 

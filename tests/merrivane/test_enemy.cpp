@@ -152,6 +152,30 @@ TEST_F(MerrivaneEnemyTest, BlockedAboveItDiesAtTheCloseAndComesBackThroughAGate)
   }
 }
 
+// Wherever an enemy dies, its cell's enemy mark goes with it: in a hole that
+// closes on it (the refill still running) or landed in a hole that closed
+// while it fell.
+TEST_F(MerrivaneEnemyTest, ADeadEnemyLeavesNoMarkOnTheBoard) {
+  for (const bool closedDuringFall : {false, true}) {
+    SCOPED_TRACE(closedDuringFall ? "closed during the fall" : "closed on it");
+    ASSERT_TRUE(Play(HoleRows("...E........R.......")));
+    ASSERT_TRUE(RunToEnemies(1));
+    CEnemy* e = Enemy(0);
+    ASSERT_TRUE(RunUntil([&] { return e->GetCell() % 20 > 5; }, 8000, 1));
+    DigAt(At(7, 5));
+    if (closedDuringFall) {
+      ASSERT_TRUE(RunUntil([&] { return e->IsFalling(); }, 8000, 1));
+      Board()->SetFlags(At(7, 5), CELL_BRICK);
+    } else {
+      ASSERT_TRUE(RunToTrapped(this, e));
+      Board()->SetFlags(At(7, 4), CELL_BRICK);
+    }
+    ASSERT_TRUE(RunUntil([&] { return !e->IsAlive(); }, 8000, 1));
+    for (int cell = 0; cell < kBoardCells; cell++)
+      EXPECT_FALSE(Board()->GetFlags(cell) & CELL_ENEMY) << "a mark left at column " << cell % kBoardCols << " row "
+                                                         << cell / kBoardCols;
+  }
+}
 
 // The runner falls from row 2 onto a hide spot at column 9 of row 4; the
 // enemy walks to it and falls into a hole dug at column 8 before it. Out of

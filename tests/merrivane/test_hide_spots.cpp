@@ -1,6 +1,8 @@
 // The hide spots on the real scene, headless: hiding (the open and close
 // scripts, out after 7 s, free after about 15 s), refusals, when hiding is
 // not possible, and a runner that dies hidden.
+#include <vt/headless.h>
+
 #include "board_fixture.h"
 #include "enemy_fixture.h"
 
@@ -103,6 +105,33 @@ TEST_F(MerrivaneHideSpotTest, AFullHideLetsTheRunnerOutAfterSevenSecondsAndFrees
   ASSERT_TRUE(RunUntil([&] { return spot->IsFree(); }, 9000, 1));
   EXPECT_NEAR(double(GetTickCount() - pressed), 15000.0, 100.0);
   EXPECT_TRUE(Runner()->IsAlive());
+}
+
+// Coming out the runner is drawn from the first picture on and walks on
+// when an arrow is pressed at once, with or without one held through the
+// hide: the walk that replaces the coming out must not leave it unseen, its
+// cell never updated and stuck short of the next one.
+TEST_F(MerrivaneHideSpotTest, OutOfTheSpotTheRunnerIsSeenAndWalksOn) {
+  for (const UINT heldKey : {UINT(0), UINT(VK_LEFT), UINT(VK_RIGHT)}) {
+    SCOPED_TRACE(heldKey == 0 ? "no key held" : heldKey == VK_LEFT ? "left held" : "right held");
+    ASSERT_TRUE(PlayOnSpot('S'));
+    Runner()->InputStep(ACTOR_CMD_UP, 0, 0);
+    Run(150, 1);
+    if (heldKey) vt::headless::KeyDown(heldKey);
+    ASSERT_TRUE(RunUntil([&] { return Runner()->IsHidden(); }, 1000, 1));
+    Run(600, 1);
+    EXPECT_FALSE(Runner()->CDrawObj::IsVisible()) << "unseen inside";
+    ASSERT_TRUE(RunUntil([&] { return !Runner()->IsHidden(); }, 8000, 1));
+    // Right pressed as it comes out (the held key let go first).
+    if (heldKey) vt::headless::KeyUp(heldKey);
+    vt::headless::KeyDown(VK_RIGHT);
+    Run(100, 1);
+    EXPECT_TRUE(Runner()->CDrawObj::IsVisible()) << "seen as it comes out";
+    EXPECT_TRUE(RunUntil([&] { return Runner()->GetCell() == At(11, 13); }, 2000, 1))
+        << "stuck in column " << Runner()->GetCell() % kBoardCols;
+    vt::headless::KeyUp(VK_RIGHT);
+    EXPECT_TRUE(Runner()->CDrawObj::IsVisible());
+  }
 }
 
 // The runner dies hidden (the level's time out, or given up) shortly before

@@ -19,14 +19,14 @@ std::vector<std::string> Quiet() {
 }
 
 void PieceTest::Play(const std::vector<std::string>& rows, int tile) {
-  LevelSpec spec;
-  spec.time = ol::kMaxTime;
-  spec.interval = 2000000000;  // the first release after a billion ticks
-  spec.workers = ol::kMaxWorkers;
-  spec.rows = rows;
+  LevelSpec level;
+  level.time = ol::kMaxTime;
+  level.interval = 2000000000;  // the first release after a billion ticks
+  level.workers = ol::kMaxWorkers;
+  level.rows = rows;
   played = rows;
   playedTile = tile;
-  UseLevels({spec});
+  UseLevels({level});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   if (tile != 20) Reload();

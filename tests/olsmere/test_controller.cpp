@@ -103,7 +103,10 @@ TEST_P(OlsmereClockTable, TheDifficultyGivesThePeriodAndTheLimitTheDisplayCounts
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, OlsmereClockTable,
                          ::testing::Values(DifficultyCase{0, 60, 143999}, DifficultyCase{1, 50, 120000},
-                                           DifficultyCase{2, 40, 95999}));
+                                           DifficultyCase{2, 40, 95999}),
+                         [](const ::testing::TestParamInfo<DifficultyCase>& i) {
+                           return std::string("Difficulty") + std::to_string(i.param.difficulty);
+                         });
 
 TEST_F(OlsmereControllerTest, FastForwardTicksEvery10MsWhileTheLimitAndTheDisplayKeepRealTime) {
   OpenLevel();

@@ -230,6 +230,9 @@ void CEnemy::OnHoleTimer(BOOL climbedOut) {
 // ---- death and respawn ----
 
 void CEnemy::Die() {
+  // Its mark goes with it: a cell keeps the enemy flag only while an enemy
+  // is in it (one that fell into a closed hole would leave it on the brick).
+  if (alive && Board() && cell >= 0) Board()->ChangeFlags(cell, CELL_ENEMY, FALSE);
   alive = FALSE;
   Remove();
   CAnimObj::Stop(TRUE);

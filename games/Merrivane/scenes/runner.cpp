@@ -83,6 +83,10 @@ void CRunner::Unhide() {
     board->WorldToView(&centre);
     CDrawObj::SetPosition(centre.x, GetPosition()->y, 0);
   }
+  // Seen again from the first picture of coming out: the hide left the
+  // sprite invisible, and a walk started at once (a key held) would keep it
+  // so, the display hook never run and the runner stuck in its cell.
+  DrawObjShow(TRUE);
   PlayAnimation(ActorAnim::Unhide);
   hidden = FALSE;
 }
