@@ -169,10 +169,10 @@ const std::vector<vttest::NamedSound> kNamedSounds = {
     {kSoundLevelWon, "level won", "shot tally.png", "quit", 0},
     {kSoundBonusCount, "bonus count", "shot saved4.png", "shot tally.png", 1},
     {kSoundBonusCount, "bonus count", "shot tally.png", "quit", 0},
-    // Level 2: the flame pit takes those that walk left until the blocker
+    // Level 2: the flame pit takes those that walk right until the blocker
     // stands before it; five ride the elevator down to the exit.
     {kSoundHazardADeath, "flame pit", "shot intro.png", "shot level2.png", 0},
-    {kSoundHazardADeath, "flame pit", "shot level2.png", "shot blocker2.png", 3},
+    {kSoundHazardADeath, "flame pit", "shot level2.png", "shot blocker2.png", 4},
     {kSoundHazardADeath, "flame pit", "shot blocker2.png", "quit", 0},
     {kSoundSaved, "worker saved", "shot level2.png", "shot waiting.png", 5},
     {kSoundSaved, "worker saved", "shot waiting.png", "quit", 0},
@@ -316,9 +316,9 @@ TEST(OlsmereProgramTest, TheShotsShowEachStep) {
   EXPECT_NE(Pixels(level1, kScore), Pixels(saved4, kScore)) << "the saved workers' points";
   // Fast forward shows on its button.
   EXPECT_NE(Pixels(level2, ButtonBox(7)), Pixels(fast, ButtonBox(7)));
-  // Level 2's elevator (its shaft in the view's right part) has moved with
+  // Level 2's elevator (its shaft in the view's left part) has moved with
   // the workers aboard.
-  EXPECT_NE(Pixels(blocker2, Box{188, 60, 212, 240}), Pixels(elevator, Box{188, 60, 212, 240}));
+  EXPECT_NE(Pixels(blocker2, Box{48, 60, 72, 240}), Pixels(elevator, Box{48, 60, 72, 240}));
   // The tally counts the bonus up before the banner with the code.
   EXPECT_NE(Pixels(tally, kView), Pixels(code, kView));
   // The game-over picture's dark red band across the middle.
