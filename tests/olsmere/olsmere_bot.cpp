@@ -59,6 +59,13 @@ void Bot::TapView(POINT view) {
 bool Bot::DragToward(POINT view) {
   COlsmereLevel* level = gOlsmere.level;
   if (!level || InField(view, kLookMargin)) return false;
+  // A drag for this step that left the view where it was: the limits stop
+  // it, and the step is played from where the view stands.
+  POINT scroll = {0, 0};
+  level->GetScrollPos(&scroll);
+  if (dragStep == next && scroll.x == dragFrom.x && scroll.y == dragFrom.y) return false;
+  dragStep = next;
+  dragFrom = scroll;
   const RECT& box = level->GetViewRect();
   const POINT mid = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
   // A drag scrolls by twice the stylus's way, against it: half the distance
@@ -145,8 +152,8 @@ void Bot::Tick() {
   // Whether the last tap gave its worker the skill: the count went down, or
   // a second tap of the skill a worker performs ended it.
   if (tapped) {
-    const bool given = tapped->GetSkill() == tappedSkill ? c->GetCount(tappedSkill) < tappedCount
-                                                         : tappedWas == tappedSkill;
+    const bool given = c->GetCount(tappedSkill) < tappedCount ||
+                       (tappedWas == tappedSkill && tapped->GetSkill() != tappedSkill);
     char text[256];
     if (given) {
       std::snprintf(text, sizeof text, "step %zu given at tick %d", next, c->GetTickCount());

@@ -67,6 +67,9 @@ class Bot {
   // A skill's button was tapped and its command is awaited.
   bool pickedAt = false;
   int sincePick = 0;
+  // The step the last drag was for and the scroll position before it.
+  size_t dragStep = size_t(-1);
+  POINT dragFrom = {0, 0};
   int taps = 0;
   int drags = 0;
   int missed = 0;
