@@ -10,14 +10,19 @@
 //   only, so each sound the game plays is found by its wave image in the
 //   files beside the program and looked for in the phase that makes it;
 // - the shots probed where they show the play: the tool bar along the
-//   bottom, its counts, the view scrolled by the drag.
+//   bottom with its counts and marker, the view scrolled by the drag, the
+//   elevator, the tally, the time display, the game over, the table;
+// - a short run of its own with F3, with and without "FKeys".
 // And the same script on the program's own title in this process, where the
-// test API shows what the screen does not: lives and score along the run,
-// every EndPlay with its result, the ticks of the releases; a change to
-// level 1 or 2 that puts the script out of step fails here.
+// test API shows what the screen does not: lives (and the command bar's) and
+// score along the run and at each saved worker, every EndPlay with its
+// result, the waiting counter, the ticks of the releases; a change to level
+// 1 or 2 that puts the script out of step fails here.
 #include <gtest/gtest.h>
 
+#include <gamekit/command_bar.h>
 #include <gamekit/game_title.h>
+#include <gamekit/number_display.h>
 #include <telbor/connector.h>
 #include <telbor/handlers.h>
 #include <telbor/messages.h>
@@ -27,6 +32,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -341,6 +347,7 @@ struct Sample {
   DWORD at = 0;
   int level = -1, lives = -1, score = -1, saved = -1, waiting = -1;
   bool fastForward = false;
+  int barLives = -1;  // what the command bar's lives show
 };
 
 struct EndOfPlay {
@@ -354,9 +361,12 @@ struct RunLog {
   std::vector<EndOfPlay> ends;
   std::vector<int> releaseTicks;  // the controller's tick at each release, per level start
   std::vector<int> levels;        // the level of each release
+  std::vector<int> savedScores;   // the score just after each saved worker, with its level
+  std::vector<int> savedLevels;
 };
 
 RunLog* gLog = nullptr;
+CGameTitle* gTitle = nullptr;
 
 int Value(COlsmerePlayer* p, int property) { return p ? p->GetPropertyValue(property) : -1; }
 
@@ -376,6 +386,8 @@ class Sampler : public CClientConnector {
       s.waiting = c->GetCount(COlsmereController::kWaiting);
       s.fastForward = c->IsFastForward();
     }
+    if (gTitle && gTitle->GetCommandBar() && gTitle->GetCommandBar()->GetLivesDisplay())
+      s.barLives = gTitle->GetCommandBar()->GetLivesDisplay()->GetValue();
     gLog->samples.push_back(s);
   }
 };
@@ -396,6 +408,10 @@ class LoggedScene : public COlsmereScene {
     if (gLog && id == kSoundReleased && gOlsmere.controller && gOlsmere.player) {
       gLog->releaseTicks.push_back(gOlsmere.controller->GetTickCount());
       gLog->levels.push_back(Value(gOlsmere.player, gOlsmere.player->PLAYERPROP_LEVEL));
+    }
+    if (gLog && id == kSoundSaved && gOlsmere.player) {
+      gLog->savedScores.push_back(Value(gOlsmere.player, gOlsmere.player->PLAYERPROP_SCORE));
+      gLog->savedLevels.push_back(Value(gOlsmere.player, gOlsmere.player->PLAYERPROP_LEVEL));
     }
     COlsmereScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
   }
@@ -425,8 +441,10 @@ TEST(OlsmereScriptInProcess, LivesScoreEndsAndReleasesAlongTheWholeRun) {
   int status = -1;
   {
     CGameTitle title(GameTitleDef(u"Olsmere", CreateLoggedScene));
+    gTitle = &title;
     status = title.WinMain(NULL, NULL, const_cast<LPWSTR>(u""), SW_SHOW);
   }
+  gTitle = nullptr;
   gLog = nullptr;
   EXPECT_EQ(status, 0);
   for (const std::string& line : vt::headless::Trace()) EXPECT_NE(line.rfind("msgbox", 0), 0u) << line;
@@ -471,6 +489,19 @@ TEST(OlsmereScriptInProcess, LivesScoreEndsAndReleasesAlongTheWholeRun) {
   EXPECT_EQ(At(log, 306000).saved, 5);
   EXPECT_EQ(log.samples.back().score, kFinalScore);
   EXPECT_EQ(log.samples.back().lives, 0);
+  // Each saved worker's points as it is saved: 3000 / 5 in level 1, 3000 / 6
+  // in level 2, nothing else between (the tally comes after the last).
+  ASSERT_EQ(log.savedScores.size(), 10u);
+  int before = 0;
+  for (size_t i = 0; i < log.savedScores.size(); i++) {
+    const int level = log.savedLevels[i];
+    if (i == 5) before = kLevel1Won;
+    EXPECT_EQ(log.savedScores[i] - before, level == 1 ? 600 : 500) << "saved worker " << i << " of level " << level;
+    before = log.savedScores[i];
+  }
+  // The command bar shows the lives beside the one in play, after each loss.
+  for (DWORD at : {7900u, 12000u, 69500u, 306000u, 308000u})
+    EXPECT_EQ(At(log, at).barLives, std::max(At(log, at).lives - 1, 0)) << at << " ms";
   // Fast forward on between the script's two taps only.
   EXPECT_FALSE(At(log, 69900).fastForward);
   EXPECT_TRUE(At(log, 71500).fastForward);
