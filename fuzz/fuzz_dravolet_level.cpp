@@ -83,20 +83,12 @@ GAMEDEF MakeDef() { return level_fuzz::PlainDef(1); }
 const GAMEDEF gDef = MakeDef();
 const PLAYERDEF gPlayerDef = {0, 5, 10, 25000};
 
-using level_fuzz::Bind;
+CPlayer* MakePlayer(int index, CGameScene* scene) { return new CStandardPlayer(index, scene, &gPlayerDef); }
 
-class FuzzScene : public CGameScene {
- public:
-  FuzzScene() : CGameScene(u"Dravolet", &gDef) {}
-  CPlayer* CreatePlayer(int index) override { return new CStandardPlayer(index, this, &gPlayerDef); }
-  BOOL OnSetupResKeys() override {
-    return Bind(this, 0, "Dravolet.kvd") && Bind(this, 1, "DravoletFX.kvd") && Bind(this, 4, "Dravolet.LVL") &&
-           Bind(this, 10, "Zumbrell.kvd") && Bind(this, 11, "ZumbrellFX.kvd");
-  }
-  void RunIntroSequence() override {}
-};
-
-CScene* CreateFuzzScene(LPARAM) { return new FuzzScene; }
+CScene* CreateFuzzScene(LPARAM) {
+  return new level_fuzz::GameFuzzScene(u"Dravolet", &gDef,
+                                       "Dravolet.kvd", "DravoletFX.kvd", "Dravolet.LVL", MakePlayer);
+}
 
 // An actor of one kind that asks the cells.
 class Asker : public CTileActor {

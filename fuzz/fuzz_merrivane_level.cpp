@@ -87,20 +87,12 @@ GAMEDEF MakeDef() { return level_fuzz::PlainDef(1); }
 const GAMEDEF gDef = MakeDef();
 const PLAYERDEF gPlayerDef = {0, 3, 10, 25000};
 
-using level_fuzz::Bind;
+CPlayer* MakePlayer(int index, CGameScene* scene) { return new CStandardPlayer(index, scene, &gPlayerDef); }
 
-class FuzzScene : public CGameScene {
- public:
-  FuzzScene() : CGameScene(u"Merrivane", &gDef) {}
-  CPlayer* CreatePlayer(int index) override { return new CStandardPlayer(index, this, &gPlayerDef); }
-  BOOL OnSetupResKeys() override {
-    return Bind(this, 0, "Merrivane.kvd") && Bind(this, 1, "MerrivaneFX.kvd") && Bind(this, 4, "Merrivane.LVL") &&
-           Bind(this, 10, "Zumbrell.kvd") && Bind(this, 11, "ZumbrellFX.kvd");
-  }
-  void RunIntroSequence() override {}
-};
-
-CScene* CreateFuzzScene(LPARAM) { return new FuzzScene; }
+CScene* CreateFuzzScene(LPARAM) {
+  return new level_fuzz::GameFuzzScene(u"Merrivane", &gDef,
+                                       "Merrivane.kvd", "MerrivaneFX.kvd", "Merrivane.LVL", MakePlayer);
+}
 
 CGameTitle* gTitle = nullptr;
 ScratchFile* gScratch = nullptr;
@@ -113,12 +105,6 @@ bool Setup() {
   if (!CreateWorld(CGameScene::GetGameScene()) || !gWorld.board) return false;
   gScratch = new ScratchFile("fuzz_merrivane_level");
   return true;
-}
-
-int Children(CElement* e) {
-  int n = 0;
-  for (CTreeNode* c = e ? e->GetFirstChild() : nullptr; c; c = c->GetNext()) n++;
-  return n;
 }
 
 bool OnBoard(int cell) { return cell >= 0 && cell < kBoardCells; }
@@ -209,13 +195,13 @@ void LoadIntoBoard(const uint8_t* map, size_t mapSize, const uint8_t* list, size
   scene->SetResKey(kKeyRecords, NULL, NULL);
   if (!scene->SetResKey(kKeyRecords, gScratch->Path(), NULL)) return;
   const UINT layerBefore = board->GetTileLayerId();
-  const int childrenBefore = Children(board->GetElementGroup());
+  const int childrenBefore = level_fuzz::ChildCount(board->GetElementGroup());
   DWORD limit = 0xA5A5A5A5;
   const BOOL loaded = board->LoadLevel(mapId, listId, kBoardCols, kBoardRows, kTileImages, kTileGroup, ~0u, &limit);
   if (loaded != (taken ? TRUE : FALSE)) std::abort();  // the board takes what the reader takes
   if (!loaded) {
     if (limit != 0xA5A5A5A5 || board->GetTileLayerId() != layerBefore ||
-        Children(board->GetElementGroup()) != childrenBefore)
+        level_fuzz::ChildCount(board->GetElementGroup()) != childrenBefore)
       std::abort();
     return;
   }

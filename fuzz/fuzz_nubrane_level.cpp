@@ -46,20 +46,12 @@ GAMEDEF MakeDef() { return level_fuzz::PlainDef(1); }
 
 const GAMEDEF gDef = MakeDef();
 
-using level_fuzz::Bind;
+CPlayer* MakePlayer(int index, CGameScene* scene) { return new CNubranePlayer(index, scene); }
 
-class FuzzScene : public CGameScene {
- public:
-  FuzzScene() : CGameScene(u"Nubrane", &gDef) {}
-  CPlayer* CreatePlayer(int index) override { return new CNubranePlayer(index, this); }
-  BOOL OnSetupResKeys() override {
-    return Bind(this, 0, "Nubrane.kvd") && Bind(this, 1, "NubraneFX.kvd") && Bind(this, 4, "Nubrane.LVL") &&
-           Bind(this, 10, "Zumbrell.kvd") && Bind(this, 11, "ZumbrellFX.kvd");
-  }
-  void RunIntroSequence() override {}
-};
-
-CScene* CreateFuzzScene(LPARAM) { return new FuzzScene; }
+CScene* CreateFuzzScene(LPARAM) {
+  return new level_fuzz::GameFuzzScene(u"Nubrane", &gDef,
+                                       "Nubrane.kvd", "NubraneFX.kvd", "Nubrane.LVL", MakePlayer);
+}
 
 // A roaming actor that asks the cells.
 class Roamer : public CTileActor {

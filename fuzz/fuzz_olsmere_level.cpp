@@ -90,20 +90,12 @@ constexpr BYTE kKeyRecords = 5;
 const GAMEDEF gDef = level_fuzz::PlainDef(1);
 const PLAYERDEF gPlayerDef = {0, 3, 10, 25000};
 
-using level_fuzz::Bind;
+CPlayer* MakePlayer(int index, CGameScene* scene) { return new CStandardPlayer(index, scene, &gPlayerDef); }
 
-class FuzzScene : public CGameScene {
- public:
-  FuzzScene() : CGameScene(u"Quillisk", &gDef) {}
-  CPlayer* CreatePlayer(int index) override { return new CStandardPlayer(index, this, &gPlayerDef); }
-  BOOL OnSetupResKeys() override {
-    return Bind(this, 0, "Olsmere.kvd") && Bind(this, 1, "OlsmeFX.kvd") && Bind(this, 4, "Olsmere.lvl") &&
-           Bind(this, 10, "Zumbrell.kvd") && Bind(this, 11, "ZumbrellFX.kvd");
-  }
-  void RunIntroSequence() override {}
-};
-
-CScene* CreateFuzzScene(LPARAM) { return new FuzzScene; }
+CScene* CreateFuzzScene(LPARAM) {
+  return new level_fuzz::GameFuzzScene(u"Quillisk", &gDef,
+                                       "Olsmere.kvd", "OlsmeFX.kvd", "Olsmere.lvl", MakePlayer);
+}
 
 CGameTitle* gTitle = nullptr;
 ScratchFile* gScratch = nullptr;
@@ -116,12 +108,6 @@ bool Setup() {
   if (!CreateOlsmereWorld(CGameScene::GetGameScene()) || !gOlsmere.level) return false;
   gScratch = new ScratchFile("fuzz_olsmere_level");
   return true;
-}
-
-int Children(CElement* e) {
-  int n = 0;
-  for (CTreeNode* c = e ? e->GetFirstChild() : nullptr; c; c = c->GetNext()) n++;
-  return n;
 }
 
 bool InGrid(int cell) { return cell >= 0 && cell < kOlsmereCells; }
@@ -247,7 +233,7 @@ void LoadIntoLevel(const uint8_t* map, size_t mapSize, const uint8_t* mask, size
   scene->SetResKey(kKeyRecords, NULL, NULL);
   if (!scene->SetResKey(kKeyRecords, gScratch->Path(), NULL)) return;
   const UINT pictureBefore = level->GetTileMapId();
-  const int childrenBefore = Children(level->GetLevelElement());
+  const int childrenBefore = level_fuzz::ChildCount(level->GetLevelElement());
   ol::OLSMERELEVEL header;
   std::memset(&header, 0xA5, sizeof header);
   const ol::OLSMERELEVEL untouched = header;
@@ -256,7 +242,7 @@ void LoadIntoLevel(const uint8_t* map, size_t mapSize, const uint8_t* mask, size
   if (loaded != (taken ? TRUE : FALSE)) std::abort();  // the level takes what the reader takes
   if (!loaded) {
     if (std::memcmp(&header, &untouched, sizeof header) != 0 || level->GetTileMapId() != pictureBefore ||
-        Children(level->GetLevelElement()) != childrenBefore)
+        level_fuzz::ChildCount(level->GetLevelElement()) != childrenBefore)
       std::abort();
     return;
   }

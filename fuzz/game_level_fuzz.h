@@ -10,6 +10,7 @@
 #include <gamekit/game_scene.h>
 #include <gamekit/game_title.h>
 #include <quarrin/quarrin.h>
+#include <telbor/element.h>
 #include <telbor/scene.h>
 #include <telbor/title.h>
 #include <vt/ext.h>
@@ -42,6 +43,40 @@ inline BOOL Bind(CScene* scene, BYTE key, const char* file) {
   WCHAR path[MAX_PATH];
   if (!VtHandheldPath((std::string(VT_BIN_DIR) + "/" + file).c_str(), path, MAX_PATH)) return FALSE;
   return scene->SetResKey(key, path, NULL);
+}
+
+// The target's scene: the game's name and definition, the game's main,
+// sounds and level files on keys 0, 1 and 4 and the pack's two shared files
+// on 10 and 11, players from makePlayer, no intro.
+class GameFuzzScene : public CGameScene {
+ public:
+  using PlayerMaker = CPlayer* (*)(int index, CGameScene* scene);
+  GameFuzzScene(LPCWSTR name, const GAMEDEF* def, const char* mainFile, const char* soundFile,
+                const char* levelFile, PlayerMaker makePlayer)
+      : CGameScene(name, def),
+        mainFile(mainFile),
+        soundFile(soundFile),
+        levelFile(levelFile),
+        makePlayer(makePlayer) {}
+  CPlayer* CreatePlayer(int index) override { return makePlayer(index, this); }
+  BOOL OnSetupResKeys() override {
+    return Bind(this, 0, mainFile) && Bind(this, 1, soundFile) && Bind(this, 4, levelFile) &&
+           Bind(this, 10, "Zumbrell.kvd") && Bind(this, 11, "ZumbrellFX.kvd");
+  }
+  void RunIntroSequence() override {}
+
+ private:
+  const char* mainFile;
+  const char* soundFile;
+  const char* levelFile;
+  PlayerMaker makePlayer;
+};
+
+// The number of e's children (0 for null).
+inline int ChildCount(CElement* e) {
+  int n = 0;
+  for (CTreeNode* c = e ? e->GetFirstChild() : nullptr; c; c = c->GetNext()) n++;
+  return n;
 }
 
 // A folder /tmp/<stem>-XXXXXX with a fresh registry, the headless backend
