@@ -7,6 +7,7 @@
 #include <gamekit/number_display.h>
 #include <gamekit/player.h>
 #include <gamekit/property.h>
+#include <gamekit/tile_grid.h>
 #include <quarrin/dib_obj.h>
 #include <quarrin/dib_tile.h>
 #include <telbor/button.h>
@@ -83,16 +84,9 @@ BOOL CCommandBar::LoadImages() {
 
 BOOL CCommandBar::MakeStrip(int y, UINT* id, CEDrawSprite** sprite) {
   if (tileCount == 0 || tileWidth <= 0 || stripHeight <= 0) return FALSE;
-  CDibTile* tile = new CDibTile;
+  CDibTile* tile = NewTileGrid(int(tileCount), 1, tileWidth, stripHeight, 0, y).release();
   if (!tile) return FALSE;
-  DIBTILEHDR hdr;
-  hdr.cols = uint16_t(tileCount);
-  hdr.rows = 1;
-  hdr.tileWidth = uint16_t(tileWidth);
-  hdr.tileHeight = uint16_t(stripHeight);
-  hdr.x = 0;
-  hdr.y = int16_t(y);
-  BOOL ok = tile->Init(&hdr) && tile->SetDib(images[0], 0);
+  BOOL ok = tile->SetDib(images[0], 0);
   for (UINT c = 1; ok && c + 1 < tileCount; ++c) ok = tile->SetDib(images[1], c);
   if (ok) ok = tile->SetDib(images[2], tileCount - 1);
   if (!ok) {

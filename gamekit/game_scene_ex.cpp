@@ -13,6 +13,7 @@
 #include <gamekit/property.h>
 #include <gamekit/property_array.h>
 #include <gamekit/sequence.h>
+#include <gamekit/tile_grid.h>
 
 #include <telbor/accelerators.h>
 #include <telbor/element.h>
@@ -235,16 +236,9 @@ BOOL CGameSceneEx::BuildBackgroundTile() {
   if (!tileImage) return FALSE;
   const int cols = std::max(1, w / int(size.cx));
   const int rows = std::max(1, h / int(size.cy));
-  CDibTile* t = new CDibTile;
+  CDibTile* t = NewTileGrid(cols, rows, int(size.cx), int(size.cy)).release();
   if (!t) return FALSE;
-  DIBTILEHDR hdr;
-  hdr.cols = uint16_t(cols);
-  hdr.rows = uint16_t(rows);
-  hdr.tileWidth = uint16_t(size.cx);
-  hdr.tileHeight = uint16_t(size.cy);
-  hdr.x = 0;
-  hdr.y = 0;
-  BOOL ok = t->Init(&hdr);
+  BOOL ok = TRUE;
   for (UINT c = 0; ok && c < UINT(cols * rows); ++c) ok = t->SetDib(static_cast<CDibData*>(tileImage), c);
   if (!ok) {
     delete t;

@@ -4,6 +4,7 @@
 #include <gamekit/make_element.h>
 #include <gamekit/path_finder.h>
 #include <gamekit/player.h>
+#include <gamekit/tile_grid.h>
 #include <quarrin/dib_obj.h>
 #include <quarrin/dib_tile.h>
 #include <quarrin/res_file.h>
@@ -265,18 +266,8 @@ BOOL CDravoletLevel::BuildGrid() {
   TILEMAP& map = gDravolet.map;
   if (!pScene || map.width <= 0 || map.height <= 0 || map.cells != gDravolet.cells) return FALSE;
   ScrollTo(0, 0);
-  CDibTile* picture = new CDibTile;
-  DIBTILEHDR h;
-  h.cols = uint16_t(map.width);
-  h.rows = uint16_t(map.height);
-  h.tileWidth = uint16_t(map.tileWidth);
-  h.tileHeight = uint16_t(map.tileHeight);
-  h.x = 0;
-  h.y = 0;
-  if (!picture || !picture->Init(&h)) {
-    delete picture;
-    return FALSE;
-  }
+  CDibTile* picture = NewTileGrid(map.width, map.height, map.tileWidth, map.tileHeight).release();
+  if (!picture) return FALSE;
   for (MAPCELL& c : gDravolet.cells) c = MAPCELL{nullptr, nullptr};
   // Every marker hidden first: only the open destinations of this level show.
   for (CDestinationMarker* m : gDravolet.markers)

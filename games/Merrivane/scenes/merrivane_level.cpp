@@ -7,6 +7,7 @@
 #include <gamekit/game_sound.h>
 #include <gamekit/make_element.h>
 #include <gamekit/script_array.h>
+#include <gamekit/tile_grid.h>
 #include <quarrin/dib_obj.h>
 #include <quarrin/dib_tile.h>
 #include <quarrin/res_file.h>
@@ -260,18 +261,8 @@ int CMerrivaneLevel::LayerIndex(int cell) const {
 BOOL CMerrivaneLevel::BuildTileLayer() {
   FreeTileLayer();
   if (!pScene) return FALSE;
-  CDibTile* layer = new CDibTile;
-  DIBTILEHDR h;
-  h.cols = uint16_t(width);
-  h.rows = uint16_t(height);
-  h.tileWidth = uint16_t(gWorld.tileWidth);
-  h.tileHeight = uint16_t(gWorld.tileHeight);
-  h.x = 0;
-  h.y = 0;
-  if (!layer || !layer->Init(&h)) {
-    delete layer;
-    return FALSE;
-  }
+  CDibTile* layer = NewTileGrid(width, height, gWorld.tileWidth, gWorld.tileHeight).release();
+  if (!layer) return FALSE;
   const int n = width * height;
   for (int i = 0; i < n; i++) {
     const int type = cellBytes[i];

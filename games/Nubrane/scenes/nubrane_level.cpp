@@ -4,6 +4,7 @@
 #include <gamekit/object_pool.h>
 #include <gamekit/path_finder.h>
 #include <gamekit/tile_actor.h>
+#include <gamekit/tile_grid.h>
 #include <quarrin/dib_obj.h>
 #include <quarrin/dib_tile.h>
 #include <telbor/element.h>
@@ -13,6 +14,7 @@
 #include <telbor/title.h>
 
 #include <cstring>
+#include <memory>
 
 #include "decoration.h"
 #include "furniture.h"
@@ -353,25 +355,12 @@ BOOL CNubraneLevel::BuildCells() {
 
   ScrollTo(0, 0);
   const int tw = gNubrane.map.tileWidth, th = gNubrane.map.tileHeight;
-  CDibTile* walls = new CDibTile;
-  CDibTile* floors = new CDibTile;
-  DIBTILEHDR wh;
-  wh.cols = uint16_t(width);
-  wh.rows = uint16_t(height);
-  wh.tileWidth = uint16_t(tw);
-  wh.tileHeight = uint16_t(th);
-  wh.x = 0;
-  wh.y = 0;
-  DIBTILEHDR fh = wh;
-  fh.cols = uint16_t(2 * width);
-  fh.rows = uint16_t(2 * height);
-  fh.tileWidth = uint16_t(tw / 2);
-  fh.tileHeight = uint16_t(th / 2);
-  if (!walls || !floors || !walls->Init(&wh) || !floors->Init(&fh)) {
-    delete walls;
-    delete floors;
-    return FALSE;
-  }
+  // The floor layer has a sub-tile grid: twice the cells, half their size.
+  std::unique_ptr<CDibTile> wallGrid = NewTileGrid(width, height, tw, th);
+  std::unique_ptr<CDibTile> floorGrid = NewTileGrid(2 * width, 2 * height, tw / 2, th / 2);
+  if (!wallGrid || !floorGrid) return FALSE;
+  CDibTile* walls = wallGrid.release();
+  CDibTile* floors = floorGrid.release();
 
   for (int i = 0; i < n; i++) cells[i] = MAPCELL{nullptr, nullptr};
   CObjectPool furniture(100);

@@ -6,6 +6,7 @@
 #include <gamekit/game_scene.h>
 #include <gamekit/game_sound.h>
 #include <gamekit/make_element.h>
+#include <gamekit/tile_grid.h>
 #include <quarrin/dib_obj.h>
 #include <quarrin/dib_tile.h>
 #include <quarrin/res_file.h>
@@ -275,18 +276,8 @@ void COlsmereLevel::FreeTilePicture() {
 BOOL COlsmereLevel::BuildTilePicture() {
   FreeTilePicture();
   if (!pScene) return FALSE;
-  CDibTile* picture = new CDibTile;
-  DIBTILEHDR h;
-  h.cols = uint16_t(cols);
-  h.rows = uint16_t(rows);
-  h.tileWidth = uint16_t(gOlsmere.tileWidth);
-  h.tileHeight = uint16_t(gOlsmere.tileHeight);
-  h.x = 0;
-  h.y = 0;
-  if (!picture || !picture->Init(&h)) {
-    delete picture;
-    return FALSE;
-  }
+  CDibTile* picture = NewTileGrid(cols, rows, gOlsmere.tileWidth, gOlsmere.tileHeight).release();
+  if (!picture) return FALSE;
   // Every cell record is filled, the empty cells' too.
   for (int i = 0; i < cellCount; i++) {
     const int code = codes[i];
