@@ -1,0 +1,262 @@
+#include "gantrell_board.h"
+
+#include <gamekit/game_def.h>
+#include <gamekit/game_scene.h>
+#include <gamekit/game_sound.h>
+#include <gamekit/make_element.h>
+#include <gamekit/tile_grid.h>
+#include <quarrin/dib_obj.h>
+#include <telbor/element.h>
+#include <telbor/sprite.h>
+#include <telbor/timer.h>
+#include <telbor/title.h>
+
+#include <cstring>
+
+#include "gantrell_game.h"
+#include "gantrell_player.h"
+#include "gantrell_scene.h"
+
+GANTRELLBLOCK gGantrell;
+
+namespace {
+
+namespace gl = gantrell_level;
+
+CScene* Scene() { return reinterpret_cast<CScene*>(gGantrell.scene); }
+
+CDibData* LoadDib(UINT id) {
+  CScene* scene = Scene();
+  if (!scene || id == 0) return nullptr;
+  return static_cast<CDibData*>(static_cast<CDibObj*>(scene->LoadResourcePtr(id)));
+}
+
+CGantrellPlayer* Player() { return gGantrell.player; }
+
+// The left wall shows a join where level column 0 holds one of these codes,
+// the right wall where column 17 does.
+bool LeftJoin(int b) { return b == 0 || b == 2 || b == 3 || b == 5 || b == 6 || b == 9 || b == 10 || b == 14; }
+bool RightJoin(int b) { return b == 0 || b == 2 || b == 3 || b == 4 || b == 5 || b == 7 || b == 8 || b == 12; }
+
+const CDibData* CellImage(int b, int hits) {
+  if (b <= gl::kBell) return gGantrell.fixedImages[b];
+  if (gl::IsBrick(uint8_t(b)) && hits > 0 && hits <= 3) return gGantrell.brickImages[b - gl::kFirstBrick][hits - 1];
+  return nullptr;
+}
+
+}  // namespace
+
+BOOL CreateWorld(CScene* scene) {
+  std::memset(&gGantrell, 0, sizeof(gGantrell));
+  gGantrell.scene = static_cast<CGantrellScene*>(scene);
+  gGantrell.firstTurn = TRUE;
+  gGantrell.firstSetUp = TRUE;
+  gGantrell.boardTile = kNoResource;
+  gGantrell.wallTiles[0] = gGantrell.wallTiles[1] = kNoResource;
+  CElement* root = scene ? scene->GetRoot() : nullptr;
+  if (!root) return FALSE;
+  gGantrell.world = MakeElement(new CElement(root, 0, 0));
+  if (!gGantrell.world) return FALSE;
+  gGantrell.clearedTimer = MakeElement(new CETimer(gGantrell.world, CMD_LEVEL_CLEARED, 0, 0, ~0u));
+  return gGantrell.clearedTimer && BuildBoard();
+}
+
+BOOL BuildBoard() {
+  CScene* scene = Scene();
+  if (!scene) return FALSE;
+  POINT window = {0, 0};
+  if (pTitle) pTitle->GetSize(window);
+  SIZE cell = {0, 0};
+  scene->GetDibSize(kCellImage, cell);
+  GANTRELLFIELD& f = gGantrell.field;
+  f.cw = cell.cx > 0 ? int(cell.cx) : 16;
+  f.ch = cell.cy > 0 ? int(cell.cy) : 8;
+  const int w = int(window.x), h = int(window.y);
+  f.n = w / f.cw < gl::kCols ? w / f.cw : gl::kCols;
+  f.o = (gl::kCols - f.n) / 2;
+  f.d = (h - 2 * f.ch) / f.ch;
+  f.left = -(f.cw / 2) * f.n;
+  f.right = (f.cw / 2) * f.n;
+  f.top = f.ch - h / 2;
+  f.paddleLine = f.top + f.d * f.ch;
+  f.dropLine = f.paddleLine + f.ch / 2;
+  f.brickBottom = f.top + gl::kRows * f.ch;
+  f.walls = f.n * f.cw < w;
+  if (f.n <= 0 || f.d < gl::kRows) return FALSE;
+
+  std::unique_ptr<CDibTile> board = NewTileGrid(f.n, gl::kRows, f.cw, f.ch, 0, f.top + gl::kRows * (f.ch / 2));
+  if (!board) return FALSE;
+  gGantrell.boardTile = scene->AddResource(board.get());
+  if (gGantrell.boardTile == kNoResource) return FALSE;
+  board.release();
+  gGantrell.board = MakeElement(new CEDrawSprite(gGantrell.world, kNoResource, 0, 0, 0, 0, 0, gGantrell.boardTile));
+  if (!gGantrell.board) return FALSE;
+  if (!f.walls) return TRUE;
+  const int y = f.top + (f.ch / 2) * (f.d + 1);
+  const int xs[2] = {f.left - f.cw / 2, f.right + f.cw / 2};
+  for (int i = 0; i < 2; i++) {
+    std::unique_ptr<CDibTile> wall = NewTileGrid(1, f.d + 1, f.cw, f.ch, 0, 0);
+    if (!wall) return FALSE;
+    gGantrell.wallTiles[i] = scene->AddResource(wall.get());
+    if (gGantrell.wallTiles[i] == kNoResource) return FALSE;
+    wall.release();
+    gGantrell.walls[i] =
+        MakeElement(new CEDrawSprite(gGantrell.world, kNoResource, xs[i], y, 0, 0, 0, gGantrell.wallTiles[i]));
+    if (!gGantrell.walls[i]) return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL LoadBoardImages() {
+  CScene* scene = Scene();
+  if (!scene) return FALSE;
+  for (int i = 0; i < kFixedCount; i++) {
+    gGantrell.fixedImages[i] = LoadDib(scene->GetIndexedResourceID(kFixedImages, WORD(i)));
+    if (!gGantrell.fixedImages[i]) return FALSE;
+  }
+  for (int code = 0; code < kBrickCodes; code++) {
+    const int images = gl::HitsOf(uint8_t(gl::kFirstBrick + code));
+    for (int h = 0; h < images; h++) {
+      gGantrell.brickImages[code][h] = LoadDib(scene->GetIndexedResourceID(kBrickGroups[code], WORD(h)));
+      if (!gGantrell.brickImages[code][h]) return FALSE;
+    }
+  }
+  for (CESprite*& sprite : gGantrell.breakSprites) {
+    sprite = MakeElement(new CESprite(gGantrell.world, kNoResource, 0, 0, 1100, 0, 0));
+    if (!sprite) return FALSE;
+    sprite->Show(FALSE);
+  }
+  return TRUE;
+}
+
+void ExpandImages(const UINT* ids, int count) {
+  for (int i = 0; i < count; i++)
+    if (CDibData* dib = LoadDib(ids[i])) (void)dib->Expand();
+}
+
+void LoadLevel() {
+  CScene* scene = Scene();
+  CGantrellPlayer* player = Player();
+  if (!scene || !player || gGantrell.levelCount <= 0) return;
+  const int level = player->GetPropertyValue(player->PLAYERPROP_LEVEL);
+  const int count = gGantrell.levelCount;
+  const int i = ((level - 1) % count + count) % count;
+  if (i != player->loadedIndex) {
+    if (player->record) scene->FreeResource(player->recordId);
+    player->record = nullptr;
+    player->recordId = scene->GetIndexedResourceID(kLevelGroup, WORD(i));
+    const BYTE* data = static_cast<const BYTE*>(scene->LoadResourcePtr(player->recordId));
+    if (data && gl::CheckRecord(data, scene->GetResourceSize(player->recordId)).why == gl::Refusal::kNone)
+      player->record = data;
+    else if (data)
+      scene->FreeResource(player->recordId);
+    player->loadedIndex = i;
+    player->boardReload = TRUE;
+  }
+  if (!player->boardReload) return;
+  player->hitsLeft = 0;
+  std::memset(player->hits, 0, sizeof(player->hits));
+  const int o = gGantrell.field.o;
+  for (int row = 0; row < gl::kRows && player->record; row++)
+    for (int k = 0; k < gGantrell.field.n; k++) {
+      const int hits = gl::HitsOf(player->record[row * gl::kCols + o + k]);
+      player->hits[row][k] = hits;
+      player->hitsLeft += hits;
+    }
+  player->boardReload = FALSE;
+}
+
+void DrawBoard() {
+  for (CESprite* sprite : gGantrell.breakSprites)
+    if (sprite) sprite->Show(FALSE);
+  HidePowerUps();
+  CScene* scene = Scene();
+  CGantrellPlayer* player = Player();
+  if (!scene || !player || !player->record) return;
+  const BYTE* record = player->record;
+  const GANTRELLFIELD& f = gGantrell.field;
+  if (f.walls) {
+    CDibTile* left = static_cast<CDibTile*>(scene->FindResourceW(gGantrell.wallTiles[0]));
+    CDibTile* right = static_cast<CDibTile*>(scene->FindResourceW(gGantrell.wallTiles[1]));
+    for (int k = 0; left && right && k <= f.d; k++) {
+      const bool brickRow = k < gl::kRows;
+      left->SetDib(gGantrell.fixedImages[brickRow && LeftJoin(record[k * gl::kCols]) ? 4 : 1], UINT(k));
+      right->SetDib(gGantrell.fixedImages[brickRow && RightJoin(record[k * gl::kCols + gl::kCols - 1]) ? 6 : 1],
+                    UINT(k));
+    }
+    for (CEDrawSprite* sprite : gGantrell.walls)
+      if (sprite) sprite->Show(TRUE);
+  }
+  CDibTile* board = static_cast<CDibTile*>(scene->FindResourceW(gGantrell.boardTile));
+  for (int row = 0; board && row < gl::kRows; row++)
+    for (int k = 0; k < f.n; k++)
+      board->SetDib(CellImage(record[row * gl::kCols + f.o + k], player->hits[row][k]), UINT(row * f.n + k));
+  if (gGantrell.board) gGantrell.board->Show(TRUE);
+}
+
+void HitBrick(int b, int row, int col, int x, int y) {
+  CGantrellPlayer* player = Player();
+  if (!player || !player->record || row < 0 || row >= gl::kRows || col < 0 || col >= gGantrell.field.n) return;
+  int& hits = player->hits[row][col];
+  if (hits <= 0) return;
+  (void)x;
+  (void)y;
+  hits--;
+  if (hits == 0) {
+    const uint8_t item = player->record[gl::kItemOffset + row * gl::kCols + gGantrell.field.o + col];
+    if (item != gl::kNoItem) {
+      gGantrell.droppedItems++;
+      if (item < 9) gGantrell.powerUpDrops[item]++;
+    }
+    PlayGameSound(kSoundBreak);
+  } else {
+    PlayGameSound(kSoundCrack);
+  }
+  player->AddPropertyValue(player->PLAYERPROP_SCORE, kBrickPoints);
+  if (CDibTile* board = Scene() ? static_cast<CDibTile*>(Scene()->FindResourceW(gGantrell.boardTile)) : nullptr)
+    board->SetDib(CellImage(b, hits), UINT(row * gGantrell.field.n + col));
+  if (--player->hitsLeft == 0) {
+    StopPlayObjects();
+    if (gGantrell.clearedTimer) gGantrell.clearedTimer->Set(kClearedDelay, 1);
+  }
+}
+
+BOOL TestBrick(int row, int col, int x, int y, BOOL through) {
+  CGantrellPlayer* player = Player();
+  if (!player || !player->record || row < 0 || row >= gl::kRows || col < 0 || col >= gGantrell.field.n) return FALSE;
+  const int b = player->record[row * gl::kCols + gGantrell.field.o + col];
+  if (b == gl::kBell) PlayGameSound(kSoundBell);
+  if (b > gl::kBell) {
+    if (b == gl::kEmpty || player->hits[row][col] <= 0) return FALSE;
+    HitBrick(b, row, col, x, y);
+    if (through) return FALSE;
+  }
+  gGantrell.bounces++;
+  return TRUE;
+}
+
+BOOL ShotHitsBrick(int row, int col, int x, int y) {
+  CGantrellPlayer* player = Player();
+  if (!player || !player->record || row < 0 || row >= gl::kRows || col < 0 || col >= gGantrell.field.n) return FALSE;
+  const int b = player->record[row * gl::kCols + gGantrell.field.o + col];
+  if (b <= gl::kBell || b == gl::kEmpty || player->hits[row][col] <= 0) return FALSE;
+  HitBrick(b, row, col, x, y);
+  return TRUE;
+}
+
+void HidePowerUps() {}
+
+void StopPlayObjects() { HidePowerUps(); }
+
+void FreeBoardResources() {
+  CScene* scene = Scene();
+  if (!scene) return;
+  if (gGantrell.boardTile != kNoResource) scene->FreeResource(gGantrell.boardTile);
+  gGantrell.boardTile = kNoResource;
+  for (UINT& wall : gGantrell.wallTiles) {
+    if (wall != kNoResource) scene->FreeResource(wall);
+    wall = kNoResource;
+  }
+}
+
+BOOL CreateBackdrop(CScene*) { return TRUE; }
