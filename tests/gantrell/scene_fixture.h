@@ -1,0 +1,75 @@
+// The real Gantrell scene under a game title, on the headless backend and the
+// virtual clock, in a sandbox: a level pack the test writes into the sandbox
+// and names in the registry ("LevelPack" under the scene's key "Gantrell"),
+// beside the game's own files (found on the title's search path in
+// VT_BIN_DIR). The whole flow runs: intro, the first game at once, the turn
+// intro, play.
+//
+// The scene is the game's own with one addition: every sound it is asked to
+// play and every end of play it is asked for are recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <gamekit/game_title.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gantrell_game.h"
+#include "gantrell_player.h"
+#include "gantrell_scene.h"
+#include "level_format.h"
+#include "test_sandbox.h"
+
+namespace gantrell_test {
+
+using Bytes = std::vector<uint8_t>;
+
+class RecordingScene : public CGantrellScene {
+ public:
+  void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
+    sounds.push_back(id);
+    CGantrellScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
+  }
+  void EndPlay(BOOL completed) override {
+    ends.push_back(completed);
+    CGantrellScene::EndPlay(completed);
+  }
+  std::vector<UINT> sounds;
+  std::vector<BOOL> ends;
+};
+
+// A level record of ten rows of 18 brick characters (the grids' legend of
+// content/levels/README.md: '.' empty, '0'-'9' 'a'-'e' fixed, '*' the bell,
+// 'A'-'L' codes 16-27) and optional item rows ('.' none, a digit its code).
+Bytes Level(const std::vector<std::string>& bricks, const std::vector<std::string>& items = {});
+
+class GantrellSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes these records as the level pack and names it in the registry.
+  void UsePack(const std::vector<Bytes>& records);
+  bool Open();
+  RecordingScene* Scene() const;
+  CGantrellPlayer* Player(int i) const;
+  CGantrellPlayer* Current() const;
+
+  void Run(DWORD ms, DWORD step = 5);
+  bool RunUntil(const std::function<bool()>& done, DWORD maxMs = 60000, DWORD step = 5);
+  bool RunToPlay(DWORD maxMs = 60000);
+
+  int Score() const;
+  std::vector<UINT> TakeSounds();
+  std::vector<std::string> TakeMessages();
+
+  vttest::Sandbox sandbox;
+  CTitle::TITLEDEF titleDef = {};
+  CGameTitle* title = nullptr;
+};
+
+}  // namespace gantrell_test

@@ -1,0 +1,311 @@
+// The field on the real scene: its geometry on three displays, the walls'
+// joins, the pack's check, the boards each player keeps, and the rules of a
+// hit on each kind of cell.
+#include <gtest/gtest.h>
+
+#include <quarrin/dib_tile.h>
+#include <quarrin/res_file.h>
+#include <telbor/title.h>
+
+#include "gantrell_board.h"
+#include "scene_fixture.h"
+
+namespace gantrell_test {
+namespace {
+
+namespace gl = gantrell_level;
+
+const std::vector<std::string> kOneRow = {"", ".AAAAAAAAAAAAAAA.."};
+
+const CDibData* BoardCell(int row, int col) {
+  CDibTile* board = static_cast<CDibTile*>(pScene->FindResourceW(gGantrell.boardTile));
+  return board ? board->GetDib(UINT(row * gGantrell.field.n + col)) : nullptr;
+}
+
+// A tile's cell holds a copy of the image it shows, on the image's surface.
+const void* Surface(const CDibData* dib) { return dib ? static_cast<const void*>(dib->GetRow(0)) : nullptr; }
+
+const CDibData* WallCell(int side, int k) {
+  CDibTile* wall = static_cast<CDibTile*>(pScene->FindResourceW(gGantrell.wallTiles[side]));
+  return wall ? wall->GetDib(UINT(k)) : nullptr;
+}
+
+// ---- geometry ----
+
+struct DisplayCase {
+  const char* name;
+  int width, height;
+  int n, o, d;
+  bool walls;
+};
+
+// The display is the process's (VANTOREL_DISPLAY): the build runs this test
+// once on each of the three.
+const DisplayCase kDisplays[] = {{"Portrait240", 240, 320, 15, 1, 38, false},
+                                 {"Portrait288", 288, 320, 18, 0, 38, false},
+                                 {"Landscape320", 320, 240, 18, 0, 28, true}};
+
+TEST_F(GantrellSceneTest, ColumnsOffsetOpenRowsAndWallsFollowTheDisplay) {
+  // Level column 0 and 17 choose the walls' joins, row by row.
+  UsePack({Level({"0..............A.0", "1..............B.4", "4..............C.6"})});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  POINT size = {0, 0};
+  pTitle->GetSize(size);
+  const DisplayCase* found = nullptr;
+  for (const DisplayCase& d : kDisplays)
+    if (d.width == int(size.x) && d.height == int(size.y)) found = &d;
+  ASSERT_NE(found, nullptr) << "a display of " << size.x << " x " << size.y;
+  const DisplayCase& c = *found;
+  const GANTRELLFIELD& f = gGantrell.field;
+  EXPECT_EQ(f.cw, 16);
+  EXPECT_EQ(f.ch, 8);
+  EXPECT_EQ(f.n, c.n);
+  EXPECT_EQ(f.o, c.o);
+  EXPECT_EQ(f.d, c.d);
+  EXPECT_EQ(f.top, f.ch - c.height / 2);
+  EXPECT_EQ(f.paddleLine, f.top + f.d * f.ch);
+  EXPECT_EQ(bool(f.walls), c.walls);
+  EXPECT_EQ(gGantrell.walls[0] != nullptr, c.walls);
+  // The brick in level column 15 shows in visible column 15 - o.
+  EXPECT_EQ(Surface(BoardCell(0, 15 - f.o)), Surface(gGantrell.brickImages[0][0]));
+  EXPECT_EQ(Surface(BoardCell(1, 15 - f.o)), Surface(gGantrell.brickImages[1][0]));
+  if (c.o == 0) {
+    EXPECT_EQ(Surface(BoardCell(0, 0)), Surface(gGantrell.fixedImages[0]));
+  }
+  if (!c.walls) return;
+  const CDibData* const* fixed = gGantrell.fixedImages;
+  const CDibData* left[3] = {fixed[4], fixed[1], fixed[1]};
+  const CDibData* right[3] = {fixed[6], fixed[6], fixed[1]};
+  for (int k = 0; k < 3; k++) {
+    EXPECT_EQ(Surface(WallCell(0, k)), Surface(left[k])) << "row " << k;
+    EXPECT_EQ(Surface(WallCell(1, k)), Surface(right[k])) << "row " << k;
+  }
+  for (int k = gl::kRows; k <= f.d; k++) {
+    EXPECT_EQ(Surface(WallCell(0, k)), Surface(fixed[1])) << "row " << k;
+    EXPECT_EQ(Surface(WallCell(1, k)), Surface(fixed[1])) << "row " << k;
+  }
+}
+
+
+// ---- the pack's check ----
+
+struct PackCase {
+  const char* name;
+  std::vector<Bytes> records;
+  int level;  // the level the message names
+};
+
+Bytes Short() {
+  Bytes r = Level(kOneRow);
+  r.pop_back();
+  return r;
+}
+
+Bytes WithCode(uint8_t code) {
+  Bytes r = Level(kOneRow);
+  r[40] = code;
+  return r;
+}
+
+class GantrellPackTable : public GantrellSceneTest, public ::testing::WithParamInterface<PackCase> {};
+
+TEST_P(GantrellPackTable, APackTheGameCannotPlayIsReportedOnceAndEndsTheTitle) {
+  UsePack(GetParam().records);
+  ASSERT_TRUE(Open());
+  bool played = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        played = played || (Scene() && Scene()->IsPlaying());
+        return !CTitle::IsRunning();
+      },
+      30000, 1));
+  EXPECT_FALSE(played);
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string tail = "Test.LVL cannot be used (level " + std::to_string(GetParam().level) + ").";
+  const std::string& m = messages[0];
+  ASSERT_GE(m.size(), tail.size());
+  EXPECT_EQ(m.substr(m.size() - tail.size()), tail) << m;
+  EXPECT_NE(title->GetExitStatus(), 0);
+  EXPECT_EQ(gGantrell.levelCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, GantrellPackTable,
+    ::testing::Values(PackCase{"NoMember", {}, 1}, PackCase{"SecondRecordShort", {Level(kOneRow), Short()}, 2},
+                      PackCase{"Code28", {WithCode(28)}, 1}, PackCase{"Code254", {Level(kOneRow), WithCode(254)}, 2},
+                      PackCase{"BricksOnlyOutsideColumns1To15", {Level({"A...............BC"})}, 1}),
+    [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });
+
+// ---- boards ----
+
+TEST_F(GantrellSceneTest, LevelFourOfThreePlaysTheFirstRestoredAndANewGameReloads) {
+  UsePack({Level(kOneRow), Level({"", "", ".BBBBBBBBBBBBBBB.."}), Level({"", "", "", ".CCCCCCCCCCCCCCC.."})});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  CGantrellPlayer* p = Current();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(gGantrell.levelCount, 3);
+  EXPECT_EQ(p->loadedIndex, 0);
+  EXPECT_EQ(p->hitsLeft, 15);
+  HitBrick(16, 1, 3, 0, 0);
+  EXPECT_EQ(p->hitsLeft, 14);
+  for (int level = 2; level <= 4; level++) {
+    p->SetPropertyValue(p->PLAYERPROP_LEVEL, level);
+    LoadLevel();
+    EXPECT_EQ(p->loadedIndex, (level - 1) % 3) << "level " << level;
+  }
+  EXPECT_EQ(p->hitsLeft, 15);
+  EXPECT_EQ(p->hits[1][3], 1);
+  // The same index keeps the board; a new game's reload rebuilds it.
+  HitBrick(16, 1, 3, 0, 0);
+  LoadLevel();
+  EXPECT_EQ(p->hitsLeft, 14);
+  Scene()->OnNewGame();
+  EXPECT_TRUE(p->boardReload);
+  LoadLevel();
+  EXPECT_EQ(p->hitsLeft, 15);
+}
+
+TEST_F(GantrellSceneTest, EachPlayerKeepsItsOwnHalfClearedBoard) {
+  UsePack({Level({"", ".IIIIIIIIIIIIIII.."})});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  CGantrellPlayer* one = Player(0);
+  CGantrellPlayer* two = Player(1);
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  HitBrick(24, 1, 0, 0, 0);
+  HitBrick(24, 1, 0, 0, 0);
+  const int left = one->hitsLeft;
+  // Player 2's turn on the same level: a board of its own.
+  two->SetPropertyValue(two->PLAYERPROP_LEVEL, 1);
+  two->OnActivate(TRUE);
+  LoadLevel();
+  DrawBoard();
+  EXPECT_EQ(two->hitsLeft, 45);
+  HitBrick(24, 1, 5, 0, 0);
+  one->OnActivate(TRUE);
+  LoadLevel();
+  DrawBoard();
+  EXPECT_EQ(one->hitsLeft, left);
+  EXPECT_EQ(one->hits[1][0], 1);
+  EXPECT_EQ(one->hits[1][5], 3);
+  EXPECT_EQ(gGantrell.player, one);
+  EXPECT_EQ(Surface(BoardCell(1, 0)), Surface(gGantrell.brickImages[8][0]));
+  EXPECT_EQ(Surface(BoardCell(1, 5)), Surface(gGantrell.brickImages[8][2]));
+}
+
+// ---- cells ----
+
+TEST_F(GantrellSceneTest, EachKindOfCellAnswersAHitByItsRules) {
+  // Visible column k is level column k + 1 at 240 pixels.
+  UsePack({Level({".A.L.3.*.B.C.D....", ".AAAAAAAAAAAAAAA.."}, {".2.......9........"})});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  CGantrellPlayer* p = Current();
+  ASSERT_NE(p, nullptr);
+  TakeSounds();
+  const int score = Score();
+
+  struct Hit {
+    const char* what;
+    int col;
+    BOOL through;
+    BOOL bounces;
+    std::vector<UINT> sounds;
+    int points;
+    int hitsAfter;
+  };
+  const Hit hits[] = {
+      {"a one-hit brick breaks", 0, FALSE, TRUE, {kSoundBreak}, 20, 0},
+      {"an empty cell passes", 1, FALSE, FALSE, {}, 0, 0},
+      {"a broken brick passes", 0, FALSE, FALSE, {}, 0, 0},
+      {"code 27 cracks", 2, FALSE, TRUE, {kSoundCrack}, 20, 2},
+      {"code 27 cracks again", 2, FALSE, TRUE, {kSoundCrack}, 20, 1},
+      {"code 27 breaks at the third", 2, FALSE, TRUE, {kSoundBreak}, 20, 0},
+      {"a fixed block bounces silently", 4, FALSE, TRUE, {}, 0, 0},
+      {"the bell rings", 6, FALSE, TRUE, {kSoundBell}, 0, 0},
+      {"through mode hits without a bounce", 8, TRUE, FALSE, {kSoundBreak}, 20, 0},
+  };
+  int expected = score;
+  for (const Hit& h : hits) {
+    SCOPED_TRACE(h.what);
+    const int bounces = gGantrell.bounces;
+    EXPECT_EQ(TestBrick(0, h.col, 0, 0, h.through), h.bounces);
+    EXPECT_EQ(gGantrell.bounces - bounces, h.bounces ? 1 : 0);
+    EXPECT_EQ(TakeSounds(), h.sounds);
+    expected += h.points;
+    EXPECT_EQ(Score(), expected);
+    EXPECT_EQ(p->hits[0][h.col], h.hitsAfter);
+  }
+  // Code 27's images followed its hits; the broken cells show nothing.
+  EXPECT_EQ(Surface(BoardCell(0, 2)), Surface(nullptr));
+  EXPECT_EQ(Surface(BoardCell(0, 0)), Surface(nullptr));
+  // Item 2 dropped a capsule of type 2; the brick under item 9 drops
+  // nothing, but the pool moves on.
+  EXPECT_EQ(gGantrell.powerUpDrops[2], 1);
+  EXPECT_EQ(gGantrell.droppedItems, 2);
+  for (int type = 0; type < 9; type++)
+    if (type != 2) {
+      EXPECT_EQ(gGantrell.powerUpDrops[type], 0) << type;
+    }
+  // A shot passes fixed blocks and hits bricks.
+  EXPECT_FALSE(ShotHitsBrick(0, 4, 0, 0));
+  EXPECT_FALSE(ShotHitsBrick(0, 6, 0, 0));
+  EXPECT_TRUE(ShotHitsBrick(0, 10, 0, 0));
+  EXPECT_EQ(p->hits[0][10], 0);
+  EXPECT_FALSE(ShotHitsBrick(0, 10, 0, 0));
+}
+
+TEST_F(GantrellSceneTest, TheLastHitEndsTheLevelHalfASecondLater) {
+  UsePack({Level({"", "........E........."})});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  EXPECT_EQ(Current()->hitsLeft, 2);
+  HitBrick(20, 1, 7, 0, 0);
+  Run(1000);
+  EXPECT_TRUE(Scene()->ends.empty());
+  HitBrick(20, 1, 7, 0, 0);
+  EXPECT_EQ(Current()->hitsLeft, 0);
+  Run(400);
+  EXPECT_TRUE(Scene()->ends.empty());
+  Run(200);
+  ASSERT_EQ(Scene()->ends.size(), 1u);
+  EXPECT_TRUE(Scene()->ends[0]);
+}
+
+// ---- the game's files ----
+
+TEST_F(GantrellSceneTest, EveryPictureAndSoundTheFieldNamesLoadsWithItsType) {
+  UsePack({Level(kOneRow)});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  struct Id {
+    UINT id;
+    UINT type;
+  };
+  std::vector<Id> ids = {{kBackdropImage, RESTYPE_DIB}, {kCellImage, RESTYPE_DIB},    {kFixedImages, RESTYPE_GROUPEX},
+                         {kIntroSet, RESTYPE_GROUPEX},  {0x008B000F, RESTYPE_GROUPEX}, {0x00880005, RESTYPE_DIBLIST},
+                         {0x008B0011, RESTYPE_GROUPEX}, {0x008B0014, RESTYPE_GROUPEX}, {0x00820010, RESTYPE_DIB},
+                         {kPreload, RESTYPE_GROUP},     {kSoundGroup, RESTYPE_GROUP}};
+  for (UINT g : kBrickGroups) ids.push_back({g, RESTYPE_GROUPEX});
+  for (UINT i = 0; i < 3; i++) ids.push_back({kCrackFirst + i, RESTYPE_DIB});
+  for (UINT i = 0; i < 3; i++) ids.push_back({kBreakFirst + i, RESTYPE_DIB});
+  for (UINT i = 0x82; i <= 0x96; i++) ids.push_back({0x00820000 + i, RESTYPE_DIB});
+  for (UINT i = 1; i <= 15; i++) ids.push_back({0x01850000 + i, RESTYPE_SOUND});
+  for (const Id& i : ids) {
+    EXPECT_EQ(Scene()->GetTargetType(i.id), i.type) << std::hex << i.id;
+    EXPECT_NE(Scene()->LoadResourcePtr(i.id), nullptr) << std::hex << i.id;
+  }
+  // Member h - 1 of a brick's set is the brick with h hits left: one image
+  // for codes 16-19, two for 20-23, three for 24-27.
+  for (int code = 0; code < kBrickCodes; code++)
+    EXPECT_EQ(int(Scene()->GetNumGroupResources(kBrickGroups[code])), gl::HitsOf(uint8_t(16 + code)));
+  EXPECT_EQ(Scene()->GetNumGroupResources(kFixedImages), 16u);
+  EXPECT_EQ(Scene()->GetNumGroupResources(0x008B000F), 6u);
+}
+
+}  // namespace
+}  // namespace gantrell_test
