@@ -4,6 +4,7 @@
 #include <gamekit/game_scene.h>
 #include <gamekit/game_sound.h>
 #include <gamekit/make_element.h>
+#include <gamekit/script_records.h>
 #include <gamekit/tile_grid.h>
 #include <quarrin/dib_obj.h>
 #include <telbor/element.h>
@@ -23,7 +24,7 @@ namespace {
 
 namespace gl = gantrell_level;
 
-CScene* Scene() { return reinterpret_cast<CScene*>(gGantrell.scene); }
+CScene* Scene() { return gGantrell.scene; }
 
 CDibData* LoadDib(UINT id) {
   CScene* scene = Scene();
@@ -32,6 +33,27 @@ CDibData* LoadDib(UINT id) {
 }
 
 CGantrellPlayer* Player() { return gGantrell.player; }
+
+namespace sr = script_records;
+
+// What a break sprite plays: the brick bursting at the cell's centre, or the
+// crack at the point of the hit; then it hides.
+CScriptRecords<2> gBurst{sr::Frames(kBreakFirst, kBreakFirst + 2, 83), sr::Visible(0)};
+CScriptRecords<2> gCrack{sr::Frames(kCrackFirst, kCrackFirst + 2, 41), sr::Visible(0)};
+
+// The next break sprite of the pool, in turn.
+CESprite* NextBreakSprite() {
+  CESprite* sprite = gGantrell.breakSprites[gGantrell.nextBreak];
+  gGantrell.nextBreak = (gGantrell.nextBreak + 1) % kBreakSprites;
+  return sprite;
+}
+
+void PlayAt(CESprite* sprite, int x, int y, CScriptRecords<2>& script) {
+  if (!sprite) return;
+  sprite->CDrawObj::SetPosition(x, y, 0);
+  sprite->Show(TRUE);
+  sprite->CAnimObj::Start(script.Script(), script.Count());
+}
 
 // The left wall shows a join where level column 0 holds one of these codes,
 // the right wall where column 17 does.
@@ -48,11 +70,12 @@ const CDibData* CellImage(int b, int hits) {
 
 BOOL CreateWorld(CScene* scene) {
   std::memset(&gGantrell, 0, sizeof(gGantrell));
-  gGantrell.scene = static_cast<CGantrellScene*>(scene);
+  gGantrell.scene = scene;
   gGantrell.firstTurn = TRUE;
   gGantrell.firstSetUp = TRUE;
   gGantrell.boardTile = kNoResource;
   gGantrell.wallTiles[0] = gGantrell.wallTiles[1] = kNoResource;
+  gGantrell.backdropTile = kNoResource;
   CElement* root = scene ? scene->GetRoot() : nullptr;
   if (!root) return FALSE;
   gGantrell.world = MakeElement(new CElement(root, 0, 0));
@@ -199,10 +222,12 @@ void HitBrick(int b, int row, int col, int x, int y) {
   if (!player || !player->record || row < 0 || row >= gl::kRows || col < 0 || col >= gGantrell.field.n) return;
   int& hits = player->hits[row][col];
   if (hits <= 0) return;
-  (void)x;
-  (void)y;
+  const GANTRELLFIELD& f = gGantrell.field;
+  CESprite* sprite = NextBreakSprite();
   hits--;
   if (hits == 0) {
+    const int cx = f.left + col * f.cw + f.cw / 2, cy = f.top + row * f.ch + f.ch / 2;
+    PlayAt(sprite, cx, cy, gBurst);
     const uint8_t item = player->record[gl::kItemOffset + row * gl::kCols + gGantrell.field.o + col];
     if (item != gl::kNoItem) {
       gGantrell.droppedItems++;
@@ -211,6 +236,7 @@ void HitBrick(int b, int row, int col, int x, int y) {
     PlayGameSound(kSoundBreak);
   } else {
     PlayGameSound(kSoundCrack);
+    PlayAt(sprite, x, y, gCrack);
   }
   player->AddPropertyValue(player->PLAYERPROP_SCORE, kBrickPoints);
   if (CDibTile* board = Scene() ? static_cast<CDibTile*>(Scene()->FindResourceW(gGantrell.boardTile)) : nullptr)
@@ -259,4 +285,25 @@ void FreeBoardResources() {
   }
 }
 
-BOOL CreateBackdrop(CScene*) { return TRUE; }
+BOOL CreateBackdrop(CScene* scene) {
+  CElement* root = scene ? scene->GetRoot() : nullptr;
+  CDibData* image = LoadDib(kBackdropImage);
+  if (!root || !image || !image->Expand()) return FALSE;
+  SIZE size = {0, 0};
+  scene->GetDibSize(kBackdropImage, size);
+  POINT window = {0, 0};
+  if (pTitle) pTitle->GetSize(window);
+  const int w = int(size.cx), h = int(size.cy);
+  if (w <= 0 || h <= 0) return FALSE;
+  const int cols = (int(window.x) + w - 1) / w, rows = (int(window.y) + h - 1) / h;
+  std::unique_ptr<CDibTile> tile = NewTileGrid(cols, rows, w, h, 0, 0);
+  if (!tile) return FALSE;
+  for (int i = 0; i < cols * rows; i++)
+    if (!tile->SetDib(image, UINT(i))) return FALSE;
+  const UINT id = scene->AddResource(tile.get());
+  if (id == kNoResource) return FALSE;
+  tile.release();
+  gGantrell.backdropTile = id;
+  gGantrell.backdrop = MakeElement(new CEDrawSprite(root, kNoResource, 0, 0, kBackdropLevel, 0, 0, id));
+  return gGantrell.backdrop != nullptr;
+}

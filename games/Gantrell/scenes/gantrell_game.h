@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <climits>
+
 #include "level_format.h"
 
 class CDibData;
@@ -16,7 +18,7 @@ class CEDrawSprite;
 class CESprite;
 class CETimer;
 class CGantrellPlayer;
-class CGantrellScene;
+class CScene;
 class CInputControl;
 
 // ---- commands and messages ----
@@ -54,6 +56,7 @@ constexpr UINT kExpandedImages[5] = {0x00820004, 0x00820012, 0x00820013, 0x00820
 constexpr UINT kLevelGroup = 0x04860002;        // key 4: the level records
 
 constexpr int kBreakSprites = 10;
+constexpr int kBackdropLevel = INT_MIN;  // 0x80000000: below everything
 constexpr int kFixedCount = 16;
 constexpr int kBrickCodes = 12;
 constexpr int kBrickPoints = 20;
@@ -72,7 +75,7 @@ struct GANTRELLFIELD {
 // The game block, cleared by CreateWorld. The elements belong to the scene's
 // tree; the tiles to the scene's resources.
 struct GANTRELLBLOCK {
-  CGantrellScene* scene;
+  CScene* scene;  // the game's scene (or a scene that hosts the field)
   CElement* world;
   CETimer* clearedTimer;
   CESprite* introSprite;
@@ -85,6 +88,8 @@ struct GANTRELLBLOCK {
   UINT boardTile, wallTiles[2];  // resource ids of the tiles (kNoId: none)
   CEDrawSprite* board;
   CEDrawSprite* walls[2];
+  UINT backdropTile;       // the backdrop's tile (kNoId: none yet)
+  CEDrawSprite* backdrop;  // below everything
   CDibData* fixedImages[kFixedCount];
   CDibData* brickImages[kBrickCodes][3];
   CESprite* breakSprites[kBreakSprites];
