@@ -263,6 +263,9 @@ TEST_F(GantrellSceneTest, TheLastHitEndsTheLevelHalfASecondLater) {
   UsePack({Level({"", "........E........."})});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
+  // Play has started: the intro picture is gone, the backdrop is there.
+  EXPECT_EQ(gGantrell.introSprite, nullptr);
+  EXPECT_NE(gGantrell.backdrop, nullptr);
   EXPECT_EQ(Current()->hitsLeft, 2);
   HitBrick(20, 1, 7, 0, 0);
   Run(1000);

@@ -1,12 +1,16 @@
 #include "gantrell_scene.h"
 
 #include <gamekit/builders.h>
+#include <gamekit/director.h>
+#include <gamekit/make_element.h>
+#include <gamekit/script_records.h>
 #include <gamekit/game_title.h>
 #include <gamekit/level_code.h>
 #include <gamekit/player.h>
 #include <telbor/cursor.h>
 #include <telbor/handlers.h>
 #include <telbor/input_control.h>
+#include <telbor/sprite.h>
 #include <quarrin/res_file.h>
 #include <telbor/timer.h>
 
@@ -17,6 +21,12 @@
 namespace {
 
 const int kHighScores = 5;
+
+constexpr int kGantrellIntroTrack = 8192;
+constexpr int kGantrellIntroLevel = 10001;
+
+// The intro picture, still, until the first turn's intro plays.
+CScriptRecords<1> gIntroStill{script_records::MergeIds(583, {~0u, 0x0082008D, ~0u})};
 
 }  // namespace
 
@@ -60,8 +70,12 @@ BOOL CGantrellScene::OnSetupResKeys() {
 }
 
 BOOL CGantrellScene::OnCreateScene() {
-  if (!CreateWorld(this)) return FALSE;
-  return CStandardScene::OnCreateScene();
+  if (!CreateWorld(this) || !CStandardScene::OnCreateScene()) return FALSE;
+  gGantrell.introSprite = MakeElement(new CESprite(GetRoot(), kIntroSet, 0, 0, kGantrellIntroLevel, 0, 0));
+  if (CDirector* director = GetDirector(); director && gGantrell.introSprite)
+    director->SetTrack(kGantrellIntroTrack, kIntroSet, gIntroStill.Script(), gIntroStill.Count(), 0, 0, kGantrellIntroLevel,
+                       gGantrell.introSprite, FALSE, TRUE);
+  return TRUE;
 }
 
 BOOL CGantrellScene::OnLoadResources() {
@@ -102,6 +116,14 @@ void CGantrellScene::OnSetUpTurn() {
   DrawBoard();
   if (gGantrell.inputControl)
     gGantrell.inputControl->EnableInputAction(INPUTMETHOD_KEYBOARD, INPUTACTION_BUTTONS);
+}
+
+void CGantrellScene::OnPlayStarted() {
+  if (gGantrell.introSprite) {
+    if (CDirector* director = GetDirector()) director->ClearTracks();
+    if (IsElement(gGantrell.introSprite)) delete gGantrell.introSprite;
+    gGantrell.introSprite = nullptr;
+  }
 }
 
 void CGantrellScene::OnPlayStopped() {

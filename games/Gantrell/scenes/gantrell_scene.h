@@ -23,7 +23,8 @@ class CGantrellScene : public CStandardScene {
   // Keys 0, 1, 4 (the title's level-pack choice, default "Gantrell.Lvl"),
   // 10 and 11; FALSE at the first failure.
   BOOL OnSetupResKeys() override;
-  // The world and the field, then the base.
+  // The world and the field, then the base; then the intro picture on the
+  // director's track 8192.
   BOOL OnCreateScene() override;
   // The field's images, the base, then the five images expanded.
   BOOL OnLoadResources() override;
@@ -35,6 +36,8 @@ class CGantrellScene : public CStandardScene {
   // The backdrop the first time; the current player's level loaded and
   // drawn; the keys give buttons only.
   void OnSetUpTurn() override;
+  // The intro picture goes (the director's tracks with it).
+  void OnPlayStarted() override;
   void OnPlayStopped() override;
   // The cleared timer stops, the level code, every player's board reloads.
   void OnNewGame() override;
