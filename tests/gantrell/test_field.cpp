@@ -8,6 +8,7 @@
 #include <telbor/title.h>
 
 #include "gantrell_board.h"
+#include "gantrell_pieces.h"
 #include "scene_fixture.h"
 
 namespace gantrell_test {
@@ -251,6 +252,18 @@ TEST_F(GantrellSceneTest, EachKindOfCellAnswersAHitByItsRules) {
     if (type != 2) {
       EXPECT_EQ(gGantrell.powerUpDrops[type], 0) << type;
     }
+  // A ball that bounces is told which cell it bounced off; the pool of
+  // capsules moved on by the two drops.
+  CBall* ball = gGantrell.balls[0];
+  ASSERT_NE(ball, nullptr);
+  EXPECT_TRUE(TestBrick(0, 4, 0, 0, FALSE, ball));
+  EXPECT_EQ(ball->bounces, 1);
+  EXPECT_EQ(ball->lastRow, 0);
+  EXPECT_EQ(ball->lastCol, 4);
+  EXPECT_FALSE(TestBrick(0, 1, 0, 0, FALSE, ball));
+  EXPECT_EQ(ball->bounces, 1);
+  EXPECT_EQ(gGantrell.nextPowerUp, 2);
+  EXPECT_EQ(gGantrell.powerUps[0]->type, 2);
   // A shot passes fixed blocks and hits bricks.
   EXPECT_FALSE(ShotHitsBrick(0, 4, 0, 0));
   EXPECT_FALSE(ShotHitsBrick(0, 6, 0, 0));
@@ -270,8 +283,12 @@ TEST_F(GantrellSceneTest, TheLastHitEndsTheLevelHalfASecondLater) {
   HitBrick(20, 1, 7, 0, 0);
   Run(1000);
   EXPECT_TRUE(Scene()->ends.empty());
+  gGantrell.powerUps[0]->Drop(3, 0, 0);
   HitBrick(20, 1, 7, 0, 0);
   EXPECT_EQ(Current()->hitsLeft, 0);
+  // The last hit stops every ball and hides the capsules at once.
+  EXPECT_EQ(gGantrell.powerUps[0]->type, -1);
+  for (CBall* b : gGantrell.balls) EXPECT_FALSE(b->inPlay);
   Run(400);
   EXPECT_TRUE(Scene()->ends.empty());
   Run(200);

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "gantrell_game.h"
+#include "gantrell_pieces.h"
 #include "gantrell_player.h"
 #include "gantrell_scene.h"
 
@@ -81,7 +82,7 @@ BOOL CreateWorld(CScene* scene) {
   gGantrell.world = MakeElement(new CElement(root, 0, 0));
   if (!gGantrell.world) return FALSE;
   gGantrell.clearedTimer = MakeElement(new CETimer(gGantrell.world, CMD_LEVEL_CLEARED, 0, 0, ~0u));
-  return gGantrell.clearedTimer && BuildBoard();
+  return gGantrell.clearedTimer && BuildBoard() && CreatePaddleAndShots() && CreateBalls();
 }
 
 BOOL BuildBoard() {
@@ -149,7 +150,7 @@ BOOL LoadBoardImages() {
     if (!sprite) return FALSE;
     sprite->Show(FALSE);
   }
-  return TRUE;
+  return CreatePowerUps();
 }
 
 void ExpandImages(const UINT* ids, int count) {
@@ -229,10 +230,7 @@ void HitBrick(int b, int row, int col, int x, int y) {
     const int cx = f.left + col * f.cw + f.cw / 2, cy = f.top + row * f.ch + f.ch / 2;
     PlayAt(sprite, cx, cy, gBurst);
     const uint8_t item = player->record[gl::kItemOffset + row * gl::kCols + gGantrell.field.o + col];
-    if (item != gl::kNoItem) {
-      gGantrell.droppedItems++;
-      if (item < 9) gGantrell.powerUpDrops[item]++;
-    }
+    if (item != gl::kNoItem) DropPowerUp(item, cx, cy);
     PlayGameSound(kSoundBreak);
   } else {
     PlayGameSound(kSoundCrack);
@@ -247,7 +245,7 @@ void HitBrick(int b, int row, int col, int x, int y) {
   }
 }
 
-BOOL TestBrick(int row, int col, int x, int y, BOOL through) {
+BOOL TestBrick(int row, int col, int x, int y, BOOL through, CBall* ball) {
   CGantrellPlayer* player = Player();
   if (!player || !player->record || row < 0 || row >= gl::kRows || col < 0 || col >= gGantrell.field.n) return FALSE;
   const int b = player->record[row * gl::kCols + gGantrell.field.o + col];
@@ -258,6 +256,7 @@ BOOL TestBrick(int row, int col, int x, int y, BOOL through) {
     if (through) return FALSE;
   }
   gGantrell.bounces++;
+  if (ball) ball->BounceOffBrick(row, col);
   return TRUE;
 }
 
@@ -270,9 +269,16 @@ BOOL ShotHitsBrick(int row, int col, int x, int y) {
   return TRUE;
 }
 
-void HidePowerUps() {}
+void HidePowerUps() {
+  for (CPowerUp* p : gGantrell.powerUps)
+    if (p) p->Hide();
+}
 
-void StopPlayObjects() { HidePowerUps(); }
+void StopPlayObjects() {
+  StopBalls();
+  if (gGantrell.paddle) gGantrell.paddle->Reset();
+  HidePowerUps();
+}
 
 void FreeBoardResources() {
   CScene* scene = Scene();

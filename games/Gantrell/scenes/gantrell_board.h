@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+class CBall;
 class CScene;
 
 // Clears the block; the world element, the level-cleared timer, then the
@@ -26,9 +27,9 @@ void DrawBoard();
 // One hit on the brick of code b in brick row row, visible column col, at
 // (x, y).
 void HitBrick(int b, int row, int col, int x, int y);
-// A ball entered the cell: TRUE when it bounces (through: a brick is hit
-// without a bounce).
-BOOL TestBrick(int row, int col, int x, int y, BOOL through);
+// A ball (at x, y) entered the cell: TRUE when it bounces off it (the ball,
+// when given, is told); through: a brick is hit without a bounce.
+BOOL TestBrick(int row, int col, int x, int y, BOOL through, CBall* ball = nullptr);
 // A shot entered the cell: TRUE when it hit a brick (fixed blocks let it
 // pass).
 BOOL ShotHitsBrick(int row, int col, int x, int y);

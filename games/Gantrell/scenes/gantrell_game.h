@@ -12,7 +12,11 @@
 
 #include "level_format.h"
 
+class CBall;
 class CDibData;
+class CLaserShot;
+class CPaddle;
+class CPowerUp;
 class CElement;
 class CEDrawSprite;
 class CESprite;
@@ -94,9 +98,14 @@ struct GANTRELLBLOCK {
   CDibData* brickImages[kBrickCodes][3];
   CESprite* breakSprites[kBreakSprites];
   int nextBreak;
-  int powerUpDrops[9];  // capsules asked for, by type (until the capsules come)
+  CBall* balls[3];
+  CPaddle* paddle;
+  CLaserShot* shots[10];
+  CPowerUp* powerUps[10];
+  int nextPowerUp;
+  int powerUpDrops[9];  // capsules dropped, by type
   int droppedItems;     // every drop asked for, whatever its type
-  int bounces;          // bounces off bricks asked for (until the balls come)
+  int bounces;          // bounces off bricks
 };
 
 extern GANTRELLBLOCK gGantrell;
