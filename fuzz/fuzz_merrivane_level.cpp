@@ -24,8 +24,6 @@
 #include <gamekit/path_finder.h>
 #include <gamekit/player.h>
 #include <quarrin/quarrin.h>
-#include <quarrin/res_file.h>
-#include <quarrin/res_mgr.h>
 #include <telbor/element.h>
 #include <telbor/res_key.h>
 #include <telbor/scene.h>
@@ -54,30 +52,7 @@ namespace ml = merrivane_level;
 
 // Map i and spot list i of the game's file, each pair as a seed.
 int WriteSeeds(const char* dir) {
-  WCHAR path[MAX_PATH];
-  const std::string file = std::string(VT_BIN_DIR) + "/Merrivane.LVL";
-  QuarrinInitLibrary();
-  CResMgr levels(NULL);
-  CResfile sizes;
-  if (!VtHandheldPath(file.c_str(), path, MAX_PATH) || !levels.Open(path) || !sizes.OpenFile(path, 0)) {
-    std::fprintf(stderr, "fuzz_merrivane_level: %s cannot be read\n", file.c_str());
-    return 1;
-  }
-  UINT map = 0, list = 0, n = 0;
-  for (; levels.GetIndexedResId(&map, kLevelGroup, n) && levels.GetIndexedResId(&list, kSpotGroup, n); ++n) {
-    const uint8_t* m = static_cast<const uint8_t*>(levels.Load(map, NULL));
-    const uint8_t* s = static_cast<const uint8_t*>(levels.Load(list, NULL));
-    if (!m || !s) return 1;
-    const size_t mapSize = sizes.GetRecSize(map), listSize = sizes.GetRecSize(list);
-    std::vector<uint8_t> seed = {uint8_t(mapSize & 0xFF), uint8_t(mapSize >> 8)};
-    seed.insert(seed.end(), m, m + mapSize);
-    seed.insert(seed.end(), s, s + listSize);
-    level_fuzz::WriteSeed(dir, n + 1, seed.data(), seed.size());
-    levels.Free(map, NULL);
-    levels.Free(list, NULL);
-  }
-  std::printf("%u level seeds in %s\n", n, dir);
-  return n ? 0 : 1;
+  return level_fuzz::WritePairSeeds(dir, "fuzz_merrivane_level", "Merrivane.LVL", kLevelGroup, kSpotGroup);
 }
 
 constexpr BYTE kKeyRecords = 5;

@@ -27,8 +27,6 @@
 #include <gamekit/game_title.h>
 #include <gamekit/player.h>
 #include <quarrin/quarrin.h>
-#include <quarrin/res_file.h>
-#include <quarrin/res_mgr.h>
 #include <telbor/element.h>
 #include <telbor/res_key.h>
 #include <telbor/scene.h>
@@ -59,30 +57,7 @@ namespace ol = olsmere_level;
 
 // Map i and mask i of the game's file, each pair as a seed.
 int WriteSeeds(const char* dir) {
-  WCHAR path[MAX_PATH];
-  const std::string file = std::string(VT_BIN_DIR) + "/Olsmere.lvl";
-  QuarrinInitLibrary();
-  CResMgr levels(NULL);
-  CResfile sizes;
-  if (!VtHandheldPath(file.c_str(), path, MAX_PATH) || !levels.Open(path) || !sizes.OpenFile(path, 0)) {
-    std::fprintf(stderr, "fuzz_olsmere_level: %s cannot be read\n", file.c_str());
-    return 1;
-  }
-  UINT map = 0, mask = 0, n = 0;
-  for (; levels.GetIndexedResId(&map, kLevelGroup, n) && levels.GetIndexedResId(&mask, kMaskGroup, n); ++n) {
-    const uint8_t* m = static_cast<const uint8_t*>(levels.Load(map, NULL));
-    const uint8_t* k = static_cast<const uint8_t*>(levels.Load(mask, NULL));
-    if (!m || !k) return 1;
-    const size_t mapSize = sizes.GetRecSize(map), maskSize = sizes.GetRecSize(mask);
-    std::vector<uint8_t> seed = {uint8_t(mapSize & 0xFF), uint8_t(mapSize >> 8)};
-    seed.insert(seed.end(), m, m + mapSize);
-    seed.insert(seed.end(), k, k + maskSize);
-    level_fuzz::WriteSeed(dir, n + 1, seed.data(), seed.size());
-    levels.Free(map, NULL);
-    levels.Free(mask, NULL);
-  }
-  std::printf("%u level seeds in %s\n", n, dir);
-  return n ? 0 : 1;
+  return level_fuzz::WritePairSeeds(dir, "fuzz_olsmere_level", "Olsmere.lvl", kLevelGroup, kMaskGroup);
 }
 
 constexpr BYTE kKeyRecords = 5;

@@ -10,6 +10,8 @@
 #include <gamekit/game_scene.h>
 #include <gamekit/game_title.h>
 #include <quarrin/quarrin.h>
+#include <quarrin/res_file.h>
+#include <quarrin/res_mgr.h>
 #include <telbor/element.h>
 #include <telbor/scene.h>
 #include <telbor/title.h>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace level_fuzz {
 
@@ -125,6 +128,38 @@ inline void WriteSeed(const char* dir, UINT n, const void* rec, size_t size) {
     std::fwrite(rec, 1, size, f);
     std::fclose(f);
   }
+}
+
+// The levels of a game whose level is two records, member i of group first
+// and member i of group second of the file beside the programs, written to
+// dir as seeds: the two bytes of the first record's size (little-endian),
+// the first record, the second. The answer is the target's exit status: 1
+// when the file cannot be read or holds no level.
+inline int WritePairSeeds(const char* dir, const char* target, const char* file, UINT first, UINT second) {
+  WCHAR path[MAX_PATH];
+  const std::string name = std::string(VT_BIN_DIR) + "/" + file;
+  QuarrinInitLibrary();
+  CResMgr levels(NULL);
+  CResfile sizes;
+  if (!VtHandheldPath(name.c_str(), path, MAX_PATH) || !levels.Open(path) || !sizes.OpenFile(path, 0)) {
+    std::fprintf(stderr, "%s: %s cannot be read\n", target, name.c_str());
+    return 1;
+  }
+  UINT a = 0, b = 0, n = 0;
+  for (; levels.GetIndexedResId(&a, first, n) && levels.GetIndexedResId(&b, second, n); ++n) {
+    const uint8_t* ra = static_cast<const uint8_t*>(levels.Load(a, NULL));
+    const uint8_t* rb = static_cast<const uint8_t*>(levels.Load(b, NULL));
+    if (!ra || !rb) return 1;
+    const size_t sizeA = sizes.GetRecSize(a), sizeB = sizes.GetRecSize(b);
+    std::vector<uint8_t> seed = {uint8_t(sizeA & 0xFF), uint8_t(sizeA >> 8)};
+    seed.insert(seed.end(), ra, ra + sizeA);
+    seed.insert(seed.end(), rb, rb + sizeB);
+    WriteSeed(dir, n + 1, seed.data(), seed.size());
+    levels.Free(a, NULL);
+    levels.Free(b, NULL);
+  }
+  std::printf("%u level seeds in %s\n", n, dir);
+  return n ? 0 : 1;
 }
 
 }  // namespace level_fuzz

@@ -16,7 +16,7 @@ int Listener::Count(int msg) const {
 }
 
 void FigureTest::Play(const std::vector<std::string>& rows, uint32_t limit) {
-  merrivane_scene_test::LevelSpec level;
+  merrivane_scene_test::WrittenLevel level;
   level.limit = limit;
   level.rows = rows;
   UseLevels({level});

@@ -99,9 +99,9 @@ void MerrivaneSceneTest::UsePack(const std::vector<Bytes>& maps, const std::vect
   store->Release();
 }
 
-void MerrivaneSceneTest::UseLevels(const std::vector<LevelSpec>& levels) {
+void MerrivaneSceneTest::UseLevels(const std::vector<WrittenLevel>& levels) {
   std::vector<Bytes> maps, spots;
-  for (const LevelSpec& l : levels) {
+  for (const WrittenLevel& l : levels) {
     maps.push_back(Map(l.limit, l.rows));
     spots.push_back(ml::WriteSpots(FloorSpots()));
   }

@@ -57,7 +57,7 @@ std::vector<std::string> Floor(int runnerCol = 2);
 // Three spots on row 13 (columns 5, 8 and 12), without runs.
 std::vector<Spot> FloorSpots();
 
-struct LevelSpec {
+struct WrittenLevel {
   uint32_t limit = 90;
   std::vector<std::string> rows = Floor();
 };
@@ -72,7 +72,7 @@ class MerrivaneSceneTest : public ::testing::Test {
   // (0x04860003) into the sandbox as Test.LVL and names it in the registry.
   void UsePack(const std::vector<Bytes>& maps, const std::vector<Bytes>& spotLists);
   // Each level with the floor's spots.
-  void UseLevels(const std::vector<LevelSpec>& levels);
+  void UseLevels(const std::vector<WrittenLevel>& levels);
   // "FKeys" of the title's system store; absent when value is negative.
   void SetFKeys(int value);
 

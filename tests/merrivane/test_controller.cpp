@@ -57,7 +57,7 @@ class MerrivaneHudTest : public MerrivaneSceneTest {
  protected:
   void SetUp() override {
     MerrivaneSceneTest::SetUp();
-    UseLevels({LevelSpec{90, Floor(9)}});
+    UseLevels({WrittenLevel{90, Floor(9)}});
     ASSERT_TRUE(Open());
     ASSERT_TRUE(RunToPlay());
   }

@@ -114,7 +114,7 @@ TEST(MerrivaneDefinition, DifficultyGivesTheSpeedMode) {
 // ---- the world ----
 
 TEST_F(MerrivaneSceneTest, TheSceneIsTobrithItsPlayersAreTheGamesAndItsStoreHoldsSettingsAndScores) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   // A best score stored under the scene's key is the table's.
   std::vector<BYTE> scores(5 * CHighScoreTable::kEntryBytes, 0);
   scores[0] = 'A';
@@ -139,7 +139,7 @@ TEST_F(MerrivaneSceneTest, TheSceneIsTobrithItsPlayersAreTheGamesAndItsStoreHold
 }
 
 TEST_F(MerrivaneSceneTest, TheWorldIsMadeInItsOrderAndItsCloseDeletesIt) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   ASSERT_TRUE(Open());
   EXPECT_EQ(gWorld.created, 1);
   EXPECT_EQ(gWorld.scene, Scene());
@@ -180,7 +180,7 @@ TEST_F(MerrivaneSceneTest, TheWorldIsMadeInItsOrderAndItsCloseDeletesIt) {
 }
 
 TEST_F(MerrivaneSceneTest, AWorldThatStopsHalfWayIsDeletedAndAnswersFalse) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   ASSERT_TRUE(Open());
   DeleteWorld();
   ASSERT_EQ(PiecesInTree(), 0u);
@@ -211,7 +211,7 @@ TEST_F(MerrivaneSceneTest, AWorldThatStopsHalfWayIsDeletedAndAnswersFalse) {
 }
 
 TEST_F(MerrivaneSceneTest, ASceneWhoseWorldFailsDoesNotOpen) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   SetWorldMakeLimit(30);
   EXPECT_FALSE(Open());
   SetWorldMakeLimit(-1);
@@ -223,7 +223,7 @@ TEST_F(MerrivaneSceneTest, ASceneWhoseWorldFailsDoesNotOpen) {
 // ---- the resource keys ----
 
 TEST_F(MerrivaneSceneTest, TheKeysAreBoundInTheirOrderAndStopAtTheFirstFailure) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   ASSERT_TRUE(Open());
   CResKeyMap* keys = Scene()->GetResKeyMap();
   ASSERT_NE(keys, nullptr);
@@ -254,7 +254,7 @@ struct FKeysCase {
 class MerrivaneFKeysTable : public MerrivaneSceneTest, public ::testing::WithParamInterface<FKeysCase> {};
 
 TEST_P(MerrivaneFKeysTable, F3GivesALifeInPlayAndInTheIntroOnlyWithTheValueSet) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   SetFKeys(GetParam().value);
   ASSERT_TRUE(Open());
   // In the intro: no current player in the world table yet, the scene's own.
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Packs, MerrivanePackTable,
 // ---- two players ----
 
 TEST_F(MerrivaneSceneTest, TwoPlayersInTurnsFollowInTheWorldTableAndKeepTheirLevels) {
-  UseLevels({LevelSpec{90, Floor(2)}, LevelSpec{80, Floor(4)}});
+  UseLevels({WrittenLevel{90, Floor(2)}, WrittenLevel{80, Floor(4)}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   Scene()->SetPlayerCount(2);

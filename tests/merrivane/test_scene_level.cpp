@@ -42,7 +42,7 @@ TEST_P(MerrivaneSpeedTable, TheDifficultySetsTheStepTimesAndScalesTheLimit) {
   const SpeedCase& c = GetParam();
   std::vector<std::string> rows = Floor(2);
   rows[13][16] = 'E';
-  UseLevels({LevelSpec{90, rows}});
+  UseLevels({WrittenLevel{90, rows}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   Current()->SetDifficulty(c.difficulty);
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Difficulties, MerrivaneSpeedTable,
                          });
 
 TEST_F(MerrivaneSceneTest, ANinetySecondMapAtDifficultyZeroRunsItsClockDownThenTheRunnerDies) {
-  UseLevels({LevelSpec{90, Floor(2)}});
+  UseLevels({WrittenLevel{90, Floor(2)}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   Current()->SetDifficulty(0);
@@ -97,7 +97,7 @@ TEST_F(MerrivaneSceneTest, ANinetySecondMapAtDifficultyZeroRunsItsClockDownThenT
 }
 
 TEST_F(MerrivaneSceneTest, AMapWithoutATimeLimitNeverTimesOut) {
-  UseLevels({LevelSpec{0, Floor(2)}});
+  UseLevels({WrittenLevel{0, Floor(2)}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   EXPECT_EQ(Controller()->GetScaledLimit(), 0u);
@@ -117,8 +117,8 @@ TEST_F(MerrivaneSceneTest, AMapWithoutATimeLimitNeverTimesOut) {
 
 TEST_F(MerrivaneSceneTest, LevelsPastTheLastMapStartAgainFromTheFirstWithTheMapsBrickStyle) {
   // Ten maps told apart by their limit (10 + the map's index).
-  std::vector<LevelSpec> levels;
-  for (uint32_t k = 0; k < 10; k++) levels.push_back(LevelSpec{10 + k, Floor(2)});
+  std::vector<WrittenLevel> levels;
+  for (uint32_t k = 0; k < 10; k++) levels.push_back(WrittenLevel{10 + k, Floor(2)});
   UseLevels(levels);
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
@@ -136,8 +136,8 @@ TEST_F(MerrivaneSceneTest, LevelsPastTheLastMapStartAgainFromTheFirstWithTheMaps
 }
 
 TEST_F(MerrivaneSceneTest, ALevelCodeEnteredBeforeANewGameStartsItAtItsLevel) {
-  std::vector<LevelSpec> levels;
-  for (uint32_t k = 0; k < 10; k++) levels.push_back(LevelSpec{10 + k, Floor(2)});
+  std::vector<WrittenLevel> levels;
+  for (uint32_t k = 0; k < 10; k++) levels.push_back(WrittenLevel{10 + k, Floor(2)});
   UseLevels(levels);
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
@@ -154,7 +154,7 @@ TEST_F(MerrivaneSceneTest, ALevelCodeEnteredBeforeANewGameStartsItAtItsLevel) {
 // ---- the view ----
 
 TEST_F(MerrivaneSceneTest, TheStartViewIsAtTheOriginWhenTheRunnerIsInsideTheLimitsElseOnItClamped) {
-  UseLevels({LevelSpec{90, Floor(2)}, LevelSpec{90, Floor(9)}, LevelSpec{90, Floor(19)}, LevelSpec{90, Floor(12)}});
+  UseLevels({WrittenLevel{90, Floor(2)}, WrittenLevel{90, Floor(9)}, WrittenLevel{90, Floor(19)}, WrittenLevel{90, Floor(12)}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   // 20-pixel tiles on a 240-pixel screen: the x limits are -80 and 80;
@@ -170,7 +170,7 @@ TEST_F(MerrivaneSceneTest, TheStartViewIsAtTheOriginWhenTheRunnerIsInsideTheLimi
 }
 
 TEST_F(MerrivaneSceneTest, AfterALevelLeftAtItsRightLimitTheNextLevelsFiguresStandOnTheirCells) {
-  UseLevels({LevelSpec{90, Floor(19)}, LevelSpec{90, Floor(9)}});
+  UseLevels({WrittenLevel{90, Floor(19)}, WrittenLevel{90, Floor(9)}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   Restart(1);
@@ -196,7 +196,7 @@ TEST_F(MerrivaneSceneTest, AfterALevelLeftAtItsRightLimitTheNextLevelsFiguresSta
 // ---- giving up ----
 
 TEST_F(MerrivaneSceneTest, AGiveUpConfirmedInTheTurnIntroChangesNothingInPlayTheRunnerDies) {
-  UseLevels({LevelSpec{90, Floor(2)}});
+  UseLevels({WrittenLevel{90, Floor(2)}});
   ASSERT_TRUE(Open());
   // The turn intro: the level is loaded, the board does not run yet.
   ASSERT_TRUE(RunUntil([this] { return Controller()->IsLevelLoaded() && !Scene()->IsPlaying(); }, 30000, 1));
@@ -219,7 +219,7 @@ TEST_F(MerrivaneSceneTest, AGiveUpConfirmedInTheTurnIntroChangesNothingInPlayThe
 // ---- the time bonus ----
 
 TEST_F(MerrivaneSceneTest, AWonLevelKeepsItsTimeLeftAndTheTallyCountsItsBonusIn) {
-  UseLevels({LevelSpec{90, Floor(2)}, LevelSpec{90, Floor(2)}});
+  UseLevels({WrittenLevel{90, Floor(2)}, WrittenLevel{90, Floor(2)}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   const UINT limit = Controller()->GetScaledLimit();
@@ -242,7 +242,7 @@ TEST_F(MerrivaneSceneTest, AWonLevelKeepsItsTimeLeftAndTheTallyCountsItsBonusIn)
 // ---- the runner's input ----
 
 TEST_F(MerrivaneSceneTest, TheKeysSteerTheRunnerAndTheDeviceButtonsDig) {
-  UseLevels({LevelSpec{90, Floor(9)}});
+  UseLevels({WrittenLevel{90, Floor(9)}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   POINT start = {0, 0}, now = {0, 0};

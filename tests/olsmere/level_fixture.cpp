@@ -14,7 +14,7 @@ namespace olsmere_level_test {
 
 void LevelTest::SetUp() {
   OlsmereSceneTest::SetUp();
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   ASSERT_TRUE(Open());
   ASSERT_NE(Level(), nullptr);
 }
@@ -29,9 +29,9 @@ BOOL LevelTest::LoadRecords(const Bytes& map, const Bytes& mask, int tile, ol::O
 }
 
 BOOL LevelTest::LoadRows(const std::vector<std::string>& rows, int tile) {
-  LevelSpec spec;
-  spec.rows = rows;
-  return LoadRecords(olsmere_scene_test::MapOf(spec), olsmere_scene_test::MaskOf(spec), tile);
+  WrittenLevel written;
+  written.rows = rows;
+  return LoadRecords(olsmere_scene_test::MapOf(written), olsmere_scene_test::MaskOf(written), tile);
 }
 
 std::vector<std::string> LevelTest::Rows(const std::vector<std::string>& top) {

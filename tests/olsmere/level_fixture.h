@@ -20,7 +20,7 @@ class CDibData;
 namespace olsmere_level_test {
 
 using olsmere_scene_test::Bytes;
-using olsmere_scene_test::LevelSpec;
+using olsmere_scene_test::WrittenLevel;
 namespace ol = olsmere_level;
 
 constexpr BYTE kKeyTestLevels = 5;

@@ -19,7 +19,7 @@ std::vector<std::string> Quiet() {
 }
 
 void PieceTest::Play(const std::vector<std::string>& rows, int tile) {
-  LevelSpec level;
+  WrittenLevel level;
   level.time = ol::kMaxTime;
   level.interval = 2000000000;  // the first release after a billion ticks
   level.workers = ol::kMaxWorkers;

@@ -23,7 +23,7 @@
 
 namespace olsmere_piece_test {
 
-using olsmere_scene_test::LevelSpec;
+using olsmere_scene_test::WrittenLevel;
 using olsmere_scene_test::OlsmereSceneTest;
 
 // A floor of stone on the bottom row, the door in the top left corner and

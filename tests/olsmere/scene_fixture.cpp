@@ -52,11 +52,11 @@ Bytes CodesOf(const std::vector<std::string>& rows) {
   return codes;
 }
 
-Bytes MapOf(const LevelSpec& level) {
+Bytes MapOf(const WrittenLevel& level) {
   return ol::WriteMap(ol::MakeHeader(level.time, level.interval, level.workers, level.skills), CodesOf(level.rows));
 }
 
-Bytes MaskOf(const LevelSpec& level) { return ol::MaskFromCodes(CodesOf(level.rows)); }
+Bytes MaskOf(const WrittenLevel& level) { return ol::MaskFromCodes(CodesOf(level.rows)); }
 
 void OlsmereSceneTest::SetUp() {
   ASSERT_TRUE(sandbox.Open("vt-olsmere-scene"));
@@ -89,9 +89,9 @@ void OlsmereSceneTest::UsePack(const std::vector<Bytes>& maps, const std::vector
   store->Release();
 }
 
-void OlsmereSceneTest::UseLevels(const std::vector<LevelSpec>& levels) {
+void OlsmereSceneTest::UseLevels(const std::vector<WrittenLevel>& levels) {
   std::vector<Bytes> maps, masks;
-  for (const LevelSpec& l : levels) {
+  for (const WrittenLevel& l : levels) {
     maps.push_back(MapOf(l));
     masks.push_back(MaskOf(l));
   }

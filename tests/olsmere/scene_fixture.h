@@ -57,7 +57,7 @@ std::vector<std::string> Floor(int doorCol = 2, int exitCol = 17);
 // The tile codes of such rows (a character outside the legend is empty).
 Bytes CodesOf(const std::vector<std::string>& rows);
 
-struct LevelSpec {
+struct WrittenLevel {
   int time = 120;           // seconds
   int interval = 80;        // ticks between releases
   int workers = 8;
@@ -66,8 +66,8 @@ struct LevelSpec {
 };
 
 // The map record of a level, and its mask as the tiles' patterns draw it.
-Bytes MapOf(const LevelSpec& level);
-Bytes MaskOf(const LevelSpec& level);
+Bytes MapOf(const WrittenLevel& level);
+Bytes MaskOf(const WrittenLevel& level);
 
 class OlsmereSceneTest : public ::testing::Test {
  protected:
@@ -79,7 +79,7 @@ class OlsmereSceneTest : public ::testing::Test {
   // (0x04860003) into the sandbox as Test.lvl and names it in the registry.
   void UsePack(const std::vector<Bytes>& maps, const std::vector<Bytes>& masks);
   // Each level with its own mask.
-  void UseLevels(const std::vector<LevelSpec>& levels);
+  void UseLevels(const std::vector<WrittenLevel>& levels);
   // "FKeys" of the title's system store; absent when value is negative.
   void SetFKeys(int value);
 

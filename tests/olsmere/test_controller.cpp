@@ -33,7 +33,7 @@ TEST(OlsmereController, TheLimitIsSinglePrecisionLeftToRight) {
 
 class OlsmereControllerTest : public OlsmereSceneTest {
  protected:
-  void OpenLevel(const LevelSpec& level = LevelSpec{}) {
+  void OpenLevel(const WrittenLevel& level = WrittenLevel{}) {
     UseLevels({level});
     ASSERT_TRUE(Open());
     ASSERT_TRUE(RunToPlay());
@@ -133,7 +133,7 @@ TEST_F(OlsmereControllerTest, FastForwardTicksEvery10MsWhileTheLimitAndTheDispla
 }
 
 TEST_F(OlsmereControllerTest, FastForwardPressedBeforeTheLevelRunsStartsNoClock) {
-  UseLevels({LevelSpec{}, LevelSpec{}});
+  UseLevels({WrittenLevel{}, WrittenLevel{}});
   ASSERT_TRUE(Open());
   // In the turn intro: the level is set up, not running.
   ASSERT_TRUE(RunUntil([&] { return Controller() && Controller()->IsLevelLoaded(); }));
@@ -184,7 +184,7 @@ TEST_F(OlsmereControllerTest, CountersStopAt40AndNeverGoBelow0) {
 }
 
 TEST_F(OlsmereControllerTest, AHeaderCountOutsideTheRangeKeepsTheLastLevels) {
-  LevelSpec first, second;
+  WrittenLevel first, second;
   for (int i = 0; i < 6; i++) first.skills[i] = i + 1;
   const int counts[6] = {100, -1, 0, 99, 1000, 7};
   for (int i = 0; i < 6; i++) second.skills[i] = counts[i];

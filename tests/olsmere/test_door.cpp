@@ -18,7 +18,7 @@ class OlsmereDoorTest : public OlsmereSceneTest {
  protected:
   // The usual floor with its door in column 4 (row 13); play runs with the
   // clock stopped, so that only the test releases.
-  void OpenStopped(const LevelSpec& level = LevelSpec{}) {
+  void OpenStopped(const WrittenLevel& level = WrittenLevel{}) {
     UseLevels({level});
     ASSERT_TRUE(Open());
     ASSERT_TRUE(RunToPlay());
@@ -29,7 +29,7 @@ class OlsmereDoorTest : public OlsmereSceneTest {
 };
 
 TEST_F(OlsmereDoorTest, StandsOnItsCellAndMarksIt) {
-  LevelSpec level;
+  WrittenLevel level;
   level.rows = Floor(4, 17);
   OpenStopped(level);
   const int cell = (olsmere_level::kRows - 2) * olsmere_level::kCols + 4;
@@ -112,7 +112,7 @@ TEST_F(OlsmereDoorTest, AWorkerOutOfPlayIsNotReleasedAgain) {
 TEST_F(OlsmereDoorTest, ARefusedWorkerWaitsForTheNextReleaseTime) {
   // Release attempts every 2 or 3 ticks of 50 ms: most of them find the door
   // still busy with the last release.
-  LevelSpec level;
+  WrittenLevel level;
   level.interval = 2;
   level.workers = 20;
   UseLevels({level});

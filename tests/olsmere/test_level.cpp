@@ -195,8 +195,8 @@ TEST_F(LevelTest, SixtyFourOverlaysAreLentOutUntilTheNextLevel) {
 }
 
 TEST_F(LevelTest, EachLoadStartsFromTheRecordsMaskWithTheRestClear) {
-  LevelSpec spec;
-  const Bytes map = olsmere_scene_test::MapOf(spec), mask = olsmere_scene_test::MaskOf(spec);
+  WrittenLevel written;
+  const Bytes map = olsmere_scene_test::MapOf(written), mask = olsmere_scene_test::MaskOf(written);
   ASSERT_EQ(mask.size(), ol::kMaskBytes);
   ASSERT_TRUE(LoadRecords(map, mask));
   EXPECT_FALSE(L()->IsFree(50, 145));
@@ -228,7 +228,7 @@ TEST_F(LevelTest, ARefusedLevelLeavesTheLoadedOneAsItWas) {
   ASSERT_TRUE(LoadRows(rows));
   const UINT picture = L()->GetTileMapId();
   const POINT door = L()->GetDoorPos();
-  LevelSpec twoDoors;
+  WrittenLevel twoDoors;
   twoDoors.rows = Rows();
   twoDoors.rows[12][8] = 'D';
   ol::OLSMERELEVEL header;
@@ -249,14 +249,14 @@ TEST_F(LevelTest, ARefusedLevelLeavesTheLoadedOneAsItWas) {
 }
 
 TEST_F(LevelTest, TheHeaderComesOutAsWritten) {
-  LevelSpec spec;
-  spec.time = 321;
-  spec.interval = 2;
-  spec.workers = 40;
+  WrittenLevel written;
+  written.time = 321;
+  written.interval = 2;
+  written.workers = 40;
   const int skills[6] = {0, 99, 100, -1, 7, 1};
-  std::copy(std::begin(skills), std::end(skills), spec.skills);
+  std::copy(std::begin(skills), std::end(skills), written.skills);
   ol::OLSMERELEVEL header{};
-  ASSERT_TRUE(LoadRecords(olsmere_scene_test::MapOf(spec), olsmere_scene_test::MaskOf(spec), 20, &header));
+  ASSERT_TRUE(LoadRecords(olsmere_scene_test::MapOf(written), olsmere_scene_test::MaskOf(written), 20, &header));
   EXPECT_EQ(header.time, 321);
   EXPECT_EQ(header.releaseInterval, 2);
   EXPECT_EQ(header.workers, 40);

@@ -110,7 +110,7 @@ TEST(OlsmereDefinition, IsTheGamesColumnAndItsPlayersRecord) {
 // ---- the world ----
 
 TEST_F(OlsmereSceneTest, TheSceneIsQuilliskAndItsPlayersAreTheGames) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   ASSERT_TRUE(Open());
   EXPECT_EQ(std::u16string(Scene()->GetName()), u"Quillisk");
   for (int i = 0; i < 2; i++) {
@@ -124,7 +124,7 @@ TEST_F(OlsmereSceneTest, TheSceneIsQuilliskAndItsPlayersAreTheGames) {
 }
 
 TEST_F(OlsmereSceneTest, TheWorldIsMadeInItsOrderAndItsCloseDeletesIt) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   ASSERT_TRUE(Open());
   EXPECT_EQ(gOlsmere.scene, Scene());
   for (const void* p : BlockObjects()) EXPECT_NE(p, nullptr);
@@ -159,7 +159,7 @@ TEST_F(OlsmereSceneTest, TheWorldIsMadeInItsOrderAndItsCloseDeletesIt) {
 }
 
 TEST_F(OlsmereSceneTest, AWorldThatStopsHalfWayAnswersFalseAndIsUndone) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   ASSERT_TRUE(Open());
   DeleteOlsmereWorld();
   // The objects in creation order: 0 the controller, 1 the level, 2-41 the
@@ -184,7 +184,7 @@ TEST_F(OlsmereSceneTest, AWorldThatStopsHalfWayAnswersFalseAndIsUndone) {
 }
 
 TEST_F(OlsmereSceneTest, ASceneWhoseWorldFailsDoesNotOpenAndItsDestructorUndoesIt) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   for (int made : {1, 30, 62, 70}) {
     SetOlsmereWorldMakeLimit(made);
     EXPECT_FALSE(Open()) << made;
@@ -199,7 +199,7 @@ TEST_F(OlsmereSceneTest, ASceneWhoseWorldFailsDoesNotOpenAndItsDestructorUndoesI
 // ---- the resource keys ----
 
 TEST_F(OlsmereSceneTest, TheKeysAreBoundInTheirOrderAndStopAtTheFirstFailure) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   ASSERT_TRUE(Open());
   CResKeyMap* keys = Scene()->GetResKeyMap();
   ASSERT_NE(keys, nullptr);
@@ -229,7 +229,7 @@ struct FKeysCase {
 class OlsmereFKeysTable : public OlsmereSceneTest, public ::testing::WithParamInterface<FKeysCase> {};
 
 TEST_P(OlsmereFKeysTable, F3GivesALifeInTheIntroAndInPlayOnlyWithTheValueSet) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   SetFKeys(GetParam().value);
   ASSERT_TRUE(Open());
   ASSERT_FALSE(Scene()->IsPlaying());
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(FKeys, OlsmereFKeysTable,
 // ---- points and the end bonus ----
 
 TEST_F(OlsmereSceneTest, EachSavedWorkerOfEightGives375AndTheLastOneWinsTheLevel) {
-  UseLevels({LevelSpec{}, LevelSpec{}});
+  UseLevels({WrittenLevel{}, WrittenLevel{}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   Controller()->SetTicking(FALSE);
@@ -278,7 +278,7 @@ TEST_F(OlsmereSceneTest, EachSavedWorkerOfEightGives375AndTheLastOneWinsTheLevel
 }
 
 TEST_F(OlsmereSceneTest, TheEndBonusIs1000Less100AWorkerLostAndAtLeast100) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   Controller()->SetTicking(FALSE);
@@ -300,7 +300,7 @@ TEST_F(OlsmereSceneTest, TheEndBonusIs1000Less100AWorkerLostAndAtLeast100) {
 TEST_F(OlsmereSceneTest, WorkersOfAFloorWalkToTheExitAndTheLastOneWinsWithTheFullBonus) {
   // Door in column 2, exit in column 17 of the same floor: nobody needs a
   // skill.
-  LevelSpec level;
+  WrittenLevel level;
   level.workers = 2;
   UseLevels({level, level});
   ASSERT_TRUE(Open());
@@ -327,7 +327,7 @@ TEST_F(OlsmereSceneTest, WorkersOfAFloorWalkToTheExitAndTheLastOneWinsWithTheFul
 }
 
 TEST_F(OlsmereSceneTest, TwoPlayersInTurnsFollowInTheBlock) {
-  UseLevels({LevelSpec{}, LevelSpec{}});
+  UseLevels({WrittenLevel{}, WrittenLevel{}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   Scene()->SetPlayerCount(2);
@@ -356,7 +356,7 @@ TEST_F(OlsmereSceneTest, TwoPlayersInTurnsFollowInTheBlock) {
 // ---- the ends of a level ----
 
 TEST_F(OlsmereSceneTest, AGiveUpBeforeTheLevelRunsCostsALifeAndPlayGoesOn) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunUntil([&] { return Controller() && Controller()->IsLevelLoaded(); }));
   ASSERT_FALSE(Controller()->IsRunning());
@@ -380,7 +380,7 @@ class OlsmereEndTable : public OlsmereSceneTest, public ::testing::WithParamInte
 
 TEST_P(OlsmereEndTable, ATimeOutOrAGiveUpCostsALifeAndEndsTheLevelUnlessItWasWon) {
   const EndCase& c = GetParam();
-  LevelSpec level;
+  WrittenLevel level;
   level.workers = 1;
   UseLevels({level, level});
   ASSERT_TRUE(Open());
@@ -412,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, OlsmereEndTable,
                          [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
 
 TEST_F(OlsmereSceneTest, TheLevelTimerRunsOutToATimeOut) {
-  LevelSpec level;
+  WrittenLevel level;
   level.time = 2;
   UseLevels({level});
   ASSERT_TRUE(Open());
@@ -430,7 +430,7 @@ TEST_F(OlsmereSceneTest, TheLevelTimerRunsOutToATimeOut) {
 // ---- the level a number plays ----
 
 TEST_F(OlsmereSceneTest, TheLevelNumberPlaysItsMemberAndStartsAgainAfterTheLast) {
-  std::vector<LevelSpec> levels(12);
+  std::vector<WrittenLevel> levels(12);
   for (int i = 0; i < 12; i++) levels[size_t(i)].time = 100 + i;
   UseLevels(levels);
   ASSERT_TRUE(Open());
@@ -449,7 +449,7 @@ TEST_F(OlsmereSceneTest, TheLevelNumberPlaysItsMemberAndStartsAgainAfterTheLast)
 }
 
 TEST_F(OlsmereSceneTest, ALevelCodeEnteredBeforeANewGameStartsItAtItsLevel) {
-  std::vector<LevelSpec> levels(10);
+  std::vector<WrittenLevel> levels(10);
   for (int k = 0; k < 10; k++) levels[size_t(k)].time = 10 + k;
   UseLevels(levels);
   ASSERT_TRUE(Open());
@@ -471,7 +471,7 @@ TEST_F(OlsmereSceneTest, TheStartViewIsAtTheOriginWhenTheDoorIsInsideTheLimitsEl
   middle[13][2] = '.';
   middle[7][10] = olsmere_level::CharOfCode(olsmere_level::CODE_DOOR);
   middle[8] = std::string(20, '#');
-  std::vector<LevelSpec> levels(4);
+  std::vector<WrittenLevel> levels(4);
   levels[0].rows = middle;
   levels[1].rows = Floor(2, 17);
   levels[2].rows = Floor(18, 1);
@@ -516,14 +516,14 @@ TEST_P(OlsmerePackTable, IsReportedOnceNoLevelPlaysAndTheTitleEnds) {
   const PackCase& c = GetParam();
   std::vector<Bytes> maps, masks;
   for (int i = 0; i < c.maps; i++) {
-    LevelSpec level;
+    WrittenLevel level;
     if (i == c.damagedMap && c.damage == Damage::NoDoor) level.rows = Floor(2, 2);  // the exit on the door
     if (i == c.damagedMap && c.damage == Damage::NoTime) level.time = 0;
     if (i == c.damagedMap && c.damage == Damage::NoWorkers) level.workers = 0;
     maps.push_back(MapOf(level));
   }
   for (int i = 0; i < c.masks; i++) {
-    Bytes mask = MaskOf(LevelSpec{});
+    Bytes mask = MaskOf(WrittenLevel{});
     if (i == c.damagedMap && c.damage == Damage::MaskTooLong) mask.push_back(0);
     masks.push_back(mask);
   }
@@ -557,12 +557,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });
 
 TEST_F(OlsmereSceneTest, ALevelThatFailsToLoadLaterIsReportedAsTheStartsCheckReportsIt) {
-  UseLevels({LevelSpec{}});
+  UseLevels({WrittenLevel{}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   // The pack's key now names a file without the level groups: level 1
   // cannot be loaded.
-  LevelSpec broken;
+  WrittenLevel broken;
   broken.rows = Floor(2, 2);
   vttest::WriteRecordFile(Scene(), 4, sandbox.dir + "/Broken.lvl", {MapOf(broken), MaskOf(broken)});
   TakeMessages();

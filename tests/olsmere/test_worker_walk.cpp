@@ -280,7 +280,7 @@ TEST_F(WalkTest, TheExitSavesAndTheLastOneWins) {
 // the ticks walk them along the floor, each is saved at the exit and the
 // last one wins the level.
 TEST_F(WalkTest, WorkersFromTheDoorWalkToTheExitOnTheClock) {
-  olsmere_scene_test::LevelSpec rules;
+  olsmere_scene_test::WrittenLevel rules;
   rules.workers = 3;
   rules.interval = 20;
   rules.rows = olsmere_scene_test::Floor(2, 17);
@@ -304,7 +304,7 @@ using WalkAt40Test = olsmere_level_test::LevelTest;
 TEST_F(WalkAt40Test, TheWalkKeepsToTheMaskOnFortyPixelTiles) {
   TestMask mask;
   mask.Ground(140).Fill(53, 138, 60, 139).Fill(61, 134, 70, 139);
-  ASSERT_TRUE(LoadRecords(olsmere_scene_test::MapOf(olsmere_scene_test::LevelSpec{}), mask.Data(), 40));
+  ASSERT_TRUE(LoadRecords(olsmere_scene_test::MapOf(olsmere_scene_test::WrittenLevel{}), mask.Data(), 40));
   ASSERT_EQ(gOlsmere.tileWidth, 40);
   CWorker* w = gOlsmere.workers[0];
   const POINT p = MaskPointOf(50, kFloorRow);

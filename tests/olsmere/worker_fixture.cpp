@@ -28,7 +28,7 @@ WorkerLevel& WorkerLevel::Set(int col, int row, char c) {
 }
 
 void WorkerTest::Play(const WorkerLevel& level) {
-  olsmere_scene_test::LevelSpec rules;
+  olsmere_scene_test::WrittenLevel rules;
   rules.interval = level.interval;
   rules.workers = level.workers;
   rules.time = 800;
