@@ -8,7 +8,9 @@
 #include <telbor/title.h>
 
 #include "gantrell_board.h"
-#include "gantrell_pieces.h"
+#include "ball.h"
+#include "paddle.h"
+#include "power_up.h"
 #include "scene_fixture.h"
 
 namespace gantrell_test {
@@ -288,7 +290,7 @@ TEST_F(GantrellSceneTest, TheLastHitEndsTheLevelHalfASecondLater) {
   EXPECT_EQ(Current()->hitsLeft, 0);
   // The last hit stops every ball and hides the capsules at once.
   EXPECT_EQ(gGantrell.powerUps[0]->type, -1);
-  for (CBall* b : gGantrell.balls) EXPECT_FALSE(b->inPlay);
+  for (CBall* b : gGantrell.balls) EXPECT_FALSE(b->IsMoving());
   Run(400);
   EXPECT_TRUE(Scene()->ends.empty());
   Run(200);

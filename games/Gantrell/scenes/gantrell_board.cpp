@@ -15,7 +15,9 @@
 #include <cstring>
 
 #include "gantrell_game.h"
-#include "gantrell_pieces.h"
+#include "ball.h"
+#include "paddle.h"
+#include "power_up.h"
 #include "gantrell_player.h"
 #include "gantrell_scene.h"
 
@@ -267,6 +269,16 @@ BOOL ShotHitsBrick(int row, int col, int x, int y) {
   if (b <= gl::kBell || b == gl::kEmpty || player->hits[row][col] <= 0) return FALSE;
   HitBrick(b, row, col, x, y);
   return TRUE;
+}
+
+BOOL PlayOnUnclearedBoard() {
+  CGameScene* scene = dynamic_cast<CGameScene*>(Scene());
+  return scene && scene->IsPlaying() && Player() && Player()->hitsLeft > 0;
+}
+
+BOOL PlayOnClearedBoard() {
+  CGameScene* scene = dynamic_cast<CGameScene*>(Scene());
+  return scene && scene->IsPlaying() && Player() && Player()->hitsLeft <= 0;
 }
 
 void HidePowerUps() {

@@ -33,6 +33,12 @@ BOOL TestBrick(int row, int col, int x, int y, BOOL through, CBall* ball = nullp
 // A shot entered the cell: TRUE when it hit a brick (fixed blocks let it
 // pass).
 BOOL ShotHitsBrick(int row, int col, int x, int y);
+// Play runs on the current player's board and bricks are left to hit; a
+// command or message that arrives late (its timer killed, the board cleared
+// or the game ended meanwhile) checks this before it acts.
+BOOL PlayOnUnclearedBoard();
+// Play runs on a board whose last brick went: the level-cleared timer runs.
+BOOL PlayOnClearedBoard();
 void HidePowerUps();
 // Every ball stopped, the paddle reset, the power-ups hidden.
 void StopPlayObjects();

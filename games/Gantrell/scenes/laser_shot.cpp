@@ -1,0 +1,3 @@
+#include "laser_shot.h"
+
+void CLaserShot::Shoot(int) {}
