@@ -217,40 +217,6 @@ TEST_F(OlsmereContent, TheRulesPage) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
 }
 
-// A sheet of pictures drawn around their points, each in a box of its own,
-// a list to a row, written as a PNG file.
-void WriteSheet(CResMgr& pictures, const std::vector<std::vector<UINT>>& rowsOfIds, int box, const char* file) {
-  const int kPerRow = 20;
-  int rows = 0;
-  for (const auto& r : rowsOfIds) rows += int((r.size() + kPerRow - 1) / kPerRow);
-  const int width = box * kPerRow, height = box * rows;
-  CDibData sheet(UINT(width), UINT(height), 16, NULL, Ownership::Owned);
-  ASSERT_NE(sheet.surface, nullptr);
-  sheet.bounds = {0, 0, 0, 0};
-  sheet.DibSet(NULL, 0x8000 | 10 << 10 | 10 << 5 | 12);
-  int row = 0;
-  for (const auto& ids : rowsOfIds) {
-    for (size_t i = 0; i < ids.size(); ++i) {
-      CDibObj* d = static_cast<CDibObj*>(pictures.Load(ids[i], NULL));
-      ASSERT_NE(d, nullptr) << std::hex << ids[i];
-      const int x = box * int(i % kPerRow) + box / 2, y = box * (row + int(i / kPerRow)) + box / 2;
-      tagRECT b;
-      d->GetBounds(b, 0);
-      tagRECT part = {std::max<LONG>(b.left, -x), std::max<LONG>(b.top, -y), std::min<LONG>(b.right, width - x),
-                      std::min<LONG>(b.bottom, height - y)};
-      if (part.left < part.right && part.top < part.bottom)
-        d->DibBlt(&sheet, x + part.left, y + part.top, part, 0, DROP_TRANSPARENT);
-      pictures.Free(ids[i], NULL);
-    }
-    row += int((ids.size() + kPerRow - 1) / kPerRow);
-  }
-  std::vector<uint32_t> rgb(size_t(width) * size_t(height));
-  for (int py = 0; py < height; ++py)
-    for (int px = 0; px < width; ++px)
-      rgb[size_t(py) * size_t(width) + size_t(px)] = vttest::ToRgb(sheet.surface->GetPixel(px, height - 1 - py));
-  ASSERT_TRUE(vttest::WritePng(file, width, height, rgb));
-}
-
 TEST_F(OlsmereContent, SheetOfEveryPicture) {
   std::vector<std::vector<UINT>> rowsOfIds;
   std::vector<UINT> sets = {kGiveUpImages,  kBonusImages,   kElevatorImages, kHazardGImages, kHazardAImages,
@@ -263,7 +229,7 @@ TEST_F(OlsmereContent, SheetOfEveryPicture) {
     rowsOfIds.push_back(ids);
   }
   rowsOfIds.push_back({0x0087000E, kDoorFrame, kButtonImage, kButtonWideImage});
-  WriteSheet(pictures, rowsOfIds, 48, "olsmere_sheet.png");
+  vttest::WriteSheet(pictures, rowsOfIds, 48, "olsmere_sheet.png");
 }
 
 TEST_F(OlsmereContent, EachLevelBesideItsMask) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <quarrin/dib_obj.h>
 #include <quarrin/res_mgr.h>
 #include <windows.h>
 
@@ -106,6 +107,40 @@ inline bool WritePng(const std::string& path, int w, int h, const std::vector<ui
 inline uint32_t ToRgb(UINT p) {
   const uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
   return (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | (b << 3 | b >> 2);
+}
+
+// A sheet of pictures drawn around their points, each in a box of its own,
+// a list to a row, written as a PNG file.
+inline void WriteSheet(CResMgr& pictures, const std::vector<std::vector<UINT>>& rowsOfIds, int box, const char* file) {
+  const int kPerRow = 20;
+  int rows = 0;
+  for (const auto& r : rowsOfIds) rows += int((r.size() + kPerRow - 1) / kPerRow);
+  const int width = box * kPerRow, height = box * rows;
+  CDibData sheet(UINT(width), UINT(height), 16, NULL, Ownership::Owned);
+  ASSERT_NE(sheet.surface, nullptr);
+  sheet.bounds = {0, 0, 0, 0};
+  sheet.DibSet(NULL, 0x8000 | 10 << 10 | 10 << 5 | 12);
+  int row = 0;
+  for (const auto& ids : rowsOfIds) {
+    for (size_t i = 0; i < ids.size(); ++i) {
+      CDibObj* d = static_cast<CDibObj*>(pictures.Load(ids[i], NULL));
+      ASSERT_NE(d, nullptr) << std::hex << ids[i];
+      const int x = box * int(i % kPerRow) + box / 2, y = box * (row + int(i / kPerRow)) + box / 2;
+      tagRECT b;
+      d->GetBounds(b, 0);
+      tagRECT part = {std::max<LONG>(b.left, -x), std::max<LONG>(b.top, -y), std::min<LONG>(b.right, width - x),
+                      std::min<LONG>(b.bottom, height - y)};
+      if (part.left < part.right && part.top < part.bottom)
+        d->DibBlt(&sheet, x + part.left, y + part.top, part, 0, DROP_TRANSPARENT);
+      pictures.Free(ids[i], NULL);
+    }
+    row += int((ids.size() + kPerRow - 1) / kPerRow);
+  }
+  std::vector<uint32_t> rgb(size_t(width) * size_t(height));
+  for (int py = 0; py < height; ++py)
+    for (int px = 0; px < width; ++px)
+      rgb[size_t(py) * size_t(width) + size_t(px)] = vttest::ToRgb(sheet.surface->GetPixel(px, height - 1 - py));
+  ASSERT_TRUE(vttest::WritePng(file, width, height, rgb));
 }
 
 // A fresh folder /tmp/<stem>XXXXXX with in/levels and out below it; empty

@@ -239,8 +239,12 @@ void HitBrick(int b, int row, int col, int x, int y) {
     PlayAt(sprite, x, y, gCrack);
   }
   player->AddPropertyValue(player->PLAYERPROP_SCORE, kBrickPoints);
-  if (CDibTile* board = Scene() ? static_cast<CDibTile*>(Scene()->FindResourceW(gGantrell.boardTile)) : nullptr)
-    board->SetDib(CellImage(b, hits), UINT(row * gGantrell.field.n + col));
+  // The changed cell is redrawn at once, not at the next frame.
+  if (CDibTile* board = Scene() ? static_cast<CDibTile*>(Scene()->FindResourceW(gGantrell.boardTile)) : nullptr) {
+    board->SetDib(CellImage(b, hits), UINT(row * f.n + col));
+    const LONG x0 = f.left + col * f.cw, y0 = f.top + row * f.ch;
+    Scene()->Display(tagRECT{x0, y0, x0 + f.cw, y0 + f.ch});
+  }
   if (--player->hitsLeft == 0) {
     StopPlayObjects();
     if (gGantrell.clearedTimer) gGantrell.clearedTimer->Set(kClearedDelay, 1);
