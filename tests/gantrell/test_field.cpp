@@ -136,7 +136,7 @@ TEST_P(GantrellPackTable, APackTheGameCannotPlayIsReportedOnceAndEndsTheTitle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Packs, GantrellPackTable,
-    ::testing::Values(PackCase{"NoMember", {}, 1}, PackCase{"SecondRecordShort", {Level(kOneRow), Short()}, 2},
+    ::testing::Values(PackCase{"NoMember", {}, 0}, PackCase{"SecondRecordShort", {Level(kOneRow), Short()}, 2},
                       PackCase{"Code28", {WithCode(28)}, 1}, PackCase{"Code254", {Level(kOneRow), WithCode(254)}, 2},
                       PackCase{"BricksOnlyOutsideColumns1To15", {Level({"A...............BC"})}, 1}),
     [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });

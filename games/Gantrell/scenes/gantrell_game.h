@@ -86,7 +86,6 @@ struct GANTRELLBLOCK {
   CGantrellPlayer* player;          // the current player
   CGantrellPlayer* previousPlayer;  // the player current before it
   CInputControl* inputControl;      // the current player's
-  BOOL firstTurn, firstSetUp;
   int levelCount;
   GANTRELLFIELD field;
   UINT boardTile, wallTiles[2];  // resource ids of the tiles (kNoId: none)
