@@ -77,14 +77,16 @@ TEST_F(GantrellSceneTest, TheFieldAsShownOnThisDisplay) {
   char name[64];
   std::snprintf(name, sizeof name, "gantrell_field_%dx%d.png", int(size.x), int(size.y));
   EXPECT_TRUE(vt::headless::SaveShot(ShotPath(name).c_str()));
-  // Level 1: row 2 of bricks B in level columns 1-15, shown from visible
-  // column 1 - o. (Rows 0 and 1 lie under the command bar's strip.)
+  // Level 1: rows 3 and 4 of bricks A and B in level columns 1-15, shown
+  // from visible column 1 - o. (Rows 0 and 1 lie under the command bar's
+  // strip.)
   for (int col = 1; col <= 15; col++) {
     const int k = col - f.o;
-    EXPECT_TRUE(Near(PixelAt(InCell(2, k, f.cw / 2, f.ch / 2)), kFaceB)) << "row 2, level column " << col;
+    EXPECT_TRUE(Near(PixelAt(InCell(3, k, f.cw / 2, f.ch / 2)), kFaceA)) << "row 3, level column " << col;
+    EXPECT_TRUE(Near(PixelAt(InCell(4, k, f.cw / 2, f.ch / 2)), kFaceB)) << "row 4, level column " << col;
   }
   // Open space below the bricks shows the backdrop.
-  const DWORD open[] = {PixelAt(InCell(4, 5, 3, 4)), PixelAt(InCell(6, 2, 5, 2)), PixelAt(InCell(12, f.n - 3, 9, 6))};
+  const DWORD open[] = {PixelAt(InCell(2, 5, 3, 4)), PixelAt(InCell(6, 2, 5, 2)), PixelAt(InCell(12, f.n - 3, 9, 6))};
   for (DWORD p : open) EXPECT_TRUE(Near(p, kGround) || Near(p, kGroundLine)) << std::hex << p;
   if (!f.walls) return;
   // At 320 the walls stand beside the field from its top to the paddle line.
