@@ -162,10 +162,8 @@ class Game {
       LoadLevel();
       DrawBoard();
     }
-    if (BallsInPlay() == 0) {
-      ServeBall();
-      gGantrell.paddle->ReleaseBall();
-    }
+    if (BallsInPlay() == 0) ServeBall();
+    if (gGantrell.paddle->GetHeldBall()) gGantrell.paddle->ReleaseBall();
     if (BallsInPlay() < wanted) SplitBalls();
     return BallsInPlay() > 0;
   }
@@ -176,7 +174,7 @@ class Game {
     for (int i = 0; i < 2; i++) {
       const int x = f.left + f.cw / 2 + (round * 37 + i * 71) % span;
       DropPowerUp(0, x, f.brickBottom);
-      if (CLaserShot* s = gGantrell.shots[(2 * round + i) % kShots]) s->Shoot(x);
+      if (CLaserShot* s = NextShot()) s->Shoot(x);
     }
   }
 
