@@ -235,9 +235,7 @@ TEST_F(GantrellSceneTest, EachKindOfCellAnswersAHitByItsRules) {
   int expected = score;
   for (const Hit& h : hits) {
     SCOPED_TRACE(h.what);
-    const int bounces = gGantrell.bounces;
     EXPECT_EQ(TestBrick(0, h.col, 0, 0, h.through), h.bounces);
-    EXPECT_EQ(gGantrell.bounces - bounces, h.bounces ? 1 : 0);
     EXPECT_EQ(TakeSounds(), h.sounds);
     expected += h.points;
     EXPECT_EQ(Score(), expected);
@@ -254,16 +252,23 @@ TEST_F(GantrellSceneTest, EachKindOfCellAnswersAHitByItsRules) {
     if (type != 2) {
       EXPECT_EQ(gGantrell.powerUpDrops[type], 0) << type;
     }
-  // A ball that bounces is told which cell it bounced off; the pool of
-  // capsules moved on by the two drops.
+  // A ball that bounces is told which cell it bounced off: one rising from
+  // below in the block's column turns down off its bottom face; an empty
+  // cell leaves its course alone. The pool of capsules moved on by the two
+  // drops.
   CBall* ball = gGantrell.balls[0];
   ASSERT_NE(ball, nullptr);
+  const GANTRELLFIELD& f = gGantrell.field;
+  ball->Place(f.left + 4 * f.cw + f.cw / 2, f.brickBottom + 3 * f.ch);
+  ball->SetAngle(700);
+  ball->Launch();
   EXPECT_TRUE(TestBrick(0, 4, 0, 0, FALSE, ball));
-  EXPECT_EQ(ball->bounces, 1);
-  EXPECT_EQ(ball->lastRow, 0);
-  EXPECT_EQ(ball->lastCol, 4);
+  EXPECT_GE(ball->GetAngle(), 2900u);
+  EXPECT_LE(ball->GetAngle(), 2950u);
+  const UINT angle = ball->GetAngle();
   EXPECT_FALSE(TestBrick(0, 1, 0, 0, FALSE, ball));
-  EXPECT_EQ(ball->bounces, 1);
+  EXPECT_EQ(ball->GetAngle(), angle);
+  StopBalls();
   EXPECT_EQ(gGantrell.nextPowerUp, 2);
   EXPECT_EQ(gGantrell.powerUps[0]->type, 2);
   // A shot passes fixed blocks and hits bricks.

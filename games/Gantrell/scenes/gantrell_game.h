@@ -104,7 +104,6 @@ struct GANTRELLBLOCK {
   int nextPowerUp;
   int powerUpDrops[9];  // capsules dropped, by type
   int droppedItems;     // every drop asked for, whatever its type
-  int bounces;          // bounces off bricks
 };
 
 extern GANTRELLBLOCK gGantrell;
