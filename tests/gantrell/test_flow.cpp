@@ -212,6 +212,8 @@ TEST_F(GantrellFlowTest, TheFirstTurnPlaysTheTallyWithThePictureAndALaterGameThe
   EXPECT_EQ(gGantrell.introSprite, nullptr);
   EXPECT_EQ(SpriteOf(kIntroSet), nullptr);
   EXPECT_EQ(Scene()->GetDirector()->FindTrack(kGantrellIntroTrack), nullptr);
+  // One ball is served.
+  EXPECT_EQ(BallsInPlay(), 1);
 
   // A second game: the tally alone.
   Scene()->OnCommand(GC_NEW_GAME, 0);
@@ -417,6 +419,39 @@ TEST_F(GantrellFlowTest, StopBallsStopsEveryBallAndTheTurnGoesOn) {
   EXPECT_EQ(BallsInPlay(), 0);
   EXPECT_TRUE(Scene()->IsPlaying());
   EXPECT_TRUE(Scene()->ends.empty());
+}
+
+TEST_F(GantrellFlowTest, ALostBallsMessageCarriesTheBallAndOnlyTheLastOneEndsTheTurn) {
+  UsePack(kTwoLevels);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  CGantrellPlayer* p = Current();
+  const int lives = p->GetPropertyValue(p->PLAYERPROP_LIVES);
+  // The served ball leaves and splits in three.
+  CBall* served = gGantrell.balls[0];
+  served->Place(0, 0);
+  served->SetAngle(900);
+  served->Launch();
+  SplitBalls();
+  ASSERT_EQ(BallsInPlay(), 3);
+  // Two of three fall out: the turn goes on.
+  for (CBall* b : {gGantrell.balls[0], gGantrell.balls[1]}) {
+    b->Stop(TRUE);
+    Scene()->Post(MSG_BALL_LOST, 0, reinterpret_cast<LPARAM>(b));
+    Run(20);
+    EXPECT_FALSE(b->IsVisible());
+  }
+  EXPECT_EQ(BallsInPlay(), 1);
+  EXPECT_TRUE(Scene()->IsPlaying());
+  EXPECT_TRUE(Scene()->ends.empty());
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LIVES), lives);
+  CBall* last = gGantrell.balls[2];
+  // The last one: a life less and the turn ends.
+  last->Stop(TRUE);
+  Scene()->Post(MSG_BALL_LOST, 0, reinterpret_cast<LPARAM>(last));
+  Run(20);
+  EXPECT_EQ(Scene()->ends, std::vector<BOOL>{FALSE});
+  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LIVES), lives - 1);
 }
 
 // ---- sounds and the cursor ----
