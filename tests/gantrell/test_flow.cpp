@@ -354,15 +354,24 @@ TEST_P(GantrellLateCommand, ATimersCommandAfterTheLastBrickChangesNothing) {
   CPaddle* paddle = gGantrell.paddle;
   ASSERT_NE(ball, nullptr);
   ASSERT_NE(paddle, nullptr);
+  // Fast balls in through mode when the last brick goes.
+  SetThroughBalls();
+  SetBallSpeed(2);
+  const BALLSET balls = BallSet();
   ClearBoard();
   // The last brick stopped the balls and put the paddle away.
   EXPECT_FALSE(ball->IsMoving());
   EXPECT_FALSE(paddle->IsVisible());
+  const UINT size = paddle->GetSize();
   Scene()->Post(WM_COMMAND, GetParam().command, 0);
   Run(20);
   EXPECT_FALSE(ball->IsMoving());
   EXPECT_FALSE(ball->IsVisible());
   EXPECT_FALSE(paddle->IsVisible());
+  EXPECT_EQ(paddle->GetSize(), size);
+  EXPECT_EQ(paddle->GetHeldBall(), nullptr);
+  EXPECT_EQ(BallSet().through, balls.through);
+  EXPECT_EQ(BallSet().speed, balls.speed);
   EXPECT_TRUE(Scene()->ends.empty());
   // The level still ends once, when its own timer runs out.
   Run(600);
@@ -406,6 +415,46 @@ TEST_F(GantrellFlowTest, ALevelClearedCommandActsOnlyOnAClearedBoardInPlay) {
   EXPECT_EQ(Scene()->ends.size(), 1u);
   EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LEVEL), 2);
   EXPECT_EQ(Score(), score + 15 * kBrickPoints);
+}
+
+TEST_F(GantrellFlowTest, TheTimersCommandsEndTheirModesWhileBricksAreLeft) {
+  UsePack(kTwoLevels);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  CPaddle* paddle = gGantrell.paddle;
+  const UINT normal = paddle->GetSize();
+  paddle->SetMode(PADDLE_MODE_SMALL);
+  ASSERT_NE(paddle->GetSize(), normal);
+  SetThroughBalls();
+  ASSERT_TRUE(BallSet().through);
+  Scene()->Post(WM_COMMAND, CMD_PADDLE_MODE_END, 0);
+  Run(20);
+  EXPECT_EQ(paddle->GetSize(), normal);
+  EXPECT_TRUE(BallSet().through);
+  Scene()->Post(WM_COMMAND, CMD_EFFECT_END, 0);
+  Run(20);
+  EXPECT_FALSE(BallSet().through);
+  EXPECT_TRUE(Scene()->IsPlaying());
+}
+
+TEST_F(GantrellFlowTest, ThePlayersStylusSteersThePaddle) {
+  UsePack(kTwoLevels);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  CPaddle* paddle = gGantrell.paddle;
+  POINT size = {0, 0};
+  pTitle->GetSize(size);
+  const int y = int(size.y) - 20;
+  // The stylus: the paddle follows it along the paddle line.
+  vt::headless::PointerDown(int(size.x) / 2 + 40, y);
+  Run(50);
+  const int right = paddle->GetPosition()->x;
+  vt::headless::PointerMove(int(size.x) / 2 - 40, y);
+  Run(50);
+  const int left = paddle->GetPosition()->x;
+  vt::headless::PointerUp(int(size.x) / 2 - 40, y);
+  Run(50);
+  EXPECT_GT(right, left);
 }
 
 TEST_F(GantrellFlowTest, StopBallsStopsEveryBallAndTheTurnGoesOn) {
