@@ -192,22 +192,36 @@ TEST_F(GantrellFlowTest, TheFirstTurnPlaysTheTallyWithThePictureAndALaterGameThe
   CESprite* intro = gGantrell.introSprite;
   ASSERT_NE(intro, nullptr);
   EXPECT_EQ(intro->GetLevel(), kGantrellTurnIntroLevel);
-  bool together = false, hiddenInIntro = false;
+  // What the picture shows, what sounds and whether the tally is there,
+  // each time one of them changes.
+  std::vector<std::string> events;
+  std::string shown;
   for (const DWORD end = vt::headless::Now() + 30000; !Scene()->IsPlaying() && vt::headless::Now() < end;) {
-    const bool tally = SpriteOf(kLevelTallyLabel) != nullptr;
-    if (gGantrell.introSprite) {
-      UINT ids[4] = {};
-      if (tally && gGantrell.introSprite->GetIds(ids) == 3 && ids[1] == 0x0082008F) together = true;
-      if (!gGantrell.introSprite->IsVisible()) hiddenInIntro = true;
-    }
     Run(5);
+    for (UINT id : TakeSounds())
+      if (id != kMusic) events.push_back(Hex("sound", id));
+    std::string now = "gone";
+    if (CESprite* s = gGantrell.introSprite) {
+      UINT ids[4] = {};
+      const UINT n = s->GetIds(ids);
+      char b[80];
+      std::snprintf(b, sizeof b, "%x %x %x", n > 0 ? ids[0] : 0, n > 1 ? ids[1] : 0, n > 2 ? ids[2] : 0);
+      now = s->IsVisible() ? b : "hidden";
+    }
+    if (SpriteOf(kLevelTallyLabel)) now += " with the tally";
+    if (now != shown) events.push_back(shown = now);
   }
   ASSERT_TRUE(Scene()->IsPlaying());
-  EXPECT_TRUE(together) << "the tally showed while the picture's animation ran";
-  EXPECT_TRUE(hiddenInIntro) << "the script's end hid the picture";
-  const std::vector<UINT> first = TakeSounds();
-  const std::vector<UINT> expected = {kSoundTitle, kSoundBreak};
-  EXPECT_TRUE(std::search(first.begin(), first.end(), expected.begin(), expected.end()) != first.end());
+  const std::vector<std::string> script = {
+      "ffffffff 82008d ffffffff with the tally", "sound 1850002",
+      "ffffffff 82008d 820093 with the tally",   "sound 185000d",
+      "ffffffff 82008e 820094 with the tally",   "ffffffff 82008f 820095 with the tally",
+      "ffffffff 820090 820096 with the tally",   "ffffffff 820091 ffffffff with the tally",
+      "820089 820092 ffffffff with the tally",   "82008a 820092 ffffffff with the tally",
+      "82008b 820092 ffffffff with the tally",   "82008c 820092 ffffffff with the tally",
+      "ffffffff 820092 ffffffff with the tally", "hidden with the tally"};
+  EXPECT_TRUE(Contains(events, script)) << Joined(events);
+  EXPECT_EQ(events.back(), "gone");
   // Play started: the picture is gone from the tree and the director's tracks.
   EXPECT_EQ(gGantrell.introSprite, nullptr);
   EXPECT_EQ(SpriteOf(kIntroSet), nullptr);
