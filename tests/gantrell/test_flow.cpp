@@ -4,6 +4,7 @@
 // arrive late and the scene's own messages.
 #include <gtest/gtest.h>
 
+#include <gamekit/builders.h>
 #include <gamekit/director.h>
 #include <gamekit/level_code.h>
 #include <telbor/cursor.h>
@@ -112,6 +113,13 @@ class GantrellFlowTest : public GantrellSceneTest {
 TEST_F(GantrellFlowTest, TheTitleUncoversLoopsItsPictureTwiceCoversAndTheFirstGameStartsAtOnce) {
   UsePack(kTwoLevels);
   ASSERT_TRUE(Open());
+  // The framework's intro first, with the game's caption.
+  ASSERT_TRUE(RunUntil([] { return SpriteOf(kIntroSpriteSet) != nullptr; }, 2000));
+  Run(100);
+  UINT intro[4] = {};
+  ASSERT_EQ(SpriteOf(kIntroSpriteSet)->GetIds(intro), 2u);
+  EXPECT_EQ(intro[0], kIntroCaption);
+  EXPECT_EQ(intro[1], kIntroImageGantrell);
   std::vector<std::string> events;
   size_t coverings = 0;
   UINT lastThird = 0;
