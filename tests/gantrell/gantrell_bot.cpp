@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "ball.h"
 #include "gantrell_game.h"
 #include "gantrell_player.h"
 #include "level_format.h"
 #include "paddle.h"
+#include "power_up.h"
 
 namespace gantrell_bot {
 
@@ -24,6 +26,7 @@ constexpr double kTenth = 3.14159265358979323846 / 1800.0;
 // The farthest from the paddle's centre the bot lets a ball meet it, in
 // hundredths of the half width: room for a prediction a step off.
 constexpr int kMaxOffset = 75;
+constexpr int kNoTarget = 1 << 30;
 
 // The lowest brick still standing (its cell's centre), nearest to x among
 // the lowest; FALSE when none is.
@@ -166,6 +169,71 @@ void Bot::Lift() {
   if (down) Give("up", lastX, gGantrell.field.paddleLine);
 }
 
+int Bot::AvoidTarget() const {
+  const BALLSET& set = BallSet();
+  std::vector<int> meets;
+  for (CBall* b : gGantrell.balls) {
+    if (!b || !b->IsMoving() || b->IsMissed()) continue;
+    const POINT at = *b->CDrawObj::GetPosition();
+    meets.push_back(b->GetAngle() > 1800
+                        ? MeetingX(int(at.x), int(at.y), int(b->GetAngle()), set.lower, set.left, set.right)
+                        : int(at.x));
+  }
+  if (meets.empty()) return kNoTarget;
+  const CPaddle* paddle = gGantrell.paddle;
+  int best = kNoTarget, bestDistance = -1;
+  for (int k = 0; k <= 8; k++) {
+    const int x = paddle->GetMinX() + (paddle->GetMaxX() - paddle->GetMinX()) * k / 8;
+    int nearest = 1 << 30;
+    for (int m : meets) nearest = std::min(nearest, std::abs(m - x));
+    if (nearest > bestDistance) bestDistance = nearest, best = x;
+  }
+  return best;
+}
+
+int Bot::PlayTarget() {
+  const BALLSET& set = BallSet();
+  CBall* follow = nullptr;
+  bool falling = false;
+  int lowestY = -1 << 30;
+  for (CBall* b : gGantrell.balls) {
+    if (!b || !b->IsMoving() || b->IsMissed()) continue;
+    const bool f = b->GetAngle() > 1800;
+    const int y = int(b->CDrawObj::GetPosition()->y);
+    if ((f && !falling) || (f == falling && y > lowestY)) follow = b, falling = f, lowestY = y;
+  }
+  if (!follow) return kNoTarget;
+  const POINT at = *follow->CDrawObj::GetPosition();
+  // A ball's time to the paddle line: steps of a fifth of a cell, one per
+  // speed interval, along its path.
+  const double s = std::fabs(std::sin(follow->GetAngle() * kTenth));
+  const double step = gGantrell.field.cw / 5.0;
+  const double ballMs = falling && s > 0 ? (set.lower - at.y) / (step * s) * set.speed : 1e9;
+  if (catchCapsules) {
+    // A capsule moves a third of a cell every 83 ms.
+    const CPowerUp* capsule = nullptr;
+    int capsuleY = -1 << 30;
+    for (const CPowerUp* p : gGantrell.powerUps)
+      if (p && p->GetType() != CPowerUp::kNone && p->IsVisible() && p->CDrawObj::GetPosition()->y > capsuleY)
+        capsule = p, capsuleY = int(p->CDrawObj::GetPosition()->y);
+    if (capsule) {
+      const double capsuleMs = (gGantrell.field.dropLine - capsuleY) / (gGantrell.field.cw / 3.0) * 83.0;
+      if (capsuleMs + 400 < ballMs) return int(capsule->CDrawObj::GetPosition()->x);
+    }
+  }
+  if (!falling) return int(at.x);
+  const int meet = MeetingX(int(at.x), int(at.y), int(follow->GetAngle()), set.lower, set.left, set.right);
+  if (meet != aimedMeet || int(follow->GetAngle()) != aimedAngle) {
+    aimedMeet = meet;
+    aimedAngle = int(follow->GetAngle());
+    const int half = PaddleSet().halfWidth;
+    int tx = 0, ty = 0;
+    if (!PaddleXForDirectHit(meet, set.lower, half, &aimedX))
+      aimedX = LowestBrick(meet, &tx, &ty) ? AimedPaddleX(meet, set.lower, tx, ty, half) : meet;
+  }
+  return aimedX;
+}
+
 void Bot::Tick() {
   if (!Playing()) {
     Lift();
@@ -188,31 +256,8 @@ void Bot::Tick() {
     Lift();
     return;
   }
-  const BALLSET& set = BallSet();
-  CBall* follow = nullptr;
-  bool falling = false;
-  int lowestY = -1 << 30;
-  for (CBall* b : gGantrell.balls) {
-    if (!b || !b->IsMoving() || b->IsMissed()) continue;
-    const bool f = b->GetAngle() > 1800;
-    const int y = int(b->CDrawObj::GetPosition()->y);
-    if ((f && !falling) || (f == falling && y > lowestY)) follow = b, falling = f, lowestY = y;
-  }
-  if (!follow) return;
-  const POINT at = *follow->CDrawObj::GetPosition();
-  int target = int(at.x);
-  if (falling) {
-    const int meet = MeetingX(int(at.x), int(at.y), int(follow->GetAngle()), set.lower, set.left, set.right);
-    if (meet != aimedMeet || int(follow->GetAngle()) != aimedAngle) {
-      aimedMeet = meet;
-      aimedAngle = int(follow->GetAngle());
-      const int half = PaddleSet().halfWidth;
-      int tx = 0, ty = 0;
-      if (!PaddleXForDirectHit(meet, set.lower, half, &aimedX))
-        aimedX = LowestBrick(meet, &tx, &ty) ? AimedPaddleX(meet, set.lower, tx, ty, half) : meet;
-    }
-    target = aimedX;
-  }
+  int target = avoid ? AvoidTarget() : PlayTarget();
+  if (target == kNoTarget) return;
   target = std::clamp(target, paddle->GetMinX(), paddle->GetMaxX());
   if (!down) {
     Give("down", target, line);

@@ -32,6 +32,10 @@ class Bot {
   // caller gives input of its own.
   void Lift();
 
+  void SetCatchCapsules(bool on) { catchCapsules = on; }
+  // The paddle kept away from the balls (every ball missed).
+  void SetAvoid(bool on) { avoid = on; }
+
   // Every action given, as a script line's action.
   void SetObserver(std::function<void(const std::string&)> observer) { this->observer = std::move(observer); }
 
@@ -57,7 +61,12 @@ class Bot {
   // The screen point of a field point.
   static POINT Screen(int x, int y);
 
+  // The paddle centre for now while play goes on normally.
+  int PlayTarget();
+  int AvoidTarget() const;
+
   bool serveOnly;
+  bool catchCapsules = false, avoid = false;
   bool down = false;
   int lastX = 0;
   int serves = 0, moves = 0;

@@ -63,9 +63,10 @@ std::vector<DWORD> CellPixels(int row, int col) {
   return out;
 }
 
-// The colours the content draws: the faces of bricks 'A' and 'B', the metal
+// The colours the content draws: the faces of bricks 'A', 'B' and 'E', the metal
 // of the walls, the backdrop's ground and lines.
-constexpr Rgb kFaceA = {220, 60, 50}, kFaceB = {60, 170, 80}, kMetal = {150, 156, 170};
+constexpr Rgb kFaceA = {220, 60, 50}, kFaceB = {60, 170, 80}, kFaceE = {200, 200, 210};
+constexpr Rgb kMetal = {150, 156, 170};
 constexpr Rgb kGround = {20, 24, 60}, kGroundLine = {34, 40, 90};
 
 TEST_F(GantrellSceneTest, TheFieldAsShownOnThisDisplay) {
@@ -77,12 +78,13 @@ TEST_F(GantrellSceneTest, TheFieldAsShownOnThisDisplay) {
   char name[64];
   std::snprintf(name, sizeof name, "gantrell_field_%dx%d.png", int(size.x), int(size.y));
   EXPECT_TRUE(vt::headless::SaveShot(ShotPath(name).c_str()));
-  // Level 1: rows 3 and 4 of bricks A and B in level columns 1-15, shown
-  // from visible column 1 - o. (Rows 0 and 1 lie under the command bar's
-  // strip.)
+  // Level 1: rows 3 and 4 of bricks in level columns 1-15 (A, with E in
+  // columns 6-10, over B), shown from visible column 1 - o. (Rows 0 and 1
+  // lie under the command bar's strip.)
   for (int col = 1; col <= 15; col++) {
     const int k = col - f.o;
-    EXPECT_TRUE(Near(PixelAt(InCell(3, k, f.cw / 2, f.ch / 2)), kFaceA)) << "row 3, level column " << col;
+    EXPECT_TRUE(Near(PixelAt(InCell(3, k, f.cw / 2, f.ch / 2)), col >= 6 && col <= 10 ? kFaceE : kFaceA))
+        << "row 3, level column " << col;
     EXPECT_TRUE(Near(PixelAt(InCell(4, k, f.cw / 2, f.ch / 2)), kFaceB)) << "row 4, level column " << col;
   }
   // Open space below the bricks shows the backdrop.
