@@ -99,7 +99,7 @@ bool Playing() {
 
 }  // namespace
 
-POINT Bot::Screen(int x, int y) {
+POINT Bot::ScreenPoint(int x, int y) {
   POINT size = {240, 320};
   if (pTitle) pTitle->GetSize(size);
   return {x + size.x / 2, y + size.y / 2};
@@ -149,20 +149,20 @@ bool Bot::PaddleXForDirectHit(int ballX, int lineY, int halfWidth, int* paddleX)
 }
 
 void Bot::Give(const char* verb, int x, int y) {
-  const POINT at = Screen(x, y);
+  const POINT at = ScreenPoint(x, y);
   const std::string v = verb;
-  if (v == "down") {
+  down = v == "down" || (down && v == "move");
+  lastX = x;
+  moves++;
+  if (sink) {
+    sink(v + " " + std::to_string(at.x) + " " + std::to_string(at.y));
+  } else if (v == "down") {
     vt::headless::PointerDown(int(at.x), int(at.y));
-    down = true;
   } else if (v == "move") {
     vt::headless::PointerMove(int(at.x), int(at.y));
   } else {
     vt::headless::PointerUp(int(at.x), int(at.y));
-    down = false;
   }
-  lastX = x;
-  moves++;
-  if (observer) observer(v + " " + std::to_string(at.x) + " " + std::to_string(at.y));
 }
 
 void Bot::Lift() {

@@ -10,8 +10,9 @@
 // and never moves the paddle. It writes no game state and calls no handler
 // of the game.
 //
-// Each input it gives is also told to an observer as a script line's action
-// ("down X Y", "move X Y", "up X Y"), so that a writer can keep it.
+// Its input goes to the headless backend at once, or, given a sink, to the
+// sink as a script line's action ("down X Y", "move X Y", "up X Y"): a
+// writer makes it a line of its script.
 #pragma once
 
 #include <windows.h>
@@ -36,13 +37,15 @@ class Bot {
   // The paddle kept away from the balls (every ball missed).
   void SetAvoid(bool on) { avoid = on; }
 
-  // Every action given, as a script line's action.
-  void SetObserver(std::function<void(const std::string&)> observer) { this->observer = std::move(observer); }
+  // Every action given from now on goes to sink instead of the backend.
+  void SetSink(std::function<void(const std::string&)> sink) { this->sink = std::move(sink); }
 
   int Serves() const { return serves; }
   int Moves() const { return moves; }
   bool IsDown() const { return down; }
 
+  // The screen point of a field point.
+  static POINT ScreenPoint(int x, int y);
   // Where the ball at (x, y) with this angle (tenths of a degree, 0 right,
   // 900 up) crosses the line y = lineY, the walls at left and right folded
   // in; only for a ball that falls (angle above 1800).
@@ -58,8 +61,6 @@ class Bot {
 
  private:
   void Give(const char* verb, int x, int y);
-  // The screen point of a field point.
-  static POINT Screen(int x, int y);
 
   // The paddle centre for now while play goes on normally.
   int PlayTarget();
@@ -73,7 +74,7 @@ class Bot {
   // The last meeting point worked out, and the paddle centre chosen for it.
   int aimedMeet = 1 << 30, aimedAngle = -1, aimedX = 0;
   DWORD nextServe = 0;
-  std::function<void(const std::string&)> observer;
+  std::function<void(const std::string&)> sink;
 };
 
 }  // namespace gantrell_bot
