@@ -366,5 +366,117 @@ TEST_F(BallTest, ASplitAddsTheStoppedBallsToOppositeSidesAndNothingWithThreeMovi
   }
 }
 
+// ---- lost balls ----
+
+class LostBallTest : public BallTest {
+ protected:
+  // Serves, launches and splits: three balls in play.
+  void ThreeInPlay() {
+    ServeBall();
+    gGantrell.paddle->ReleaseBall();
+    ASSERT_TRUE(Ball(0)->IsMoving());
+    ASSERT_EQ(BallsInPlay(), 1);
+    Run(100);
+    SplitBalls();
+    ASSERT_EQ(BallsInPlay(), 3);
+  }
+  // What the paddle does with a ball it does not meet at the paddle line:
+  // the ball falls out on a leg of its own.
+  static void Miss(CBall* b) {
+    b->Stop(TRUE);
+    b->NextLeg();
+  }
+  int Lives() const { return Current()->GetPropertyValue(Current()->PLAYERPROP_LIVES); }
+};
+
+TEST_F(LostBallTest, MissedBallsLeaveTheCountAndOnlyTheLastCountedOneEndsTheTurn) {
+  struct Case {
+    const char* what;
+    int serveOnly;   // one ball in play, else three
+    int missed;      // balls missed (0, 1, 2 in turn)
+    BOOL together;   // all reach the lost line before a message is handled
+    int inPlayLeft;
+    int ends;        // ends of play, each a life
+  };
+  const Case cases[] = {
+      {"the only ball, with a capsule falling", 1, 1, FALSE, 0, 1},
+      {"one of three", 0, 1, FALSE, 2, 0},
+      {"two of three", 0, 2, FALSE, 1, 0},
+      {"three of three in turn", 0, 3, FALSE, 0, 1},
+      {"three of three at once", 0, 3, TRUE, 0, 1},
+  };
+  std::vector<std::string> rows = EmptyRows();
+  rows[4] = std::string(18, '1');
+  rows[4][9] = 'A';
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Start({Level(rows)}));
+    const int lives = Lives();
+    if (c.serveOnly) {
+      ServeBall();
+      gGantrell.paddle->ReleaseBall();
+      // A capsule still falls from high up while the ball is lost.
+      gGantrell.powerUps[0]->Drop(3, 0, Field().top + Field().ch * 5);
+    } else {
+      ThreeInPlay();
+    }
+    if (c.together) {
+      // Every message waits until all three lie on the lost line.
+      for (int i = 0; i < c.missed; i++) {
+        Ball(i)->CDrawObj::SetPosition(At(Ball(i)).x, BallSet().lost - 1, 0);
+        Ball(i)->SetAngle(2500);
+        Miss(Ball(i));
+      }
+      EXPECT_EQ(BallsInPlay(), c.inPlayLeft);
+      Run(200);
+    } else {
+      for (int i = 0; i < c.missed; i++) {
+        Miss(Ball(i));
+        EXPECT_EQ(BallsInPlay(), c.serveOnly ? 0 : 2 - i);
+        ASSERT_TRUE(RunUntil([&] { return !Ball(i)->IsVisible() || !Scene()->ends.empty(); }, 20000, 5));
+        EXPECT_FALSE(Ball(i)->IsVisible());
+      }
+    }
+    EXPECT_EQ(int(Scene()->ends.size()), c.ends);
+    for (BOOL completed : Scene()->ends) EXPECT_FALSE(completed);
+    EXPECT_EQ(Lives(), lives - c.ends);
+    if (!c.ends) {
+      EXPECT_EQ(BallsInPlay(), c.inPlayLeft);
+      EXPECT_TRUE(Scene()->IsPlaying());
+    }
+  }
+}
+
+TEST_F(LostBallTest, ALateLostBallMessageDoesNothing) {
+  std::vector<std::string> rows = EmptyRows();
+  rows[4] = std::string(18, 'A');
+  ASSERT_TRUE(Start({Level(rows)}));
+  const int lives = Lives();
+  ThreeInPlay();
+  // A ball relaunched by a split before its message arrives flies on.
+  Miss(Ball(1));
+  Scene()->Post(MSG_BALL_LOST, 0, reinterpret_cast<LPARAM>(Ball(1)));
+  SplitBalls();
+  EXPECT_EQ(BallsInPlay(), 3);
+  EXPECT_TRUE(Ball(1)->IsMoving());
+  Run(20);
+  EXPECT_TRUE(Ball(1)->IsVisible());
+  EXPECT_TRUE(Ball(1)->IsMoving());
+  EXPECT_EQ(Lives(), lives);
+  // After the turn ended: nothing more is lost.
+  for (int i = 0; i < 3; i++) Miss(Ball(i));
+  Scene()->Post(MSG_BALL_LOST, 0, reinterpret_cast<LPARAM>(Ball(0)));
+  Scene()->EndPlay(FALSE);
+  Run(20);
+  EXPECT_EQ(Scene()->ends.size(), 1u);
+  EXPECT_EQ(Lives(), lives);
+  // Not a ball of the set: nothing.
+  Scene()->Post(MSG_BALL_LOST, 0, 0);
+  Run(20);
+  EXPECT_EQ(Lives(), lives);
+}
+
 }  // namespace
 }  // namespace gantrell_test

@@ -246,12 +246,9 @@ TEST_F(GantrellSceneTest, EachKindOfCellAnswersAHitByItsRules) {
   EXPECT_EQ(Surface(BoardCell(0, 0)), Surface(nullptr));
   // Item 2 dropped a capsule of type 2; the brick under item 9 drops
   // nothing, but the pool moves on.
-  EXPECT_EQ(gGantrell.powerUpDrops[2], 1);
-  EXPECT_EQ(gGantrell.droppedItems, 2);
-  for (int type = 0; type < 9; type++)
-    if (type != 2) {
-      EXPECT_EQ(gGantrell.powerUpDrops[type], 0) << type;
-    }
+  EXPECT_EQ(gGantrell.powerUps[0]->GetType(), 2);
+  EXPECT_EQ(gGantrell.powerUps[1]->GetType(), CPowerUp::kNone);
+  EXPECT_FALSE(gGantrell.powerUps[1]->InQueue());
   // A ball that bounces is told which cell it bounced off: one rising from
   // below in the block's column turns down off its bottom face; an empty
   // cell leaves its course alone. The pool of capsules moved on by the two
@@ -270,7 +267,7 @@ TEST_F(GantrellSceneTest, EachKindOfCellAnswersAHitByItsRules) {
   EXPECT_EQ(ball->GetAngle(), angle);
   StopBalls();
   EXPECT_EQ(gGantrell.nextPowerUp, 2);
-  EXPECT_EQ(gGantrell.powerUps[0]->type, 2);
+  EXPECT_EQ(gGantrell.powerUps[0]->GetType(), 2);
   // A shot passes fixed blocks and hits bricks.
   EXPECT_FALSE(ShotHitsBrick(0, 4, 0, 0));
   EXPECT_FALSE(ShotHitsBrick(0, 6, 0, 0));
@@ -294,7 +291,7 @@ TEST_F(GantrellSceneTest, TheLastHitEndsTheLevelHalfASecondLater) {
   HitBrick(20, 1, 7, 0, 0);
   EXPECT_EQ(Current()->hitsLeft, 0);
   // The last hit stops every ball and hides the capsules at once.
-  EXPECT_EQ(gGantrell.powerUps[0]->type, -1);
+  EXPECT_EQ(gGantrell.powerUps[0]->GetType(), CPowerUp::kNone);
   for (CBall* b : gGantrell.balls) EXPECT_FALSE(b->IsMoving());
   Run(400);
   EXPECT_TRUE(Scene()->ends.empty());

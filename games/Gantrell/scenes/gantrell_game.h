@@ -102,8 +102,6 @@ struct GANTRELLBLOCK {
   CLaserShot* shots[10];
   CPowerUp* powerUps[10];
   int nextPowerUp;
-  int powerUpDrops[9];  // capsules dropped, by type
-  int droppedItems;     // every drop asked for, whatever its type
 };
 
 extern GANTRELLBLOCK gGantrell;
