@@ -3,6 +3,7 @@
 // through mode, splitting and lost balls.
 #include <gtest/gtest.h>
 
+#include <telbor/input_control.h>
 #include <telbor/timer.h>
 
 #include <algorithm>
@@ -232,6 +233,63 @@ INSTANTIATE_TEST_SUITE_P(Corners, CornerTest, ::testing::Combine(::testing::Valu
                                   std::to_string(p.col);
                          });
 
+// ---- at the paddle ----
+
+TEST_F(BallTest, ThePaddleReturnsAndServesAtTheAnglesOfWhereTheBallMeetsIt) {
+  std::vector<std::string> rows = EmptyRows();
+  rows[4] = std::string(18, 'A');
+  ASSERT_TRUE(Start({Level(rows)}));
+  CPaddle* paddle = gGantrell.paddle;
+  const int d = Current()->GetPropertyValue(Current()->PLAYERPROP_DIFFICULTY);
+  paddle->SetSize(PaddleDefaults(d).normal);
+  paddle->OnInput(INPUT_POSITION, 0, 0);
+  ASSERT_EQ(paddle->GetPosition()->x, 0);
+  const int half = PaddleSet().halfWidth;
+  // A ball falling straight onto the paddle line, its centre dx from the
+  // paddle's.
+  struct Return {
+    const char* what;
+    int dx;
+    UINT angle;
+  };
+  const Return returns[] = {
+      {"the centre leaves steeply to the left, not straight up", 0, 1100},
+      {"the right end leaves flat to the right", half, 300},
+      {"past the right end still meets the paddle", half + 2, 300},
+      {"the left end leaves flat to the left", -half, 1500},
+      {"halfway right", half / 2, 4 * (175 - 50)},
+  };
+  for (const Return& r : returns) {
+    SCOPED_TRACE(r.what);
+    CBall* b = LaunchAt(0, r.dx, BallSet().lower - 12, 2700);
+    TakeSounds();
+    ASSERT_TRUE(RunUntil([&] { return b->GetAngle() != 2700; }, 5000, 5));
+    EXPECT_EQ(b->GetAngle(), r.angle);
+    EXPECT_TRUE(b->IsMoving());
+    EXPECT_EQ(At(b).y, BallSet().lower);
+    EXPECT_EQ(TakeSounds(), std::vector<UINT>{0x01850002});
+    StopBalls();
+  }
+  // Beside the paddle the ball is missed and falls on to the lost line.
+  CBall* b = LaunchAt(0, half + 4 + BallSet().radius, BallSet().lower - 12, 2700);
+  ASSERT_TRUE(RunUntil([&] { return b->IsMissed(); }, 5000, 5));
+  EXPECT_FALSE(b->IsMoving());
+  ASSERT_TRUE(RunUntil([&] { return At(b).y >= BallSet().lost; }, 5000, 5));
+  StopBalls();
+  // Served: 700 from beside the centre; INPUT_B flips it to 1100 and a tap
+  // sends it off at that.
+  ServeBall();
+  EXPECT_EQ(paddle->GetHeldBall(), Ball(0));
+  EXPECT_EQ(Ball(0)->GetAngle(), 700u);
+  EXPECT_FALSE(Ball(0)->IsMoving());
+  paddle->OnInput(INPUT_B | INPUT_RELEASED, 0, 0);
+  EXPECT_EQ(Ball(0)->GetAngle(), 1100u);
+  paddle->OnInput(INPUT_A | INPUT_RELEASED, 0, 0);
+  EXPECT_TRUE(Ball(0)->IsMoving());
+  EXPECT_EQ(Ball(0)->GetAngle(), 1100u);
+  EXPECT_EQ(BallsInPlay(), 1);
+}
+
 // ---- the set ----
 
 TEST_F(BallTest, TheSpeedTableFollowsTheDifficulty) {
@@ -389,65 +447,68 @@ class LostBallTest : public BallTest {
   int Lives() const { return Current()->GetPropertyValue(Current()->PLAYERPROP_LIVES); }
 };
 
-TEST_F(LostBallTest, MissedBallsLeaveTheCountAndOnlyTheLastCountedOneEndsTheTurn) {
-  struct Case {
-    const char* what;
-    int serveOnly;   // one ball in play, else three
-    int missed;      // balls missed (0, 1, 2 in turn)
-    BOOL together;   // all reach the lost line before a message is handled
-    int inPlayLeft;
-    int ends;        // ends of play, each a life
-  };
-  const Case cases[] = {
-      {"the only ball, with a capsule falling", 1, 1, FALSE, 0, 1},
-      {"one of three", 0, 1, FALSE, 2, 0},
-      {"two of three", 0, 2, FALSE, 1, 0},
-      {"three of three in turn", 0, 3, FALSE, 0, 1},
-      {"three of three at once", 0, 3, TRUE, 0, 1},
-  };
+struct LostCase {
+  const char* name;
+  BOOL serveOnly;  // one ball in play, else three
+  int missed;      // balls missed (0, 1, 2 in turn)
+  BOOL together;   // all reach the lost line before a message is handled
+  int inPlayLeft;
+  int ends;        // ends of play, each a life
+};
+
+const LostCase kLostCases[] = {
+    {"TheOnlyBallWhileACapsuleFalls", TRUE, 1, FALSE, 0, 1},
+    {"OneOfThree", FALSE, 1, FALSE, 2, 0},
+    {"TwoOfThree", FALSE, 2, FALSE, 1, 0},
+    {"ThreeOfThreeInTurn", FALSE, 3, FALSE, 0, 1},
+    {"ThreeOfThreeAtOnce", FALSE, 3, TRUE, 0, 1},
+};
+
+class LostBallTable : public LostBallTest, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LostBallTable, MissedBallsLeaveTheCountAndOnlyTheLastCountedOneEndsTheTurn) {
+  const LostCase& c = GetParam();
   std::vector<std::string> rows = EmptyRows();
   rows[4] = std::string(18, '1');
   rows[4][9] = 'A';
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    ASSERT_TRUE(Start({Level(rows)}));
-    const int lives = Lives();
-    if (c.serveOnly) {
-      ServeBall();
-      gGantrell.paddle->ReleaseBall();
-      // A capsule still falls from high up while the ball is lost.
-      gGantrell.powerUps[0]->Drop(3, 0, Field().top + Field().ch * 5);
-    } else {
-      ThreeInPlay();
+  ASSERT_TRUE(Start({Level(rows)}));
+  const int lives = Lives();
+  if (c.serveOnly) {
+    ServeBall();
+    gGantrell.paddle->ReleaseBall();
+    // A capsule still falls from high up while the ball is lost.
+    gGantrell.powerUps[0]->Drop(3, 0, Field().top + Field().ch * 5);
+  } else {
+    ThreeInPlay();
+  }
+  if (c.together) {
+    // Every message waits until all three lie on the lost line.
+    for (int i = 0; i < c.missed; i++) {
+      Ball(i)->CDrawObj::SetPosition(At(Ball(i)).x, BallSet().lost - 1, 0);
+      Ball(i)->SetAngle(2500);
+      Miss(Ball(i));
     }
-    if (c.together) {
-      // Every message waits until all three lie on the lost line.
-      for (int i = 0; i < c.missed; i++) {
-        Ball(i)->CDrawObj::SetPosition(At(Ball(i)).x, BallSet().lost - 1, 0);
-        Ball(i)->SetAngle(2500);
-        Miss(Ball(i));
-      }
-      EXPECT_EQ(BallsInPlay(), c.inPlayLeft);
-      Run(200);
-    } else {
-      for (int i = 0; i < c.missed; i++) {
-        Miss(Ball(i));
-        EXPECT_EQ(BallsInPlay(), c.serveOnly ? 0 : 2 - i);
-        ASSERT_TRUE(RunUntil([&] { return !Ball(i)->IsVisible() || !Scene()->ends.empty(); }, 20000, 5));
-        EXPECT_FALSE(Ball(i)->IsVisible());
-      }
-    }
-    EXPECT_EQ(int(Scene()->ends.size()), c.ends);
-    for (BOOL completed : Scene()->ends) EXPECT_FALSE(completed);
-    EXPECT_EQ(Lives(), lives - c.ends);
-    if (!c.ends) {
-      EXPECT_EQ(BallsInPlay(), c.inPlayLeft);
-      EXPECT_TRUE(Scene()->IsPlaying());
+    EXPECT_EQ(BallsInPlay(), c.inPlayLeft);
+    Run(200);
+  } else {
+    for (int i = 0; i < c.missed; i++) {
+      Miss(Ball(i));
+      EXPECT_EQ(BallsInPlay(), c.serveOnly ? 0 : 2 - i);
+      ASSERT_TRUE(RunUntil([&] { return !Ball(i)->IsVisible() || !Scene()->ends.empty(); }, 20000, 5));
+      EXPECT_FALSE(Ball(i)->IsVisible());
     }
   }
+  EXPECT_EQ(int(Scene()->ends.size()), c.ends);
+  for (BOOL completed : Scene()->ends) EXPECT_FALSE(completed);
+  EXPECT_EQ(Lives(), lives - c.ends);
+  if (!c.ends) {
+    EXPECT_EQ(BallsInPlay(), c.inPlayLeft);
+    EXPECT_TRUE(Scene()->IsPlaying());
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lost, LostBallTable, ::testing::ValuesIn(kLostCases),
+                         [](const ::testing::TestParamInfo<LostCase>& i) { return std::string(i.param.name); });
 
 TEST_F(LostBallTest, ALateLostBallMessageDoesNothing) {
   std::vector<std::string> rows = EmptyRows();
