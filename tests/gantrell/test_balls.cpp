@@ -290,6 +290,45 @@ TEST_F(BallTest, ThePaddleReturnsAndServesAtTheAnglesOfWhereTheBallMeetsIt) {
   EXPECT_EQ(BallsInPlay(), 1);
 }
 
+TEST_F(BallTest, BallsKeptInPlayOnAShippedLevelStayInTheFieldAndTheirBands) {
+  // The shipped pack; the paddle stays under the lowest ball falling.
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  CGantrellPlayer* p = Current();
+  const int start = p->hitsLeft;
+  std::srand(3);
+  gGantrell.paddle->OnInput(INPUT_A | INPUT_RELEASED, 0, 0);
+  const BALLSET& s = BallSet();
+  int steps = 0, outside = 0, offBand = 0, splits = 0;
+  RunUntil([&] {
+    steps++;
+    const CBall* lowest = nullptr;
+    int moving = 0;
+    for (int i = 0; i < 3; i++) {
+      const CBall* b = Ball(i);
+      if (!b->IsMoving()) continue;
+      moving++;
+      const POINT q = At(b);
+      outside += q.x < s.left || q.x > s.right || q.y < s.top || q.y > s.lower;
+      offBand += !InBand(b->GetAngle());
+      if (b->GetAngle() > 1800 && (!lowest || q.y > At(lowest).y)) lowest = b;
+    }
+    if (lowest) gGantrell.paddle->OnInput(INPUT_POSITION, At(lowest).x, 0);
+    // Now and then a split, to keep three balls about.
+    if (moving == 1 && steps % 997 == 0) {
+      ApplyBallEffect(1);
+      splits++;
+    }
+    if (gGantrell.paddle->GetHeldBall()) gGantrell.paddle->OnInput(INPUT_A | INPUT_RELEASED, 0, 0);
+    return !Scene()->IsPlaying() || p->hitsLeft == 0;
+  }, 120000, 5);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(offBand, 0);
+  EXPECT_LT(p->hitsLeft, start);
+  EXPECT_GT(splits, 0);
+  EXPECT_TRUE(Scene()->ends.empty() || Scene()->ends[0]) << "a ball got past the paddle";
+}
+
 // ---- the set ----
 
 TEST_F(BallTest, TheSpeedTableFollowsTheDifficulty) {
