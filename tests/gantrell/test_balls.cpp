@@ -28,6 +28,15 @@ bool InBand(UINT a) {
 // Ten rows of level columns, all empty.
 std::vector<std::string> EmptyRows() { return std::vector<std::string>(10, std::string(18, '.')); }
 
+// One brick no ball reaches, behind a row of fixed blocks across the field:
+// the board stays uncleared.
+std::vector<std::string> GuardedBrick() {
+  std::vector<std::string> rows = EmptyRows();
+  rows[0][8] = 'A';
+  rows[1] = std::string(18, '1');
+  return rows;
+}
+
 class BallTest : public GantrellSceneTest {
  protected:
   // Plays the pack with every ball stopped and the paddle out of the way.
@@ -56,9 +65,7 @@ class BallTest : public GantrellSceneTest {
 // ---- legs and bounces ----
 
 TEST_F(BallTest, LegsEndAtTheWallsAndTheTopAndEveryBounceKeepsItsBand) {
-  // One brick in the top-left corner keeps the board uncleared.
-  std::vector<std::string> rows = EmptyRows();
-  rows[0][1] = 'A';
+  std::vector<std::string> rows = GuardedBrick();
   ASSERT_TRUE(Start({Level(rows)}));
   const BALLSET& s = BallSet();
   EXPECT_EQ(s.radius, 3);
@@ -82,8 +89,9 @@ TEST_F(BallTest, LegsEndAtTheWallsAndTheTopAndEveryBounceKeepsItsBand) {
       if (b->GetAngle() != angle) {
         angle = b->GetAngle();
         turns++;
-        // Every turn is at a wall, the top or the brick.
-        offSurface = offSurface || (p.x != s.left && p.x != s.right && p.y != s.top && p.y > Field().brickBottom);
+        // Every turn is at a wall, the top, the fixed blocks or the paddle.
+        offSurface = offSurface || (p.x != s.left && p.x != s.right && p.y != s.top && p.y != s.lower &&
+                                    p.y > Field().brickBottom);
         EXPECT_TRUE(InBand(angle)) << angle;
       }
       return p.y >= s.lower && angle > 1800;
@@ -96,8 +104,7 @@ TEST_F(BallTest, LegsEndAtTheWallsAndTheTopAndEveryBounceKeepsItsBand) {
 }
 
 TEST_F(BallTest, ReflectionKeepsTheBandsAndLeavesABallMovingAwayAlone) {
-  std::vector<std::string> rows = EmptyRows();
-  rows[0][1] = 'A';
+  std::vector<std::string> rows = GuardedBrick();
   ASSERT_TRUE(Start({Level(rows)}));
   CBall* b = Ball(0);
   // The top (0) and a brick's underside meet rising balls, the left wall
@@ -332,8 +339,7 @@ TEST_F(BallTest, BallsKeptInPlayOnAShippedLevelStayInTheFieldAndTheirBands) {
 // ---- the set ----
 
 TEST_F(BallTest, TheSpeedTableFollowsTheDifficulty) {
-  std::vector<std::string> rows = EmptyRows();
-  rows[0][1] = 'A';
+  std::vector<std::string> rows = GuardedBrick();
   ASSERT_TRUE(Start({Level(rows)}));
   CGantrellPlayer* p = Current();
   const UINT table[3][3] = {{36, 28, 20}, {28, 20, 16}, {28, 20, 16}};
@@ -422,8 +428,7 @@ TEST_F(BallTest, ThroughModeCrossesBricksOnItsCourseButFixedBlocksDeflect) {
 }
 
 TEST_F(BallTest, ASplitAddsTheStoppedBallsToOppositeSidesAndNothingWithThreeMoving) {
-  std::vector<std::string> rows = EmptyRows();
-  rows[0][1] = 'A';
+  std::vector<std::string> rows = GuardedBrick();
   ASSERT_TRUE(Start({Level(rows)}));
   // Nothing moves: nothing to split from.
   SplitBalls();
@@ -507,9 +512,7 @@ class LostBallTable : public LostBallTest, public ::testing::WithParamInterface<
 
 TEST_P(LostBallTable, MissedBallsLeaveTheCountAndOnlyTheLastCountedOneEndsTheTurn) {
   const LostCase& c = GetParam();
-  std::vector<std::string> rows = EmptyRows();
-  rows[4] = std::string(18, '1');
-  rows[4][9] = 'A';
+  std::vector<std::string> rows = GuardedBrick();
   ASSERT_TRUE(Start({Level(rows)}));
   const int lives = Lives();
   if (c.serveOnly) {
@@ -520,20 +523,23 @@ TEST_P(LostBallTable, MissedBallsLeaveTheCountAndOnlyTheLastCountedOneEndsTheTur
   } else {
     ThreeInPlay();
   }
+  // A missed ball starts its fall just above the lost line: it is lost
+  // before any other ball comes back to the paddle.
+  const auto fallOut = [&](int i) {
+    Ball(i)->CDrawObj::SetPosition(At(Ball(i)).x, BallSet().lost - 1, 0);
+    Ball(i)->SetAngle(2500);
+    Miss(Ball(i));
+  };
   if (c.together) {
     // Every message waits until all three lie on the lost line.
-    for (int i = 0; i < c.missed; i++) {
-      Ball(i)->CDrawObj::SetPosition(At(Ball(i)).x, BallSet().lost - 1, 0);
-      Ball(i)->SetAngle(2500);
-      Miss(Ball(i));
-    }
+    for (int i = 0; i < c.missed; i++) fallOut(i);
     EXPECT_EQ(BallsInPlay(), c.inPlayLeft);
     Run(200);
   } else {
     for (int i = 0; i < c.missed; i++) {
-      Miss(Ball(i));
+      fallOut(i);
       EXPECT_EQ(BallsInPlay(), c.serveOnly ? 0 : 2 - i);
-      ASSERT_TRUE(RunUntil([&] { return !Ball(i)->IsVisible() || !Scene()->ends.empty(); }, 20000, 5));
+      ASSERT_TRUE(RunUntil([&] { return !Ball(i)->IsVisible() || !Scene()->ends.empty(); }, 1000, 5));
       EXPECT_FALSE(Ball(i)->IsVisible());
     }
   }
