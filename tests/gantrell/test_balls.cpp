@@ -136,10 +136,10 @@ TEST_F(BallTest, ReflectionKeepsTheBandsAndLeavesABallMovingAwayAlone) {
   const Case cases[] = {
       {700, 0, 2900, 2950},      // off the top, steep
       {300, 0, 3250, 3300},      // off the top, flat
-      {1500, 900, 300, 350},     // off the left wall, rising
+      {1500, 900, 300, 350},     // off the left wall, rising flat
       {300, 2700, 1450, 1500},   // off the right wall, rising flat
       {2100, 1800, 1450, 1500},  // off a brick's top, falling flat
-      {3300, 2700, 2100, 2150},  // off the right wall, falling steep... flat
+      {3300, 2700, 2100, 2150},  // off the right wall, falling flat
   };
   for (const Case& c : cases)
     for (int k = 0; k < 20; k++) {
