@@ -13,6 +13,7 @@
 #include "ball.h"
 #include "gantrell_board.h"
 #include "paddle.h"
+#include "power_up.h"
 #include "scene_fixture.h"
 
 namespace gantrell_test {
@@ -255,8 +256,28 @@ TEST_F(BallTest, TheSpeedTableFollowsTheDifficulty) {
     }
     StopBalls();
   }
-  // Slow and fast last 20 s; any other capsule ends them at once.
+  // Through, slow and fast last 20 s (each such capsule starts them anew);
+  // any other capsule ends them at once.
   p->SetPropertyValue(p->PLAYERPROP_DIFFICULTY, 1);
+  SetBallSpeed(1);
+  struct Effect {
+    UINT type;
+    BOOL through;
+    UINT speed;
+  };
+  const Effect effects[] = {{2, TRUE, 20}, {3, FALSE, 28}, {5, FALSE, 16}};
+  for (const Effect& e : effects) {
+    SCOPED_TRACE(e.type);
+    ApplyBallEffect(e.type);
+    Run(10000);
+    ApplyBallEffect(e.type);
+    Run(19900);
+    EXPECT_EQ(BallSet().through, e.through);
+    EXPECT_EQ(BallSet().speed, e.speed);
+    Run(200);
+    EXPECT_FALSE(BallSet().through);
+    EXPECT_EQ(BallSet().speed, 20u);
+  }
   ApplyBallEffect(3);
   EXPECT_EQ(BallSet().speed, 28u);
   EXPECT_TRUE(BallSet().effectTimer->IsRunning());

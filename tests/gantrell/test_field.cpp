@@ -235,9 +235,7 @@ TEST_F(GantrellSceneTest, EachKindOfCellAnswersAHitByItsRules) {
   int expected = score;
   for (const Hit& h : hits) {
     SCOPED_TRACE(h.what);
-    const int bounces = gGantrell.bounces;
     EXPECT_EQ(TestBrick(0, h.col, 0, 0, h.through), h.bounces);
-    EXPECT_EQ(gGantrell.bounces - bounces, h.bounces ? 1 : 0);
     EXPECT_EQ(TakeSounds(), h.sounds);
     expected += h.points;
     EXPECT_EQ(Score(), expected);

@@ -106,7 +106,7 @@ void CBall::Launch() {
 
 void CBall::Stop(BOOL lost) {
   CAnimObj::Stop();
-  if (lost && moving && !missed) gSet.inPlay--;
+  if (lost && moving && !missed && gSet.inPlay > 0) gSet.inPlay--;
   missed = lost;
   moving = FALSE;
 }

@@ -255,7 +255,6 @@ BOOL TestBrick(int row, int col, int x, int y, BOOL through, CBall* ball) {
     HitBrick(b, row, col, x, y);
     if (through) return FALSE;
   }
-  gGantrell.bounces++;
   if (ball) ball->BounceOffBrick(row, col);
   return TRUE;
 }

@@ -102,7 +102,6 @@ struct GANTRELLBLOCK {
   CLaserShot* shots[10];
   CPowerUp* powerUps[10];
   int nextPowerUp;
-  int bounces;          // bounces off bricks
 };
 
 extern GANTRELLBLOCK gGantrell;

@@ -1,7 +1,10 @@
 // CGantrellScene: the game's scene, the framework's standard scene named
 // "Gantrell" with the rules of Gantrell on top: its resource files, the world
 // element with the field (made when the scene opens), the level-cleared
-// timer, and the flow hooks that load and draw each player's board.
+// timer, the flow hooks that load and draw each player's board, serve the
+// ball and stop play, its own title and first turn intro (the intro picture
+// on director track 8192, gantrell_sequences.h), the paddle's input, the
+// timers' commands and the balls' messages.
 //
 // CreateScene makes it; the program's title names it and exports it.
 #pragma once
