@@ -81,6 +81,17 @@ TEST_F(PaddleTest, AHeldServeFlipsOnBOrStartAndLeavesOnATap) {
   EXPECT_FALSE(Paddle()->IsCaught());
   PointTo(10, 100);
   ASSERT_EQ(PaddleX(), 10);
+  // A serve puts the paddle under the pointer first, wherever the keys took
+  // it.
+  const UINT right = KeyOf(INPUT_RIGHT);
+  vt::headless::KeyDown(right);
+  Run(100, 10);
+  vt::headless::KeyUp(right);
+  Run(20);
+  ASSERT_GT(PaddleX(), 10);
+  StopPlayObjects();
+  ServeBall();
+  EXPECT_EQ(PaddleX(), 10);
   // Served at 70 degrees, a quarter of the small paddle right of its centre,
   // sitting on the paddle line.
   EXPECT_EQ(ball->GetAngle(), 700u);
@@ -104,11 +115,13 @@ TEST_F(PaddleTest, AHeldServeFlipsOnBOrStartAndLeavesOnATap) {
     EXPECT_EQ(At(ball).x, 10 + f.offset);
     EXPECT_FALSE(ball->IsMoving());
   }
-  // A tap on the command bar above the field leaves the ball; one in the
+  // A tap above the field (on the command bar) leaves the ball; one in the
   // field serves it, at the flipped angle.
   TakeSounds();
   TapAt(10, Field().top - 4);
+  Paddle()->OnInput(INPUT_A | INPUT_RELEASED, 10, Field().top - 1);
   EXPECT_FALSE(ball->IsMoving());
+  EXPECT_EQ(Paddle()->GetHeldBall(), ball);
   TapAt(10, 60);
   EXPECT_TRUE(ball->IsMoving());
   EXPECT_EQ(Paddle()->GetHeldBall(), nullptr);
