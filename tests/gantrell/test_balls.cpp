@@ -3,6 +3,7 @@
 // through mode, splitting and lost balls.
 #include <gtest/gtest.h>
 
+#include <telbor/input_control.h>
 #include <telbor/timer.h>
 
 #include <algorithm>
@@ -26,6 +27,15 @@ bool InBand(UINT a) {
 
 // Ten rows of level columns, all empty.
 std::vector<std::string> EmptyRows() { return std::vector<std::string>(10, std::string(18, '.')); }
+
+// One brick no ball reaches, behind a row of fixed blocks across the field:
+// the board stays uncleared.
+std::vector<std::string> GuardedBrick() {
+  std::vector<std::string> rows = EmptyRows();
+  rows[0][8] = 'A';
+  rows[1] = std::string(18, '1');
+  return rows;
+}
 
 class BallTest : public GantrellSceneTest {
  protected:
@@ -55,9 +65,7 @@ class BallTest : public GantrellSceneTest {
 // ---- legs and bounces ----
 
 TEST_F(BallTest, LegsEndAtTheWallsAndTheTopAndEveryBounceKeepsItsBand) {
-  // One brick in the top-left corner keeps the board uncleared.
-  std::vector<std::string> rows = EmptyRows();
-  rows[0][1] = 'A';
+  std::vector<std::string> rows = GuardedBrick();
   ASSERT_TRUE(Start({Level(rows)}));
   const BALLSET& s = BallSet();
   EXPECT_EQ(s.radius, 3);
@@ -81,8 +89,9 @@ TEST_F(BallTest, LegsEndAtTheWallsAndTheTopAndEveryBounceKeepsItsBand) {
       if (b->GetAngle() != angle) {
         angle = b->GetAngle();
         turns++;
-        // Every turn is at a wall, the top or the brick.
-        offSurface = offSurface || (p.x != s.left && p.x != s.right && p.y != s.top && p.y > Field().brickBottom);
+        // Every turn is at a wall, the top, the fixed blocks or the paddle.
+        offSurface = offSurface || (p.x != s.left && p.x != s.right && p.y != s.top && p.y != s.lower &&
+                                    p.y > Field().brickBottom);
         EXPECT_TRUE(InBand(angle)) << angle;
       }
       return p.y >= s.lower && angle > 1800;
@@ -95,8 +104,7 @@ TEST_F(BallTest, LegsEndAtTheWallsAndTheTopAndEveryBounceKeepsItsBand) {
 }
 
 TEST_F(BallTest, ReflectionKeepsTheBandsAndLeavesABallMovingAwayAlone) {
-  std::vector<std::string> rows = EmptyRows();
-  rows[0][1] = 'A';
+  std::vector<std::string> rows = GuardedBrick();
   ASSERT_TRUE(Start({Level(rows)}));
   CBall* b = Ball(0);
   // The top (0) and a brick's underside meet rising balls, the left wall
@@ -128,10 +136,10 @@ TEST_F(BallTest, ReflectionKeepsTheBandsAndLeavesABallMovingAwayAlone) {
   const Case cases[] = {
       {700, 0, 2900, 2950},      // off the top, steep
       {300, 0, 3250, 3300},      // off the top, flat
-      {1500, 900, 300, 350},     // off the left wall, rising
+      {1500, 900, 300, 350},     // off the left wall, rising flat
       {300, 2700, 1450, 1500},   // off the right wall, rising flat
       {2100, 1800, 1450, 1500},  // off a brick's top, falling flat
-      {3300, 2700, 2100, 2150},  // off the right wall, falling steep... flat
+      {3300, 2700, 2100, 2150},  // off the right wall, falling flat
   };
   for (const Case& c : cases)
     for (int k = 0; k < 20; k++) {
@@ -232,11 +240,106 @@ INSTANTIATE_TEST_SUITE_P(Corners, CornerTest, ::testing::Combine(::testing::Valu
                                   std::to_string(p.col);
                          });
 
+// ---- at the paddle ----
+
+TEST_F(BallTest, ThePaddleReturnsAndServesAtTheAnglesOfWhereTheBallMeetsIt) {
+  std::vector<std::string> rows = EmptyRows();
+  rows[4] = std::string(18, 'A');
+  ASSERT_TRUE(Start({Level(rows)}));
+  CPaddle* paddle = gGantrell.paddle;
+  const int d = Current()->GetPropertyValue(Current()->PLAYERPROP_DIFFICULTY);
+  paddle->SetSize(PaddleDefaults(d).normal);
+  paddle->OnInput(INPUT_POSITION, 0, 0);
+  ASSERT_EQ(paddle->GetPosition()->x, 0);
+  const int half = PaddleSet().halfWidth;
+  // A ball falling straight onto the paddle line, its centre dx from the
+  // paddle's.
+  struct Return {
+    const char* what;
+    int dx;
+    UINT angle;
+  };
+  const Return returns[] = {
+      {"the centre leaves steeply to the left, not straight up", 0, 1100},
+      {"the right end leaves flat to the right", half, 300},
+      {"past the right end still meets the paddle", half + 2, 300},
+      {"the left end leaves flat to the left", -half, 1500},
+      {"halfway right", half / 2, 4 * (175 - 50)},
+  };
+  for (const Return& r : returns) {
+    SCOPED_TRACE(r.what);
+    CBall* b = LaunchAt(0, r.dx, BallSet().lower - 12, 2700);
+    TakeSounds();
+    ASSERT_TRUE(RunUntil([&] { return b->GetAngle() != 2700; }, 5000, 5));
+    EXPECT_EQ(b->GetAngle(), r.angle);
+    EXPECT_TRUE(b->IsMoving());
+    EXPECT_EQ(At(b).y, BallSet().lower);
+    EXPECT_EQ(TakeSounds(), std::vector<UINT>{0x01850002});
+    StopBalls();
+  }
+  // Beside the paddle the ball is missed and falls on to the lost line.
+  CBall* b = LaunchAt(0, half + 4 + BallSet().radius, BallSet().lower - 12, 2700);
+  ASSERT_TRUE(RunUntil([&] { return b->IsMissed(); }, 5000, 5));
+  EXPECT_FALSE(b->IsMoving());
+  ASSERT_TRUE(RunUntil([&] { return At(b).y >= BallSet().lost; }, 5000, 5));
+  StopBalls();
+  // Served: 700 from beside the centre; INPUT_B flips it to 1100 and a tap
+  // sends it off at that.
+  ServeBall();
+  EXPECT_EQ(paddle->GetHeldBall(), Ball(0));
+  EXPECT_EQ(Ball(0)->GetAngle(), 700u);
+  EXPECT_FALSE(Ball(0)->IsMoving());
+  paddle->OnInput(INPUT_B | INPUT_RELEASED, 0, 0);
+  EXPECT_EQ(Ball(0)->GetAngle(), 1100u);
+  paddle->OnInput(INPUT_A | INPUT_RELEASED, 0, 0);
+  EXPECT_TRUE(Ball(0)->IsMoving());
+  EXPECT_EQ(Ball(0)->GetAngle(), 1100u);
+  EXPECT_EQ(BallsInPlay(), 1);
+}
+
+TEST_F(BallTest, BallsKeptInPlayOnAShippedLevelStayInTheFieldAndTheirBands) {
+  // The shipped pack; the paddle stays under the lowest ball falling.
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  CGantrellPlayer* p = Current();
+  const int start = p->hitsLeft;
+  std::srand(3);
+  gGantrell.paddle->OnInput(INPUT_A | INPUT_RELEASED, 0, 0);
+  const BALLSET& s = BallSet();
+  int steps = 0, outside = 0, offBand = 0, splits = 0;
+  RunUntil([&] {
+    steps++;
+    const CBall* lowest = nullptr;
+    int moving = 0;
+    for (int i = 0; i < 3; i++) {
+      const CBall* b = Ball(i);
+      if (!b->IsMoving()) continue;
+      moving++;
+      const POINT q = At(b);
+      outside += q.x < s.left || q.x > s.right || q.y < s.top || q.y > s.lower;
+      offBand += !InBand(b->GetAngle());
+      if (b->GetAngle() > 1800 && (!lowest || q.y > At(lowest).y)) lowest = b;
+    }
+    if (lowest) gGantrell.paddle->OnInput(INPUT_POSITION, At(lowest).x, 0);
+    // Now and then a split, to keep three balls about.
+    if (moving == 1 && steps % 997 == 0) {
+      ApplyBallEffect(1);
+      splits++;
+    }
+    if (gGantrell.paddle->GetHeldBall()) gGantrell.paddle->OnInput(INPUT_A | INPUT_RELEASED, 0, 0);
+    return !Scene()->IsPlaying() || p->hitsLeft == 0;
+  }, 120000, 5);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(offBand, 0);
+  EXPECT_LT(p->hitsLeft, start);
+  EXPECT_GT(splits, 0);
+  EXPECT_TRUE(Scene()->ends.empty() || Scene()->ends[0]) << "a ball got past the paddle";
+}
+
 // ---- the set ----
 
 TEST_F(BallTest, TheSpeedTableFollowsTheDifficulty) {
-  std::vector<std::string> rows = EmptyRows();
-  rows[0][1] = 'A';
+  std::vector<std::string> rows = GuardedBrick();
   ASSERT_TRUE(Start({Level(rows)}));
   CGantrellPlayer* p = Current();
   const UINT table[3][3] = {{36, 28, 20}, {28, 20, 16}, {28, 20, 16}};
@@ -325,8 +428,7 @@ TEST_F(BallTest, ThroughModeCrossesBricksOnItsCourseButFixedBlocksDeflect) {
 }
 
 TEST_F(BallTest, ASplitAddsTheStoppedBallsToOppositeSidesAndNothingWithThreeMoving) {
-  std::vector<std::string> rows = EmptyRows();
-  rows[0][1] = 'A';
+  std::vector<std::string> rows = GuardedBrick();
   ASSERT_TRUE(Start({Level(rows)}));
   // Nothing moves: nothing to split from.
   SplitBalls();
@@ -364,6 +466,122 @@ TEST_F(BallTest, ASplitAddsTheStoppedBallsToOppositeSidesAndNothingWithThreeMovi
     EXPECT_EQ(BallsInPlay(), 0);
     for (int i = 0; i < 3; i++) EXPECT_FALSE(Ball(i)->IsVisible());
   }
+}
+
+// ---- lost balls ----
+
+class LostBallTest : public BallTest {
+ protected:
+  // Serves, launches and splits: three balls in play.
+  void ThreeInPlay() {
+    ServeBall();
+    gGantrell.paddle->ReleaseBall();
+    ASSERT_TRUE(Ball(0)->IsMoving());
+    ASSERT_EQ(BallsInPlay(), 1);
+    Run(100);
+    SplitBalls();
+    ASSERT_EQ(BallsInPlay(), 3);
+  }
+  // What the paddle does with a ball it does not meet at the paddle line:
+  // the ball falls out on a leg of its own.
+  static void Miss(CBall* b) {
+    b->Stop(TRUE);
+    b->NextLeg();
+  }
+  int Lives() const { return Current()->GetPropertyValue(Current()->PLAYERPROP_LIVES); }
+};
+
+struct LostCase {
+  const char* name;
+  BOOL serveOnly;  // one ball in play, else three
+  int missed;      // balls missed (0, 1, 2 in turn)
+  BOOL together;   // all reach the lost line before a message is handled
+  int inPlayLeft;
+  int ends;        // ends of play, each a life
+};
+
+const LostCase kLostCases[] = {
+    {"TheOnlyBallWhileACapsuleFalls", TRUE, 1, FALSE, 0, 1},
+    {"OneOfThree", FALSE, 1, FALSE, 2, 0},
+    {"TwoOfThree", FALSE, 2, FALSE, 1, 0},
+    {"ThreeOfThreeInTurn", FALSE, 3, FALSE, 0, 1},
+    {"ThreeOfThreeAtOnce", FALSE, 3, TRUE, 0, 1},
+};
+
+class LostBallTable : public LostBallTest, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LostBallTable, MissedBallsLeaveTheCountAndOnlyTheLastCountedOneEndsTheTurn) {
+  const LostCase& c = GetParam();
+  std::vector<std::string> rows = GuardedBrick();
+  ASSERT_TRUE(Start({Level(rows)}));
+  const int lives = Lives();
+  if (c.serveOnly) {
+    ServeBall();
+    gGantrell.paddle->ReleaseBall();
+    // A capsule still falls from high up while the ball is lost.
+    gGantrell.powerUps[0]->Drop(3, 0, Field().top + Field().ch * 5);
+  } else {
+    ThreeInPlay();
+  }
+  // A missed ball starts its fall just above the lost line: it is lost
+  // before any other ball comes back to the paddle.
+  const auto fallOut = [&](int i) {
+    Ball(i)->CDrawObj::SetPosition(At(Ball(i)).x, BallSet().lost - 1, 0);
+    Ball(i)->SetAngle(2500);
+    Miss(Ball(i));
+  };
+  if (c.together) {
+    // Every message waits until all three lie on the lost line.
+    for (int i = 0; i < c.missed; i++) fallOut(i);
+    EXPECT_EQ(BallsInPlay(), c.inPlayLeft);
+    Run(200);
+  } else {
+    for (int i = 0; i < c.missed; i++) {
+      fallOut(i);
+      EXPECT_EQ(BallsInPlay(), c.serveOnly ? 0 : 2 - i);
+      ASSERT_TRUE(RunUntil([&] { return !Ball(i)->IsVisible() || !Scene()->ends.empty(); }, 1000, 5));
+      EXPECT_FALSE(Ball(i)->IsVisible());
+    }
+  }
+  EXPECT_EQ(int(Scene()->ends.size()), c.ends);
+  for (BOOL completed : Scene()->ends) EXPECT_FALSE(completed);
+  EXPECT_EQ(Lives(), lives - c.ends);
+  if (!c.ends) {
+    EXPECT_EQ(BallsInPlay(), c.inPlayLeft);
+    EXPECT_TRUE(Scene()->IsPlaying());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lost, LostBallTable, ::testing::ValuesIn(kLostCases),
+                         [](const ::testing::TestParamInfo<LostCase>& i) { return std::string(i.param.name); });
+
+TEST_F(LostBallTest, ALateLostBallMessageDoesNothing) {
+  std::vector<std::string> rows = EmptyRows();
+  rows[4] = std::string(18, 'A');
+  ASSERT_TRUE(Start({Level(rows)}));
+  const int lives = Lives();
+  ThreeInPlay();
+  // A ball relaunched by a split before its message arrives flies on.
+  Miss(Ball(1));
+  Scene()->Post(MSG_BALL_LOST, 0, reinterpret_cast<LPARAM>(Ball(1)));
+  SplitBalls();
+  EXPECT_EQ(BallsInPlay(), 3);
+  EXPECT_TRUE(Ball(1)->IsMoving());
+  Run(20);
+  EXPECT_TRUE(Ball(1)->IsVisible());
+  EXPECT_TRUE(Ball(1)->IsMoving());
+  EXPECT_EQ(Lives(), lives);
+  // After the turn ended: nothing more is lost.
+  for (int i = 0; i < 3; i++) Miss(Ball(i));
+  Scene()->Post(MSG_BALL_LOST, 0, reinterpret_cast<LPARAM>(Ball(0)));
+  Scene()->EndPlay(FALSE);
+  Run(20);
+  EXPECT_EQ(Scene()->ends.size(), 1u);
+  EXPECT_EQ(Lives(), lives);
+  // Not a ball of the set: nothing.
+  Scene()->Post(MSG_BALL_LOST, 0, 0);
+  Run(20);
+  EXPECT_EQ(Lives(), lives);
 }
 
 }  // namespace
