@@ -27,12 +27,7 @@ constexpr int kLaserShootings = 10;
 constexpr int kMoveStep = 8;     // pixels per step of a key move
 constexpr UINT kMoveMs = 10;     // ms per step
 
-// What a difficulty gives the paddle: its default mode and its normal,
-// catching and laser sizes.
-struct PADDLEDEFAULTS {
-  int mode;
-  UINT normal, catching, laser;
-};
+// By difficulty: the default mode, then the normal, catching and laser sizes.
 constexpr PADDLEDEFAULTS kDefaults[3] = {
     {PADDLE_MODE_LARGE, PADDLE_LARGE, PADDLE_LARGE_CATCH, PADDLE_LARGE_LASER},
     {PADDLE_MODE_LARGE, PADDLE_LARGE, PADDLE_LARGE_CATCH, PADDLE_LARGE_LASER},
@@ -70,6 +65,10 @@ int HalfWidthOf(CScene* scene, UINT id) {
 }  // namespace
 
 const PADDLESET& PaddleSet() { return gSet; }
+
+const PADDLEDEFAULTS& PaddleDefaults(int difficulty) {
+  return kDefaults[difficulty < 0 ? 0 : difficulty > 2 ? 2 : difficulty];
+}
 
 CPaddle::CPaddle(CElement* parent)
     : CESprite(parent, kSpriteSet, 0, 0, 1000, 0, EF_HIDDEN, 0), serveOffset(gSet.smallHalf / 2) {}

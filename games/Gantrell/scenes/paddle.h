@@ -103,5 +103,12 @@ struct PADDLESET {
 // The paddle set (zero until CreatePaddleAndShots).
 const PADDLESET& PaddleSet();
 
+// The mode and sizes a difficulty (0-2) gives the paddle.
+struct PADDLEDEFAULTS {
+  int mode;
+  UINT normal, catching, laser;
+};
+const PADDLEDEFAULTS& PaddleDefaults(int difficulty);
+
 // The ten shots, the paddle-mode timer and the paddle; FALSE without a paddle.
 BOOL CreatePaddleAndShots();
