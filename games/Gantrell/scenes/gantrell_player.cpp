@@ -1,10 +1,19 @@
 #include "gantrell_player.h"
 
 #include <gamekit/game_sound.h>
+#include <gamekit/key_steering.h>
 
 #include "gantrell_game.h"
 
 const PLAYERDEF gGantrellPlayerDef = {0, 5, 10, 25000};
+
+CGantrellPlayer::~CGantrellPlayer() { delete keySteering; }
+
+BOOL CGantrellPlayer::OnCreate() {
+  if (!CStandardPlayer::OnCreate()) return FALSE;
+  keySteering = new CKeySteering(GetInputControl());
+  return keySteering != nullptr;
+}
 
 void CGantrellPlayer::OnActivate(BOOL active) {
   if (!active) return;

@@ -8,6 +8,8 @@
 
 #include "level_format.h"
 
+class CKeySteering;
+
 // {no game property, 5 lives, 10 at most, an extra life every 25000 points}.
 extern const PLAYERDEF gGantrellPlayerDef;
 
@@ -17,6 +19,10 @@ class CGantrellPlayer : public CStandardPlayer {
 
   CGantrellPlayer(int index, CGameScene* scene, const PLAYERDEF* def = &gGantrellPlayerDef)
       : CStandardPlayer(index, scene, def) {}
+  ~CGantrellPlayer() override;
+
+  // The base, then the key steering of the player's control.
+  BOOL OnCreate() override;
 
   // Active: the block's previous player, current player and input control
   // follow, then the base. Inactive: nothing.
@@ -32,4 +38,7 @@ class CGantrellPlayer : public CStandardPlayer {
   UINT recordId = 0;
   int hitsLeft = 0;
   int hits[gantrell_level::kRows][gantrell_level::kCols] = {};  // by row and visible column
+  // The left and right keys of the player's control (the control steers by
+  // position).
+  CKeySteering* keySteering = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <gamekit/make_element.h>
 #include <gamekit/script_records.h>
 #include <gamekit/game_title.h>
+#include <gamekit/key_steering.h>
 #include <gamekit/level_code.h>
 #include <gamekit/player.h>
 #include <telbor/cursor.h>
@@ -124,7 +125,9 @@ UINT CGantrellScene::OnCommand(UINT id, LPARAM lParam) {
   return CStandardScene::OnCommand(id, lParam);
 }
 
-void CGantrellScene::OnInput(UINT command, int x, int y, void*) {
+void CGantrellScene::OnInput(UINT command, int x, int y, void* param) {
+  if (CGantrellPlayer* player = static_cast<CGantrellPlayer*>(GetPlayer(int(reinterpret_cast<INT_PTR>(param)))))
+    if (player->keySteering) player->keySteering->OnControlInput(command, x);
   if (gGantrell.paddle) gGantrell.paddle->OnInput(command, x, y);
 }
 
