@@ -123,6 +123,7 @@ class Writer {
   std::vector<Line> lines;
   std::vector<std::string> notes;
   std::string shotDir;
+  std::vector<int> steered;  // how far the keys moved the paddle in each stretch
   bool done = false;
 
  private:
@@ -195,8 +196,9 @@ void Writer::SteerByKeys() {
     heldKey = nullptr;
     stretching = false;
     stretches++;
-    Note("keys steered the paddle from " + std::to_string(stretchFrom) + " to " +
-         std::to_string(paddle->CDrawObj::GetPosition()->x));
+    const int to = int(paddle->CDrawObj::GetPosition()->x);
+    Note("keys steered the paddle from " + std::to_string(stretchFrom) + " to " + std::to_string(to));
+    steered.push_back(std::abs(to - stretchFrom));
     return;
   }
   const int target = falling ? gantrell_bot::Bot::MeetingX(int(at.x), int(at.y), int(ball->GetAngle()), set.lower,
@@ -379,6 +381,9 @@ TEST(GantrellE2EWriter, TheCommittedScriptIsTheRunTheGameMakesNow) {
   }
   ASSERT_TRUE(writer.done) << "the run ended before the table, at " << vt::headless::Now();
   for (const std::string& line : vt::headless::Trace()) EXPECT_NE(line.rfind("msgbox", 0), 0u) << line;
+  // The keys steer: each stretch moved the paddle.
+  ASSERT_EQ(writer.steered.size(), 3u);
+  for (int moved : writer.steered) EXPECT_GT(moved, 20);
 
   const std::string script = writer.Script(), expect = writer.Expect();
   const char* write = std::getenv("VT_WRITE_E2E");
