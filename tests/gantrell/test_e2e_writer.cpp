@@ -20,8 +20,10 @@
 // games/Gantrell/e2e instead (then commit them).
 #include <gtest/gtest.h>
 
+#include <gamekit/command_bar.h>
 #include <gamekit/game_scene_ex.h>
 #include <gamekit/game_title.h>
+#include <gamekit/number_display.h>
 #include <quarrin/quarrin.h>
 #include <vt/headless.h>
 #include <windows.h>
@@ -124,6 +126,7 @@ class Writer {
   std::vector<std::string> notes;
   std::string shotDir;
   std::vector<int> steered;  // how far the keys moved the paddle in each stretch
+  std::vector<std::pair<int, int>> barLives;  // level 2's turns: the lives, and what the bar shows
   bool done = false;
 
  private:
@@ -306,6 +309,9 @@ void Writer::Look(bool force) {
              "Level 2, turn " + std::to_string(turns2) + ": the bar shows the lives left; served and lost.");
         Serve(500);
         wasPlaying = true;
+        CGameTitle* title = dynamic_cast<CGameTitle*>(static_cast<CTitle*>(pTitle));
+        CCommandBar* bar = title ? title->GetCommandBar() : nullptr;
+        barLives.push_back({Lives(), bar && bar->GetLivesDisplay() ? bar->GetLivesDisplay()->GetValue() : -1});
         break;
       }
       if (!playing) wasPlaying = false;
@@ -381,6 +387,12 @@ TEST(GantrellE2EWriter, TheCommittedScriptIsTheRunTheGameMakesNow) {
   }
   ASSERT_TRUE(writer.done) << "the run ended before the table, at " << vt::headless::Now();
   for (const std::string& line : vt::headless::Trace()) EXPECT_NE(line.rfind("msgbox", 0), 0u) << line;
+  // Level 2's four turns: a life less each, the bar showing each.
+  ASSERT_EQ(writer.barLives.size(), 4u);
+  for (size_t i = 0; i < writer.barLives.size(); i++) {
+    EXPECT_EQ(writer.barLives[i].first, 4 - int(i)) << "turn " << i + 1;
+    EXPECT_EQ(writer.barLives[i].second, writer.barLives[0].second - int(i)) << "turn " << i + 1;
+  }
   // The keys steer: each stretch moved the paddle.
   ASSERT_EQ(writer.steered.size(), 3u);
   for (int moved : writer.steered) EXPECT_GT(moved, 20);
