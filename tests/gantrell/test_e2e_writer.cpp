@@ -157,7 +157,6 @@ class Writer {
     return s && s->IsPlaying() && gGantrell.player && gGantrell.paddle;
   }
   int Lives() const { return gGantrell.player ? gGantrell.player->GetPropertyValue(gGantrell.player->PLAYERPROP_LIVES) : 0; }
-  int Level() const { return gGantrell.player ? gGantrell.player->GetPropertyValue(gGantrell.player->PLAYERPROP_LEVEL) : 0; }
   bool Held() const { return gGantrell.paddle && gGantrell.paddle->GetHeldBall(); }
   // The first cracked brick is shot.
   void LookForACrack();
@@ -170,9 +169,9 @@ class Writer {
   DWORD nextLook = 0, since = 0;
   bool wasPlaying = false, cracked = false;
   int turns2 = 0;
-  int livesAtStart = 0, stretches = 0, stretchFrom = 0;
+  int stretches = 0, stretchFrom = 0;
   const char* heldKey = nullptr;
-  bool stretching = false, sawRise = false;
+  bool stretching = false;
 };
 
 void Writer::SteerByKeys() {
@@ -245,7 +244,6 @@ void Writer::Look(bool force) {
       Serve(600);
       phase = Phase::kLevel1;
       since = now + 700;
-      livesAtStart = Lives();
       bot.SetCatchCapsules(true);
       break;
     case Phase::kLevel1:
