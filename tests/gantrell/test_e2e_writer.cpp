@@ -303,8 +303,8 @@ void Writer::Look(bool force) {
     case Phase::kLevel2:
       if (now < since) break;
       if (playing && Held() && !wasPlaying) {
-        Shot(200, "level2_turn" + std::to_string(++turns2) + ".png",
-             "Level 2, turn " + std::to_string(turns2) + ": the bar shows the lives left; served and lost.");
+        const std::string turn = std::to_string(++turns2);
+        Shot(200, "level2_turn" + turn + ".png", "Level 2, turn " + turn + ": the bar shows the lives left; served and lost.");
         Serve(500);
         wasPlaying = true;
         CGameTitle* title = dynamic_cast<CGameTitle*>(static_cast<CTitle*>(pTitle));
