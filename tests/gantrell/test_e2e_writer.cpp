@@ -406,9 +406,16 @@ TEST(GantrellE2EWriter, TheCommittedScriptIsTheRunTheGameMakesNow) {
   }
   const fs::path fresh = fs::temp_directory_path() / "gantrell_e2e_script.txt";
   std::ofstream(fresh) << script;
-  EXPECT_EQ(vttest::ReadFile(kE2e / "script.txt"), script)
-      << "the game no longer makes the committed run: the script it makes now is " << fresh
-      << "; run this test with VT_WRITE_E2E=1 to write it and expect.txt into " << kE2e;
+  // The first line where the committed script and this run part.
+  const std::vector<std::string> committed = vttest::Lines(vttest::ReadFile(kE2e / "script.txt"));
+  const std::vector<std::string> made = vttest::Lines(script);
+  size_t i = 0;
+  while (i < committed.size() && i < made.size() && committed[i] == made[i]) i++;
+  EXPECT_TRUE(i == committed.size() && i == made.size())
+      << "the game no longer makes the committed run: at line " << i + 1 << " the script has \""
+      << (i < committed.size() ? committed[i] : "(its end)") << "\", the run \"" << (i < made.size() ? made[i] : "(its end)")
+      << "\"; the script the game makes now is " << fresh << "; run this test with VT_WRITE_E2E=1 to write it and "
+      << "expect.txt into " << kE2e;
   EXPECT_EQ(vttest::ReadFile(kE2e / "expect.txt"), expect);
   sandbox.Close();
 }
