@@ -167,7 +167,7 @@ class Writer {
   Phase phase = Phase::kOpening;
   gantrell_bot::Bot bot;
   DWORD nextLook = 0, since = 0;
-  bool wasPlaying = false, cracked = false;
+  bool wasPlaying = false, cracked = false, shotLost = false;
   int turns2 = 0;
   int stretches = 0, stretchFrom = 0;
   const char* heldKey = nullptr;
@@ -259,6 +259,11 @@ void Writer::Look(bool force) {
       break;
     case Phase::kLetFall:
       if (playing) {
+        // The last ball missed, falling out: the board as the turn leaves it.
+        if (BallsInPlay() == 0 && !shotLost) {
+          shotLost = true;
+          Shot(1, "lost.png", "All three missed: the board as the turn leaves it.");
+        }
         bot.Tick();
         break;
       }

@@ -14,7 +14,8 @@
 //   balls of the split lost, nothing after the last brick, the bonus count
 //   looped and stopped, level 2's lost balls);
 // - the shots probed where they show the play: the field, a cracked brick,
-//   the three balls, the tally, the table.
+//   the three balls, the tally alone and the board as the lost turn left
+//   it, the won level's tally, the table.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -228,7 +229,7 @@ int Balls(const vttest::Shot& s, vttest::PixelBox box) {
 
 bool Dark(unsigned p) { return (p >> 16 & 0xFF) < 80 && (p >> 8 & 0xFF) < 80 && (p & 0xFF) < 80; }
 
-TEST(GantrellProgramTest, TheShotsShowTheFieldACrackTheSplitTheTallyAndTheTable) {
+TEST(GantrellProgramTest, TheShotsShowTheFieldACrackTheSplitTheBoardKeptTheTallyAndTheTable) {
   if (!Built()) GTEST_SKIP() << "the program is not built";
   const fs::path base = Base("shots");
   ProgramRun run;
@@ -263,10 +264,22 @@ TEST(GantrellProgramTest, TheShotsShowTheFieldACrackTheSplitTheTallyAndTheTable)
   EXPECT_GT(cracked, 0) << "a cracked brick";
   // The split: three balls in flight.
   EXPECT_EQ(Balls(split, {0, 24, 240, 296}), 3);
+  // The turn after the lost one: the tally alone (where the first turn's
+  // tally stood beside the intro's picture, the tally's own background),
+  // then the board exactly as the lost turn left it.
+  const vttest::Shot first = load("level1.png"), again = load("tally_again.png"), won = load("won_tally.png");
+  EXPECT_EQ(again.At(30, 150), won.At(30, 150)) << "the tally's background";
+  EXPECT_NE(first.At(30, 150), won.At(30, 150)) << "the intro's picture";
+  const vttest::Shot lost = load("lost.png"), board = load("board_again.png");
+  const vttest::PixelBox bricks = {0, 24, 240, 88};
+  EXPECT_EQ(vttest::Pixels(board, bricks), vttest::Pixels(lost, bricks)) << "the board as it was";
+  int standing = 0;
+  for (unsigned p : vttest::Pixels(board, bricks)) standing += Near(p, 60, 170, 80);
+  EXPECT_GT(standing, 0) << "bricks still standing";
+  EXPECT_LT(standing, 15 * 6 * 16) << "bricks already broken";
   // The tally of the won level: the trophy's gold in the middle, no brick.
-  const vttest::Shot tally = load("won_tally.png");
-  EXPECT_TRUE(Near(tally.At(120, 100), 239, 195, 82)) << std::hex << tally.At(120, 100);
-  EXPECT_FALSE(Near(tally.At(88, 36), 220, 60, 50));
+  EXPECT_TRUE(Near(won.At(120, 100), 239, 195, 82)) << std::hex << won.At(120, 100);
+  EXPECT_FALSE(Near(won.At(88, 36), 220, 60, 50));
   // The table: the typed name in its first row, nothing in the second.
   const vttest::Shot table = load("scores.png");
   EXPECT_GT(Count(table, {46, 44, 100, 60}, Dark), 10) << "the name";

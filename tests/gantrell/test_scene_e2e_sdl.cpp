@@ -9,7 +9,7 @@ namespace {
 class GantrellSdlTest : public vttest::GameWindowRun {};
 
 TEST_F(GantrellSdlTest, TheWholeScriptShowsTheHeadlessPicturesInTheWindow) {
-  RunBothAndCompare("Gantrell", VT_GANTRELL_E2E_DIR, 22);
+  RunBothAndCompare("Gantrell", VT_GANTRELL_E2E_DIR, 23);
 }
 
 }  // namespace
