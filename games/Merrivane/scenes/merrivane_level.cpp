@@ -5,6 +5,7 @@
 
 #include <gamekit/game_scene.h>
 #include <gamekit/game_sound.h>
+#include <gamekit/level_member.h>
 #include <gamekit/make_element.h>
 #include <gamekit/script_array.h>
 #include <gamekit/tile_grid.h>
@@ -38,20 +39,6 @@ constexpr int kBackgroundLevel = int(0x80000000u);
 constexpr UINT kBlinkTimerFlags = 8;
 // What a reveal keeps of a cell's flags: an item or an enemy standing there.
 constexpr DWORD kRevealKeeps = CELL_ITEM | CELL_ENEMY;
-
-void DebugOut(const std::string& text) {
-  const std::u16string wide(text.begin(), text.end());
-  OutputDebugStringW(reinterpret_cast<LPCWSTR>(wide.c_str()));
-}
-
-// The member of the map group that a map id is, -1 when none.
-int MemberOf(UINT mapId) {
-  if (!pScene) return -1;
-  const UINT n = pScene->GetNumGroupResources(kLevelGroup);
-  for (UINT i = 0; i < n; i++)
-    if (pScene->GetIndexedResourceID(kLevelGroup, WORD(i)) == mapId) return int(i);
-  return -1;
-}
 
 }  // namespace
 
@@ -120,8 +107,8 @@ BOOL CMerrivaneLevel::LoadLevel(UINT mapId, UINT spotId, int w, int h, int count
   ml::MERRIVANESPOT read[ml::kMaxSpots];
   int readCount = 0;
   ml::REFUSAL why;
-  if (!ReadMerrivaneLevel(pScene, mapId, spotId, MemberOf(mapId), &level, read, &readCount, &why)) {
-    DebugOut("Merrivane: level refused: " + ml::DescribeRefusal(why) + "\n");
+  if (!ReadMerrivaneLevel(pScene, mapId, spotId, GroupMemberOf(pScene, kLevelGroup, mapId), &level, read, &readCount, &why)) {
+    DebugOutText("Merrivane: level refused: " + ml::DescribeRefusal(why) + "\n");
     return FALSE;
   }
   if (elementGroup) elementGroup->DeleteChildren();

@@ -5,6 +5,7 @@
 
 #include <gamekit/game_scene.h>
 #include <gamekit/game_sound.h>
+#include <gamekit/level_member.h>
 #include <gamekit/make_element.h>
 #include <gamekit/tile_grid.h>
 #include <quarrin/dib_obj.h>
@@ -32,20 +33,6 @@ namespace {
 constexpr UINT kNoId = ~0u;
 constexpr int kBackgroundLevel = int(0x80000000u);
 constexpr int kOverlayLevel = 3;
-
-void DebugOut(const std::string& text) {
-  const std::u16string wide(text.begin(), text.end());
-  OutputDebugStringW(reinterpret_cast<LPCWSTR>(wide.c_str()));
-}
-
-// The member of the map group that a map id is, -1 when none.
-int MemberOf(UINT mapId) {
-  if (!pScene) return -1;
-  const UINT n = pScene->GetNumGroupResources(kLevelGroup);
-  for (UINT i = 0; i < n; i++)
-    if (pScene->GetIndexedResourceID(kLevelGroup, WORD(i)) == mapId) return int(i);
-  return -1;
-}
 
 const ol::TILECODE& CodeInfo(int code) { return ol::kTileCodes[code >= 0 && code < ol::kCodeCount ? code : 0]; }
 
@@ -146,8 +133,8 @@ BOOL COlsmereLevel::Load(UINT mapId, UINT maskId, int newCols, int newRows, int 
   ol::OLSMEREMASK* bits = new (std::nothrow) ol::OLSMEREMASK;
   if (!bits) return FALSE;
   ol::REFUSAL why;
-  if (!ReadOlsmereLevel(pScene, mapId, maskId, MemberOf(mapId), &level, bits, &why)) {
-    DebugOut("Olsmere: level refused: " + ol::DescribeRefusal(why) + "\n");
+  if (!ReadOlsmereLevel(pScene, mapId, maskId, GroupMemberOf(pScene, kLevelGroup, mapId), &level, bits, &why)) {
+    DebugOutText("Olsmere: level refused: " + ol::DescribeRefusal(why) + "\n");
     delete bits;
     return FALSE;
   }
