@@ -43,6 +43,7 @@
 #include "olsmere_game.h"
 #include "olsmere_player.h"
 #include "olsmere_scene.h"
+#include "game_run_checks.h"
 #include "program_run.h"
 #include "program_sounds.h"
 #include "shot_pixels.h"
@@ -91,20 +92,8 @@ TEST(OlsmereProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
 
   const std::string reg = ReadFile(a.dir / "registry.reg");
   EXPECT_EQ(reg, ReadFile(b.dir / "registry.reg"));
-  // The game's store: the table of five 52-byte entries, the typed name (20
-  // UTF-16 units), its score, the level reached and the difficulty.
-  const std::vector<unsigned> table = vttest::RegistryHex(reg, "HighScore", "Quillisk");
-  ASSERT_EQ(table.size(), 5u * 52u) << reg;
-  EXPECT_EQ(vttest::Text16(table, 0, 20), "Ada");
-  EXPECT_EQ(vttest::Word32(table, 40), unsigned(kFinalScore));
-  EXPECT_EQ(vttest::Word32(table, 44), 2u) << "level 2 reached";
-  EXPECT_EQ(vttest::Word32(table, 48), 1u) << "difficulty 1";
-  for (size_t entry = 1; entry < 5; entry++)
-    EXPECT_EQ(vttest::Word32(table, entry * 52 + 40), 0u) << "one entry only: " << entry;
-  const std::vector<unsigned> settings = vttest::RegistryHex(reg, "Settings", "Quillisk");
-  ASSERT_EQ(settings.size(), 36u) << reg;
-  EXPECT_EQ(vttest::Word32(settings, 0), 1u) << "one game played";
-  EXPECT_NE(reg.find("\"DefaultName\"=\"Ada\""), std::string::npos) << reg;
+  // The game's store: Ada's score at level 2, difficulty 1, one game played.
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectOneGameInTheStore(reg, "Quillisk", {"Ada", unsigned(kFinalScore), 2, 1}));
   fs::remove_all(base);
 }
 
@@ -117,12 +106,7 @@ TEST(OlsmereProgramTest, HelpOpensTheRulesPageAndTheTapAndEscapeLeaveTheIntroAsI
   const fs::path base = Base("intro");
   ProgramRun run, still;
   ASSERT_TRUE(RunOlsmere(kScript, base / "full", &run)) << ReadFile(base / "full" / "out.txt");
-  const std::vector<std::string> helps = vttest::TraceTexts(run, "help ");
-  ASSERT_EQ(helps.size(), 1u);
-  EXPECT_EQ(helps[0], "Olsmere.HTM");
-  const std::string page = ReadFile(fs::path(VT_BIN_DIR) / helps[0]);
-  EXPECT_NE(page.find("<html"), std::string::npos) << "the rules page beside the program";
-  EXPECT_NE(page.find("Olsmere"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectTheRulesPage(run, "Olsmere", VT_BIN_DIR));
 
   constexpr unsigned long kUntil = 8000;  // the flag in the turn intro
   int left = 0;

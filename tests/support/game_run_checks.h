@@ -1,0 +1,58 @@
+// What every game's end-to-end run leaves that the games' tests check alike:
+// the game's registry store after one game played and its name typed, and
+// the rules page the script's help asks for. Each check is a set of
+// expectations; call it within ASSERT_NO_FATAL_FAILURE where the test stops
+// at the first missing part.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace vttest {
+
+struct HIGHSCORE {
+  std::string name;
+  unsigned score;
+  unsigned level;       // the level reached
+  unsigned difficulty;  // 0 easy, 1 normal, 2 hard
+};
+
+// The store under the key named after the game's scene ("" for the file's
+// first values) after one game: its high-score table of five 52-byte
+// entries holds that one only (the typed name in 20 UTF-16 units, the score,
+// the level reached and the difficulty), its 36 settings bytes count one
+// game played, and the name is the name entry's next default.
+inline void ExpectOneGameInTheStore(const std::string& reg, const std::string& key, const HIGHSCORE& want) {
+  SCOPED_TRACE("the game's store" + (key.empty() ? std::string() : " under " + key));
+  const std::vector<unsigned> table = RegistryHex(reg, "HighScore", key);
+  ASSERT_EQ(table.size(), 5u * 52u) << reg;
+  EXPECT_EQ(Text16(table, 0, 20), want.name);
+  EXPECT_EQ(Word32(table, 40), want.score);
+  EXPECT_EQ(Word32(table, 44), want.level) << "the level reached";
+  EXPECT_EQ(Word32(table, 48), want.difficulty) << "the difficulty";
+  for (size_t entry = 1; entry < 5; entry++)
+    EXPECT_EQ(Word32(table, entry * 52 + 40), 0u) << "one entry only: " << entry;
+  const std::vector<unsigned> settings = RegistryHex(reg, "Settings", key);
+  ASSERT_EQ(settings.size(), 36u) << reg;
+  EXPECT_EQ(Word32(settings, 0), 1u) << "one game played";
+  EXPECT_NE(reg.find("\"DefaultName\"=\"" + want.name + "\""), std::string::npos) << reg;
+}
+
+// The run asked for help once, and the page it names is the game's rules
+// page "<game>.HTM" in the programs' folder bin.
+inline void ExpectTheRulesPage(const ProgramRun& run, const std::string& game, const std::filesystem::path& bin) {
+  SCOPED_TRACE("the rules page of " + game);
+  const std::vector<std::string> helps = TraceTexts(run, "help ");
+  ASSERT_EQ(helps.size(), 1u);
+  EXPECT_EQ(helps[0], game + ".HTM");
+  const std::string page = ReadFile(bin / helps[0]);
+  EXPECT_NE(page.find("<html"), std::string::npos) << "the rules page beside the program";
+  EXPECT_NE(page.find(game), std::string::npos);
+}
+
+}  // namespace vttest
