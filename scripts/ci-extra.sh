@@ -3,10 +3,11 @@
 # measuring time (figures are reported, never asserted), then every fuzz target
 # for a fixed time from its seed corpus.
 #   ci-extra.sh [bench|fuzz]    (default: both, benchmarks first)
-# Each benchmark program and each fuzz target says how long it took. The fuzz
-# targets run side by side, FUZZ_JOBS at once (default: half the processors),
-# each for its own 30 s: one target a game makes the list grow with the pack,
-# and run one after another they would take 30 s each.
+# Each benchmark program and each fuzz target says how long it took. JOBS
+# compile jobs build the fuzz targets (default: the processors); they run side
+# by side, FUZZ_JOBS at once (default: half the processors), each for its own
+# 30 s: the list grows by a target a game, and one after another they would
+# take 30 s each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -73,7 +74,7 @@ run_fuzzing() {
   local start=$SECONDS
   cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVANTOREL_FUZZ=ON -DVANTOREL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  if ! cmake --build "$FUZZ_BUILD" -j "$(nproc)" --target fuzz_targets >"$FUZZ_BUILD/build.log" 2>&1; then
+  if ! cmake --build "$FUZZ_BUILD" -j "${JOBS:-$(nproc)}" --target fuzz_targets >"$FUZZ_BUILD/build.log" 2>&1; then
     tail -n 60 "$FUZZ_BUILD/build.log"
     echo "the fuzz targets did not build"
     return 1
