@@ -20,8 +20,10 @@ std::string LevelText(const std::vector<std::string>& bricks, const std::vector<
   return t;
 }
 
-// Ten rows: these ("" an empty row), then empty ones.
+// Ten rows: two empty ones (under the command bar), these ("" an empty
+// row), then empty ones.
 std::vector<std::string> Rows(std::vector<std::string> rows) {
+  rows.insert(rows.begin(), 2, "");
   rows.resize(10);
   for (std::string& r : rows)
     if (r.empty()) r = "..................";
@@ -55,6 +57,17 @@ TEST(GantrellGenerator, RefusesWhatTheGameCannotPlayOrWinAndWritesNothing) {
        "a brick no ball reaches from below past the fixed blocks"},
       {"a brick behind a full row of metal", LevelText(Rows({".AAAAAAAAAAAAAAA..", "111111111111111111"})),
        "a brick no ball reaches"},
+      {"a brick under the command bar", LevelText({"..................", ".AAAAAAAAAAAAAAA..", "..................",
+                                                   "..................", "..................", "..................",
+                                                   "..................", "..................", "..................",
+                                                   ".................."}),
+       "something in rows 0-1, under the command bar"},
+      {"a block under the command bar", LevelText([&] {
+         std::vector<std::string> r = plain;
+         r[0] = "....1.............";
+         return r;
+       }()),
+       "something in rows 0-1, under the command bar"},
       {"a brick reached round a wall", LevelText(Rows({".....A............", ".....1............"})), ""},
   };
   for (const Case& c : cases) {

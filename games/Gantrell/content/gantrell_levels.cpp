@@ -83,6 +83,9 @@ bool ParseLevel(const std::string& name, const std::string& text, Level* out, st
   return true;
 }
 
+// The first row the command bar leaves in sight.
+constexpr int kFirstOpenRow = 2;
+
 bool CheckLevel(const Level& level, std::string* error) {
   const uint8_t* r = level.record.data();
   const gl::CHECK check = gl::CheckRecord(r, level.record.size());
@@ -93,6 +96,11 @@ bool CheckLevel(const Level& level, std::string* error) {
     if (gl::IsBrick(r[cell]) && (col < gl::kFirstSafeColumn || col > gl::kLastSafeColumn))
       return Fail(error, Where(level, cell) + ": a brick outside level columns 1-15 (not on every display)");
   }
+  // The command bar lies over the field's first two rows on every display:
+  // a brick there could not be seen.
+  for (int cell = 0; cell < kFirstOpenRow * gl::kCols; cell++)
+    if (r[cell] != gl::kEmpty)
+      return Fail(error, Where(level, cell) + ": something in rows 0-1, under the command bar");
   // A ball comes from below: every cell of columns 1-15 that is no fixed
   // block and joins the open space below the bricks, side by side or up and
   // down, is reached (a brick in the way breaks).
