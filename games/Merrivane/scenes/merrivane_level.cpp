@@ -5,6 +5,7 @@
 
 #include <gamekit/game_scene.h>
 #include <gamekit/game_sound.h>
+#include <gamekit/group_images.h>
 #include <gamekit/level_member.h>
 #include <gamekit/make_element.h>
 #include <gamekit/script_array.h>
@@ -205,17 +206,10 @@ BOOL CMerrivaneLevel::SetUpTileGroup(UINT group, int count) {
   if (group == kNoId || count <= 0) return FALSE;
   if (group == tileGroup && count == tileCount) return TRUE;
   FreeTileGroup();
-  // LoadResource only checks the group; the members hold the references.
-  if (!pScene || !pScene->LoadResource(group)) return FALSE;
+  const int members = LoadGroupImages(pScene, group, count, images, kMaxImages);
+  if (members < 0) return FALSE;
   tileGroup = group;
   tileCount = count;
-  const int members = int(pScene->GetNumGroupResources(group));
-  for (int i = 0; i < count && i < kMaxImages && i < members; i++) {
-    const UINT id = pScene->GetIndexedResourceID(group, WORD(i));
-    const UINT type = pScene->GetTargetType(id);
-    if (type != RESTYPE_DIB && type != RESTYPE_DIBREF) continue;
-    images[i] = static_cast<CDibData*>(static_cast<CDibObj*>(pScene->LoadResourcePtr(id)));
-  }
   if (members > 1) {
     SIZE size = {0, 0};
     pScene->GetDibSize(pScene->GetIndexedResourceID(group, 1), size);
@@ -225,11 +219,7 @@ BOOL CMerrivaneLevel::SetUpTileGroup(UINT group, int count) {
 }
 
 void CMerrivaneLevel::FreeTileGroup() {
-  for (int i = 0; i < kMaxImages; i++) {
-    if (images[i] && pScene && tileGroup != kNoId)
-      pScene->FreeResource(pScene->GetIndexedResourceID(tileGroup, WORD(i)));
-    images[i] = nullptr;
-  }
+  FreeGroupImages(pScene, tileGroup, images, kMaxImages);
   tileGroup = kNoId;
   tileCount = 0;
 }

@@ -5,6 +5,7 @@
 
 #include <gamekit/game_scene.h>
 #include <gamekit/game_sound.h>
+#include <gamekit/group_images.h>
 #include <gamekit/level_member.h>
 #include <gamekit/make_element.h>
 #include <gamekit/tile_grid.h>
@@ -225,16 +226,9 @@ BOOL COlsmereLevel::SetUpImages(UINT group, int count) {
   if (group == kNoId || count <= 0) return FALSE;
   if (group != imageGroup || count != imageCount) {
     FreeImages();
-    if (!pScene || !pScene->LoadResource(group)) return FALSE;
+    if (LoadGroupImages(pScene, group, count, images, kMaxImages) < 0) return FALSE;
     imageGroup = group;
     imageCount = count;
-    const int members = int(pScene->GetNumGroupResources(group));
-    for (int i = 0; i < count && i < kMaxImages && i < members; i++) {
-      const UINT id = pScene->GetIndexedResourceID(group, WORD(i));
-      const UINT type = pScene->GetTargetType(id);
-      if (type != RESTYPE_DIB && type != RESTYPE_DIBREF) continue;
-      images[i] = static_cast<CDibData*>(static_cast<CDibObj*>(pScene->LoadResourcePtr(id)));
-    }
   }
   if (pScene && pScene->GetNumGroupResources(group) > 1) {
     SIZE size = {0, 0};
@@ -245,11 +239,7 @@ BOOL COlsmereLevel::SetUpImages(UINT group, int count) {
 }
 
 void COlsmereLevel::FreeImages() {
-  for (int i = 0; i < kMaxImages; i++) {
-    if (images[i] && pScene && imageGroup != kNoId)
-      pScene->FreeResource(pScene->GetIndexedResourceID(imageGroup, WORD(i)));
-    images[i] = nullptr;
-  }
+  FreeGroupImages(pScene, imageGroup, images, kMaxImages);
   if (imageGroup != kNoId && pScene) pScene->FreeResource(imageGroup);
   imageGroup = kNoId;
   imageCount = 0;
