@@ -236,15 +236,9 @@ TEST(MerrivaneProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
   ASSERT_TRUE(RunMerrivane(kScript, base / "a", &a)) << ReadFile(base / "a" / "out.txt");
   ASSERT_TRUE(RunMerrivane(kScript, base / "b", &b)) << ReadFile(base / "b" / "out.txt");
 
-  EXPECT_EQ(vttest::TraceTexts(a, "msgbox"), std::vector<std::string>{});
-  const std::vector<std::string> shots = vttest::TraceTexts(a, "shot ");
-  EXPECT_EQ(shots.size(), vttest::ScriptShots(kScript).size()) << "every shot was taken";
-  EXPECT_EQ(vttest::ShotsDifferBetween(a, b, shots), "");
   // The close the script asks for is the run's end (the shell's last words aside).
-  EXPECT_EQ(vttest::LastTraceText(a, {"shell "}), "quit");
-
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectTheSameRunTwice(a, b, kScript, {"shell "}));
   const std::string reg = ReadFile(a.dir / "registry.reg");
-  EXPECT_EQ(reg, ReadFile(b.dir / "registry.reg"));
   // The game's store: Ada's score at level 2, difficulty 1, one game played.
   ASSERT_NO_FATAL_FAILURE(vttest::ExpectOneGameInTheStore(reg, "Tobrith", {"Ada", unsigned(kFinalScore), 2, 1}));
   fs::remove_all(base);

@@ -1,6 +1,7 @@
 // What every game's end-to-end run leaves that the games' tests check alike:
-// the game's registry store after one game played and its name typed, and
-// the rules page the script's help asks for. Each check is a set of
+// two runs of one script that are the same run, the game's registry store
+// after one game played and its name typed, and the rules page the script's
+// help asks for. Each check is a set of
 // expectations; call it within ASSERT_NO_FATAL_FAILURE where the test stops
 // at the first missing part.
 #pragma once
@@ -14,6 +15,20 @@
 #include "program_run.h"
 
 namespace vttest {
+
+// Two runs of one script are the same run: no message box came, every shot
+// the script asks for was taken and is the same in both, the script's quit
+// ended the run (trace lines that begin with one of afterwords aside), and
+// both left the same registry file.
+inline void ExpectTheSameRunTwice(const ProgramRun& a, const ProgramRun& b, const std::filesystem::path& script,
+                                  const std::vector<std::string>& afterwords) {
+  EXPECT_EQ(TraceTexts(a, "msgbox"), std::vector<std::string>{});
+  const std::vector<std::string> shots = TraceTexts(a, "shot ");
+  EXPECT_EQ(shots.size(), ScriptShots(script).size()) << "every shot was taken";
+  EXPECT_EQ(ShotsDifferBetween(a, b, shots), "");
+  EXPECT_EQ(LastTraceText(a, afterwords), "quit");
+  EXPECT_EQ(ReadFile(a.dir / "registry.reg"), ReadFile(b.dir / "registry.reg"));
+}
 
 struct HIGHSCORE {
   std::string name;
