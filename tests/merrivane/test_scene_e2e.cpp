@@ -312,19 +312,14 @@ TEST(MerrivaneProgramTest, EachNamedSoundPlaysInThePhaseThatMakesIt) {
                                       {"ZumbrellFX.kvd", 11}},
                                      &files, &error))
       << error;
-  for (const vttest::NamedSound& s : kNamedSounds) {
-    ASSERT_EQ(files.shapeOf.count(s.id), 1u) << vttest::HexId(s.id) << " (" << s.what << ") is no sound of the files";
-    EXPECT_EQ(files.Twins(s.id), "") << vttest::HexId(s.id) << " (" << s.what << ") looks the same in the trace";
-  }
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectNamedSoundsTellApart(files, kNamedSounds));
 
   const fs::path base = Base("sounds");
   ProgramRun run;
   ASSERT_TRUE(RunMerrivane(kScript, base, &run)) << ReadFile(base / "out.txt");
   std::vector<vttest::SoundPlay> plays;
   ASSERT_TRUE(vttest::ReadSoundPlays(run.trace, &plays, &error)) << error;
-  for (const vttest::SoundPlay& p : plays) EXPECT_TRUE(files.byShape.count(p.shape)) << "no sound of the files is " << Describe(p.shape);
-
-  for (const std::string& fault : vttest::NamedSoundFaults(run, files, plays, kNamedSounds)) ADD_FAILURE() << fault;
+  vttest::ExpectSoundsInTheirPhases(run, files, plays, kNamedSounds);
 
   // The bonus count loops once, and a stop ends it before the banner shows
   // the code.

@@ -1,7 +1,8 @@
 // What every game's end-to-end run leaves that the games' tests check alike:
-// two runs of one script that are the same run, the game's registry store
-// after one game played and its name typed, and the rules page the script's
-// help asks for. Each check is a set of
+// two runs of one script that are the same run, the named sounds of the
+// game's files and the phases of the run they play in, the game's registry
+// store after one game played and its name typed, and the rules page the
+// script's help asks for. Each check is a set of
 // expectations; call it within ASSERT_NO_FATAL_FAILURE where the test stops
 // at the first missing part.
 #pragma once
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "program_sounds.h"
 
 namespace vttest {
 
@@ -28,6 +30,24 @@ inline void ExpectTheSameRunTwice(const ProgramRun& a, const ProgramRun& b, cons
   EXPECT_EQ(ShotsDifferBetween(a, b, shots), "");
   EXPECT_EQ(LastTraceText(a, afterwords), "quit");
   EXPECT_EQ(ReadFile(a.dir / "registry.reg"), ReadFile(b.dir / "registry.reg"));
+}
+
+// Each named sound of the table is a sound of the files, and none looks the
+// same as another one in a trace.
+inline void ExpectNamedSoundsTellApart(const SoundFiles& files, const std::vector<NamedSound>& table) {
+  for (const NamedSound& s : table) {
+    ASSERT_EQ(files.shapeOf.count(s.id), 1u) << HexId(s.id) << " (" << s.what << ") is no sound of the files";
+    EXPECT_EQ(files.Twins(s.id), "") << HexId(s.id) << " (" << s.what << ") looks the same in the trace";
+  }
+}
+
+// Every sound the run played is one of the files, and each named one plays
+// in the phase of the run the table gives it.
+inline void ExpectSoundsInTheirPhases(const ProgramRun& run, const SoundFiles& files,
+                                      const std::vector<SoundPlay>& plays, const std::vector<NamedSound>& table) {
+  for (const SoundPlay& p : plays)
+    EXPECT_TRUE(files.byShape.count(p.shape)) << "no sound of the files is " << Describe(p.shape);
+  for (const std::string& fault : NamedSoundFaults(run, files, plays, table)) ADD_FAILURE() << fault;
 }
 
 struct HIGHSCORE {
