@@ -29,12 +29,16 @@ BOOL CGameSceneEx::CheckLevel(UINT index, UINT resId) {
 
 BOOL CGameSceneEx::UseLevelPack(UINT group, const UINT* codes) {
   levelPackCount = GetNumGroupResources(group);
-  // The first level that cannot be played: level 1 of an empty pack.
-  UINT refused = levelPackCount ? 0 : 1;
-  for (UINT i = 0; i < levelPackCount && !refused; ++i) {
-    if (!CheckLevel(i, GetIndexedResourceID(group, WORD(i)))) refused = i + 1;
+  // The first level that cannot be played; an empty pack names level 0.
+  BOOL bad = levelPackCount == 0;
+  UINT refused = 0;
+  for (UINT i = 0; i < levelPackCount && !bad; ++i) {
+    if (!CheckLevel(i, GetIndexedResourceID(group, WORD(i)))) {
+      bad = TRUE;
+      refused = i + 1;
+    }
   }
-  if (!refused) {
+  if (!bad) {
     SetLevelCodes(codes, levelPackCount);
     return TRUE;
   }

@@ -278,7 +278,7 @@ TEST_P(DravoletPackTable, IsReportedOnceWithTheFileAndTheLevelAndEndsTheTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packs, DravoletPackTable,
-                         ::testing::Values(PackCase{"Empty", {}, 1},
+                         ::testing::Values(PackCase{"Empty", {}, 0},
                                            PackCase{"ThirdRefused", {Town(12, 12), Town(12, 14), Refused()}, 3}),
                          [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });
 

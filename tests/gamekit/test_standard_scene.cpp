@@ -472,7 +472,7 @@ struct PackCase {
   const char* name;
   std::vector<kvd::Bytes> levels;
   int gameRefuses;   // the index the game's check refuses; -1 none
-  int badLevel;      // the level the message names; 0: the pack is taken
+  int badLevel;      // the level the message names (0: the pack holds none); -1: the pack is taken
   std::vector<UINT> checked;
 };
 
@@ -524,7 +524,7 @@ TEST_P(LevelPackCheck, APackWithoutAPlayableLevelIsReportedOnceAndEndsTheTitle) 
   for (const std::string& line : vt::headless::Trace()) {
     if (line.rfind("msgbox FlowGame: ", 0) == 0) boxes.push_back(line.substr(17));
   }
-  if (!c.badLevel) {
+  if (c.badLevel < 0) {
     EXPECT_TRUE(opened);
     EXPECT_NE(pScene, nullptr);
     EXPECT_TRUE(boxes.empty());
@@ -550,8 +550,8 @@ TEST_P(LevelPackCheck, APackWithoutAPlayableLevelIsReportedOnceAndEndsTheTitle) 
 
 INSTANTIATE_TEST_SUITE_P(
     Packs, LevelPackCheck,
-    ::testing::Values(PackCase{"ThreeLevels", {{1}, {2}, {3}}, -1, 0, {0, 1, 2}},
-                      PackCase{"NoLevel", {}, -1, 1, {}},
+    ::testing::Values(PackCase{"ThreeLevels", {{1}, {2}, {3}}, -1, -1, {0, 1, 2}},
+                      PackCase{"NoLevel", {}, -1, 0, {}},
                       PackCase{"SecondEmpty", {{1}, {}, {3}}, -1, 2, {0, 1}},
                       PackCase{"ThirdRefusedByTheGame", {{1}, {2}, {3}, {4}}, 2, 3, {0, 1, 2}}),
     [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });

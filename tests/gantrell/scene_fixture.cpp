@@ -40,6 +40,7 @@ Bytes Level(const std::vector<std::string>& bricks, const std::vector<std::strin
 void GantrellSceneTest::SetUp() {
   ASSERT_TRUE(sandbox.Open("vt-gantrell-scene"));
   vttest::StartSceneRun();
+  CGantrellScene::ResetFirstTimes();
 }
 
 void GantrellSceneTest::TearDown() {

@@ -6,7 +6,8 @@
 // intro, play.
 //
 // The scene is the game's own with one addition: every sound it is asked to
-// play and every end of play it is asked for are recorded.
+// play or stop, every end of play it is asked for and the screen after each
+// transition of a cut-scene are recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,13 +33,27 @@ class RecordingScene : public CGantrellScene {
  public:
   void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
     sounds.push_back(id);
+    if (loop) looped.push_back(id);
     CGantrellScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
+  }
+  void StopGameAudio(UINT id) override {
+    stops.push_back(id);
+    CGantrellScene::StopGameAudio(id);
   }
   void EndPlay(BOOL completed) override {
     ends.push_back(completed);
     CGantrellScene::EndPlay(completed);
   }
+  using CGantrellScene::OnAnimNotify;
+  void OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) override {
+    if (code == GC_TRANSITION_DONE && a == 1) coverings.push_back(IsCovered());
+    CGantrellScene::OnAnimNotify(element, code, a, b);
+  }
   std::vector<UINT> sounds;
+  std::vector<UINT> looped;  // of the sounds, those asked to loop
+  std::vector<UINT> stops;
+  // After each transition a cut-scene ran: whether the screen is covered.
+  std::vector<BOOL> coverings;
   std::vector<BOOL> ends;
 };
 

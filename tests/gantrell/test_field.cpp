@@ -136,7 +136,7 @@ TEST_P(GantrellPackTable, APackTheGameCannotPlayIsReportedOnceAndEndsTheTitle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Packs, GantrellPackTable,
-    ::testing::Values(PackCase{"NoMember", {}, 1}, PackCase{"SecondRecordShort", {Level(kOneRow), Short()}, 2},
+    ::testing::Values(PackCase{"NoMember", {}, 0}, PackCase{"SecondRecordShort", {Level(kOneRow), Short()}, 2},
                       PackCase{"Code28", {WithCode(28)}, 1}, PackCase{"Code254", {Level(kOneRow), WithCode(254)}, 2},
                       PackCase{"BricksOnlyOutsideColumns1To15", {Level({"A...............BC"})}, 1}),
     [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });
@@ -235,9 +235,7 @@ TEST_F(GantrellSceneTest, EachKindOfCellAnswersAHitByItsRules) {
   int expected = score;
   for (const Hit& h : hits) {
     SCOPED_TRACE(h.what);
-    const int bounces = gGantrell.bounces;
     EXPECT_EQ(TestBrick(0, h.col, 0, 0, h.through), h.bounces);
-    EXPECT_EQ(gGantrell.bounces - bounces, h.bounces ? 1 : 0);
     EXPECT_EQ(TakeSounds(), h.sounds);
     expected += h.points;
     EXPECT_EQ(Score(), expected);
@@ -248,24 +246,28 @@ TEST_F(GantrellSceneTest, EachKindOfCellAnswersAHitByItsRules) {
   EXPECT_EQ(Surface(BoardCell(0, 0)), Surface(nullptr));
   // Item 2 dropped a capsule of type 2; the brick under item 9 drops
   // nothing, but the pool moves on.
-  EXPECT_EQ(gGantrell.powerUpDrops[2], 1);
-  EXPECT_EQ(gGantrell.droppedItems, 2);
-  for (int type = 0; type < 9; type++)
-    if (type != 2) {
-      EXPECT_EQ(gGantrell.powerUpDrops[type], 0) << type;
-    }
-  // A ball that bounces is told which cell it bounced off; the pool of
-  // capsules moved on by the two drops.
+  EXPECT_EQ(gGantrell.powerUps[0]->GetType(), 2);
+  EXPECT_EQ(gGantrell.powerUps[1]->GetType(), CPowerUp::kNone);
+  EXPECT_FALSE(gGantrell.powerUps[1]->InQueue());
+  // A ball that bounces is told which cell it bounced off: one rising from
+  // below in the block's column turns down off its bottom face; an empty
+  // cell leaves its course alone. The pool of capsules moved on by the two
+  // drops.
   CBall* ball = gGantrell.balls[0];
   ASSERT_NE(ball, nullptr);
+  const GANTRELLFIELD& f = gGantrell.field;
+  ball->Place(f.left + 4 * f.cw + f.cw / 2, f.brickBottom + 3 * f.ch);
+  ball->SetAngle(700);
+  ball->Launch();
   EXPECT_TRUE(TestBrick(0, 4, 0, 0, FALSE, ball));
-  EXPECT_EQ(ball->bounces, 1);
-  EXPECT_EQ(ball->lastRow, 0);
-  EXPECT_EQ(ball->lastCol, 4);
+  EXPECT_GE(ball->GetAngle(), 2900u);
+  EXPECT_LE(ball->GetAngle(), 2950u);
+  const UINT angle = ball->GetAngle();
   EXPECT_FALSE(TestBrick(0, 1, 0, 0, FALSE, ball));
-  EXPECT_EQ(ball->bounces, 1);
+  EXPECT_EQ(ball->GetAngle(), angle);
+  StopBalls();
   EXPECT_EQ(gGantrell.nextPowerUp, 2);
-  EXPECT_EQ(gGantrell.powerUps[0]->type, 2);
+  EXPECT_EQ(gGantrell.powerUps[0]->GetType(), 2);
   // A shot passes fixed blocks and hits bricks.
   EXPECT_FALSE(ShotHitsBrick(0, 4, 0, 0));
   EXPECT_FALSE(ShotHitsBrick(0, 6, 0, 0));
@@ -289,7 +291,7 @@ TEST_F(GantrellSceneTest, TheLastHitEndsTheLevelHalfASecondLater) {
   HitBrick(20, 1, 7, 0, 0);
   EXPECT_EQ(Current()->hitsLeft, 0);
   // The last hit stops every ball and hides the capsules at once.
-  EXPECT_EQ(gGantrell.powerUps[0]->type, -1);
+  EXPECT_EQ(gGantrell.powerUps[0]->GetType(), CPowerUp::kNone);
   for (CBall* b : gGantrell.balls) EXPECT_FALSE(b->IsMoving());
   Run(400);
   EXPECT_TRUE(Scene()->ends.empty());

@@ -144,6 +144,43 @@ TEST_F(AnimViewTest, DisplayHookRestartingItsObjectKeepsTheNewFirstRecord) {
   EXPECT_FALSE(a.InQueue());
 }
 
+// A box whose display hook turns it once in the middle of a move onto a
+// new path of the same kind (a ball bouncing off what it meets on its way);
+// the new path's end calls back.
+class TurningBox : public AnimBox {
+ public:
+  TurningBox(CAnimView* v, Script* n) : AnimBox(v, 0), next(n) { SetDisplayHook(1); }
+  void OnDisplay() override {
+    if (!next || Pos().x != 12) return;
+    Script* s = next;
+    next = nullptr;
+    Start(s->Msgs(), s->Count());
+  }
+  Script* next;
+};
+
+TEST_F(AnimViewTest, DisplayHookTurningItsObjectMidMoveFollowsTheNewPathToItsEnd) {
+  Calls calls;
+  g_calls = &calls;
+  Script turn{Q::Speed(10, 0), Q::Move(12, 30, 3, 0, 1), Q::Callback(&Count, 5)};
+  Script s{Q::Visible(1), Q::Speed(10, 0), Q::Move(40, 0, 4, 0, 1), Q::Callback(&Count, 9)};
+  TurningBox a(view, &turn);
+  a.Start(s.Msgs(), s.Count());
+  std::vector<POINT> path;
+  for (int t = 0; t < 300 && a.InQueue(); t++) {
+    Run(1);
+    if (path.empty() || path.back().x != a.Pos().x || path.back().y != a.Pos().y) path.push_back(a.Pos());
+  }
+  EXPECT_EQ(calls.values, (std::vector<UINT>{5})) << "the new path's end only";
+  EXPECT_EQ(a.Pos().x, 12);
+  EXPECT_EQ(a.Pos().y, 30);
+  // Straight down from the turn, 3 pixels a step, never further right.
+  ASSERT_FALSE(path.empty());
+  for (const POINT& p : path) EXPECT_LE(p.x, 12);
+  EXPECT_EQ(path.back().y, 30);
+  EXPECT_FALSE(a.InQueue());
+}
+
 TEST_F(AnimViewTest, CallbackStoppingTheNextObjectEndsThePass) {
   Calls calls;
   g_calls = &calls;

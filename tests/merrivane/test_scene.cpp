@@ -318,7 +318,7 @@ TEST_P(MerrivanePackTable, IsReportedOnceNoLevelPlaysAndTheTitleEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packs, MerrivanePackTable,
-                         ::testing::Values(PackCase{"NoMap", 0, 0, -1, 1}, PackCase{"SpotListShort", 3, 2, -1, 3},
+                         ::testing::Values(PackCase{"NoMap", 0, 0, -1, 0}, PackCase{"SpotListShort", 3, 2, -1, 3},
                                            PackCase{"ThirdMapRefused", 4, 4, 2, 3}),
                          [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });
 

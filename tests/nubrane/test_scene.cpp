@@ -90,7 +90,7 @@ TEST_P(BadPackTable, IsReportedOnceAndEndsTheTitleWithAFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Packs, BadPackTable,
-    ::testing::Values(BadPackCase{"Empty", {}, 1}, BadPackCase{"OnlyLevelTooBig", {TooBig()}, 1},
+    ::testing::Values(BadPackCase{"Empty", {}, 0}, BadPackCase{"OnlyLevelTooBig", {TooBig()}, 1},
                       BadPackCase{"SecondLevelTooBig", {Grid({"#....#", "#.H.D#", "######"}), TooBig()}, 2},
                       BadPackCase{"ThirdLevelCutShort", {Grid({"#....#", "#.H.D#", "######"}),
                                                          Grid({"#....#", "#.H.D#", "######"}), CutShort()}, 3},

@@ -549,7 +549,7 @@ TEST_P(OlsmerePackTable, IsReportedOnceNoLevelPlaysAndTheTitleEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Packs, OlsmerePackTable,
-    ::testing::Values(PackCase{"NoMap", 0, 0, -1, Damage::None, 1}, PackCase{"MaskShort", 3, 2, -1, Damage::None, 3},
+    ::testing::Values(PackCase{"NoMap", 0, 0, -1, Damage::None, 0}, PackCase{"MaskShort", 3, 2, -1, Damage::None, 3},
                       PackCase{"ThirdMapWithoutADoor", 4, 4, 2, Damage::NoDoor, 3},
                       PackCase{"FirstMapWithoutTime", 2, 2, 0, Damage::NoTime, 1},
                       PackCase{"SecondMapWithoutWorkers", 2, 2, 1, Damage::NoWorkers, 2},

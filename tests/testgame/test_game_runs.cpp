@@ -484,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
     Packs, StartUpFailure,
     ::testing::Values(StartUpCase{"MissingPack", false, "Missing.LVL", "Unable to find resource file ",
                                   "Missing.LVL.\\nPlease re-install the product and try again."},
-                      StartUpCase{"EmptyPack", true, nullptr, "The level file ", "Empty.LVL cannot be used (level 1)."}),
+                      StartUpCase{"EmptyPack", true, nullptr, "The level file ", "Empty.LVL cannot be used (level 0)."}),
     [](const ::testing::TestParamInfo<StartUpCase>& i) { return std::string(i.param.name); });
 
 TEST(TestGameSoak, AnHourOfRandomTapsEndsCleanWithFlatMemory) {

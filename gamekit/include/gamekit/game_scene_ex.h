@@ -55,7 +55,7 @@ class CGameSceneEx : public CGameScene {
   // (the pack's level group) are counted and each passes CheckLevel. A pack
   // without a level or with one refused is reported once, without retry
   // (IDS_BAD_LEVEL_PACK: the pack's file and the first level that cannot be
-  // used), which ends the title with a non-zero status: FALSE. Otherwise the
+  // used, level 0 for a pack without one), which ends the title with a non-zero status: FALSE. Otherwise the
   // game's level codes are set (codes, the member count) and TRUE.
   BOOL UseLevelPack(UINT group, const UINT* codes);
   // One member of the pack (index from 0, its resource id): TRUE when the

@@ -74,8 +74,6 @@ const CDibData* CellImage(int b, int hits) {
 BOOL CreateWorld(CScene* scene) {
   std::memset(&gGantrell, 0, sizeof(gGantrell));
   gGantrell.scene = scene;
-  gGantrell.firstTurn = TRUE;
-  gGantrell.firstSetUp = TRUE;
   gGantrell.boardTile = kNoResource;
   gGantrell.wallTiles[0] = gGantrell.wallTiles[1] = kNoResource;
   gGantrell.backdropTile = kNoResource;
@@ -257,7 +255,6 @@ BOOL TestBrick(int row, int col, int x, int y, BOOL through, CBall* ball) {
     HitBrick(b, row, col, x, y);
     if (through) return FALSE;
   }
-  gGantrell.bounces++;
   if (ball) ball->BounceOffBrick(row, col);
   return TRUE;
 }

@@ -86,7 +86,6 @@ struct GANTRELLBLOCK {
   CGantrellPlayer* player;          // the current player
   CGantrellPlayer* previousPlayer;  // the player current before it
   CInputControl* inputControl;      // the current player's
-  BOOL firstTurn, firstSetUp;
   int levelCount;
   GANTRELLFIELD field;
   UINT boardTile, wallTiles[2];  // resource ids of the tiles (kNoId: none)
@@ -103,9 +102,6 @@ struct GANTRELLBLOCK {
   CLaserShot* shots[10];
   CPowerUp* powerUps[10];
   int nextPowerUp;
-  int powerUpDrops[9];  // capsules dropped, by type
-  int droppedItems;     // every drop asked for, whatever its type
-  int bounces;          // bounces off bricks
 };
 
 extern GANTRELLBLOCK gGantrell;

@@ -14,19 +14,23 @@
 #include <quarrin/res_file.h>
 #include <telbor/timer.h>
 
+#include "ball.h"
 #include "gantrell_board.h"
 #include "gantrell_game.h"
 #include "gantrell_player.h"
+#include "gantrell_sequences.h"
+#include "paddle.h"
 
 namespace {
 
 const int kHighScores = 5;
 
-constexpr int kGantrellIntroTrack = 8192;
-constexpr int kGantrellIntroLevel = 10001;
+// The program's first-time switches.
+BOOL gFirstTurn = TRUE;
+BOOL gFirstSetUp = TRUE;
 
-// The intro picture, still, until the first turn's intro plays.
-CScriptRecords<1> gIntroStill{script_records::MergeIds(583, {~0u, 0x0082008D, ~0u})};
+// The type a timer's end passes to the balls' and the paddle's modes.
+constexpr UINT kEffectEnded = 256;
 
 }  // namespace
 
@@ -46,7 +50,7 @@ const GAMEDEF gGantrellDef = {
     kMusic,       // music group
     kPreload,     // preload
     BuildIntroSequence<kIntroImageGantrell>, nullptr, nullptr, BuildTurnIntroSequence, nullptr,
-    BuildGameOverSequence<1>,
+    BuildGantrellGameOverSequence,
     nullptr,
     kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
     0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
@@ -71,9 +75,10 @@ BOOL CGantrellScene::OnSetupResKeys() {
 
 BOOL CGantrellScene::OnCreateScene() {
   if (!CreateWorld(this) || !CStandardScene::OnCreateScene()) return FALSE;
-  gGantrell.introSprite = MakeElement(new CESprite(GetRoot(), kIntroSet, 0, 0, kGantrellIntroLevel, 0, 0));
+  gGantrell.introSprite = MakeElement(new CESprite(GetRoot(), kIntroSet, 0, 0, kGantrellTitleLevel, 0, 0));
+  const SCRIPTREF still = GantrellIntroStillScript();
   if (CDirector* director = GetDirector(); director && gGantrell.introSprite)
-    director->SetTrack(kGantrellIntroTrack, kIntroSet, gIntroStill.Script(), gIntroStill.Count(), 0, 0, kGantrellIntroLevel,
+    director->SetTrack(kGantrellIntroTrack, kIntroSet, still.script, still.count, 0, 0, kGantrellTitleLevel,
                        gGantrell.introSprite, FALSE, TRUE);
   return TRUE;
 }
@@ -103,13 +108,60 @@ BOOL CGantrellScene::CheckLevel(UINT, UINT resId) {
 }
 
 UINT CGantrellScene::OnCommand(UINT id, LPARAM lParam) {
-  if (id == CMD_LEVEL_CLEARED) EndPlay(TRUE);
+  switch (id) {
+    case CMD_EFFECT_END:
+      if (PlayOnUnclearedBoard()) ApplyBallEffect(kEffectEnded);
+      break;
+    case CMD_PADDLE_MODE_END:
+      if (PlayOnUnclearedBoard() && gGantrell.paddle) gGantrell.paddle->SetMode(int(kEffectEnded));
+      break;
+    case CMD_LEVEL_CLEARED:
+      if (PlayOnClearedBoard()) EndPlay(TRUE);
+      break;
+    default:
+      break;
+  }
   return CStandardScene::OnCommand(id, lParam);
 }
 
+void CGantrellScene::OnInput(UINT command, int x, int y, void*) {
+  if (gGantrell.paddle) gGantrell.paddle->OnInput(command, x, y);
+}
+
+LRESULT CGantrellScene::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case MSG_BALL_LOST:
+      OnBallLost(reinterpret_cast<CBall*>(lParam));
+      return 0;
+    case MSG_STOP_BALLS:
+      StopBalls();
+      return 0;
+    default:
+      return CStandardScene::OnMessage(msg, wParam, lParam);
+  }
+}
+
+void CGantrellScene::RunTitleSequence() {
+  if (!RunFlowSequence(BuildGantrellTitleSequence, GC_FLOW_TITLE_DONE)) PromptNewGame();
+}
+
+void CGantrellScene::RunTurnIntroSequence() {
+  SEQUENCEBUILDER builder = BuildTurnIntroSequence;
+  if (gFirstTurn) {
+    gFirstTurn = FALSE;
+    if (gGantrell.introSprite && IsElement(gGantrell.introSprite)) gGantrell.introSprite->SetLevel(kGantrellTurnIntroLevel);
+    const SCRIPTREF hidden = GantrellIntroHiddenScript();
+    if (CDirector* director = GetDirector())
+      director->SetTrack(kGantrellIntroTrack, kIntroSet, hidden.script, hidden.count, 0, 0, kGantrellTurnIntroLevel,
+                         gGantrell.introSprite, FALSE, TRUE);
+    builder = BuildGantrellFirstTurnIntroSequence;
+  }
+  if (!RunFlowSequence(builder, GC_FLOW_TURN_INTRO_DONE)) StartPlay();
+}
+
 void CGantrellScene::OnSetUpTurn() {
-  if (gGantrell.firstSetUp) {
-    gGantrell.firstSetUp = FALSE;
+  if (gFirstSetUp) {
+    gFirstSetUp = FALSE;
     CreateBackdrop(this);
   }
   LoadLevel();
@@ -124,6 +176,7 @@ void CGantrellScene::OnPlayStarted() {
     if (IsElement(gGantrell.introSprite)) delete gGantrell.introSprite;
     gGantrell.introSprite = nullptr;
   }
+  ServeBall();
 }
 
 void CGantrellScene::OnPlayStopped() {
@@ -147,6 +200,16 @@ void CGantrellScene::OnSceneStart() {
 void CGantrellScene::ReleaseBoard() {
   FreeBoardResources();
   CStandardScene::OnCloseScene();
+}
+
+BOOL CGantrellScene::ForwardSoundNotify(UINT, UINT, UINT code, UINT sound) {
+  if (code == GC_PLAY_SOUND_AT && pScene) pScene->OnAnimNotify(LPARAM(0), GC_PLAY_SOUND_AT, sound, 0);
+  return TRUE;
+}
+
+void CGantrellScene::ResetFirstTimes() {
+  gFirstTurn = TRUE;
+  gFirstSetUp = TRUE;
 }
 
 extern "C" __attribute__((visibility("default"))) CScene* CreateScene(LPARAM) { return new CGantrellScene; }

@@ -1,7 +1,8 @@
-// A laser shot: rises from the paddle to the field's top and hits the first
-// brick in its column. Ten in a pool, used in turn.
+// A laser shot: rises from the drop line to the field's top and hits the
+// first brick in its column. Ten in a pool, used in turn.
 #pragma once
 
+#include <gamekit/script_records.h>
 #include <telbor/sprite.h>
 #include <windows.h>
 
@@ -10,11 +11,29 @@ constexpr int kShots = 10;
 class CLaserShot : public CESprite {
  public:
   static constexpr UINT kSpriteSet = 0x008B0014;
+  static constexpr int kNoColumn = -1;
 
-  explicit CLaserShot(CElement* parent) : CESprite(parent, kSpriteSet, 0, 0, 925, 0, EF_HIDDEN) {}
+  explicit CLaserShot(CElement* parent);
 
   // Leaves the drop line at x, upwards.
   void Shoot(int x);
+  // Stops and hides.
+  void Hide();
+  // Every brick row the shot passed since its last test, nearest first:
+  // the first brick hit ends the shot.
+  void OnDisplay() override;
 
-  int row = 0, column = 0;
+  // The last row tested (10: below the bricks) and the shot's visible
+  // column (kNoColumn outside the visible columns).
+  int GetRow() const { return row; }
+  int GetColumn() const { return column; }
+
+ private:
+  int row = 10, column = kNoColumn;
+  CScriptRecords<5> script;
 };
+
+// The ten shots; FALSE when one cannot be made.
+BOOL CreateLaserShots();
+// The next shot of the pool, in turn.
+CLaserShot* NextShot();
