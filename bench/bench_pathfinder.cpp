@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -500,8 +501,16 @@ void BM_Path(benchmark::State& state, Who who, int layout) {
   int longer = 0;
   for (size_t i = 0; i < c.queries.size(); ++i) longer += c.lenFinder[i] > c.lenBfs[i];
   state.counters["longer %"] = 100.0 * longer / double(c.queries.size());
-  const std::vector<double> t =
-      TimesInTurns(30, 20, {[&run] { run.Finder(); }, [&run] { run.Breadth(); }, [&run] { run.Star(); }});
+  // The three take turns once a layout: the library calls a benchmark more
+  // than once while it settles its iteration count, and one timing gives the
+  // ratios of every call.
+  static std::map<int, std::vector<double>> timed;
+  auto found = timed.find(layout);
+  if (found == timed.end())
+    found = timed.emplace(layout, TimesInTurns(30, 20, {[&run] { run.Finder(); }, [&run] { run.Breadth(); },
+                                                        [&run] { run.Star(); }}))
+                .first;
+  const std::vector<double>& t = found->second;
   state.counters["÷ BFS"] = t[0] / t[1];
   state.counters["÷ A*"] = t[0] / t[2];
   state.counters["÷ best"] = t[0] / std::min(t[1], t[2]);

@@ -131,7 +131,8 @@ function(vt_add_game name)
   add_test(NAME ${name}_e2e
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DSCRIPT=${G_SCRIPT} -DEXPECT=${G_EXPECT}
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}_e2e -DDISPLAY=${G_DISPLAY} -P ${VT_GAME_RUN})
-  set_tests_properties(${name}_e2e PROPERTIES LABELS "e2e;${name}" TIMEOUT 120)
+  # Its fixture lets a test of its shots (the README's pictures) run after it.
+  set_tests_properties(${name}_e2e PROPERTIES LABELS "e2e;${name}" TIMEOUT 120 FIXTURES_SETUP ${name}_e2e)
 
   # What the game includes.
   if(VT_BASH)

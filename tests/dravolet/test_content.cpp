@@ -76,15 +76,7 @@ class DravoletContent : public ::testing::Test {
 
 TEST_F(DravoletContent, EveryIdLoadsWithItsTypeAndMembers) {
   EXPECT_EQ(pictures.GetHdrBitDepth(), 16);
-  for (UINT id : vttest::ExpandIds(kGameIds, sizeof kGameIds / sizeof kGameIds[0])) {
-    ASSERT_EQ(UINT(pictures.GetResType(id)), vttest::ResType(id)) << std::hex << id;
-    void* obj = pictures.Load(id, NULL);
-    ASSERT_NE(obj, nullptr) << std::hex << id;
-    if (vttest::ResType(id) == RESTYPE_DIB) {
-      EXPECT_NE(static_cast<CDibData*>(obj)->surface, nullptr) << std::hex << id;
-    }
-    pictures.Free(id, NULL);
-  }
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectEachIdLoads(pictures, kGameIds, sizeof kGameIds / sizeof kGameIds[0]));
   // The sets the pieces play, with the frames they address.
   struct SetCount {
     UINT set;

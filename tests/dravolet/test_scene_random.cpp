@@ -39,10 +39,8 @@ TEST_F(DravoletRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
   const UINT keys[] = {VK_ESCAPE, VK_RETURN, VK_F3};
 
   int reopened = 0, levels = 0;
-  std::vector<UINT> elements;
-  std::vector<size_t> heap;
   const DWORD start = vt::headless::Now();
-  DWORD nextSample = start + 5 * 60 * 1000;
+  vttest::CFlatSamples samples(start);
   bool playing = true;
   while (vt::headless::Now() - start < 60u * 60u * 1000u) {
     if (!Scene()) {
@@ -83,23 +81,12 @@ TEST_F(DravoletRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
     const bool now = Scene() && Scene()->IsPlaying();
     if (now && !playing) levels++;
     playing = now;
-    // A sample counts the open scene's tree: when the input just left the
-    // scene, it waits until the scene is open again.
-    if (Scene() && int(vt::headless::Now() - nextSample) >= 0) {
-      elements.push_back(vttest::SceneElementCount());
-      heap.push_back(vttest::HeapInUse());
-      nextSample += 5 * 60 * 1000;
-    }
+    samples.Take(vt::headless::Now(), Scene() != nullptr);
   }
   std::printf("%d turns started, the scene was left %d times\n", levels, reopened);
-  for (size_t i = 0; i < elements.size(); i++)
-    std::printf("sample %2zu: %u elements, %zu heap bytes\n", i, elements[i], heap[i]);
-  ASSERT_GE(elements.size(), 11u);
-  // Open menus and dialogs come and go: a sample may hold one of them.
-  for (size_t i = 1; i < elements.size(); i++) {
-    EXPECT_LT(elements[i], elements[0] + 200) << "sample " << i << " (seed " << seed << ")";
-    EXPECT_LT(heap[i], heap[1] + 2 * 1024 * 1024) << "sample " << i << " (seed " << seed << ")";
-  }
+  samples.Print();
+  ASSERT_GE(samples.Count(), 11u);
+  EXPECT_EQ(samples.Growth(), "") << "seed " << seed;
 }
 
 }  // namespace

@@ -34,14 +34,6 @@ uint8_t TileOf(char c) {
   }
 }
 
-CConfirmDialog* FindDialog(CTreeNode* node) {
-  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext()) {
-    if (CConfirmDialog* d = dynamic_cast<CConfirmDialog*>(c)) return d;
-    if (CConfirmDialog* d = FindDialog(c)) return d;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 Bytes Map(uint32_t limit, const std::vector<std::string>& rows) {
@@ -70,11 +62,6 @@ std::vector<Spot> FloorSpots() {
 void MerrivaneSceneTest::SetUp() {
   ASSERT_TRUE(sandbox.Open("vt-merrivane-scene"));
   vttest::StartSceneRun();
-}
-
-void MerrivaneSceneTest::TearDown() {
-  vttest::CloseGameTitle(&title);
-  sandbox.Close();
 }
 
 void MerrivaneSceneTest::UsePack(const std::vector<Bytes>& maps, const std::vector<Bytes>& spotLists) {
@@ -108,63 +95,12 @@ void MerrivaneSceneTest::UseLevels(const std::vector<WrittenLevel>& levels) {
   UsePack(maps, spots);
 }
 
-void MerrivaneSceneTest::SetFKeys(int value) {
-  CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel", CDataStore::KEY_MACHINE);
-  if (value < 0)
-    store->DeleteData(u"FKeys");
-  else
-    store->SetDataInt(u"FKeys", value);
-  store->Release();
-}
-
-bool MerrivaneSceneTest::Open() {
-  titleDef = vttest::TestTitleDef(u"Merrivane", CreateRecordingScene, 800, 600,
-                                  vttest::HandheldPath(sandbox.dir) + u";" + vttest::HandheldPath(VT_BIN_DIR));
-  return vttest::OpenGameTitle(titleDef, &title) && Scene() != nullptr;
-}
-
-RecordingScene* MerrivaneSceneTest::Scene() const {
-  return pScene ? dynamic_cast<RecordingScene*>(static_cast<CScene*>(pScene)) : nullptr;
-}
-
-CMerrivanePlayer* MerrivaneSceneTest::Player(int i) const {
-  return Scene() ? static_cast<CMerrivanePlayer*>(Scene()->GetPlayer(i)) : nullptr;
-}
-
-CMerrivanePlayer* MerrivaneSceneTest::Current() const {
-  return Scene() ? static_cast<CMerrivanePlayer*>(Scene()->GetCurrentPlayer()) : nullptr;
-}
-
-int MerrivaneSceneTest::Pump() { return vttest::PumpMessages(); }
-
-void MerrivaneSceneTest::Run(DWORD ms, DWORD step) { vttest::RunClock(ms, step); }
-
-bool MerrivaneSceneTest::RunUntil(const std::function<bool()>& done, DWORD maxMs, DWORD step) {
-  return vttest::RunClockUntil(done, maxMs, step);
-}
+bool MerrivaneSceneTest::Open() { return OpenTitle(u"Merrivane", CreateRecordingScene, VT_BIN_DIR); }
 
 bool MerrivaneSceneTest::RunToPlay(DWORD maxMs) {
   return RunUntil([this] { return Scene() && Scene()->IsPlaying() && Board() && Board()->IsRunning(); }, maxMs);
 }
 
-bool MerrivaneSceneTest::RunToStop(DWORD maxMs) {
-  return RunUntil([this] { return Scene() && !Scene()->IsPlaying(); }, maxMs);
-}
-
-void MerrivaneSceneTest::Key(UINT vk) {
-  vt::headless::KeyPress(vk);
-  Run(10, 1);
-}
-
-void MerrivaneSceneTest::Tap(int x, int y) {
-  POINT size = {0, 0};
-  if (pTitle) pTitle->GetSize(size);
-  vt::headless::Tap(int(size.x) / 2 + x, int(size.y) / 2 + y);
-  Run(10, 1);
-}
-
-int MerrivaneSceneTest::Score() const { return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_SCORE) : -1; }
-int MerrivaneSceneTest::Lives() const { return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_LIVES) : -1; }
 int MerrivaneSceneTest::Level() const { return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_LEVEL) : -1; }
 
 void MerrivaneSceneTest::Restart(int level) {
@@ -175,27 +111,5 @@ void MerrivaneSceneTest::Restart(int level) {
   Controller()->StartLevel();
   Controller()->RunLevel();
 }
-
-CConfirmDialog* MerrivaneSceneTest::OpenDialog() const { return FindDialog(pScene ? pScene->GetRoot() : nullptr); }
-
-CConfirmDialog* MerrivaneSceneTest::AskGiveUp() {
-  Scene()->OnCommand(CMD_GAME_MENU, 0);
-  Run(50);
-  return OpenDialog();
-}
-
-void MerrivaneSceneTest::Confirm(CConfirmDialog* dialog) {
-  ASSERT_NE(dialog, nullptr);
-  dialog->OnCommand(CConfirmDialog::ID_YES, 0);
-  Run(CConfirmDialog::kAnswerMs + 100);
-}
-
-std::vector<UINT> MerrivaneSceneTest::TakeSounds() {
-  std::vector<UINT> out;
-  if (Scene()) out.swap(Scene()->sounds);
-  return out;
-}
-
-std::vector<std::string> MerrivaneSceneTest::TakeMessages() { return vttest::TakeTraceMessages(); }
 
 }  // namespace merrivane_scene_test

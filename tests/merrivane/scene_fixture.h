@@ -29,7 +29,7 @@
 #include "merrivane_level.h"
 #include "merrivane_player.h"
 #include "merrivane_scene.h"
-#include "test_sandbox.h"
+#include "game_scene_test.h"
 
 namespace merrivane_scene_test {
 
@@ -62,10 +62,9 @@ struct WrittenLevel {
   std::vector<std::string> rows = Floor();
 };
 
-class MerrivaneSceneTest : public ::testing::Test {
+class MerrivaneSceneTest : public vttest::TGameSceneTest<RecordingScene, CMerrivanePlayer> {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // ---- before Open ----
   // Writes a level pack of these maps (group 0x04860002) and spot lists
@@ -73,46 +72,23 @@ class MerrivaneSceneTest : public ::testing::Test {
   void UsePack(const std::vector<Bytes>& maps, const std::vector<Bytes>& spotLists);
   // Each level with the floor's spots.
   void UseLevels(const std::vector<WrittenLevel>& levels);
-  // "FKeys" of the title's system store; absent when value is negative.
-  void SetFKeys(int value);
 
   // ---- the title ----
   bool Open();
-  RecordingScene* Scene() const;
   CMerrivaneController* Controller() const { return gWorld.controller; }
   CMerrivaneLevel* Board() const { return gWorld.board; }
-  CMerrivanePlayer* Player(int i) const;
-  CMerrivanePlayer* Current() const;
 
   // ---- time ----
-  int Pump();
-  void Run(DWORD ms, DWORD step = 5);
-  bool RunUntil(const std::function<bool()>& done, DWORD maxMs = 60000, DWORD step = 5);
   // Until the players play (the turn intro over, the board running).
   bool RunToPlay(DWORD maxMs = 60000);
-  // Until play has stopped.
-  bool RunToStop(DWORD maxMs = 10000);
-  void Key(UINT vk);
-  // A tap on the view point (x, y) (the screen's centre is the origin).
-  void Tap(int x, int y);
 
   // ---- the level ----
-  int Score() const;
-  int Lives() const;
   int Level() const;
   // The current player's level started anew by the controller, as a turn
   // would (stop, start, run).
   void Restart(int level);
   // The give-up's question (CMD_GAME_MENU), open; null when none opened.
-  CConfirmDialog* AskGiveUp();
-  CConfirmDialog* OpenDialog() const;
-  void Confirm(CConfirmDialog* dialog);
-  std::vector<UINT> TakeSounds();
-  std::vector<std::string> TakeMessages();
-
-  vttest::Sandbox sandbox;
-  CTitle::TITLEDEF titleDef = {};
-  CGameTitle* title = nullptr;
+  CConfirmDialog* AskGiveUp() { return AskWith(CMD_GAME_MENU); }
 };
 
 }  // namespace merrivane_scene_test

@@ -45,6 +45,7 @@
 #include "merrivane_level.h"
 #include "merrivane_player.h"
 #include "merrivane_scene.h"
+#include "game_run_checks.h"
 #include "program_run.h"
 #include "program_sounds.h"
 #include "runner.h"
@@ -235,30 +236,11 @@ TEST(MerrivaneProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
   ASSERT_TRUE(RunMerrivane(kScript, base / "a", &a)) << ReadFile(base / "a" / "out.txt");
   ASSERT_TRUE(RunMerrivane(kScript, base / "b", &b)) << ReadFile(base / "b" / "out.txt");
 
-  EXPECT_EQ(vttest::TraceTexts(a, "msgbox"), std::vector<std::string>{});
-  const std::vector<std::string> shots = vttest::TraceTexts(a, "shot ");
-  EXPECT_EQ(shots.size(), vttest::ScriptShots(kScript).size()) << "every shot was taken";
-  EXPECT_EQ(vttest::ShotsDifferBetween(a, b, shots), "");
   // The close the script asks for is the run's end (the shell's last words aside).
-  EXPECT_EQ(vttest::LastTraceText(a, {"shell "}), "quit");
-
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectTheSameRunTwice(a, b, kScript, {"shell "}));
   const std::string reg = ReadFile(a.dir / "registry.reg");
-  EXPECT_EQ(reg, ReadFile(b.dir / "registry.reg"));
-  // The game's store: the table of five 52-byte entries, the typed name (20
-  // UTF-16 units), its score, the level reached and the difficulty first.
-  const std::vector<unsigned> table = vttest::RegistryHex(reg, "HighScore", "Tobrith");
-  ASSERT_EQ(table.size(), 5u * 52u) << reg;
-  EXPECT_EQ(vttest::Text16(table, 0, 20), "Ada");
-  EXPECT_EQ(vttest::Word32(table, 40), unsigned(kFinalScore));
-  EXPECT_EQ(vttest::Word32(table, 44), 2u) << "level 2 reached";
-  EXPECT_EQ(vttest::Word32(table, 48), 1u) << "difficulty 1";
-  for (size_t entry = 1; entry < 5; entry++)
-    EXPECT_EQ(vttest::Word32(table, entry * 52 + 40), 0u) << "one entry only: " << entry;
-  const std::vector<unsigned> settings = vttest::RegistryHex(reg, "Settings", "Tobrith");
-  ASSERT_EQ(settings.size(), 36u) << reg;
-  EXPECT_EQ(vttest::Word32(settings, 0), 1u) << "one game played";
-  // The name is the name entry's next default.
-  EXPECT_NE(reg.find("\"DefaultName\"=\"Ada\""), std::string::npos) << reg;
+  // The game's store: Ada's score at level 2, difficulty 1, one game played.
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectOneGameInTheStore(reg, "Tobrith", {"Ada", unsigned(kFinalScore), 2, 1}));
   fs::remove_all(base);
 }
 
@@ -272,12 +254,7 @@ TEST(MerrivaneProgramTest, HelpOpensTheRulesPageAndTheTapsAndEscapeLeaveTheIntro
   const fs::path base = Base("intro");
   ProgramRun run, still;
   ASSERT_TRUE(RunMerrivane(kScript, base / "full", &run)) << ReadFile(base / "full" / "out.txt");
-  const std::vector<std::string> helps = vttest::TraceTexts(run, "help ");
-  ASSERT_EQ(helps.size(), 1u);
-  EXPECT_EQ(helps[0], "Merrivane.HTM");
-  const std::string page = ReadFile(fs::path(VT_BIN_DIR) / helps[0]);
-  EXPECT_NE(page.find("<html"), std::string::npos) << "the rules page beside the program";
-  EXPECT_NE(page.find("Merrivane"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectTheRulesPage(run, "Merrivane", VT_BIN_DIR));
 
   // The script up to the first shot of play, without the taps and the Escape.
   constexpr unsigned long kUntil = 12000;
@@ -335,19 +312,14 @@ TEST(MerrivaneProgramTest, EachNamedSoundPlaysInThePhaseThatMakesIt) {
                                       {"ZumbrellFX.kvd", 11}},
                                      &files, &error))
       << error;
-  for (const vttest::NamedSound& s : kNamedSounds) {
-    ASSERT_EQ(files.shapeOf.count(s.id), 1u) << vttest::HexId(s.id) << " (" << s.what << ") is no sound of the files";
-    EXPECT_EQ(files.Twins(s.id), "") << vttest::HexId(s.id) << " (" << s.what << ") looks the same in the trace";
-  }
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectNamedSoundsTellApart(files, kNamedSounds));
 
   const fs::path base = Base("sounds");
   ProgramRun run;
   ASSERT_TRUE(RunMerrivane(kScript, base, &run)) << ReadFile(base / "out.txt");
   std::vector<vttest::SoundPlay> plays;
   ASSERT_TRUE(vttest::ReadSoundPlays(run.trace, &plays, &error)) << error;
-  for (const vttest::SoundPlay& p : plays) EXPECT_TRUE(files.byShape.count(p.shape)) << "no sound of the files is " << Describe(p.shape);
-
-  for (const std::string& fault : vttest::NamedSoundFaults(run, files, plays, kNamedSounds)) ADD_FAILURE() << fault;
+  vttest::ExpectSoundsInTheirPhases(run, files, plays, kNamedSounds);
 
   // The bonus count loops once, and a stop ends it before the banner shows
   // the code.

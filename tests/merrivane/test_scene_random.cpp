@@ -58,10 +58,8 @@ TEST_F(MerrivaneRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
   std::set<int> levels;
   std::map<UINT, int> sounds;
   DWORD msPlaying = 0, msPaused = 0;
-  std::vector<UINT> elements;
-  std::vector<size_t> heap;
   const DWORD start = vt::headless::Now();
-  DWORD nextSample = start + 5 * 60 * 1000;
+  vttest::CFlatSamples samples(start);
   bool playing = true;
   while (vt::headless::Now() - start < 60u * 60u * 1000u) {
     if (!Scene()) {
@@ -115,28 +113,17 @@ TEST_F(MerrivaneRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
     // of the shipped maps (the one the player's level names).
     if (CMerrivanePlayer* p = Current(); p && gWorld.mapCount > 0 && pick(0, 7) == 0)
       p->SetPropertyValue(p->PLAYERPROP_LEVEL, pick(1, gWorld.mapCount));
-    // A sample counts the open scene's tree: when the input just left the
-    // scene, it waits until the scene is open again.
-    if (Scene() && int(vt::headless::Now() - nextSample) >= 0) {
-      elements.push_back(vttest::SceneElementCount());
-      heap.push_back(vttest::HeapInUse());
-      nextSample += 5 * 60 * 1000;
-    }
+    samples.Take(vt::headless::Now(), Scene() != nullptr);
   }
   std::printf("%d turns started on %zu levels, the scene was left %d times; %u s in play, %u s paused\n", turns,
               levels.size(), reopened, unsigned(msPlaying / 1000), unsigned(msPaused / 1000));
   std::printf("sounds:");
   for (const auto& [id, n] : sounds) std::printf(" %08X x %d", id, n);
   std::printf("\n");
-  for (size_t i = 0; i < elements.size(); i++)
-    std::printf("sample %2zu: %u elements, %zu heap bytes\n", i, elements[i], heap[i]);
-  ASSERT_GE(elements.size(), 11u);
+  samples.Print();
+  ASSERT_GE(samples.Count(), 11u);
   EXPECT_GE(levels.size(), 2u) << "the run keeps to the first map (seed " << seed << ")";
-  // Open dialogs and tallies come and go: a sample may hold one of them.
-  for (size_t i = 1; i < elements.size(); i++) {
-    EXPECT_LT(elements[i], elements[0] + 200) << "sample " << i << " (seed " << seed << ")";
-    EXPECT_LT(heap[i], heap[1] + 2 * 1024 * 1024) << "sample " << i << " (seed " << seed << ")";
-  }
+  EXPECT_EQ(samples.Growth(), "") << "seed " << seed;
 }
 
 }  // namespace

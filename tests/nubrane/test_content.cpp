@@ -82,18 +82,7 @@ class NubraneContent : public ::testing::Test {
 
 TEST_F(NubraneContent, EveryIdLoadsWithItsType) {
   EXPECT_EQ(pictures.GetHdrBitDepth(), 16);
-  for (UINT id : vttest::ExpandIds(kGameIds, sizeof kGameIds / sizeof kGameIds[0])) {
-    ASSERT_EQ(UINT(pictures.GetResType(id)), vttest::ResType(id)) << std::hex << id;
-    void* obj = pictures.Load(id, NULL);
-    ASSERT_NE(obj, nullptr) << std::hex << id;
-    if (vttest::ResType(id) == RESTYPE_DIB) {
-      EXPECT_NE(static_cast<CDibData*>(obj)->surface, nullptr) << std::hex << id;
-    }
-    if (vttest::ResType(id) == RESTYPE_GROUPEX) {
-      EXPECT_GT(Members(pictures, id), 0u) << std::hex << id;
-    }
-    pictures.Free(id, NULL);
-  }
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectEachIdLoads(pictures, kGameIds, sizeof kGameIds / sizeof kGameIds[0], true));
   for (UINT id = 0x01850000; id <= 0x01850009; ++id) {
     ASSERT_EQ(UINT(sounds.GetResType(id)), UINT(RESTYPE_SOUND)) << std::hex << id;
     CAudioSnd* snd = static_cast<CAudioSnd*>(sounds.Load(id, NULL));

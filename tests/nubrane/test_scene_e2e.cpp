@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game_run_checks.h"
 #include "program_run.h"
 #include "program_sounds.h"
 
@@ -55,22 +56,8 @@ TEST(NubraneProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
 
   const std::string reg = ReadFile(a.dir / "registry.reg");
   EXPECT_EQ(reg, ReadFile(b.dir / "registry.reg"));
-  const std::vector<unsigned> table = vttest::RegistryHex(reg, "HighScore");
-  ASSERT_EQ(table.size(), 5u * 52u);
-  // The first entry: the typed name (20 UTF-16 units), the score, the
-  // level reached and the difficulty.
-  auto word = [&](size_t at) { return table[at] | table[at + 1] << 8 | table[at + 2] << 16 | table[at + 3] << 24; };
-  EXPECT_EQ(table[0], unsigned('A'));
-  EXPECT_EQ(table[2], unsigned('d'));
-  EXPECT_EQ(table[4], unsigned('a'));
-  EXPECT_EQ(table[6], 0u);
-  EXPECT_EQ(word(40), 1450u);
-  EXPECT_EQ(word(44), 2u);
-  EXPECT_EQ(word(48), 1u);
-  EXPECT_EQ(word(52 + 40), 0u) << "one entry only";
-  const std::vector<unsigned> settings = vttest::RegistryHex(reg, "Settings");
-  ASSERT_EQ(settings.size(), 36u);
-  EXPECT_EQ(settings[0] | settings[1] << 8 | settings[2] << 16 | settings[3] << 24, 1u) << "one game played";
+  // The game's store: Ada's 1450 points at level 2, difficulty 1, one game played.
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectOneGameInTheStore(reg, "", {"Ada", 1450, 2, 1}));
   fs::remove_all(base);
 }
 
@@ -82,12 +69,7 @@ TEST(NubraneProgramTest, HelpOpensTheRulesPageBesideTheProgram) {
   const fs::path base = fs::temp_directory_path() / ("vt-nubrane-help-" + std::to_string(getpid()));
   vttest::ProgramRun run;
   ASSERT_TRUE(RunProgram(base, &run)) << ReadFile(base / "out.txt");
-  const std::vector<std::string> helps = vttest::TraceTexts(run, "help ");
-  ASSERT_EQ(helps.size(), 1u);
-  EXPECT_EQ(helps[0], "Nubrane.HTM");
-  const std::string page = ReadFile(fs::path(VT_BIN_DIR) / helps[0]);
-  EXPECT_NE(page.find("<html"), std::string::npos) << "the rules page beside the program";
-  EXPECT_NE(page.find("Nubrane"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectTheRulesPage(run, "Nubrane", VT_BIN_DIR));
   fs::remove_all(base);
 }
 

@@ -3,12 +3,11 @@
 // F6, whatever the flow shows (play, tallies, menus, name entries). Nothing
 // may fail, and the element count and the heap, sampled every five virtual
 // minutes, stay flat after the first level. The seed is printed.
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdio>
 #include <random>
 
+#include "scene_tree.h"
 #include "test_scene_fixture.h"
 
 namespace nubrane_scene_test {
@@ -26,10 +25,8 @@ TEST_F(RandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
   const UINT keys[] = {VK_ESCAPE, VK_SPACE, VK_RETURN, VK_F3, VK_F4, VK_F5, VK_F6};
 
   int reopened = 0;
-  std::vector<UINT> elements;
-  std::vector<size_t> heap;
   const DWORD start = vt::headless::Now();
-  DWORD nextSample = start + 5 * 60 * 1000;
+  vttest::CFlatSamples samples(start);
   while (vt::headless::Now() - start < 60u * 60u * 1000u) {
     if (!Scene()) {
       // The player ended the game from a menu and the scene was left: the
@@ -68,21 +65,11 @@ TEST_F(RandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
     TakeSounds();
     // Keep a game going: lives back when the player runs out.
     if (CNubranePlayer* p = Current(); p && pick(0, 9) == 0) p->SetPropertyValue(p->PLAYERPROP_LIVES, 3);
-    // A sample counts the open scene's tree: when the input just left the
-    // scene, it waits until the scene is open again.
-    if (Scene() && int(vt::headless::Now() - nextSample) >= 0) {
-      elements.push_back(ElementCount());
-      heap.push_back(mallinfo2().uordblks);
-      nextSample += 5 * 60 * 1000;
-    }
+    samples.Take(vt::headless::Now(), Scene() != nullptr);
   }
   std::printf("the scene was left %d times\n", reopened);
-  ASSERT_GE(elements.size(), 11u);
-  // Open menus and dialogs come and go: a sample may hold one of them.
-  for (size_t i = 1; i < elements.size(); i++) {
-    EXPECT_LT(elements[i], elements[0] + 200) << "sample " << i << " (seed " << seed << ")";
-    EXPECT_LT(heap[i], heap[1] + 2 * 1024 * 1024) << "sample " << i << " (seed " << seed << ")";
-  }
+  ASSERT_GE(samples.Count(), 11u);
+  EXPECT_EQ(samples.Growth(), "") << "seed " << seed;
 }
 
 }  // namespace

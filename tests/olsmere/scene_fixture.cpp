@@ -18,20 +18,6 @@ namespace {
 
 CScene* CreateRecordingScene(LPARAM) { return new RecordingScene; }
 
-CConfirmDialog* FindDialog(CTreeNode* node) {
-  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext()) {
-    if (CConfirmDialog* d = dynamic_cast<CConfirmDialog*>(c)) return d;
-    if (CConfirmDialog* d = FindDialog(c)) return d;
-  }
-  return nullptr;
-}
-
-POINT ScreenOf(int x, int y) {
-  POINT size = {0, 0};
-  if (pTitle) pTitle->GetSize(size);
-  return POINT{int(size.x) / 2 + x, int(size.y) / 2 + y};
-}
-
 }  // namespace
 
 std::vector<std::string> Floor(int doorCol, int exitCol) {
@@ -61,11 +47,6 @@ Bytes MaskOf(const WrittenLevel& level) { return ol::MaskFromCodes(CodesOf(level
 void OlsmereSceneTest::SetUp() {
   ASSERT_TRUE(sandbox.Open("vt-olsmere-scene"));
   vttest::StartSceneRun();
-}
-
-void OlsmereSceneTest::TearDown() {
-  vttest::CloseGameTitle(&title);
-  sandbox.Close();
 }
 
 void OlsmereSceneTest::UsePack(const std::vector<Bytes>& maps, const std::vector<Bytes>& masks) {
@@ -98,59 +79,11 @@ void OlsmereSceneTest::UseLevels(const std::vector<WrittenLevel>& levels) {
   UsePack(maps, masks);
 }
 
-void OlsmereSceneTest::SetFKeys(int value) {
-  CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel", CDataStore::KEY_MACHINE);
-  if (value < 0)
-    store->DeleteData(u"FKeys");
-  else
-    store->SetDataInt(u"FKeys", value);
-  store->Release();
-}
-
-bool OlsmereSceneTest::Open() {
-  titleDef = vttest::TestTitleDef(u"Olsmere", CreateRecordingScene, 800, 600,
-                                  vttest::HandheldPath(sandbox.dir) + u";" + vttest::HandheldPath(VT_BIN_DIR));
-  return vttest::OpenGameTitle(titleDef, &title) && Scene() != nullptr;
-}
-
-RecordingScene* OlsmereSceneTest::Scene() const {
-  return pScene ? dynamic_cast<RecordingScene*>(static_cast<CScene*>(pScene)) : nullptr;
-}
-
-COlsmerePlayer* OlsmereSceneTest::Player(int i) const {
-  return Scene() ? static_cast<COlsmerePlayer*>(Scene()->GetPlayer(i)) : nullptr;
-}
-
-COlsmerePlayer* OlsmereSceneTest::Current() const {
-  return Scene() ? static_cast<COlsmerePlayer*>(Scene()->GetCurrentPlayer()) : nullptr;
-}
-
-int OlsmereSceneTest::Pump() { return vttest::PumpMessages(); }
-
-void OlsmereSceneTest::Run(DWORD ms, DWORD step) { vttest::RunClock(ms, step); }
-
-bool OlsmereSceneTest::RunUntil(const std::function<bool()>& done, DWORD maxMs, DWORD step) {
-  return vttest::RunClockUntil(done, maxMs, step);
-}
+bool OlsmereSceneTest::Open() { return OpenTitle(u"Olsmere", CreateRecordingScene, VT_BIN_DIR); }
 
 bool OlsmereSceneTest::RunToPlay(DWORD maxMs) {
   return RunUntil([this] { return Scene() && Scene()->IsPlaying() && Controller() && Controller()->IsRunning(); },
                   maxMs);
-}
-
-bool OlsmereSceneTest::RunToStop(DWORD maxMs) {
-  return RunUntil([this] { return Scene() && !Scene()->IsPlaying(); }, maxMs);
-}
-
-void OlsmereSceneTest::Key(UINT vk) {
-  vt::headless::KeyPress(vk);
-  Run(10, 1);
-}
-
-void OlsmereSceneTest::Tap(int x, int y) {
-  const POINT p = ScreenOf(x, y);
-  vt::headless::Tap(int(p.x), int(p.y));
-  Run(10, 1);
 }
 
 void OlsmereSceneTest::StylusDown(int x, int y) {
@@ -171,12 +104,6 @@ void OlsmereSceneTest::StylusUp(int x, int y) {
   Run(5, 1);
 }
 
-int OlsmereSceneTest::Score() const {
-  return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_SCORE) : -1;
-}
-int OlsmereSceneTest::Lives() const {
-  return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_LIVES) : -1;
-}
 int OlsmereSceneTest::LevelNumber() const {
   return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_LEVEL) : -1;
 }
@@ -189,28 +116,6 @@ void OlsmereSceneTest::Restart(int level) {
   Controller()->StartLevel();
   Controller()->RunLevel();
 }
-
-CConfirmDialog* OlsmereSceneTest::OpenDialog() const { return FindDialog(pScene ? pScene->GetRoot() : nullptr); }
-
-CConfirmDialog* OlsmereSceneTest::AskGiveUp() {
-  Scene()->OnCommand(CMD_GAME_MENU, 0);
-  Run(50);
-  return OpenDialog();
-}
-
-void OlsmereSceneTest::Confirm(CConfirmDialog* dialog) {
-  ASSERT_NE(dialog, nullptr);
-  dialog->OnCommand(CConfirmDialog::ID_YES, 0);
-  Run(CConfirmDialog::kAnswerMs + 100);
-}
-
-std::vector<UINT> OlsmereSceneTest::TakeSounds() {
-  std::vector<UINT> out;
-  if (Scene()) out.swap(Scene()->sounds);
-  return out;
-}
-
-std::vector<std::string> OlsmereSceneTest::TakeMessages() { return vttest::TakeTraceMessages(); }
 
 int OlsmereSceneTest::ActiveWorkers() const {
   int n = 0;

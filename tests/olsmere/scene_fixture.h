@@ -28,7 +28,7 @@
 #include "olsmere_level.h"
 #include "olsmere_player.h"
 #include "olsmere_scene.h"
-#include "test_sandbox.h"
+#include "game_scene_test.h"
 
 namespace olsmere_scene_test {
 
@@ -69,10 +69,9 @@ struct WrittenLevel {
 Bytes MapOf(const WrittenLevel& level);
 Bytes MaskOf(const WrittenLevel& level);
 
-class OlsmereSceneTest : public ::testing::Test {
+class OlsmereSceneTest : public vttest::TGameSceneTest<RecordingScene, COlsmerePlayer> {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // ---- before Open ----
   // Writes a level pack of these maps (group 0x04860002) and masks
@@ -80,52 +79,30 @@ class OlsmereSceneTest : public ::testing::Test {
   void UsePack(const std::vector<Bytes>& maps, const std::vector<Bytes>& masks);
   // Each level with its own mask.
   void UseLevels(const std::vector<WrittenLevel>& levels);
-  // "FKeys" of the title's system store; absent when value is negative.
-  void SetFKeys(int value);
 
   // ---- the title ----
   bool Open();
-  RecordingScene* Scene() const;
   COlsmereController* Controller() const { return gOlsmere.controller; }
   COlsmereLevel* Level() const { return gOlsmere.level; }
-  COlsmerePlayer* Player(int i) const;
-  COlsmerePlayer* Current() const;
 
   // ---- time ----
-  int Pump();
-  void Run(DWORD ms, DWORD step = 5);
-  bool RunUntil(const std::function<bool()>& done, DWORD maxMs = 60000, DWORD step = 5);
   // Until the players play (the turn intro over, the level running).
   bool RunToPlay(DWORD maxMs = 60000);
-  // Until play has stopped.
-  bool RunToStop(DWORD maxMs = 10000);
-  void Key(UINT vk);
   // The stylus at the view point (x, y) (the screen's centre is the
-  // origin): a tap, or a press, moves and a release.
-  void Tap(int x, int y);
+  // origin): a press, moves and a release.
   void StylusDown(int x, int y);
   void StylusMove(int x, int y);
   void StylusUp(int x, int y);
 
   // ---- the level ----
-  int Score() const;
-  int Lives() const;
   int LevelNumber() const;
   // The current player's level started anew by the controller, as a turn
   // would (stop, start, run).
   void Restart(int level);
   // The give-up's question (CMD_GAME_MENU), open; null when none opened.
-  CConfirmDialog* AskGiveUp();
-  CConfirmDialog* OpenDialog() const;
-  void Confirm(CConfirmDialog* dialog);
-  std::vector<UINT> TakeSounds();
-  std::vector<std::string> TakeMessages();
+  CConfirmDialog* AskGiveUp() { return AskWith(CMD_GAME_MENU); }
   // The workers that walk (released, not saved or dead).
   int ActiveWorkers() const;
-
-  vttest::Sandbox sandbox;
-  CTitle::TITLEDEF titleDef = {};
-  CGameTitle* title = nullptr;
 };
 
 }  // namespace olsmere_scene_test

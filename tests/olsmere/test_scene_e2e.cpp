@@ -43,6 +43,7 @@
 #include "olsmere_game.h"
 #include "olsmere_player.h"
 #include "olsmere_scene.h"
+#include "game_run_checks.h"
 #include "program_run.h"
 #include "program_sounds.h"
 #include "shot_pixels.h"
@@ -81,30 +82,12 @@ TEST(OlsmereProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
   ProgramRun a, b;
   ASSERT_TRUE(RunOlsmere(kScript, base / "a", &a)) << ReadFile(base / "a" / "out.txt");
   ASSERT_TRUE(RunOlsmere(kScript, base / "b", &b)) << ReadFile(base / "b" / "out.txt");
-  EXPECT_EQ(vttest::TraceTexts(a, "msgbox"), std::vector<std::string>{});
-  const std::vector<std::string> shots = vttest::TraceTexts(a, "shot ");
-  EXPECT_EQ(shots.size(), vttest::ScriptShots(kScript).size()) << "every shot was taken";
-  EXPECT_EQ(vttest::ShotsDifferBetween(a, b, shots), "");
   // The close the script asks for is the run's end (the shell's last words and
   // the music's stop aside).
-  EXPECT_EQ(vttest::LastTraceText(a, {"shell ", "sound stop"}), "quit");
-
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectTheSameRunTwice(a, b, kScript, {"shell ", "sound stop"}));
   const std::string reg = ReadFile(a.dir / "registry.reg");
-  EXPECT_EQ(reg, ReadFile(b.dir / "registry.reg"));
-  // The game's store: the table of five 52-byte entries, the typed name (20
-  // UTF-16 units), its score, the level reached and the difficulty.
-  const std::vector<unsigned> table = vttest::RegistryHex(reg, "HighScore", "Quillisk");
-  ASSERT_EQ(table.size(), 5u * 52u) << reg;
-  EXPECT_EQ(vttest::Text16(table, 0, 20), "Ada");
-  EXPECT_EQ(vttest::Word32(table, 40), unsigned(kFinalScore));
-  EXPECT_EQ(vttest::Word32(table, 44), 2u) << "level 2 reached";
-  EXPECT_EQ(vttest::Word32(table, 48), 1u) << "difficulty 1";
-  for (size_t entry = 1; entry < 5; entry++)
-    EXPECT_EQ(vttest::Word32(table, entry * 52 + 40), 0u) << "one entry only: " << entry;
-  const std::vector<unsigned> settings = vttest::RegistryHex(reg, "Settings", "Quillisk");
-  ASSERT_EQ(settings.size(), 36u) << reg;
-  EXPECT_EQ(vttest::Word32(settings, 0), 1u) << "one game played";
-  EXPECT_NE(reg.find("\"DefaultName\"=\"Ada\""), std::string::npos) << reg;
+  // The game's store: Ada's score at level 2, difficulty 1, one game played.
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectOneGameInTheStore(reg, "Quillisk", {"Ada", unsigned(kFinalScore), 2, 1}));
   fs::remove_all(base);
 }
 
@@ -117,12 +100,7 @@ TEST(OlsmereProgramTest, HelpOpensTheRulesPageAndTheTapAndEscapeLeaveTheIntroAsI
   const fs::path base = Base("intro");
   ProgramRun run, still;
   ASSERT_TRUE(RunOlsmere(kScript, base / "full", &run)) << ReadFile(base / "full" / "out.txt");
-  const std::vector<std::string> helps = vttest::TraceTexts(run, "help ");
-  ASSERT_EQ(helps.size(), 1u);
-  EXPECT_EQ(helps[0], "Olsmere.HTM");
-  const std::string page = ReadFile(fs::path(VT_BIN_DIR) / helps[0]);
-  EXPECT_NE(page.find("<html"), std::string::npos) << "the rules page beside the program";
-  EXPECT_NE(page.find("Olsmere"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectTheRulesPage(run, "Olsmere", VT_BIN_DIR));
 
   constexpr unsigned long kUntil = 8000;  // the flag in the turn intro
   int left = 0;
@@ -197,18 +175,13 @@ TEST(OlsmereProgramTest, EachNamedSoundPlaysInThePhaseThatMakesIt) {
                                       {"ZumbrellFX.kvd", 11}},
                                      &files, &error))
       << error;
-  for (const vttest::NamedSound& s : kNamedSounds) {
-    ASSERT_EQ(files.shapeOf.count(s.id), 1u) << vttest::HexId(s.id) << " (" << s.what << ") is no sound of the files";
-    EXPECT_EQ(files.Twins(s.id), "") << vttest::HexId(s.id) << " (" << s.what << ") looks the same in the trace";
-  }
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectNamedSoundsTellApart(files, kNamedSounds));
   const fs::path base = Base("sounds");
   ProgramRun run;
   ASSERT_TRUE(RunOlsmere(kScript, base, &run)) << ReadFile(base / "out.txt");
   std::vector<vttest::SoundPlay> plays;
   ASSERT_TRUE(vttest::ReadSoundPlays(run.trace, &plays, &error)) << error;
-  for (const vttest::SoundPlay& p : plays)
-    EXPECT_TRUE(files.byShape.count(p.shape)) << "no sound of the files is " << vttest::Describe(p.shape);
-  for (const std::string& fault : vttest::NamedSoundFaults(run, files, plays, kNamedSounds)) ADD_FAILURE() << fault;
+  vttest::ExpectSoundsInTheirPhases(run, files, plays, kNamedSounds);
   fs::remove_all(base);
 }
 

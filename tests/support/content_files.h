@@ -1,11 +1,13 @@
 // What the tests of a game's generated files share: the ids the pieces name
-// as runs, a group's members, the pictures' sheet written as a PNG file, and
-// the game's content generator run on a grid of the test's.
+// as runs, each of them loaded, a group's members, the pictures' sheet
+// written as a PNG file, and the game's content generator run on a grid of
+// the test's.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <quarrin/dib_obj.h>
+#include <quarrin/res_file.h>
 #include <quarrin/res_mgr.h>
 #include <windows.h>
 
@@ -45,6 +47,23 @@ inline UINT GroupMembers(CResMgr& file, UINT id) {
   UINT n = 0;
   while (file.GetIndexedResId(NULL, id, n)) ++n;
   return n;
+}
+
+// Each id of the runs loads from the file with the type its id names, a
+// picture with its pixels; with groups, a group with at least one member.
+inline void ExpectEachIdLoads(CResMgr& file, const IdRun* runs, size_t n, bool groups = false) {
+  for (UINT id : ExpandIds(runs, n)) {
+    ASSERT_EQ(UINT(file.GetResType(id)), ResType(id)) << std::hex << id;
+    void* obj = file.Load(id, NULL);
+    ASSERT_NE(obj, nullptr) << std::hex << id;
+    if (ResType(id) == RESTYPE_DIB) {
+      EXPECT_NE(static_cast<CDibData*>(obj)->surface, nullptr) << std::hex << id;
+    }
+    if (groups && ResType(id) == RESTYPE_GROUPEX) {
+      EXPECT_GT(GroupMembers(file, id), 0u) << std::hex << id;
+    }
+    file.Free(id, NULL);
+  }
 }
 
 // An RGB PNG file of 0xRRGGBB pixels (stored, uncompressed deflate blocks).

@@ -1,6 +1,7 @@
 #include "dravolet_level.h"
 
 #include <gamekit/game_scene.h>
+#include <gamekit/group_images.h>
 #include <gamekit/make_element.h>
 #include <gamekit/path_finder.h>
 #include <gamekit/player.h>
@@ -102,28 +103,17 @@ void CDravoletLevel::FreeTileMap() {
 }
 
 void CDravoletLevel::FreeImages() {
-  for (int i = 0; i < kMaxImages; i++) {
-    if (images[i] && pScene) pScene->FreeResource(pScene->GetIndexedResourceID(kTileGroup, WORD(i)));
-    images[i] = nullptr;
-  }
+  FreeGroupImages(pScene, kTileGroup, images, kMaxImages);
   imageCount = 0;
 }
 
 BOOL CDravoletLevel::LoadTileImages() {
   if (!pScene) return FALSE;
   FreeImages();
-  // LoadResource only checks the group; the members hold the references.
-  if (!pScene->LoadResource(kTileGroup)) return FALSE;
-  imageCount = int(pScene->GetNumGroupResources(kTileGroup));
+  imageCount = LoadGroupImages(pScene, kTileGroup, kMaxImages, images, kMaxImages);
   if (imageCount <= 0) {
     imageCount = 0;
     return FALSE;
-  }
-  for (int i = 0; i < imageCount && i < kMaxImages; i++) {
-    const UINT id = pScene->GetIndexedResourceID(kTileGroup, WORD(i));
-    const UINT type = pScene->GetTargetType(id);
-    if (type != RESTYPE_DIB && type != RESTYPE_DIBREF) continue;
-    images[i] = static_cast<CDibData*>(static_cast<CDibObj*>(pScene->LoadResourcePtr(id)));
   }
   return TRUE;
 }

@@ -5,6 +5,8 @@
 
 #include <gamekit/game_scene.h>
 #include <gamekit/game_sound.h>
+#include <gamekit/group_images.h>
+#include <gamekit/level_member.h>
 #include <gamekit/make_element.h>
 #include <gamekit/script_array.h>
 #include <gamekit/tile_grid.h>
@@ -38,20 +40,6 @@ constexpr int kBackgroundLevel = int(0x80000000u);
 constexpr UINT kBlinkTimerFlags = 8;
 // What a reveal keeps of a cell's flags: an item or an enemy standing there.
 constexpr DWORD kRevealKeeps = CELL_ITEM | CELL_ENEMY;
-
-void DebugOut(const std::string& text) {
-  const std::u16string wide(text.begin(), text.end());
-  OutputDebugStringW(reinterpret_cast<LPCWSTR>(wide.c_str()));
-}
-
-// The member of the map group that a map id is, -1 when none.
-int MemberOf(UINT mapId) {
-  if (!pScene) return -1;
-  const UINT n = pScene->GetNumGroupResources(kLevelGroup);
-  for (UINT i = 0; i < n; i++)
-    if (pScene->GetIndexedResourceID(kLevelGroup, WORD(i)) == mapId) return int(i);
-  return -1;
-}
 
 }  // namespace
 
@@ -120,8 +108,8 @@ BOOL CMerrivaneLevel::LoadLevel(UINT mapId, UINT spotId, int w, int h, int count
   ml::MERRIVANESPOT read[ml::kMaxSpots];
   int readCount = 0;
   ml::REFUSAL why;
-  if (!ReadMerrivaneLevel(pScene, mapId, spotId, MemberOf(mapId), &level, read, &readCount, &why)) {
-    DebugOut("Merrivane: level refused: " + ml::DescribeRefusal(why) + "\n");
+  if (!ReadMerrivaneLevel(pScene, mapId, spotId, GroupMemberOf(pScene, kLevelGroup, mapId), &level, read, &readCount, &why)) {
+    DebugOutText("Merrivane: level refused: " + ml::DescribeRefusal(why) + "\n");
     return FALSE;
   }
   if (elementGroup) elementGroup->DeleteChildren();
@@ -218,17 +206,10 @@ BOOL CMerrivaneLevel::SetUpTileGroup(UINT group, int count) {
   if (group == kNoId || count <= 0) return FALSE;
   if (group == tileGroup && count == tileCount) return TRUE;
   FreeTileGroup();
-  // LoadResource only checks the group; the members hold the references.
-  if (!pScene || !pScene->LoadResource(group)) return FALSE;
+  const int members = LoadGroupImages(pScene, group, count, images, kMaxImages);
+  if (members < 0) return FALSE;
   tileGroup = group;
   tileCount = count;
-  const int members = int(pScene->GetNumGroupResources(group));
-  for (int i = 0; i < count && i < kMaxImages && i < members; i++) {
-    const UINT id = pScene->GetIndexedResourceID(group, WORD(i));
-    const UINT type = pScene->GetTargetType(id);
-    if (type != RESTYPE_DIB && type != RESTYPE_DIBREF) continue;
-    images[i] = static_cast<CDibData*>(static_cast<CDibObj*>(pScene->LoadResourcePtr(id)));
-  }
   if (members > 1) {
     SIZE size = {0, 0};
     pScene->GetDibSize(pScene->GetIndexedResourceID(group, 1), size);
@@ -238,11 +219,7 @@ BOOL CMerrivaneLevel::SetUpTileGroup(UINT group, int count) {
 }
 
 void CMerrivaneLevel::FreeTileGroup() {
-  for (int i = 0; i < kMaxImages; i++) {
-    if (images[i] && pScene && tileGroup != kNoId)
-      pScene->FreeResource(pScene->GetIndexedResourceID(tileGroup, WORD(i)));
-    images[i] = nullptr;
-  }
+  FreeGroupImages(pScene, tileGroup, images, kMaxImages);
   tileGroup = kNoId;
   tileCount = 0;
 }

@@ -1,7 +1,7 @@
 #include "merrivane_world.h"
 
 #include <gamekit/level_code.h>
-#include <gamekit/make_element.h>
+#include <gamekit/make_limit.h>
 #include <telbor/scene.h>
 #include <telbor/title.h>
 
@@ -24,25 +24,8 @@ namespace {
 constexpr int kDefaultTile = 32;
 constexpr int kLadderTolerance = 8;
 
-int gMakeLimit = -1;
-
-// One more object may be made (the tests' limit).
-bool MayMake() {
-  if (gMakeLimit < 0) return true;
-  if (gMakeLimit == 0) return false;
-  gMakeLimit--;
-  return true;
-}
-
-template <class T>
-T* MakeObject() {
-  return MayMake() ? new (std::nothrow) T : nullptr;
-}
-
-template <class T, class... A>
-T* MakeSprite(A... args) {
-  return MayMake() ? MakeElement(new T(args...)) : nullptr;
-}
+// The tests' limit on what the world makes.
+CMakeLimit gMakeLimit;
 
 template <class T, size_t N>
 void DeleteAll(T* (&objects)[N]) {
@@ -78,25 +61,25 @@ void DeleteObjects() {
 template <class T, size_t N>
 BOOL MakeAll(T* (&objects)[N]) {
   for (T*& o : objects)
-    if (!(o = MakeSprite<T>())) return FALSE;
+    if (!(o = gMakeLimit.Element<T>())) return FALSE;
   return TRUE;
 }
 
 BOOL MakeObjects() {
-  gWorld.controller = MakeObject<CMerrivaneController>();
-  gWorld.board = MakeObject<CMerrivaneLevel>();
-  gWorld.runner = MakeSprite<CRunner>();
+  gWorld.controller = gMakeLimit.Object<CMerrivaneController>();
+  gWorld.board = gMakeLimit.Object<CMerrivaneLevel>();
+  gWorld.runner = gMakeLimit.Element<CRunner>();
   if (!MakeAll(gWorld.enemies) || !MakeAll(gWorld.spawnPoints) || !MakeAll(gWorld.hideSpots) || !MakeAll(gWorld.items) ||
       !MakeAll(gWorld.holes))
     return FALSE;
-  gWorld.scoreBonus = MakeSprite<CCollectible>(kScoreBonusImages, UINT(CCollectible::KIND_SCORE_BONUS));
-  gWorld.speedBonus = MakeSprite<CCollectible>(kSpeedBonusImages, UINT(CCollectible::KIND_SPEED_BONUS));
+  gWorld.scoreBonus = gMakeLimit.Element<CCollectible>(kScoreBonusImages, UINT(CCollectible::KIND_SCORE_BONUS));
+  gWorld.speedBonus = gMakeLimit.Element<CCollectible>(kSpeedBonusImages, UINT(CCollectible::KIND_SPEED_BONUS));
   return gWorld.controller && gWorld.board && gWorld.runner && gWorld.scoreBonus && gWorld.speedBonus;
 }
 
 }  // namespace
 
-void SetWorldMakeLimit(int n) { gMakeLimit = n; }
+void SetWorldMakeLimit(int n) { gMakeLimit.Set(n); }
 
 BOOL CreateWorld(CScene* scene) {
   ClearWorld();

@@ -5,6 +5,8 @@
 
 #include <gamekit/game_scene.h>
 #include <gamekit/game_sound.h>
+#include <gamekit/group_images.h>
+#include <gamekit/level_member.h>
 #include <gamekit/make_element.h>
 #include <gamekit/tile_grid.h>
 #include <quarrin/dib_obj.h>
@@ -32,20 +34,6 @@ namespace {
 constexpr UINT kNoId = ~0u;
 constexpr int kBackgroundLevel = int(0x80000000u);
 constexpr int kOverlayLevel = 3;
-
-void DebugOut(const std::string& text) {
-  const std::u16string wide(text.begin(), text.end());
-  OutputDebugStringW(reinterpret_cast<LPCWSTR>(wide.c_str()));
-}
-
-// The member of the map group that a map id is, -1 when none.
-int MemberOf(UINT mapId) {
-  if (!pScene) return -1;
-  const UINT n = pScene->GetNumGroupResources(kLevelGroup);
-  for (UINT i = 0; i < n; i++)
-    if (pScene->GetIndexedResourceID(kLevelGroup, WORD(i)) == mapId) return int(i);
-  return -1;
-}
 
 const ol::TILECODE& CodeInfo(int code) { return ol::kTileCodes[code >= 0 && code < ol::kCodeCount ? code : 0]; }
 
@@ -146,8 +134,8 @@ BOOL COlsmereLevel::Load(UINT mapId, UINT maskId, int newCols, int newRows, int 
   ol::OLSMEREMASK* bits = new (std::nothrow) ol::OLSMEREMASK;
   if (!bits) return FALSE;
   ol::REFUSAL why;
-  if (!ReadOlsmereLevel(pScene, mapId, maskId, MemberOf(mapId), &level, bits, &why)) {
-    DebugOut("Olsmere: level refused: " + ol::DescribeRefusal(why) + "\n");
+  if (!ReadOlsmereLevel(pScene, mapId, maskId, GroupMemberOf(pScene, kLevelGroup, mapId), &level, bits, &why)) {
+    DebugOutText("Olsmere: level refused: " + ol::DescribeRefusal(why) + "\n");
     delete bits;
     return FALSE;
   }
@@ -238,16 +226,9 @@ BOOL COlsmereLevel::SetUpImages(UINT group, int count) {
   if (group == kNoId || count <= 0) return FALSE;
   if (group != imageGroup || count != imageCount) {
     FreeImages();
-    if (!pScene || !pScene->LoadResource(group)) return FALSE;
+    if (LoadGroupImages(pScene, group, count, images, kMaxImages) < 0) return FALSE;
     imageGroup = group;
     imageCount = count;
-    const int members = int(pScene->GetNumGroupResources(group));
-    for (int i = 0; i < count && i < kMaxImages && i < members; i++) {
-      const UINT id = pScene->GetIndexedResourceID(group, WORD(i));
-      const UINT type = pScene->GetTargetType(id);
-      if (type != RESTYPE_DIB && type != RESTYPE_DIBREF) continue;
-      images[i] = static_cast<CDibData*>(static_cast<CDibObj*>(pScene->LoadResourcePtr(id)));
-    }
   }
   if (pScene && pScene->GetNumGroupResources(group) > 1) {
     SIZE size = {0, 0};
@@ -258,11 +239,7 @@ BOOL COlsmereLevel::SetUpImages(UINT group, int count) {
 }
 
 void COlsmereLevel::FreeImages() {
-  for (int i = 0; i < kMaxImages; i++) {
-    if (images[i] && pScene && imageGroup != kNoId)
-      pScene->FreeResource(pScene->GetIndexedResourceID(imageGroup, WORD(i)));
-    images[i] = nullptr;
-  }
+  FreeGroupImages(pScene, imageGroup, images, kMaxImages);
   if (imageGroup != kNoId && pScene) pScene->FreeResource(imageGroup);
   imageGroup = kNoId;
   imageCount = 0;

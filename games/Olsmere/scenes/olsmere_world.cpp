@@ -1,6 +1,6 @@
 #include "olsmere_world.h"
 
-#include <gamekit/make_element.h>
+#include <gamekit/make_limit.h>
 #include <telbor/scene.h>
 #include <telbor/title.h>
 
@@ -21,31 +21,14 @@ namespace {
 constexpr int kStartTile = 32;
 constexpr int kStartReleaseInterval = 80;
 
-int gMakeLimit = -1;
-
-// One more object may be made (the tests' limit).
-bool MayMake() {
-  if (gMakeLimit < 0) return true;
-  if (gMakeLimit == 0) return false;
-  gMakeLimit--;
-  return true;
-}
-
-template <class T>
-T* MakeObject() {
-  return MayMake() ? new (std::nothrow) T : nullptr;
-}
-
-template <class T>
-T* MakeSprite() {
-  return MayMake() ? MakeElement(new T) : nullptr;
-}
+// The tests' limit on what the world makes.
+CMakeLimit gMakeLimit;
 
 // Each slot of the table made in order; FALSE at the first that cannot be.
 template <class T, class Slot, size_t N>
 BOOL MakeAll(Slot* (&slots)[N]) {
   for (Slot*& s : slots)
-    if (!(s = MakeSprite<T>())) return FALSE;
+    if (!(s = gMakeLimit.Element<T>())) return FALSE;
   return TRUE;
 }
 
@@ -64,7 +47,7 @@ void ForgetAll(T* (&objects)[N]) {
 
 }  // namespace
 
-void SetOlsmereWorldMakeLimit(int n) { gMakeLimit = n; }
+void SetOlsmereWorldMakeLimit(int n) { gMakeLimit.Set(n); }
 
 BOOL CreateOlsmereWorld(CScene* scene) {
   std::memset(&gOlsmere, 0, sizeof(gOlsmere));
@@ -81,11 +64,11 @@ BOOL CreateOlsmereWorld(CScene* scene) {
   gOlsmere.scene = dynamic_cast<COlsmereScene*>(scene);  // null on another scene (tests)
   if (!scene || !scene->GetRoot()) return FALSE;
 
-  gOlsmere.controller = MakeObject<COlsmereController>();
-  gOlsmere.level = MakeObject<COlsmereLevel>();
+  gOlsmere.controller = gMakeLimit.Object<COlsmereController>();
+  gOlsmere.level = gMakeLimit.Object<COlsmereLevel>();
   if (!gOlsmere.controller || !gOlsmere.level) return FALSE;
   if (!MakeAll<CWorker>(gOlsmere.workers) || !MakeAll<CElevator>(gOlsmere.elevators)) return FALSE;
-  if (!(gOlsmere.door = MakeSprite<CDoor>())) return FALSE;
+  if (!(gOlsmere.door = gMakeLimit.Element<CDoor>())) return FALSE;
   if (!MakeAll<CHazard15>(gOlsmere.objectsG) || !MakeAll<CHazard11>(gOlsmere.objectsA) ||
       !MakeAll<CHazard12>(gOlsmere.objectsB) || !MakeAll<CHazard16>(gOlsmere.objectsC) ||
       !MakeAll<CBonus14>(gOlsmere.objectsE))
