@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "game_run_checks.h"
 #include "gantrell_game.h"
 #include "program_run.h"
 #include "program_sounds.h"
@@ -75,6 +76,8 @@ TEST(GantrellProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
   const std::vector<std::string> shots = vttest::TraceTexts(a, "shot ");
   EXPECT_EQ(shots.size(), vttest::ScriptShots(kScript).size()) << "every shot was taken";
   EXPECT_EQ(vttest::ShotsDifferBetween(a, b, shots), "");
+  // The menu's end button ended the program: nothing had to close it.
+  EXPECT_EQ(a.Find("close"), a.trace.size());
 
   const std::string reg = ReadFile(a.dir / "registry.reg");
   EXPECT_EQ(reg, ReadFile(b.dir / "registry.reg"));
@@ -90,19 +93,9 @@ TEST(GantrellProgramTest, TheScriptRunsTheSameTwiceAndLeavesTheTable) {
   const int capsules = Heard(plays, files, kSoundLarge) + Heard(plays, files, kSoundSplit);
   EXPECT_EQ(capsules, 2);
   const unsigned score = unsigned(hits * kBrickPoints + capsules * 100 + 1000);
-  // The game's store: the table of five 52-byte entries, the typed name (20
-  // UTF-16 units), its score, the level reached.
-  const std::vector<unsigned> table = vttest::RegistryHex(reg, "HighScore", "Gantrell");
-  ASSERT_EQ(table.size(), 5u * 52u) << reg;
-  EXPECT_EQ(vttest::Text16(table, 0, 20), "Ada");
-  EXPECT_EQ(vttest::Word32(table, 40), score) << hits << " hits, " << capsules << " capsules";
-  EXPECT_EQ(vttest::Word32(table, 44), 2u) << "level 2 reached";
-  for (size_t entry = 1; entry < 5; entry++)
-    EXPECT_EQ(vttest::Word32(table, entry * 52 + 40), 0u) << "one entry only: " << entry;
-  const std::vector<unsigned> settings = vttest::RegistryHex(reg, "Settings", "Gantrell");
-  ASSERT_EQ(settings.size(), 36u) << reg;
-  EXPECT_EQ(vttest::Word32(settings, 0), 1u) << "one game played";
-  EXPECT_NE(reg.find("\"DefaultName\"=\"Ada\""), std::string::npos) << reg;
+  // The game's store after the one game: the name, that score, level 2
+  // reached at the default difficulty.
+  vttest::ExpectOneGameInTheStore(reg, "Gantrell", {"Ada", score, 2, 1});
   fs::remove_all(base);
 }
 
@@ -111,12 +104,7 @@ TEST(GantrellProgramTest, HelpOpensTheRulesPage) {
   const fs::path base = Base("help");
   ProgramRun run;
   ASSERT_TRUE(RunGantrell(base, &run)) << ReadFile(base / "out.txt");
-  const std::vector<std::string> helps = vttest::TraceTexts(run, "help ");
-  ASSERT_EQ(helps.size(), 1u);
-  EXPECT_EQ(helps[0], "Gantrell.HTM");
-  const std::string page = ReadFile(fs::path(VT_BIN_DIR) / helps[0]);
-  EXPECT_NE(page.find("<html"), std::string::npos) << "the rules page beside the program";
-  EXPECT_NE(page.find("Gantrell"), std::string::npos);
+  vttest::ExpectTheRulesPage(run, "Gantrell", VT_BIN_DIR);
   fs::remove_all(base);
 }
 
@@ -161,18 +149,13 @@ TEST(GantrellProgramTest, EachNamedSoundPlaysInThePhaseThatMakesIt) {
   vttest::SoundFiles files;
   std::string error;
   ASSERT_TRUE(ReadSounds(&files, &error)) << error;
-  for (const vttest::NamedSound& s : kNamedSounds) {
-    ASSERT_EQ(files.shapeOf.count(s.id), 1u) << vttest::HexId(s.id) << " (" << s.what << ") is no sound of the files";
-    EXPECT_EQ(files.Twins(s.id), "") << vttest::HexId(s.id) << " (" << s.what << ") looks the same in the trace";
-  }
+  ASSERT_NO_FATAL_FAILURE(vttest::ExpectNamedSoundsTellApart(files, kNamedSounds));
   const fs::path base = Base("sounds");
   ProgramRun run;
   ASSERT_TRUE(RunGantrell(base, &run)) << ReadFile(base / "out.txt");
   std::vector<vttest::SoundPlay> plays;
   ASSERT_TRUE(vttest::ReadSoundPlays(run.trace, &plays, &error)) << error;
-  for (const vttest::SoundPlay& p : plays)
-    EXPECT_TRUE(files.byShape.count(p.shape)) << "no sound of the files is " << vttest::Describe(p.shape);
-  for (const std::string& fault : vttest::NamedSoundFaults(run, files, plays, kNamedSounds)) ADD_FAILURE() << fault;
+  vttest::ExpectSoundsInTheirPhases(run, files, plays, kNamedSounds);
   // The looped bonus count is stopped before level 2's play.
   const size_t cleared = run.Find("shot cleared.png"), turn = run.Find("shot level2_turn1.png", cleared);
   bool stopped = false;
