@@ -234,8 +234,13 @@ BOOL CGameSceneEx::BuildBackgroundTile() {
   if (size.cx <= 0 || size.cy <= 0) return FALSE;
   tileImage = LoadResourcePtr(fullDef.backgroundTile);
   if (!tileImage) return FALSE;
-  const int cols = std::max(1, w / int(size.cx));
-  const int rows = std::max(1, h / int(size.cy));
+  // The grid is centred on the screen. A screen that is no whole number of
+  // tiles (240 pixels of 32-pixel tiles) gets one more tile at each edge,
+  // so that nothing behind shows in a strip there and the pattern stays
+  // where the whole tiles put it.
+  const auto Count = [](int screen, int t) { return std::max(1, screen / t + (screen % t ? 2 : 0)); };
+  const int cols = Count(w, int(size.cx));
+  const int rows = Count(h, int(size.cy));
   CDibTile* t = NewTileGrid(cols, rows, int(size.cx), int(size.cy)).release();
   if (!t) return FALSE;
   BOOL ok = TRUE;

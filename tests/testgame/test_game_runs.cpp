@@ -400,7 +400,7 @@ TEST_F(TestGameRuns, TheScreenshotsShowEachStep) {
     int x, y;
     unsigned colour;
   } probes[] = {
-      {&tally1, "tally1", 4, 40, 0x104129},    {&menu, "menu", 140, 98, 0x39A252},
+      {&tally1, "tally1", 4, 40, 0x182042},    {&menu, "menu", 140, 98, 0x39A252},
       {&menu, "menu", 140, 120, 0x4269C6},     {&menu2, "menu2", 140, 98, 0x4269C6},
       {&menu2, "menu2", 140, 120, 0x39A252},
       {&menu2, "menu2", 92, 176, 0xE7E3E7},    {&soundOn, "sound_on", 60, 125, 0xFFFBFF},
