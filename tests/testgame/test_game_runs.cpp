@@ -487,10 +487,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StartUpCase{"EmptyPack", true, nullptr, "The level file ", "Empty.LVL cannot be used (level 0)."}),
     [](const ::testing::TestParamInfo<StartUpCase>& i) { return std::string(i.param.name); });
 
+// The random-tap hour is built into the sanitizer build only (where it is
+// worth its time), so the plain suite neither runs nor lists it.
+#ifdef VT_TESTGAME_SOAK
 TEST(TestGameSoak, AnHourOfRandomTapsEndsCleanWithFlatMemory) {
-#ifndef VT_TESTGAME_SOAK
-  GTEST_SKIP() << "the random-tap hour runs in the sanitizer build";
-#endif
   char tmpl[] = "/tmp/vt-testgame-soak-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string dir = tmpl, script = dir + "/soak.txt";
@@ -552,5 +552,6 @@ TEST(TestGameSoak, AnHourOfRandomTapsEndsCleanWithFlatMemory) {
     std::fprintf(stderr, "the soak run is kept in %s\n", dir.c_str());
   }
 }
+#endif
 
 }  // namespace
