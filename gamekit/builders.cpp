@@ -90,12 +90,6 @@ T* Checked(T* seq) {
   return static_cast<T*>(CreateActionChecked(seq));
 }
 
-void AddChecked(CSequence* seq, CAction* action) {
-  CAction* made = CreateActionChecked(action);
-  if (!made) return;
-  if (seq->Add(made) < 0) delete made;  // not taken: still ours
-}
-
 CCallbackAction* NewCallback(int code, int value, ACTIONPROC fn) {
   return new (std::nothrow) CCallbackAction(code, value, fn, nullptr, 0);
 }
@@ -111,23 +105,23 @@ void SetPaletteScriptCallback(CAnimObj* obj, UINT a, UINT b) {
 CSequence* BuildIntroSequenceWith(UINT gameImage) {
   CSerialSequence* seq = Checked(new CSerialSequence(1, 1, nullptr));
   if (!seq) return nullptr;
-  AddChecked(seq, NewCallback(kDropCover, kTransitionValue, CGameScene::TransitionActionCallback));
-  AddChecked(seq, new (std::nothrow) CIntroAction(gameImage));
-  AddChecked(seq, NewCallback(kCover, kTransitionValue, CGameScene::TransitionActionCallback));
+  AddActionChecked(seq, NewCallback(kDropCover, kTransitionValue, CGameScene::TransitionActionCallback));
+  AddActionChecked(seq, new (std::nothrow) CIntroAction(gameImage));
+  AddActionChecked(seq, NewCallback(kCover, kTransitionValue, CGameScene::TransitionActionCallback));
   return seq;
 }
 
 CSequence* BuildTurnIntroSequence() {
   CParallelSequence* seq = Checked(new CParallelSequence(1, nullptr));
   if (!seq) return nullptr;
-  AddChecked(seq, NewCallback(int(GC_TALLY_LEVEL), 0, CGameSceneEx::TallyActionCallback));
+  AddActionChecked(seq, NewCallback(int(GC_TALLY_LEVEL), 0, CGameSceneEx::TallyActionCallback));
   return seq;
 }
 
 CSequence* BuildGameOverSequenceOn(int track) {
   CParallelSequence* seq = Checked(new CParallelSequence(1, nullptr));
   if (!seq) return nullptr;
-  AddChecked(seq, new (std::nothrow) CSpriteAction(track, kGameOverSpriteSet, GameOverScript(), 1, kGameOverLevel,
+  AddActionChecked(seq, new (std::nothrow) CSpriteAction(track, kGameOverSpriteSet, GameOverScript(), 1, kGameOverLevel,
                                                    SPRITEACTION_WAIT, ~0u, FALSE));
   return seq;
 }
@@ -137,7 +131,7 @@ CSequence* BuildGameOverSequence() { return BuildGameOverSequenceOn(kGameOverTra
 CSequence* BuildTurnEndSequence() {
   CParallelSequence* seq = Checked(new CParallelSequence(1, nullptr));
   if (!seq) return nullptr;
-  AddChecked(seq, NewCallback(int(GC_TALLY_BONUS), 0, CGameSceneEx::TallyActionCallback));
-  AddChecked(seq, NewCallback(0, 0, LevelCodeActionCallback));
+  AddActionChecked(seq, NewCallback(int(GC_TALLY_BONUS), 0, CGameSceneEx::TallyActionCallback));
+  AddActionChecked(seq, NewCallback(0, 0, LevelCodeActionCallback));
   return seq;
 }

@@ -27,6 +27,7 @@
 #include <quarrin/res_file.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace {
@@ -241,20 +242,13 @@ BOOL CGameSceneEx::BuildBackgroundTile() {
   const auto Count = [](int screen, int t) { return std::max(1, screen / t + (screen % t ? 2 : 0)); };
   const int cols = Count(w, int(size.cx));
   const int rows = Count(h, int(size.cy));
-  CDibTile* t = NewTileGrid(cols, rows, int(size.cx), int(size.cy)).release();
+  std::unique_ptr<CDibTile> t = NewTileGrid(cols, rows, int(size.cx), int(size.cy));
   if (!t) return FALSE;
-  BOOL ok = TRUE;
-  for (UINT c = 0; ok && c < UINT(cols * rows); ++c) ok = t->SetDib(static_cast<CDibData*>(tileImage), c);
-  if (!ok) {
-    delete t;
-    return FALSE;
-  }
-  tileId = AddResource(t);
-  if (tileId == kNoResource) {
-    delete t;
-    return FALSE;
-  }
-  tile = t;
+  for (UINT c = 0; c < UINT(cols * rows); ++c)
+    if (!t->SetDib(static_cast<CDibData*>(tileImage), c)) return FALSE;
+  tileId = AddResource(t.get());
+  if (tileId == kNoResource) return FALSE;
+  tile = t.release();  // the scene's resources own it now
   tileSprite =
       static_cast<CEDrawSprite*>(CElement::Create(new CEDrawSprite(GetRoot(), kNoResource, 0, 0, kTileLevel, 0, 0)));
   return tileSprite != nullptr;

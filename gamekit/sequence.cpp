@@ -58,6 +58,12 @@ CAction* CreateActionChecked(CAction* action) {
   return action;
 }
 
+void AddActionChecked(CSequence* seq, CAction* action) {
+  CAction* made = CreateActionChecked(action);
+  if (!made) return;
+  if (!seq || seq->Add(made) < 0) delete made;  // not taken: still ours
+}
+
 // ---- CSequence ----
 
 CSequence::CSequence(UINT capacity, CDirector* director) : CQuickPtrArray(capacity), director(director) {}

@@ -80,6 +80,11 @@ class CAction : public CSequenceItem {
 // NULL out). Every builder makes its items through here before adding them.
 CAction* CreateActionChecked(CAction* action);
 
+class CSequence;
+// The action checked (CreateActionChecked) and appended to seq; one that
+// fails its checks or that seq does not take is deleted.
+void AddActionChecked(CSequence* seq, CAction* action);
+
 // An ordered list of items that is itself an action. A plain sequence used as
 // an item never finishes (its Start only answers TRUE).
 class CSequence : public CQuickPtrArray, public CAction {

@@ -32,13 +32,6 @@ QUEUEMSG gStepRecord = script_records::Callback(BallStepCallback);
 
 int Mod(int a, int m) { return (a % m + m) % m; }
 
-int Difficulty() {
-  CGantrellPlayer* player = gGantrell.player;
-  if (!player) return 0;
-  const int d = player->GetPropertyValue(player->PLAYERPROP_DIFFICULTY);
-  return d < 0 ? 0 : d > 2 ? 2 : d;
-}
-
 CBall* BallOf(CAnimObj* obj) {
   for (CBall* ball : gGantrell.balls)
     if (ball && static_cast<CAnimObj*>(ball) == obj) return ball;
@@ -66,9 +59,8 @@ int Band(int a) {
 const BALLSET& BallSet() { return gSet; }
 
 UINT BallSpeedOf(int difficulty, int index) {
-  const int d = difficulty < 0 ? 0 : difficulty > 2 ? 2 : difficulty;
   const int i = index < 0 ? 0 : index > 2 ? 2 : index;
-  return kSpeeds[d][i];
+  return kSpeeds[DifficultyRow(difficulty)][i];
 }
 
 CBall::CBall(CElement* parent) : CESprite(parent, kSpriteSet, 0, 0, 950, 0, EF_HIDDEN) {
@@ -252,7 +244,7 @@ BOOL CreateBalls() {
 
 void ServeBall() {
   gSet.through = FALSE;
-  SetSpeedRecord(BallSpeedOf(Difficulty(), 1));
+  SetSpeedRecord(BallSpeedOf(CurrentDifficulty(), 1));
   gSet.inPlay = 1;
   if (gGantrell.paddle && gGantrell.balls[0]) gGantrell.paddle->HoldBall(gGantrell.balls[0], FALSE);
 }
@@ -289,7 +281,7 @@ void StopBalls() {
 }
 
 void SetBallSpeed(int index) {
-  SetSpeedRecord(BallSpeedOf(Difficulty(), index));
+  SetSpeedRecord(BallSpeedOf(CurrentDifficulty(), index));
   for (CBall* ball : gGantrell.balls)
     if (ball && ball->IsMoving()) ball->CAnimObj::SetSpeed(gSet.speed);
 }

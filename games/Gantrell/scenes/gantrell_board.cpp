@@ -3,6 +3,7 @@
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene.h>
 #include <gamekit/game_sound.h>
+#include <gamekit/group_images.h>
 #include <gamekit/make_element.h>
 #include <gamekit/script_records.h>
 #include <gamekit/tile_grid.h>
@@ -134,16 +135,15 @@ BOOL BuildBoard() {
 BOOL LoadBoardImages() {
   CScene* scene = Scene();
   if (!scene) return FALSE;
-  for (int i = 0; i < kFixedCount; i++) {
-    gGantrell.fixedImages[i] = LoadDib(scene->GetIndexedResourceID(kFixedImages, WORD(i)));
-    if (!gGantrell.fixedImages[i]) return FALSE;
-  }
+  // Every fixed image, and for each brick an image for each hit it takes.
+  LoadGroupImages(scene, kFixedImages, kFixedCount, gGantrell.fixedImages, kFixedCount);
+  for (const CDibData* image : gGantrell.fixedImages)
+    if (!image) return FALSE;
   for (int code = 0; code < kBrickCodes; code++) {
     const int images = gl::HitsOf(uint8_t(gl::kFirstBrick + code));
-    for (int h = 0; h < images; h++) {
-      gGantrell.brickImages[code][h] = LoadDib(scene->GetIndexedResourceID(kBrickGroups[code], WORD(h)));
+    LoadGroupImages(scene, kBrickGroups[code], images, gGantrell.brickImages[code], 3);
+    for (int h = 0; h < images; h++)
       if (!gGantrell.brickImages[code][h]) return FALSE;
-    }
   }
   for (CESprite*& sprite : gGantrell.breakSprites) {
     sprite = MakeElement(new CESprite(gGantrell.world, kNoResource, 0, 0, 1100, 0, 0));

@@ -1,17 +1,19 @@
 #include "gantrell_player.h"
 
 #include <gamekit/game_sound.h>
-#include <gamekit/key_steering.h>
 
 #include "gantrell_game.h"
 
 const PLAYERDEF gGantrellPlayerDef = {0, 5, 10, 25000};
 
-CGantrellPlayer::~CGantrellPlayer() { delete keySteering; }
+int CurrentDifficulty() {
+  CGantrellPlayer* player = gGantrell.player;
+  return player ? DifficultyRow(player->GetPropertyValue(player->PLAYERPROP_DIFFICULTY)) : 0;
+}
 
 BOOL CGantrellPlayer::OnCreate() {
   if (!CStandardPlayer::OnCreate()) return FALSE;
-  keySteering = new CKeySteering(GetInputControl());
+  keySteering.reset(new CKeySteering(GetInputControl()));
   return keySteering != nullptr;
 }
 

@@ -4,11 +4,12 @@
 // player's turn.
 #pragma once
 
+#include <gamekit/key_steering.h>
 #include <gamekit/player.h>
 
-#include "level_format.h"
+#include <memory>
 
-class CKeySteering;
+#include "level_format.h"
 
 // {no game property, 5 lives, 10 at most, an extra life every 25000 points}.
 extern const PLAYERDEF gGantrellPlayerDef;
@@ -19,7 +20,6 @@ class CGantrellPlayer : public CStandardPlayer {
 
   CGantrellPlayer(int index, CGameScene* scene, const PLAYERDEF* def = &gGantrellPlayerDef)
       : CStandardPlayer(index, scene, def) {}
-  ~CGantrellPlayer() override;
 
   // The base, then the key steering of the player's control.
   BOOL OnCreate() override;
@@ -40,5 +40,10 @@ class CGantrellPlayer : public CStandardPlayer {
   int hits[gantrell_level::kRows][gantrell_level::kCols] = {};  // by row and visible column
   // The left and right keys of the player's control (the control steers by
   // position).
-  CKeySteering* keySteering = nullptr;
+  std::unique_ptr<CKeySteering> keySteering;
 };
+
+// The difficulty table's row for d: values outside 0-2 take the nearer end.
+constexpr int DifficultyRow(int d) { return d < 0 ? 0 : d > 2 ? 2 : d; }
+// The current player's difficulty row; 0 without a current player.
+int CurrentDifficulty();

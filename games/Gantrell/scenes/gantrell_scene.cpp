@@ -96,16 +96,12 @@ BOOL CGantrellScene::OnInitScene() {
 }
 
 BOOL CGantrellScene::CheckLevel(UINT, UINT resId) {
-  const BYTE* data = static_cast<const BYTE*>(FindResourceW(resId));
-  BOOL loaded = FALSE;
-  if (!data) {
-    data = static_cast<const BYTE*>(LoadResourcePtr(resId));
-    loaded = data != nullptr;
-  }
-  const gantrell_level::CHECK check =
-      gantrell_level::CheckRecord(data, GetTargetType(resId) == kvd::RESTYPE_DATA ? GetResourceSize(resId) : 0);
-  if (loaded) FreeResource(resId);
-  return check.why == gantrell_level::Refusal::kNone;
+  if (GetTargetType(resId) != kvd::RESTYPE_DATA) return FALSE;
+  const BYTE* data = static_cast<const BYTE*>(LoadResourcePtr(resId));
+  if (!data) return FALSE;
+  const BOOL ok = gantrell_level::CheckRecord(data, GetResourceSize(resId)).why == gantrell_level::Refusal::kNone;
+  FreeResource(resId);
+  return ok;
 }
 
 UINT CGantrellScene::OnCommand(UINT id, LPARAM lParam) {

@@ -64,11 +64,6 @@ SCRIPTREF RefOf(CScriptRecords<N>& s) {
   return SCRIPTREF{s.Script(), s.Count()};
 }
 
-void AddChecked(CSequence* seq, CAction* action) {
-  CAction* made = CreateActionChecked(action);
-  if (made && seq->Add(made) < 0) delete made;  // not taken: still ours
-}
-
 CAction* Transition(int code) {
   return new (std::nothrow) CCallbackAction(code, kTransitionValue, CGameScene::TransitionActionCallback, nullptr, 0);
 }
@@ -88,17 +83,17 @@ SCRIPTREF GantrellIntroHiddenScript() { return RefOf(gHidden); }
 CSequence* BuildGantrellTitleSequence() {
   CSerialSequence* seq = static_cast<CSerialSequence*>(CreateActionChecked(new CSerialSequence(1, 1, nullptr)));
   if (!seq) return nullptr;
-  AddChecked(seq, Transition(kUncover));
-  AddChecked(seq, Picture(GantrellTitleScript(), kGantrellTitleLevel));
-  AddChecked(seq, Transition(kCover));
+  AddActionChecked(seq, Transition(kUncover));
+  AddActionChecked(seq, Picture(GantrellTitleScript(), kGantrellTitleLevel));
+  AddActionChecked(seq, Transition(kCover));
   return seq;
 }
 
 CSequence* BuildGantrellFirstTurnIntroSequence() {
   CParallelSequence* seq = static_cast<CParallelSequence*>(CreateActionChecked(new CParallelSequence(1, nullptr)));
   if (!seq) return nullptr;
-  AddChecked(seq, new (std::nothrow) CCallbackAction(int(GC_TALLY_LEVEL), 0, CGameSceneEx::TallyActionCallback, nullptr, 0));
-  AddChecked(seq, Picture(GantrellTurnIntroScript(), kGantrellTurnIntroLevel));
+  AddActionChecked(seq, new (std::nothrow) CCallbackAction(int(GC_TALLY_LEVEL), 0, CGameSceneEx::TallyActionCallback, nullptr, 0));
+  AddActionChecked(seq, Picture(GantrellTurnIntroScript(), kGantrellTurnIntroLevel));
   return seq;
 }
 

@@ -39,14 +39,7 @@ PADDLESET gSet;
 // The key move, shared: 8 pixels every 10 ms to the target on the paddle's y.
 CScriptRecords<2> gMove{script_records::Speed(kMoveMs, kMoveMs), script_records::Move(0, 0, kMoveStep, FALSE, TRUE)};
 
-int Difficulty() {
-  CGantrellPlayer* player = gGantrell.player;
-  if (!player) return 0;
-  const int d = player->GetPropertyValue(player->PLAYERPROP_DIFFICULTY);
-  return d < 0 ? 0 : d > 2 ? 2 : d;
-}
-
-const PADDLEDEFAULTS& Defaults() { return kDefaults[Difficulty()]; }
+const PADDLEDEFAULTS& Defaults() { return kDefaults[CurrentDifficulty()]; }
 
 CCursorHandler* Cursor() { return gGantrell.scene ? gGantrell.scene->GetCursorHandler() : nullptr; }
 
@@ -67,7 +60,7 @@ int HalfWidthOf(CScene* scene, UINT id) {
 const PADDLESET& PaddleSet() { return gSet; }
 
 const PADDLEDEFAULTS& PaddleDefaults(int difficulty) {
-  return kDefaults[difficulty < 0 ? 0 : difficulty > 2 ? 2 : difficulty];
+  return kDefaults[DifficultyRow(difficulty)];
 }
 
 CPaddle::CPaddle(CElement* parent)
