@@ -63,59 +63,17 @@ std::vector<uint8_t> QuietLevel() {
 
 // The game's title on its real scene: the shipped pack, or a one-level pack
 // of its own.
-class Game {
+class Game : public CBenchGame {
  public:
-  explicit Game(const std::vector<uint8_t>* level) {
-    char tmpl[] = "/tmp/vt-bench-dravolet-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    dir = tmpl;
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    VtRegistryReload();
-    vt::headless::SetAutoClose(false);
-    vt::headless::ClearScript();
-    QuarrinInitLibrary();
-    if (level) {
-      kvd::Writer w(16);
-      w.AddData(kvd::Bytes{0});
-      w.AddData(kvd::Bytes{0});
-      w.AddGroup({MakeResId(4, RESTYPE_DATA, 3)});
-      w.AddData(*level);
-      std::string error;
-      if (!w.WriteFile(dir + "/Bench.LVL", &error)) return;
-      CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Dravolet", CDataStore::KEY_MACHINE);
-      store->SetDataString(u"LevelPack", u"Bench.LVL");
-      store->Release();
-    }
-    CGameSceneEx::ResetFirstPrompt();
-    FillGameTitleDef(&def, u"Dravolet", CreateScene, dir);
-    title = new CGameTitle(def);
-    if (!title->InitTitle(NULL, FALSE) || !pScene) return;
+  explicit Game(const std::vector<uint8_t>* level) : CBenchGame("dravolet") {
+    if (level && !UsePack(u"Dravolet", "Bench.LVL", {*level})) return;
+    if (!Open(u"Dravolet", CreateScene)) return;
     RunToTraveller();
   }
-  ~Game() {
-    if (title) {
-      title->ExitTitle();
-      Pump();
-      delete title;
-    }
-    QuarrinFreeLibrary();
-    VtRegistryReload();
-    if (!dir.empty()) std::filesystem::remove_all(dir);
-  }
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
 
   static bool Playing() {
     CGameScene* s = CGameScene::GetGameScene();
     return s && s->IsPlaying() && gDravolet.traveller && gDravolet.traveller->IsAlive();
-  }
-  static void Pump() {
-    MSG msg;
-    for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
-      if (msg.message == WM_QUIT) break;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
   }
   // One frame: the clock on by 16 ms, the queue, the scene's service pass.
   static void Frame() {
@@ -141,10 +99,6 @@ class Game {
     gDravolet.controller->StartLevel();
     return RunToTraveller();
   }
-
-  std::string dir;
-  CTitle::TITLEDEF def = {};
-  CGameTitle* title = nullptr;
 };
 
 UINT Used(const CObjectPool* pool) { return pool ? pool->GetUsedCount() : 0; }

@@ -64,60 +64,17 @@ std::vector<uint8_t> Record() {
   return r;
 }
 
-class Game {
+class Game : public CBenchGame {
  public:
-  Game() {
-    char tmpl[] = "/tmp/vt-bench-gantrell-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    dir = tmpl;
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    VtRegistryReload();
-    vt::headless::SetAutoClose(false);
-    vt::headless::ClearScript();
-    QuarrinInitLibrary();
-    // Records 0 and 1 unused, 2 the levels' group.
-    kvd::Writer w(16);
-    w.AddData(kvd::Bytes{0});
-    w.AddData(kvd::Bytes{0});
-    w.AddGroup({MakeResId(4, RESTYPE_DATA, 3)});
-    w.AddData(Record());
-    std::string error;
-    if (!w.WriteFile(dir + "/Bench.Lvl", &error)) return;
-    CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Gantrell", CDataStore::KEY_MACHINE);
-    store->SetDataString(u"LevelPack", u"Bench.Lvl");
-    store->Release();
-    CGameSceneEx::ResetFirstPrompt();
-    FillGameTitleDef(&def, u"Gantrell", CreateScene, dir);
-    def.nDisplayWidth = 240;
-    def.nDisplayHeight = 320;
-    title = new CGameTitle(def);
-    if (!title->InitTitle(NULL, FALSE) || !pScene) return;
+  Game() : CBenchGame("gantrell") {
+    if (!UsePack(u"Gantrell", "Bench.Lvl", {Record()})) return;
+    if (!Open(u"Gantrell", CreateScene, 240, 320)) return;
     for (int i = 0; i < 6000 && !Playing(); i++) Frame();
   }
-  ~Game() {
-    if (title) {
-      title->ExitTitle();
-      Pump();
-      delete title;
-    }
-    QuarrinFreeLibrary();
-    VtRegistryReload();
-    if (!dir.empty()) std::filesystem::remove_all(dir);
-  }
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
 
   static bool Playing() {
     CGameScene* s = CGameScene::GetGameScene();
     return s && s->IsPlaying() && gGantrell.player && gGantrell.paddle;
-  }
-  static void Pump() {
-    MSG msg;
-    for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
-      if (msg.message == WM_QUIT) break;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
   }
   // One frame in its two halves (kept out of line, so that a profile shows
   // what falls under each).
@@ -177,10 +134,6 @@ class Game {
       if (CLaserShot* s = NextShot()) s->Shoot(x);
     }
   }
-
-  std::string dir;
-  CTitle::TITLEDEF def = {};
-  CGameTitle* title = nullptr;
 };
 
 // A frame of play, timed whole and in its halves; balls: how many fly.

@@ -67,65 +67,23 @@ std::vector<uint8_t> QuietMap() {
 
 // The game's title on its real scene: the shipped pack, or a one-map pack
 // of its own.
-class Game {
+class Game : public CBenchGame {
  public:
-  explicit Game(const std::vector<uint8_t>* map) {
-    char tmpl[] = "/tmp/vt-bench-merrivane-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    dir = tmpl;
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    VtRegistryReload();
-    vt::headless::SetAutoClose(false);
-    vt::headless::ClearScript();
-    QuarrinInitLibrary();
-    if (map) {
-      // Records 0 and 1 unused, 2 the maps' group, 3 the spot lists'.
-      kvd::Writer w(16);
-      w.AddData(kvd::Bytes{0});
-      w.AddData(kvd::Bytes{0});
-      w.AddGroup({MakeResId(4, RESTYPE_DATA, 4)});
-      w.AddGroup({MakeResId(4, RESTYPE_DATA, 5)});
-      w.AddData(*map);
-      w.AddData(merrivane_level::WriteSpots({}));
-      std::string error;
-      if (!w.WriteFile(dir + "/Bench.LVL", &error)) return;
-      CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Tobrith", CDataStore::KEY_MACHINE);
-      store->SetDataString(u"LevelPack", u"Bench.LVL");
-      store->Release();
-    }
-    CGameSceneEx::ResetFirstPrompt();
-    FillGameTitleDef(&def, u"Merrivane", CreateScene, dir);
-    title = new CGameTitle(def);
-    if (!title->InitTitle(NULL, FALSE) || !pScene) return;
+  explicit Game(const std::vector<uint8_t>* map) : CBenchGame("merrivane") {
+    // The map and its (empty) spot list.
+    if (map && !UsePack(u"Tobrith", "Bench.LVL", {*map, merrivane_level::WriteSpots({})})) return;
+    if (!Open(u"Merrivane", CreateScene)) return;
     for (int i = 0; i < 6000 && !Playing(); i++) Frame();
   }
-  ~Game() {
+  ~Game() override {
     vt::headless::KeyUp(VK_LEFT);
     vt::headless::KeyUp(VK_RIGHT);
-    if (title) {
-      title->ExitTitle();
-      Pump();
-      delete title;
-    }
-    QuarrinFreeLibrary();
-    VtRegistryReload();
-    if (!dir.empty()) std::filesystem::remove_all(dir);
   }
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
 
   static bool Playing() {
     CGameScene* s = CGameScene::GetGameScene();
     return s && s->IsPlaying() && gWorld.board && gWorld.board->IsRunning() && gWorld.runner &&
            gWorld.runner->IsAlive();
-  }
-  static void Pump() {
-    MSG msg;
-    for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
-      if (msg.message == WM_QUIT) break;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
   }
   // One frame: the clock on by 16 ms, the queue, the scene's service pass
   // (kept out of line, so that a profile shows what falls under it).
@@ -196,10 +154,6 @@ class Game {
         }
     }
   }
-
-  std::string dir;
-  CTitle::TITLEDEF def = {};
-  CGameTitle* title = nullptr;
 };
 
 struct FrameCounts {

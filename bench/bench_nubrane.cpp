@@ -90,55 +90,17 @@ std::vector<uint8_t> EmptyLevel() {
 }
 
 // The game's title on its real scene, with a one-level pack of its own.
-class Game {
+class Game : public CBenchGame {
  public:
-  explicit Game(const std::vector<uint8_t>& level) {
-    char tmpl[] = "/tmp/vt-bench-nubrane-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    dir = tmpl;
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    VtRegistryReload();
-    vt::headless::SetAutoClose(false);
-    vt::headless::ClearScript();
-    QuarrinInitLibrary();
-    kvd::Writer w(16);
-    w.AddData(kvd::Bytes{0});
-    w.AddData(kvd::Bytes{0});
-    w.AddGroup({MakeResId(4, RESTYPE_DATA, 3)});
-    w.AddData(level);
-    std::string error;
-    if (!w.WriteFile(dir + "/Bench.LVL", &error)) return;
-    CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Nubrane", CDataStore::KEY_MACHINE);
-    store->SetDataString(u"LevelPack", u"Bench.LVL");
-    store->Release();
-    CGameSceneEx::ResetFirstPrompt();
-    FillGameTitleDef(&def, u"Nubrane", CreateScene, dir);
-    title = new CGameTitle(def);
-    if (!title->InitTitle(NULL, FALSE) || !pScene) return;
+  explicit Game(const std::vector<uint8_t>& level) : CBenchGame("nubrane") {
+    if (!UsePack(u"Nubrane", "Bench.LVL", {level})) return;
+    if (!Open(u"Nubrane", CreateScene)) return;
     for (int i = 0; i < 6000 && !Playing(); i++) Frame();
-  }
-  ~Game() {
-    if (title) {
-      title->ExitTitle();
-      Pump();
-      delete title;
-    }
-    QuarrinFreeLibrary();
-    VtRegistryReload();
-    if (!dir.empty()) std::filesystem::remove_all(dir);
   }
 
   static bool Playing() {
     CGameScene* s = CGameScene::GetGameScene();
     return s && s->IsPlaying();
-  }
-  static void Pump() {
-    MSG msg;
-    for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
-      if (msg.message == WM_QUIT) break;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
   }
   // One frame: the clock on by 16 ms, the queue, the scene's service pass.
   static void Frame() {
@@ -172,10 +134,6 @@ class Game {
     }
     if (!hero->IsBusy() && hero->IsAlive()) hero->WalkTo(round % 2 ? 3 : 36, round % 2 ? 3 : 36);
   }
-
-  std::string dir;
-  CTitle::TITLEDEF def = {};
-  CGameTitle* title = nullptr;
 };
 
 void PlayFrames(benchmark::State& state, const std::vector<uint8_t>& level, bool busy) {

@@ -72,64 +72,23 @@ std::vector<uint8_t> Codes(const std::vector<std::string>& rows) {
 }
 
 // The game's title on its real scene with a one-level pack of its own.
-class Game {
+class Game : public CBenchGame {
  public:
-  explicit Game(bool busy) {
-    char tmpl[] = "/tmp/vt-bench-olsmere-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    dir = tmpl;
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    VtRegistryReload();
-    vt::headless::SetAutoClose(false);
-    vt::headless::ClearScript();
-    QuarrinInitLibrary();
+  explicit Game(bool busy) : CBenchGame("olsmere") {
     const std::vector<uint8_t> codes = Codes(Rows());
     const int none[ol::kSkills] = {}, many[ol::kSkills] = {99, 99, 99, 99, 99, 99};
-    // Records 0 and 1 unused, 2 the maps' group, 3 the masks' group.
-    kvd::Writer w(16);
-    w.AddData(kvd::Bytes{0});
-    w.AddData(kvd::Bytes{0});
-    w.AddGroup({MakeResId(4, RESTYPE_DATA, 4)});
-    w.AddGroup({MakeResId(4, RESTYPE_DATA, 5)});
-    w.AddData(ol::WriteMap(ol::MakeHeader(ol::kMaxTime, 2000000000, busy ? kMaxWorkers : 1, busy ? many : none),
-                           codes));
-    w.AddData(ol::MaskFromCodes(codes));
-    std::string error;
-    if (!w.WriteFile(dir + "/Bench.lvl", &error)) return;
-    CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Quillisk", CDataStore::KEY_MACHINE);
-    store->SetDataString(u"LevelPack", u"Bench.lvl");
-    store->Release();
-    CGameSceneEx::ResetFirstPrompt();
-    FillGameTitleDef(&def, u"Olsmere", CreateScene, dir);
-    title = new CGameTitle(def);
-    if (!title->InitTitle(NULL, FALSE) || !pScene) return;
+    // The map and its mask.
+    const std::vector<uint8_t> map =
+        ol::WriteMap(ol::MakeHeader(ol::kMaxTime, 2000000000, busy ? kMaxWorkers : 1, busy ? many : none), codes);
+    if (!UsePack(u"Quillisk", "Bench.lvl", {map, ol::MaskFromCodes(codes)})) return;
+    if (!Open(u"Olsmere", CreateScene)) return;
     for (int i = 0; i < 6000 && !Playing(); i++) Frame();
   }
-  ~Game() {
-    if (title) {
-      title->ExitTitle();
-      Pump();
-      delete title;
-    }
-    QuarrinFreeLibrary();
-    VtRegistryReload();
-    if (!dir.empty()) std::filesystem::remove_all(dir);
-  }
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
 
   static bool Playing() {
     CGameScene* s = CGameScene::GetGameScene();
     return s && s->IsPlaying() && gOlsmere.controller && gOlsmere.controller->IsRunning() &&
            !gOlsmere.controller->HasEnded();
-  }
-  static void Pump() {
-    MSG msg;
-    for (int guard = 0; guard < 10000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
-      if (msg.message == WM_QUIT) break;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
   }
   // One frame in its two halves (kept out of line, so that a profile shows
   // what falls under each).
@@ -193,10 +152,6 @@ class Game {
       given++;
     }
   }
-
-  std::string dir;
-  CTitle::TITLEDEF def = {};
-  CGameTitle* title = nullptr;
 };
 
 struct FrameCounts {
