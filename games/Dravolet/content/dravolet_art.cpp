@@ -1,5 +1,6 @@
 #include "dravolet_art.h"
 
+#include <vtcontent/art_names.h>
 #include <vtcontent/picture_builder.h>
 #include <vtcontent/sound_effects.h>
 
@@ -11,10 +12,7 @@ namespace dravolet_content {
 
 namespace {
 
-using vtcontent::Canvas;
-using vtcontent::kInk;
-using vtcontent::Rgb;
-using vtcontent::SlotFile;
+using namespace vtcontent::art_names;
 
 // ---- colours ----
 constexpr uint32_t kOutline = Rgb(24, 22, 30);
@@ -390,7 +388,6 @@ Canvas Marker(int house, int frame) {
 
 // ---- building the file ----
 
-using Builder = vtcontent::PictureBuilder;
 
 // Lane objects and row walkers hang one tile below their point: their
 // placement puts them one tile above their row's centre.

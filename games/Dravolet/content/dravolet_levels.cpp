@@ -1,6 +1,7 @@
 #include "dravolet_levels.h"
 
 #include <vtcontent/game_generator.h>
+#include <vtcontent/level_text.h>
 
 #include <algorithm>
 #include <climits>
@@ -66,18 +67,15 @@ bool ParseLevel(const std::string& name, const std::string& text, Level* out, st
   l.name = name;
   std::vector<std::string> grid;
   std::vector<std::vector<std::string>> specs;
-  std::istringstream in(text);
-  int lineNo = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const vtcontent::LevelTextLine& at : vtcontent::LevelTextLines(text)) {
+    const std::string& line = at.text;
     std::istringstream words(line);
     std::vector<std::string> w;
     for (std::string word; words >> word;) w.push_back(word);
     if (w.empty() || line[0] == ';') continue;
     grid.push_back(w[0]);
     specs.emplace_back(w.begin() + 1, w.end());
-    l.lines.push_back(lineNo);
+    l.lines.push_back(at.number);
   }
   if (grid.empty()) {
     *error = name + ": no grid";

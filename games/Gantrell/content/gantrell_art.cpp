@@ -1,5 +1,6 @@
 #include "gantrell_art.h"
 
+#include <vtcontent/art_names.h>
 #include <vtcontent/picture_builder.h>
 #include <vtcontent/sound_effects.h>
 
@@ -9,11 +10,7 @@ namespace gantrell_content {
 
 namespace {
 
-using vtcontent::Canvas;
-using vtcontent::kInk;
-using vtcontent::Rgb;
-using vtcontent::SlotFile;
-using Builder = vtcontent::PictureBuilder;
+using namespace vtcontent::art_names;
 
 constexpr uint32_t kAuxBase = 0x0100;  // members that no piece names
 constexpr int kW = kCellWidth, kH = kCellHeight;

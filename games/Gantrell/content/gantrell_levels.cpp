@@ -1,6 +1,7 @@
 #include "gantrell_levels.h"
 
 #include <vtcontent/game_generator.h>
+#include <vtcontent/level_text.h>
 
 #include <sstream>
 
@@ -45,13 +46,11 @@ bool ParseLevel(const std::string& name, const std::string& text, Level* out, st
   Level level;
   level.name = name;
   level.record.assign(gl::kRecordSize, 0xFF);
-  std::istringstream in(text);
-  std::string line;
-  int lineNo = 0, section = 0, rows[2] = {0, 0};
-  while (std::getline(in, line)) {
-    lineNo++;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
+  int section = 0, rows[2] = {0, 0};
+  for (const vtcontent::LevelTextLine& at : vtcontent::LevelTextLines(text)) {
+    const std::string& line = at.text;
+    const int lineNo = at.number;
+    if (vtcontent::IsBlankOrComment(line, '#')) continue;
     if (line == "bricks" || line == "items") {
       const int next = line == "bricks" ? 1 : 2;
       if (rows[next - 1] != 0) return Fail(error, name + ":" + std::to_string(lineNo) + ": a second \"" + line + "\"");

@@ -1,5 +1,6 @@
 #include "merrivane_art.h"
 
+#include <vtcontent/art_names.h>
 #include <vtcontent/picture_builder.h>
 #include <vtcontent/sound_effects.h>
 
@@ -10,11 +11,7 @@ namespace merrivane_content {
 
 namespace {
 
-using vtcontent::Canvas;
-using vtcontent::kInk;
-using vtcontent::Rgb;
-using vtcontent::SlotFile;
-using Builder = vtcontent::PictureBuilder;
+using namespace vtcontent::art_names;
 
 constexpr uint32_t kAuxBase = 0x0100;  // members that no piece names
 

@@ -1,6 +1,7 @@
 #include "merrivane_levels.h"
 
 #include <vtcontent/game_generator.h>
+#include <vtcontent/level_text.h>
 
 #include <deque>
 #include <map>
@@ -93,12 +94,10 @@ bool ParseLevel(const std::string& name, const std::string& text, Level* out, st
   Level l;
   l.name = name;
   bool haveTime = false;
-  std::istringstream in(text);
-  int lineNo = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == ';') continue;
+  for (const vtcontent::LevelTextLine& at : vtcontent::LevelTextLines(text)) {
+    const std::string& line = at.text;
+    const int lineNo = at.number;
+    if (vtcontent::IsBlankOrComment(line, ';')) continue;
     if (line.rfind("time ", 0) == 0) {
       try {
         size_t used = 0;

@@ -2,6 +2,7 @@
 
 #include "nubrane_levels.h"
 
+#include <vtcontent/art_names.h>
 #include <vtcontent/picture_builder.h>
 #include <vtcontent/sound_effects.h>
 
@@ -14,11 +15,7 @@ namespace nubrane_content {
 
 namespace {
 
-using vtcontent::Canvas;
-using vtcontent::Glaze;
-using vtcontent::kInk;
-using vtcontent::Rgb;
-using vtcontent::SlotFile;
+using namespace vtcontent::art_names;
 
 // ---- colours ----
 constexpr uint32_t kOutline = Rgb(24, 20, 28);
@@ -823,7 +820,6 @@ Canvas Floor(int image) {
 
 // ---- building the file ----
 
-using Builder = vtcontent::PictureBuilder;
 
 // Where a piece's picture lies in its cell: pieces facing down stand at the
 // top of the cell (the wall behind them); the rest is turned or mirrored.

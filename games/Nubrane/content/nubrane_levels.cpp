@@ -1,6 +1,7 @@
 #include "nubrane_levels.h"
 
 #include <vtcontent/game_generator.h>
+#include <vtcontent/level_text.h>
 
 #include "../scenes/level_format.h"
 
@@ -131,15 +132,12 @@ const int kDy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
 bool ParseLevel(const std::string& name, const std::string& text, Level* out, std::string* error) {
   std::vector<std::string> rows;
   std::vector<int> lines;  // the file's line of each row, for the messages
-  std::istringstream in(text);
-  int lineNo = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const vtcontent::LevelTextLine& at : vtcontent::LevelTextLines(text)) {
+    std::string line = at.text;
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (line.empty() || line[0] == ';') continue;
+    if (vtcontent::IsBlankOrComment(line, ';')) continue;
     rows.push_back(line);
-    lines.push_back(lineNo);
+    lines.push_back(at.number);
   }
   if (rows.empty()) {
     *error = name + ": no grid";

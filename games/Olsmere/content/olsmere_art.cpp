@@ -2,6 +2,7 @@
 
 #include "../scenes/level_format.h"
 
+#include <vtcontent/art_names.h>
 #include <vtcontent/picture_builder.h>
 #include <vtcontent/sound_effects.h>
 
@@ -13,11 +14,7 @@ namespace olsmere_content {
 namespace {
 
 namespace ol = olsmere_level;
-using vtcontent::Canvas;
-using vtcontent::kInk;
-using vtcontent::Rgb;
-using vtcontent::SlotFile;
-using Builder = vtcontent::PictureBuilder;
+using namespace vtcontent::art_names;
 
 constexpr uint32_t kAuxBase = 0x0100;  // members that no piece names
 constexpr int kMask = kTile / ol::kMaskPerTile;  // pixels per mask cell

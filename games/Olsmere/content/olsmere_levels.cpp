@@ -1,6 +1,7 @@
 #include "olsmere_levels.h"
 
 #include <vtcontent/game_generator.h>
+#include <vtcontent/level_text.h>
 
 #include <sstream>
 
@@ -52,14 +53,12 @@ const char* SkillName(int skill) { return skill >= 0 && skill < ol::kSkills ? kS
 bool ParseLevel(const std::string& name, const std::string& text, Level* out, std::string* error) {
   Level l;
   l.name = name;
-  std::istringstream in(text);
-  std::string line;
   int lineNo = 0;
   bool inMap = false, seen[4] = {};
   auto at = [&]() { return name + ":" + std::to_string(lineNo) + ": "; };
-  while (std::getline(in, line)) {
-    lineNo++;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const vtcontent::LevelTextLine& each : vtcontent::LevelTextLines(text)) {
+    const std::string& line = each.text;
+    lineNo = each.number;
     if (inMap) {
       if (int(l.lines.size()) == kRows) {
         if (line.empty()) continue;
@@ -76,7 +75,7 @@ bool ParseLevel(const std::string& name, const std::string& text, Level* out, st
       l.lines.push_back(lineNo);
       continue;
     }
-    if (line.empty() || line[0] == '#') continue;
+    if (vtcontent::IsBlankOrComment(line, '#')) continue;
     std::istringstream words(line);
     std::string key;
     words >> key;
