@@ -145,10 +145,6 @@ LRESULT CDravoletScene::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void CDravoletScene::OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) {
-  CStandardScene::OnAnimNotify(element, code, a, b);
-}
-
 // ---- the flow ----
 
 void CDravoletScene::OnSetUpTurn() {

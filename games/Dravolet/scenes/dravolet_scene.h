@@ -44,8 +44,6 @@ class CDravoletScene : public CStandardScene {
   void OnInput(UINT command, int x, int y, void* param) override;
   // MSG_TRAVELLER_HIT, MSG_LIFE_LOST (TRUE); others to the base.
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-  void OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) override;
-  using CGameScene::OnAnimNotify;
   // Redraw off, the controller's level start, redraw on.
   void OnSetUpTurn() override;
   void OnPlayStarted() override;

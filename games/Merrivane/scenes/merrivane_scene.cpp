@@ -130,10 +130,6 @@ void CMerrivaneScene::OnInput(UINT command, int x, int y, void*) {
   }
 }
 
-void CMerrivaneScene::OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) {
-  CGameScene::OnAnimNotify(element, code, a, b);
-}
-
 // ---- the flow ----
 
 void CMerrivaneScene::OnSetUpTurn() {

@@ -42,8 +42,6 @@ class CMerrivaneScene : public CStandardScene {
   UINT OnCommand(UINT id, LPARAM lParam) override;
   // The runner's input step; without a runner the idle countdown restarts.
   void OnInput(UINT command, int x, int y, void* param) override;
-  void OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) override;
-  using CGameScene::OnAnimNotify;
   // The controller's level start, run and stop.
   void OnSetUpTurn() override;
   void OnPlayStarted() override;

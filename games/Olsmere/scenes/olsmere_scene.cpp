@@ -135,10 +135,6 @@ void COlsmereScene::OnInput(UINT command, int x, int y, void*) {
   }
 }
 
-void COlsmereScene::OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) {
-  CGameScene::OnAnimNotify(element, code, a, b);
-}
-
 // ---- the flow ----
 
 void COlsmereScene::OnSetUpTurn() {

@@ -43,8 +43,6 @@ class COlsmereScene : public CStandardScene {
   // The controller's stylus; without a controller the idle countdown
   // restarts.
   void OnInput(UINT command, int x, int y, void* param) override;
-  void OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) override;
-  using CGameScene::OnAnimNotify;
   // The controller's level start, run and stop.
   void OnSetUpTurn() override;
   void OnPlayStarted() override;
