@@ -29,6 +29,7 @@
 #pragma once
 
 #include <kvd/format.h>
+#include <kvd/level_refusal.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -137,13 +138,7 @@ enum class Refusal {
 };
 
 // Which record, which field, which value: the reader's whole answer.
-struct REFUSAL {
-  Refusal why;
-  int member;         // the member of the groups the records are (given by the caller)
-  const char* field;  // the field at fault (nullptr for a level taken)
-  int at;             // the cell or spot index at fault, -1 for the record
-  int64_t value;      // the value at fault
-};
+using REFUSAL = kvd::LevelRefusal<Refusal>;
 
 inline const char* RefusalReason(Refusal r) {
   switch (r) {
@@ -165,20 +160,11 @@ inline const char* RefusalReason(Refusal r) {
 }
 
 // "map 3, cell 281 (cell byte) = 6: a rope in the bottom row".
-inline std::string DescribeRefusal(const REFUSAL& r) {
-  if (r.why == Refusal::kNone) return "taken";
-  std::string s = "map " + std::to_string(r.member) + ", " + (r.field ? r.field : "record");
-  if (r.at >= 0) s += " [" + std::to_string(r.at) + "]";
-  s += " = " + std::to_string(r.value) + ": " + RefusalReason(r.why);
-  return s;
-}
+inline std::string DescribeRefusal(const REFUSAL& r) { return kvd::DescribeLevelRefusal("map", r, RefusalReason(r.why)); }
 
 namespace detail {
 
-inline bool Refuse(REFUSAL* out, int member, Refusal why, const char* field, int at, int64_t value) {
-  if (out) *out = REFUSAL{why, member, field, at, value};
-  return false;
-}
+using kvd::Refuse;
 
 inline int32_t Rd32s(const uint8_t* p) { return int32_t(kvd::Rd32(p)); }
 

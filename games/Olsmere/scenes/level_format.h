@@ -39,6 +39,7 @@
 #pragma once
 
 #include <kvd/format.h>
+#include <kvd/level_refusal.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -220,13 +221,7 @@ enum class Refusal {
 };
 
 // Which record, which field, which value: the reader's whole answer.
-struct REFUSAL {
-  Refusal why;
-  int member;         // the member of the groups the records are (given by the caller)
-  const char* field;  // the field at fault (nullptr for a level taken)
-  int at;             // the cell at fault, -1 for the record
-  int64_t value;      // the value at fault
-};
+using REFUSAL = kvd::LevelRefusal<Refusal>;
 
 inline const char* RefusalReason(Refusal r) {
   switch (r) {
@@ -247,20 +242,11 @@ inline const char* RefusalReason(Refusal r) {
 }
 
 // "level 3, tile code [281] = 40: a tile code over 27".
-inline std::string DescribeRefusal(const REFUSAL& r) {
-  if (r.why == Refusal::kNone) return "taken";
-  std::string s = "level " + std::to_string(r.member) + ", " + (r.field ? r.field : "record");
-  if (r.at >= 0) s += " [" + std::to_string(r.at) + "]";
-  s += " = " + std::to_string(r.value) + ": " + RefusalReason(r.why);
-  return s;
-}
+inline std::string DescribeRefusal(const REFUSAL& r) { return kvd::DescribeLevelRefusal("level", r, RefusalReason(r.why)); }
 
 namespace detail {
 
-inline bool Refuse(REFUSAL* out, int member, Refusal why, const char* field, int at, int64_t value) {
-  if (out) *out = REFUSAL{why, member, field, at, value};
-  return false;
-}
+using kvd::Refuse;
 
 inline int32_t Word(const uint8_t* map, size_t offset) { return int32_t(kvd::Rd32(map + offset)); }
 
