@@ -588,9 +588,11 @@ void RunInProcess(const fs::path& scriptFile, const char* what, RunLog* log, int
   for (const vttest::ScriptShot& s : shots)
     EXPECT_TRUE(ReadFile(fs::path(sandbox.dir) / s.file) == ReadFile(base / s.file)) << s.file;
   // The bottom row of every shot of play empty but for its wall cell (and
-  // the minibus, which the shots miss).
+  // the minibus, which the shots miss; the lives shots, taken after each
+  // life changes, catch it bringing the next traveller).
   for (const vttest::ScriptShot& s : shots)
-    if (s.file != "arrived.png" && s.file.rfind("intro", 0) != 0 && s.file != "tally.png" && s.file != "code.png" &&
+    if (s.file != "arrived.png" && s.file.rfind("intro", 0) != 0 && s.file.rfind("lives", 0) != 0 &&
+        s.file != "tally.png" && s.file != "code.png" &&
         s.file != "level2.png" && s.file != "game_over.png" && s.file.rfind("name", 0) != 0 && s.file != "scores.png" &&
         s.file != "menu.png") {
       EXPECT_LE(OddPixels(Load(base / s.file), 300).box.right, 19) << s.file << ": something on the bottom row";
