@@ -16,6 +16,8 @@
 #include <telbor/sprite.h>
 #include <telbor/title.h>
 
+#include <algorithm>
+
 namespace {
 
 CGamePlayer* GamePlayer(CGameScene* scene, int index) {
@@ -59,7 +61,7 @@ CCommandBar::~CCommandBar() {
   }
 }
 
-void CCommandBar::WindowSize(int* w, int* h) const {
+void CCommandBar::WindowSize(int* w, int* h) {
   RECT rc = {0, 0, 0, 0};
   if (pScene && pScene->GetWindow()) GetClientRect(pScene->GetWindow(), &rc);
   *w = int(rc.right - rc.left);
@@ -109,44 +111,70 @@ BOOL CCommandBar::MakeStrip(int y, UINT* id, CEDrawSprite** sprite) {
   return TRUE;
 }
 
-BOOL CCommandBar::Build() {
-  if (!pScene || topId != RESID_NONE) return FALSE;
-  if (!LoadImages()) return FALSE;
-  int W = 0, H = 0;
-  WindowSize(&W, &H);
+RECT CCommandBar::Layout::FreeSpan() const {
+  RECT span = {std::max(buttonBox[2].right, livesBox.right), y - stripHeight / 2,
+               std::min({scoreBox.left, buttonBox[1].left, buttonBox[0].left}), y - stripHeight / 2 + stripHeight};
+  if (span.right < span.left) span.right = span.left;
+  return span;
+}
+
+BOOL CCommandBar::GetLayout(int W, int H, Layout* out) {
+  if (!pScene || !out) return FALSE;
   SIZE end = {0, 0};
   pScene->GetDibSize(kLeftEnd, end);
   if (end.cx <= 0 || end.cy <= 0 || end.cx > 0xFFFF || end.cy > 0xFFFF) return FALSE;
   const int w = int(end.cx);
   const int h = int(end.cy);
   if (W / w <= 0) return FALSE;
-  tileCount = UINT(W / w);
-  tileWidth = w;
-  stripHeight = h;
-
-  // The digits' cell: the widest and tallest member of the set.
-  int b = 0, D = 0;
-  for (UINT i = 0;; ++i) {
-    const UINT id = pScene->GetIndexedResourceID(kDigitSet, WORD(i));
-    if (id == RESID_NONE || i > 0xFFFF) break;
-    SIZE s = {0, 0};
-    pScene->GetDibSize(id, s);
-    if (s.cx > b) b = int(s.cx);
-    if (s.cy > D) D = int(s.cy);
-  }
-  const int g = b + b / 3;
-
-  const int y0 = h / 2 - H / 2;
-  if (!MakeStrip(y0, &topId, &topSprite)) return FALSE;
-
+  Layout l;
+  l.width = W;
+  l.height = H;
+  l.tileWidth = w;
+  l.stripHeight = h;
+  l.tileCount = UINT(W / w);
+  l.digitCell = DigitCellOf(kDigitSet);
+  const int g = int(l.digitCell.cx), D = int(l.digitCell.cy);
+  l.y = h / 2 - H / 2;
+  const int top = l.y - h / 2;
+  // Buttons 1 and 2 over the last two cells of the window's width, 3 over
+  // the left end.
   const int xs[3] = {W / 2 - w / 2, W / 2 - w / 2 - w, w / 2 - W / 2};
   for (int i = 0; i < 3; ++i) {
-    MakeElement(new CEButton(this, kButtonSets[i], xs[i], y0, kLevel, i + 1, kButtonFlags, 0));
+    l.buttonAt[i] = POINT{xs[i], l.y};
+    l.buttonBox[i] = RECT{xs[i] - w / 2, top, xs[i] - w / 2 + w, top + h};
+  }
+  // The lives from a third of the end cell on, the score centred; a cell's
+  // digit is centred on its x.
+  const int livesX = 2 * w / 3 - W / 2;
+  l.livesBox = RECT{livesX - g / 2, l.y - D / 2, livesX - g / 2 + kLivesDigits * g, l.y - D / 2 + D};
+  const int scoreX = -(g * (kScoreDigits - 1)) / 2;
+  l.scoreBox = RECT{scoreX - g / 2, l.y - D / 2, scoreX - g / 2 + kScoreDigits * g, l.y - D / 2 + D};
+  *out = l;
+  return TRUE;
+}
+
+BOOL CCommandBar::Build() {
+  if (!pScene || topId != RESID_NONE) return FALSE;
+  if (!LoadImages()) return FALSE;
+  int W = 0, H = 0;
+  WindowSize(&W, &H);
+  Layout l;
+  if (!GetLayout(W, H, &l)) return FALSE;
+  tileCount = l.tileCount;
+  tileWidth = l.tileWidth;
+  stripHeight = l.stripHeight;
+  const int g = int(l.digitCell.cx), D = int(l.digitCell.cy);
+
+  if (!MakeStrip(l.y, &topId, &topSprite)) return FALSE;
+
+  for (int i = 0; i < 3; ++i) {
+    MakeElement(new CEButton(this, kButtonSets[i], l.buttonAt[i].x, l.y, kLevel, i + 1, kButtonFlags, 0));
   }
 
-  livesDisplay = MakeElement(new CNumberDisplay(this, kDigitSet, g, D, 2 * w / 3 - W / 2, y0, kLevel, 0, 0, NUMBER_VASIS, 2));
-  scoreDisplay =
-      MakeElement(new CNumberDisplay(this, kDigitSet, g, D, 0, y0, kLevel, 0, 0, NUMBER_ALL | NUMBER_CENTRE | NUMBER_VASIS, 7));
+  livesDisplay = MakeElement(new CNumberDisplay(this, kDigitSet, g, D, 2 * l.tileWidth / 3 - W / 2, l.y, kLevel, 0, 0,
+                                                NUMBER_VASIS, kLivesDigits));
+  scoreDisplay = MakeElement(new CNumberDisplay(this, kDigitSet, g, D, 0, l.y, kLevel, 0, 0,
+                                                NUMBER_ALL | NUMBER_CENTRE | NUMBER_VASIS, kScoreDigits));
   if (!livesDisplay || !scoreDisplay) return FALSE;
 
   CGameScene* scene = CGameScene::GetGameScene();

@@ -56,6 +56,19 @@ UINT ClockCells(UINT flags) {
 
 }  // namespace
 
+SIZE DigitCellOf(UINT digitGroup) {
+  int w = 0, h = 0;
+  for (UINT i = 0; pScene && i <= 0xFFFF; ++i) {
+    const UINT id = pScene->GetIndexedResourceID(digitGroup, WORD(i));
+    if (id == RESID_NONE) break;
+    SIZE s = {0, 0};
+    pScene->GetDibSize(id, s);
+    if (s.cx > w) w = int(s.cx);
+    if (s.cy > h) h = int(s.cy);
+  }
+  return SIZE{w + w / 3, h};
+}
+
 CNumberDisplay::CNumberDisplay(CElement* parent, UINT digitGroup, int cellWidth, int cellHeight, int x, int y,
                                int level, int id, UINT spriteFlags, UINT flags, int digits, int step, int tickMs)
     : CElement(parent, id, 0),

@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "bar_digits.h"
 #include "crossing_walker.h"
 #include "destination_marker.h"
 #include "dravolet_controller.h"
@@ -291,9 +292,12 @@ TEST(DravoletProgramTest, TheShotsShowEachStep) {
     EXPECT_GT(car.box.top, row * 20) << "the car of row " << row << " reaches the row above";
     EXPECT_LT(car.box.bottom, row * 20 + 19) << "the car of row " << row << " reaches the row below";
   }
-  // (The bar's shadow falls on the top two pixel rows of row 1.)
-  for (int row : {1, 3, 4, 7, 10, 11, 12})
-    EXPECT_EQ(OddPixels(lanes, row == 1 ? 22 : row * 20, row * 20 + 20).count, 0) << "row " << row;
+  // (The bar's shadow falls on the top two pixel rows of row 1, and the
+  // give-up flag and the time stand on its left below the bar.)
+  for (int row : {3, 4, 7, 10, 11, 12}) EXPECT_EQ(OddPixels(lanes, row * 20, row * 20 + 20).count, 0) << "row " << row;
+  const Odd row1 = OddPixels(lanes, 22, 40);
+  EXPECT_GE(row1.box.left, vttest::kFlagAndTimeBox.left) << "row 1 holds only the flag and the time";
+  EXPECT_LT(row1.box.right, vttest::kFlagAndTimeBox.right) << "row 1 holds only the flag and the time";
   const Odd walker = OddPixels(lanes, 8 * 20);
   EXPECT_GE(walker.box.left, 80) << "only the traveller, in column 4, on the pavement of row 8";
   EXPECT_LE(walker.box.right, 99);
@@ -341,6 +345,20 @@ TEST(DravoletProgramTest, TheShotsShowEachStep) {
   // The table and the menu are new pictures.
   EXPECT_GT(Difference(Load(base / "name_typed.png"), Load(base / "scores.png")).count, 1000);
   EXPECT_GT(Difference(Load(base / "scores.png"), Load(base / "menu.png")).count, 1000);
+  fs::remove_all(base);
+}
+
+// The bar's lives in reserve show whole before and after every change of
+// the run: 5 lives, a hit, the time-out, the give-up, F3, two more hits.
+TEST(DravoletProgramTest, TheBarShowsTheLivesInReserveWholeAtEveryChange) {
+  if (!Built()) GTEST_SKIP() << "the program is not built";
+  const fs::path base = Base("lives");
+  ProgramRun run;
+  ASSERT_TRUE(RunDravolet(kScript, base, &run)) << ReadFile(base / "out.txt");
+  vttest::ExpectLivesWhole(VT_BIN_DIR, base.string(),
+                           {{"lanes.png", 4}, {"hit.png", 4}, {"lives3.png", 3}, {"lives2.png", 2},
+                            {"question.png", 2}, {"lives1.png", 1}, {"lives2_again.png", 2},
+                            {"lives1_again.png", 1}, {"lives0.png", 0}});
   fs::remove_all(base);
 }
 
@@ -570,9 +588,11 @@ void RunInProcess(const fs::path& scriptFile, const char* what, RunLog* log, int
   for (const vttest::ScriptShot& s : shots)
     EXPECT_TRUE(ReadFile(fs::path(sandbox.dir) / s.file) == ReadFile(base / s.file)) << s.file;
   // The bottom row of every shot of play empty but for its wall cell (and
-  // the minibus, which the shots miss).
+  // the minibus, which the shots miss; the lives shots, taken after each
+  // life changes, catch it bringing the next traveller).
   for (const vttest::ScriptShot& s : shots)
-    if (s.file != "arrived.png" && s.file.rfind("intro", 0) != 0 && s.file != "tally.png" && s.file != "code.png" &&
+    if (s.file != "arrived.png" && s.file.rfind("intro", 0) != 0 && s.file.rfind("lives", 0) != 0 &&
+        s.file != "tally.png" && s.file != "code.png" &&
         s.file != "level2.png" && s.file != "game_over.png" && s.file.rfind("name", 0) != 0 && s.file != "scores.png" &&
         s.file != "menu.png") {
       EXPECT_LE(OddPixels(Load(base / s.file), 300).box.right, 19) << s.file << ": something on the bottom row";

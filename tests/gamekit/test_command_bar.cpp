@@ -5,6 +5,7 @@
 #include "kvd_writer.h"
 
 #include <gamekit/command_bar.h>
+#include <gamekit/give_up_flag.h>
 #include <gamekit/number_display.h>
 #include <quarrin/dib_tile.h>
 #include <telbor/button.h>
@@ -132,6 +133,52 @@ TEST_F(BarTest, ButtonOnePausesUntilATapTwoAsksForTheMenuThreeOnlyWhenEnabled) {
   Service();
   EXPECT_EQ(bs->commands, (std::vector<UINT>{GC_PAUSE_MENU}));
   delete bar;
+}
+
+// The give-up flag and the time beside it, as the three games that have one
+// size them (20-pixel tiles), on displays the platform offers: on the bar
+// between the lives and the score where they fit there, below the bar
+// otherwise; never over the lives, the score or a button, never off the
+// window.
+TEST_F(BarTest, TheGiveUpFlagAndItsTimeCoverNothingOfTheBarOnEveryDisplay) {
+  struct Display {
+    int w, h;
+    bool onBar;
+  };
+  const Display displays[] = {{240, 320, false}, {288, 320, true}, {320, 240, true}, {640, 480, true}};
+  struct Game {
+    const char* name;
+    SIZE flag;
+    int digits;
+  };
+  const Game games[] = {{"Dravolet", {16, 16}, 2}, {"Merrivane", {18, 16}, 3}, {"Olsmere", {16, 16}, 3}};
+  auto overlap = [](const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (const Display& d : displays) {
+    CCommandBar::Layout bar;
+    ASSERT_TRUE(CCommandBar::GetLayout(d.w, d.h, &bar)) << d.w << "x" << d.h;
+    const int top = -d.h / 2;
+    for (const Game& g : games) {
+      SCOPED_TRACE(std::string(g.name) + " on " + std::to_string(d.w) + "x" + std::to_string(d.h));
+      BOOL onBar = FALSE;
+      const POINT at = CGiveUpFlag::Place(bar, g.flag, bar.digitCell, g.digits, 20, &onBar);
+      const RECT box = CGiveUpFlag::BoxAt(at, g.flag, bar.digitCell, g.digits, 20);
+      EXPECT_EQ(onBar != FALSE, d.onBar);
+      EXPECT_FALSE(overlap(box, bar.livesBox)) << "the lives";
+      EXPECT_FALSE(overlap(box, bar.scoreBox)) << "the score";
+      for (int i = 0; i < 3; i++) EXPECT_FALSE(overlap(box, bar.buttonBox[i])) << "button " << i + 1;
+      EXPECT_GE(box.left, -d.w / 2);
+      EXPECT_LE(box.right, d.w / 2);
+      if (d.onBar) {
+        EXPECT_GE(box.top, top);
+        EXPECT_LE(box.bottom, top + bar.stripHeight);
+      } else {
+        EXPECT_EQ(box.top, top + bar.stripHeight) << "right below the bar";
+        EXPECT_EQ(at.x, 2 * 20 - d.w / 2);
+      }
+    }
+  }
 }
 
 TEST_F(BarTest, ADestroyedBarIsForgottenByTheTitle) {

@@ -7,6 +7,7 @@
 #include <telbor/timer.h>
 #include <telbor/tree.h>
 
+#include "give_up_taps.h"
 #include "runner.h"
 #include "scene_fixture.h"
 
@@ -63,14 +64,18 @@ class MerrivaneHudTest : public MerrivaneSceneTest {
   }
 };
 
-TEST_F(MerrivaneHudTest, TheFlagTheDigitsAndTheExitSignalStandOnTheTopRow) {
-  // 20-pixel tiles: x0 = 2 x 20 - 120, y0 = 10 - 160.
+TEST_F(MerrivaneHudTest, TheFlagAndTheDigitsStandBelowTheBarTheExitSignalOnIt) {
+  // 20-pixel tiles on 240 x 320: the flag and its three digits do not fit
+  // between the bar's lives and score, so they stand below the 24-pixel bar,
+  // the flag (16 high) at x = 2 x 20 - 120, y = 24 + 8 - 160; the exit
+  // signal on the bar at y0 = 10 - 160.
   EXPECT_EQ(gWorld.tileWidth, 20);
   EXPECT_EQ(gWorld.tileHeight, 20);
   CEDrawSprite* flag = GiveUpButton();
   ASSERT_NE(flag, nullptr);
+  EXPECT_FALSE(Controller()->GetGiveUpFlag().IsOnBar());
   EXPECT_EQ(At(flag).x, -80);
-  EXPECT_EQ(At(flag).y, -150);
+  EXPECT_EQ(At(flag).y, -128);
   EXPECT_EQ(flag->GetResourceID(), kGiveUpImage);
   EXPECT_TRUE(flag->GetFlags() & EF_PICKABLE);
   CNumberDisplay* display = Controller()->GetTimeDisplay();
@@ -82,7 +87,7 @@ TEST_F(MerrivaneHudTest, TheFlagTheDigitsAndTheExitSignalStandOnTheTopRow) {
   for (UINT i = 0; i < display->GetCellCount(); i++) {
     CESprite* cell = display->GetCell(i);
     EXPECT_EQ(cell->GetID(), int(CMD_GAME_MENU));
-    EXPECT_EQ(At(cell).y, -150);
+    EXPECT_EQ(At(cell).y, -128);
     if (At(cell).x < left) left = At(cell).x;
   }
   EXPECT_EQ(left, -67);
@@ -116,9 +121,12 @@ TEST_F(MerrivaneHudTest, TheExitSignalBlinks683On300Off) {
   EXPECT_FALSE(exit->IsVisible());
 }
 
-TEST_F(MerrivaneHudTest, ATapOnTheFlagOrTheDigitsOpensTheGiveUpQuestion) {
-  const POINT places[] = {At(GiveUpButton()), At(Controller()->GetTimeDisplay()->GetCell(1))};
-  for (const POINT& p : places) {
+TEST_F(MerrivaneHudTest, ATapAnywhereOnTheFlagOrTheDigitsOpensTheGiveUpQuestion) {
+  const std::vector<vttest::GiveUpTap> taps = vttest::GiveUpTaps(Controller()->GetGiveUpFlag());
+  ASSERT_EQ(taps.size(), 4u);
+  for (const vttest::GiveUpTap& t : taps) {
+    SCOPED_TRACE(t.what);
+    const POINT p = t.at;
     ASSERT_EQ(OpenDialog(), nullptr);
     Tap(p.x, p.y);
     Run(100);

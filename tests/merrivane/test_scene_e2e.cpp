@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bar_digits.h"
 #include "actor.h"
 #include "enemy.h"
 #include "hide_spot.h"
@@ -362,8 +363,7 @@ Shot Load(const fs::path& file) {
 // The command bar and the HUD beside it (the screen is 240 x 320; the view
 // below the bar shows the world's rows from y 20, its columns moved by the
 // scroll).
-constexpr Box kLivesDigit = {36, 9, 44, 16};  // the extra lives, under the flag
-constexpr Box kClock = {46, 4, 80, 15};
+constexpr Box kClock = {47, 25, 80, 39};  // below the bar, right of the flag
 constexpr Box kScore = {84, 4, 158, 16};
 constexpr Box kPlay = {0, 20, 240, 320};
 constexpr unsigned kRunnerShirt = 0x3969E7;
@@ -417,11 +417,11 @@ TEST(MerrivaneProgramTest, TheShotsShowEachStep) {
   EXPECT_EQ(Pixels(level2, kScore), Pixels(touched, kScore)) << "2998 both";
   EXPECT_EQ(Pixels(level2, kScore), Pixels(lives2, kScore));
   EXPECT_NE(Pixels(lives2, kScore), Pixels(trapped, kScore)) << "a gem and a guard in a hole";
-  EXPECT_EQ(Pixels(level1, kLivesDigit), Pixels(level2, kLivesDigit)) << "three lives both";
-  EXPECT_NE(Pixels(level2, kLivesDigit), Pixels(lives2, kLivesDigit)) << "the guard's touch costs a life";
-  EXPECT_EQ(Pixels(lives2, kLivesDigit), Pixels(question, kLivesDigit)) << "two lives while the question shows";
-  EXPECT_NE(Pixels(question, kLivesDigit), Pixels(lives1, kLivesDigit)) << "the give-up costs a life";
-  EXPECT_NE(Pixels(level1, kLivesDigit), Pixels(lives1, kLivesDigit));
+  // The lives in reserve, whole on the bar: three lives on both maps, the
+  // guard's touch, two while the question shows, the give-up.
+  vttest::ExpectLivesWhole(VT_BIN_DIR, base.string(),
+                           {{"level1.png", 2}, {"level2.png", 2}, {"touched.png", 2}, {"lives2.png", 1},
+                            {"question.png", 1}, {"lives1.png", 0}, {"in_hole.png", 0}});
   EXPECT_EQ(Pixels(level2, kClock), Pixels(lives2, kClock)) << "the level's clock starts again on the next life";
   EXPECT_NE(Pixels(level2, kClock), Pixels(touched, kClock)) << "and runs";
 

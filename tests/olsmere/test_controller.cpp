@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "give_up_taps.h"
 #include "scene_fixture.h"
 #include "door.h"
 #include "shot_pixels.h"
@@ -351,8 +352,7 @@ TEST_F(OlsmerePickTest, ATapOnAWorkerGivesTheSelectedSkill) {
 
 TEST_F(OlsmereControllerTest, ATapOnTheFlagOrTheDigitsAsksWhetherToGiveUp) {
   OpenLevel();
-  // A point of the flag's picture and one of a digit's (a picture is picked
-  // where it is drawn, not where it is clear).
+  // A point of the flag's picture and one of a digit's where they draw.
   auto drawn = [](CDrawObj* d) {
     const RECT* b = d->GetBounds();
     for (int y = b->top; y < b->bottom; y++)
@@ -360,7 +360,11 @@ TEST_F(OlsmereControllerTest, ATapOnTheFlagOrTheDigitsAsksWhetherToGiveUp) {
         if (d->IsPicked(x, y)) return POINT{x, y};
     return POINT{b->left, b->top};
   };
-  const POINT places[] = {drawn(Controller()->GetGiveUpButton()), drawn(Controller()->GetTimeDisplay()->GetCell(1))};
+  std::vector<POINT> places = {drawn(Controller()->GetGiveUpButton()), drawn(Controller()->GetTimeDisplay()->GetCell(1))};
+  // And anywhere else on the flag's and the time's box.
+  const std::vector<vttest::GiveUpTap> taps = vttest::GiveUpTaps(Controller()->GetGiveUpFlag());
+  EXPECT_EQ(taps.size(), 4u);
+  for (const vttest::GiveUpTap& t : taps) places.push_back(t.at);
   const int lives = Lives();
   for (const POINT& p : places) {
     ASSERT_EQ(OpenDialog(), nullptr);
@@ -399,15 +403,19 @@ TEST_F(OlsmereControllerTest, TheToolBarTheFlagAndTheDigitsStandWhereTheLayoutPu
     EXPECT_EQ(t->GetPosition()->x, -108 + 24 * i) << i;
     EXPECT_EQ(t->GetPosition()->y, 145 - 9) << i;
   }
+  // The flag and its three digits do not fit on the bar between its lives
+  // and score at 240 pixels: they stand below it, the flag (16 high) at
+  // x = 2 x 20 - 120, y = 24 + 8 - 160.
   CEDrawSprite* flag = Controller()->GetGiveUpButton();
   ASSERT_NE(flag, nullptr);
+  EXPECT_FALSE(Controller()->GetGiveUpFlag().IsOnBar());
   EXPECT_EQ(flag->GetPosition()->x, -80);
-  EXPECT_EQ(flag->GetPosition()->y, -150);
+  EXPECT_EQ(flag->GetPosition()->y, -128);
   EXPECT_EQ(flag->GetID(), int(CMD_GAME_MENU));
   CNumberDisplay* display = Controller()->GetTimeDisplay();
   int left = 1 << 20;
   for (UINT i = 0; i < display->GetCellCount(); i++) {
-    EXPECT_EQ(display->GetCell(i)->GetPosition()->y, -150);
+    EXPECT_EQ(display->GetCell(i)->GetPosition()->y, -128);
     left = std::min<int>(left, display->GetCell(i)->GetPosition()->x);
   }
   EXPECT_EQ(left, -67);

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bar_digits.h"
 #include "door.h"
 #include "olsmere_controller.h"
 #include "olsmere_game.h"
@@ -194,7 +195,7 @@ struct FKeysCase {
   const char* name;
   bool set;
   int sounds;       // extra-life sounds heard
-  bool moreLives;   // the command bar's lives differ from the run without
+  int reserve;      // the lives in reserve the command bar shows
 };
 
 TEST(OlsmereProgramTest, F3GivesALifeOnlyWithFKeysSet) {
@@ -214,8 +215,7 @@ TEST(OlsmereProgramTest, F3GivesALifeOnlyWithFKeysSet) {
       "13000 shot lives.png\n"
       "14000 quit\n";
   const fs::path base = Base("fkeys");
-  const FKeysCase cases[] = {{"without", false, 0, false}, {"with", true, 3, true}};
-  std::string livesWithout;
+  const FKeysCase cases[] = {{"without", false, 0, 2}, {"with", true, 3, 4}};
   for (const FKeysCase& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path dir = base / c.name;
@@ -231,14 +231,10 @@ TEST(OlsmereProgramTest, F3GivesALifeOnlyWithFKeysSet) {
     int heard = 0;
     for (const vttest::SoundPlay& p : plays) heard += p.shape == files.shapeOf[kSoundExtraLife];
     EXPECT_EQ(heard, c.sounds);
-    vttest::Shot shot;
-    ASSERT_TRUE(vttest::LoadShot((run.dir / "lives.png").string(), &shot));
-    const std::vector<unsigned> lives = vttest::Pixels(shot, vttest::PixelBox{34, 9, 46, 18});
-    std::string bytes(reinterpret_cast<const char*>(lives.data()), lives.size() * sizeof(unsigned));
-    if (!c.set)
-      livesWithout = bytes;
-    else
-      EXPECT_EQ(bytes != livesWithout, c.moreLives) << "the command bar's lives";
+    // The bar shows the lives in reserve whole: 3 lives, and one more for
+    // each press in play with "FKeys" (the new game sets the lives the
+    // intro's press gave back to 3).
+    vttest::ExpectLivesWhole(VT_BIN_DIR, run.dir.string(), {{"lives.png", c.reserve}});
   }
   fs::remove_all(base);
 }
@@ -260,7 +256,7 @@ vttest::Shot Load(const fs::path& file) {
 Box ButtonBox(int i) { return {24 * i, 290, 24 * i + 24, 320}; }
 constexpr Box kView = {0, 20, 240, 290};
 constexpr Box kScore = {84, 4, 158, 16};
-constexpr Box kClock = {46, 2, 80, 16};
+constexpr Box kClock = {47, 25, 80, 39};  // below the bar, right of the flag
 
 TEST(OlsmereProgramTest, TheShotsShowEachStep) {
   if (!Built()) GTEST_SKIP() << "the program is not built";
@@ -304,6 +300,11 @@ TEST(OlsmereProgramTest, TheShotsShowEachStep) {
   constexpr unsigned kGameOverBand = 0x6B1010;
   EXPECT_GT(vttest::CountColour(gameOver, kGameOverBand, Box{10, 125, 230, 195}), 1000);
   EXPECT_EQ(vttest::CountColour(level2, kGameOverBand, Box{10, 125, 230, 195}), 0);
+  // The lives in reserve, whole on the bar: three lives, the give-up in the
+  // turn intro, the time-out, the give-up on the last life.
+  vttest::ExpectLivesWhole(VT_BIN_DIR, base.string(),
+                           {{"question.png", 2}, {"level1.png", 1}, {"saved4.png", 1}, {"level2.png", 1},
+                            {"waiting.png", 1}, {"timed_out.png", 0}, {"question2.png", 0}});
   // The time display runs down to the time-out; the game-over picture and
   // the name entry after it differ.
   EXPECT_NE(Pixels(waiting, kClock), Pixels(timedOut, kClock));

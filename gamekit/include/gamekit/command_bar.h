@@ -28,6 +28,28 @@ class CCommandBar : public CElement, public CClientConnector {
   static constexpr int kLevel = 9995;
   static constexpr UINT kButtonFlags = 0x78;  // notify parent, pickable, pick bounds, pick hidden
 
+  // Where the bar's pieces lie on a window, in the scene's coordinates (the
+  // window's centre at 0, 0; right and bottom outside each box).
+  struct Layout {
+    int width = 0, height = 0;  // the window
+    int tileWidth = 0, stripHeight = 0;
+    UINT tileCount = 0;
+    SIZE digitCell = {0, 0};
+    int y = 0;                  // the strip's centre line: every piece's y
+    POINT buttonAt[3] = {};     // buttons 1, 2 and 3
+    RECT buttonBox[3] = {};     // the strip cell each stands on
+    RECT livesBox = {}, scoreBox = {};  // every cell of both displays
+    // The strip between what it shows on its left (button 3, the lives) and
+    // on its right (the score, buttons 2 and 1): empty when none is left.
+    RECT FreeSpan() const;
+  };
+  static constexpr int kLivesDigits = 2;
+  static constexpr int kScoreDigits = 7;
+  // The layout on a W x H window from the scene's strip and digit images;
+  // FALSE when the end image is missing or 0 wide or the window holds no
+  // tile.
+  static BOOL GetLayout(int W, int H, Layout* out);
+
   // On pScene's root element; both strips unbuilt.
   CCommandBar();
   // Frees both strips and the three images; the title forgets the bar.
@@ -54,6 +76,8 @@ class CCommandBar : public CElement, public CClientConnector {
   CNumberDisplay* GetScoreDisplay() const { return scoreDisplay; }
   CNumberDisplay* GetLivesDisplay() const { return livesDisplay; }
   UINT GetTileCount() const { return tileCount; }
+  // The window the bar is laid out on (the client size, else the screen).
+  static void WindowSize(int* w, int* h);
   int GetStripHeight() const { return stripHeight; }
 
  protected:
@@ -64,7 +88,6 @@ class CCommandBar : public CElement, public CClientConnector {
   // A strip anchored at (0, y), registered and shown; FALSE leaves nothing.
   BOOL MakeStrip(int y, UINT* id, CEDrawSprite** sprite);
   BOOL LoadImages();
-  void WindowSize(int* w, int* h) const;
 
   UINT topId;
   CEDrawSprite* topSprite;

@@ -40,6 +40,11 @@ enum : UINT {
   NUMBER_ALL = 0x8000,          // leading zeros and all separators
 };
 
+// The cell of a display of the scene's digit group: the widest member plus a
+// third of it by the tallest member (members 0, 1, ... until there is none);
+// {0, 0} without a scene or a member.
+SIZE DigitCellOf(UINT digitGroup);
+
 // A function called after a count-up tick or at its end: fn(obj, a, b).
 typedef void (*NUMBERPROC)(CAnimObj* obj, UINT a, UINT b);
 

@@ -155,35 +155,15 @@ int CDravoletController::TimeBonus(UINT remainingMs, int seconds) {
 BOOL CDravoletController::CreateHud(CElement* root) {
   if (!pScene || !root) return FALSE;
   const POINT window = WindowSize();
-  const int tw = gDravolet.map.tileWidth, th = gDravolet.map.tileHeight;
-  const int x = 2 * tw - window.x / 2, y = th / 2 - window.y / 2;
-  BOOL ok = TRUE;
-  if (!giveUp) giveUp = MakeElement(new CEDrawSprite(root, kGiveUpImage, x, y, kHudLevel, CMD_GAME_MENU, EF_PICKABLE, 0));
-  ok = ok && giveUp;
+  const GIVEUPFLAGDEF flag = {kGiveUpImage, 0, kDigitSet, 2, 1000, kHudLevel, CMD_GAME_MENU, gDravolet.map.tileWidth};
+  BOOL ok = giveUp.Build(root, flag, int(window.x), int(window.y));
   if (!gDravolet.vehicle)
     gDravolet.vehicle = MakeElement(new CESprite(root, kVehicleSet, 0, 0, kVehicleLevel, 0, EF_SCROLLABLE | EF_HIDDEN));
   ok = ok && gDravolet.vehicle;
   if (!limitTimer) limitTimer = MakeElement(new CETimer(root, CMD_LEVEL_TIMEOUT, 0, 0, 0));
   if (!ambientTimer) ambientTimer = MakeElement(new CETimer(root, CMD_AMBIENT_SOUND, 0, 0, 0));
   if (!introTimer) introTimer = MakeElement(new CETimer(root, CMD_INTRO_SCROLL, 0, EF_NOPAUSE, 0));
-  ok = ok && limitTimer && ambientTimer && introTimer;
-  if (!timeDisplay) {
-    // The widest and the tallest digit.
-    int w = 0, h = 0;
-    for (WORD i = 0;; i++) {
-      const UINT id = pScene->GetIndexedResourceID(kDigitSet, i);
-      if (id == kNoResource) break;
-      SIZE s = {0, 0};
-      pScene->GetDibSize(id, s);
-      if (s.cx > w) w = int(s.cx);
-      if (s.cy > h) h = int(s.cy);
-      if (i == 0xFFFF) break;
-    }
-    timeDisplay = MakeElement(new CNumberDisplay(root, kDigitSet, w + w / 3, h, x + (2 * tw) / 3, y, kHudLevel,
-                                                 CMD_GAME_MENU, EF_PICKABLE, NUMBER_COUNTUP | NUMBER_VASIS, 2, -1,
-                                                 1000));
-  }
-  return ok && timeDisplay;
+  return ok && limitTimer && ambientTimer && introTimer;
 }
 
 BOOL CDravoletController::BuildActors() {
@@ -275,7 +255,7 @@ void CDravoletController::StartLevel() {
   SendNextTraveller();
 
   limit = TimeLimit(rows, PlayerDifficulty());
-  if (timeDisplay) timeDisplay->SetValue(limit, 0);
+  if (CNumberDisplay* timeDisplay = giveUp.GetClock()) timeDisplay->SetValue(limit, 0);
 }
 
 void CDravoletController::BuildVehicleScripts() {
@@ -327,7 +307,7 @@ void CDravoletController::SendNextTraveller() {
     return;
   }
   KillTimers();
-  if (timeDisplay) timeDisplay->Stop();
+  if (CNumberDisplay* timeDisplay = giveUp.GetClock()) timeDisplay->Stop();
   RemoveWalkers(gDravolet.crossingWalkers);
   if (TObjectPool<CLaneObject>* lanes = gDravolet.laneTraffic) {
     for (UINT i = lanes->GetUsedCount(); i-- > 0;) {
@@ -419,7 +399,7 @@ void CDravoletController::IntroScrollStep() {
 
 void CDravoletController::ResumeLevel() {
   if (gDravolet.timerParent) gDravolet.timerParent->Pause(FALSE);
-  if (timeDisplay) {
+  if (CNumberDisplay* timeDisplay = giveUp.GetClock()) {
     timeDisplay->Stop();
     timeDisplay->SetValue(limit, 0);
     timeDisplay->CountTo(0, 0);
@@ -432,7 +412,7 @@ void CDravoletController::StopLevel() {
   running = FALSE;
   if (gDravolet.timerParent) gDravolet.timerParent->DeleteChildren();
   KillTimers();
-  if (timeDisplay) timeDisplay->Stop();
+  if (CNumberDisplay* timeDisplay = giveUp.GetClock()) timeDisplay->Stop();
   StopScripts(gDravolet.laneTraffic);
   StopScripts(gDravolet.crossingWalkers);
   StopScripts(gDravolet.rowWalkers);

@@ -9,6 +9,7 @@
 // bonus.
 #pragma once
 
+#include <gamekit/give_up_flag.h>
 #include <gamekit/script_records.h>
 #include <telbor/connector.h>
 #include <windows.h>
@@ -94,8 +95,9 @@ class CDravoletController : public CClientConnector {
   CETimer* GetLimitTimer() const { return limitTimer; }
   CETimer* GetIntroTimer() const { return introTimer; }
   CETimer* GetAmbientTimer() const { return ambientTimer; }
-  CNumberDisplay* GetTimeDisplay() const { return timeDisplay; }
-  CEDrawSprite* GetGiveUpButton() const { return giveUp; }
+  CNumberDisplay* GetTimeDisplay() const { return giveUp.GetClock(); }
+  CEDrawSprite* GetGiveUpButton() const { return giveUp.GetFlag(); }
+  const CGiveUpFlag& GetGiveUpFlag() const { return giveUp; }
   const RECT& GetViewBox() const { return view.box; }
   // The vehicle's points in view coordinates, as the last level start set them.
   POINT GetVehicleStart() const { return vehicleStart; }
@@ -114,8 +116,7 @@ class CDravoletController : public CClientConnector {
   CETimer* introTimer = nullptr;
   CETimer* ambientTimer = nullptr;
   int limit = 0;
-  CNumberDisplay* timeDisplay = nullptr;
-  CEDrawSprite* giveUp = nullptr;
+  CGiveUpFlag giveUp;  // the give-up flag and the time display
   DRAVOLETVIEW view = {};
   POINT vehicleStart = {0, 0};
   POINT vehicleApproach = {0, 0};

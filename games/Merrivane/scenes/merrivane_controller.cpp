@@ -98,27 +98,13 @@ BOOL CMerrivaneController::BuildHud(CElement* root) {
   SetTileMetrics(int(tile.cx), int(tile.cy));
   const int tw = gWorld.tileWidth, th = gWorld.tileHeight;
   const POINT frame = FrameSize();
-  const int x0 = 2 * tw - int(frame.x) / 2, y0 = th / 2 - int(frame.y) / 2;
-
-  CEDrawSprite* giveUp = MakeElement(new CEDrawSprite(root, kGiveUpImage, x0, y0, kHudLevel, CMD_GAME_MENU, EF_PICKABLE, 0));
-
-  // The widest and the tallest digit.
-  int w = 0, h = 0;
-  for (WORD i = 0;; i++) {
-    const UINT id = pScene->GetIndexedResourceID(kDigitGroup, i);
-    if (id == kNoImage) break;
-    SIZE s = {0, 0};
-    pScene->GetDibSize(id, s);
-    if (s.cx > w) w = int(s.cx);
-    if (s.cy > h) h = int(s.cy);
-    if (i == 0xFFFF) break;
-  }
-  timeDisplay = MakeElement(new CNumberDisplay(root, kDigitGroup, w + w / 3, h, x0 + (2 * tw) / 3, y0, kHudLevel,
-                                               CMD_GAME_MENU, EF_PICKABLE, NUMBER_COUNTUP | NUMBER_VASIS, kDigits, -1,
-                                               int(kCountMs)));
+  const GIVEUPFLAGDEF flag = {kGiveUpImage, 0, kDigitGroup, kDigits, int(kCountMs), kHudLevel, CMD_GAME_MENU, tw};
+  const BOOL hud = giveUp.Build(root, flag, int(frame.x), int(frame.y));
   levelTimer = MakeElement(new CETimer(root, CMD_LEVEL_TIMEOUT, 0, 0, 0));
+  // The exit signal on the bar's line, 2 tiles less one from the right edge.
+  const int x0 = 2 * tw - int(frame.x) / 2, y0 = th / 2 - int(frame.y) / 2;
   exitSignal = MakeElement(new CESprite(root, kNoImage, -(x0 + tw), y0, kHudLevel, 0, 0));
-  return giveUp && timeDisplay && levelTimer && exitSignal;
+  return hud && levelTimer && exitSignal;
 }
 
 void CMerrivaneController::ShowExitSignal() {
@@ -135,7 +121,7 @@ void CMerrivaneController::StartLevel() {
   if (board) board->ScrollToOrigin();
   if (gWorld.inputControl) gWorld.inputControl->Reset();
   if (levelTimer) levelTimer->Kill();
-  if (timeDisplay) timeDisplay->CElement::Show(FALSE);
+  if (CNumberDisplay* timeDisplay = giveUp.GetClock()) timeDisplay->CElement::Show(FALSE);
   if (exitSignal) {
     StopAnimation(exitSignal);
     exitSignal->Show(FALSE);
@@ -185,7 +171,7 @@ void CMerrivaneController::RunLevel() {
   if (!board->IsRunning()) board->StartLevel();
   scaledLimit = ScaleLimit(timeLimit, gWorld.enemySpeed);
   if (levelTimer) levelTimer->Set(scaledLimit, 1);
-  if (timeDisplay) {
+  if (CNumberDisplay* timeDisplay = giveUp.GetClock()) {
     timeDisplay->Stop();
     timeDisplay->SetValue(int(scaledLimit / 1000), 0);
     timeDisplay->CountTo(0, 0);
@@ -197,7 +183,7 @@ void CMerrivaneController::StopLevel() {
     timeLeft = levelTimer->GetTimeRemaining();
     levelTimer->Kill();
   }
-  if (timeDisplay) timeDisplay->Stop();
+  if (CNumberDisplay* timeDisplay = giveUp.GetClock()) timeDisplay->Stop();
   if (exitSignal) {
     StopAnimation(exitSignal);
     exitSignal->Show(FALSE);

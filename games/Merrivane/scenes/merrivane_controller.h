@@ -5,6 +5,7 @@
 // into the score after a completed level.
 #pragma once
 
+#include <gamekit/give_up_flag.h>
 #include <gamekit/script_records.h>
 #include <telbor/connector.h>
 #include <windows.h>
@@ -66,7 +67,8 @@ class CMerrivaneController : public CClientConnector {
   // ---- state (tests) ----
   CESprite* GetExitSignal() const { return exitSignal; }
   CETimer* GetLevelTimer() const { return levelTimer; }
-  CNumberDisplay* GetTimeDisplay() const { return timeDisplay; }
+  CNumberDisplay* GetTimeDisplay() const { return giveUp.GetClock(); }
+  const CGiveUpFlag& GetGiveUpFlag() const { return giveUp; }
   DWORD GetTimeLimit() const { return timeLimit; }
   UINT GetScaledLimit() const { return scaledLimit; }
   UINT GetTimeLeft() const { return timeLeft; }
@@ -75,7 +77,7 @@ class CMerrivaneController : public CClientConnector {
  private:
   CESprite* exitSignal = nullptr;
   CETimer* levelTimer = nullptr;
-  CNumberDisplay* timeDisplay = nullptr;
+  CGiveUpFlag giveUp;  // the give-up flag and the time display
   DWORD timeLimit = 0;         // seconds, from the map
   UINT scaledLimit = 0;        // ms
   UINT timeLeft = 0;           // ms, when play stopped

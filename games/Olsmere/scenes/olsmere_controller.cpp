@@ -127,24 +127,9 @@ BOOL COlsmereController::CreateToolbar(CElement* root) {
   if (!tickTimer) return FALSE;
   pickRadius = kPickRadius;
 
-  const int tw = gOlsmere.tileWidth, th = gOlsmere.tileHeight;
-  const int x0 = 2 * tw - gOlsmere.windowWidth / 2, y0 = th / 2 - gOlsmere.windowHeight / 2;
-  giveUpButton = MakeElement(new CEDrawSprite(root, kGiveUpImages, x0, y0, kHudLevel, CMD_GAME_MENU, EF_PICKABLE,
-                                              kGiveUpImage));
-  if (!giveUpButton) return FALSE;
-
-  // The widest and the tallest digit.
-  int w = 0, h = 0;
-  const UINT digits = pScene->GetNumGroupResources(kDigitGroup);
-  for (UINT i = 0; i < digits && i < 0xFFFF; i++) {
-    const SIZE s = ImageSize(pScene->GetIndexedResourceID(kDigitGroup, WORD(i)));
-    if (s.cx > w) w = int(s.cx);
-    if (s.cy > h) h = int(s.cy);
-  }
-  timeDisplay = MakeElement(new CNumberDisplay(root, kDigitGroup, w + w / 3, h, x0 + (2 * tw) / 3, y0, kHudLevel,
-                                               CMD_GAME_MENU, EF_PICKABLE, NUMBER_COUNTUP | NUMBER_VASIS, kDigits, -1,
-                                               int(kCountMs)));
-  if (!timeDisplay) return FALSE;
+  const GIVEUPFLAGDEF flag = {kGiveUpImages, kGiveUpImage, kDigitGroup, kDigits, int(kCountMs), kHudLevel,
+                               CMD_GAME_MENU, gOlsmere.tileWidth};
+  if (!giveUp.Build(root, flag, gOlsmere.windowWidth, gOlsmere.windowHeight)) return FALSE;
   levelTimer = MakeElement(new CETimer(root, CMD_LEVEL_TIMEOUT, 0, 0, 0));
   if (!levelTimer) return FALSE;
 
@@ -268,7 +253,7 @@ void COlsmereController::StartLevel() {
   ShowIndicator(FALSE);
   if (tickTimer) tickTimer->Set(0, 0);
   if (levelTimer) levelTimer->Kill();
-  if (timeDisplay) timeDisplay->Stop();
+  if (CNumberDisplay* timeDisplay = giveUp.GetClock()) timeDisplay->Stop();
   if (toolbar) toolbar->Show(TRUE);
   selectedSkill = SKILL_NONE;
   if (skillMarker) skillMarker->Show(FALSE);
@@ -330,7 +315,7 @@ void COlsmereController::RunLevel() {
   SetTicking(TRUE);
   const UINT ms = LimitMs(tickPeriod, levelSeconds);
   if (levelTimer) levelTimer->Set(ms, 1);
-  if (timeDisplay) {
+  if (CNumberDisplay* timeDisplay = giveUp.GetClock()) {
     timeDisplay->Stop();
     timeDisplay->SetValue(int(ms / 1000), 0);
     timeDisplay->CountTo(0, 0);
@@ -341,7 +326,7 @@ void COlsmereController::StopLevel() {
   running = FALSE;
   SetTicking(FALSE);
   if (levelTimer) levelTimer->Kill();
-  if (timeDisplay) timeDisplay->Stop();
+  if (CNumberDisplay* timeDisplay = giveUp.GetClock()) timeDisplay->Stop();
   for (CElevator* e : gOlsmere.elevators) StopAnimation(e);
   for (CWorker* w : gOlsmere.workers) StopAnimation(w);
 }

@@ -13,6 +13,7 @@
 // does anything more in that level.
 #pragma once
 
+#include <gamekit/give_up_flag.h>
 #include <gamekit/script_records.h>
 #include <telbor/connector.h>
 #include <windows.h>
@@ -133,8 +134,9 @@ class COlsmereController : public CClientConnector {
   CESpriteText* GetCounterText(int i) const { return i >= 0 && i < kButtons ? counterTexts[i] : nullptr; }
   CEDrawSprite* GetSkillMarker() const { return skillMarker; }
   CESprite* GetFastForwardIndicator() const { return fastForwardIndicator; }
-  CEDrawSprite* GetGiveUpButton() const { return giveUpButton; }
-  CNumberDisplay* GetTimeDisplay() const { return timeDisplay; }
+  CEDrawSprite* GetGiveUpButton() const { return giveUp.GetFlag(); }
+  CNumberDisplay* GetTimeDisplay() const { return giveUp.GetClock(); }
+  const CGiveUpFlag& GetGiveUpFlag() const { return giveUp; }
   CETimer* GetLevelTimer() const { return levelTimer; }
   int GetTickCount() const { return tickCount; }
   int GetNextReleaseTick() const { return nextReleaseTick; }
@@ -163,7 +165,6 @@ class COlsmereController : public CClientConnector {
   CESpriteText* counterTexts[kButtons] = {};
   CEDrawSprite* skillMarker = nullptr;
   CESprite* fastForwardIndicator = nullptr;
-  CNumberDisplay* timeDisplay = nullptr;
   CETimer* levelTimer = nullptr;
   int counts[kButtons] = {};
   int tickCount = 0;
@@ -179,7 +180,7 @@ class COlsmereController : public CClientConnector {
   int levelSeconds = 0;
 
   // Beside them.
-  CEDrawSprite* giveUpButton = nullptr;
+  CGiveUpFlag giveUp;  // the give-up button and the time display
   POINT buttonAt[kButtons] = {};
   BOOL loaded = FALSE;   // the last level start loaded its level
   BOOL running = FALSE;  // between RunLevel and StopLevel
