@@ -109,6 +109,18 @@ TEST_F(SharedFiles, EveryDialogFitsTheScreen) {
   CDibData* left = static_cast<CDibData*>(pictures.Load(0x0A82004E, NULL));
   ASSERT_NE(left, nullptr);
   EXPECT_EQ(left->bounds.right - left->bounds.left, 48);
+  // The menu, with its play button, lies between the command bar's strip
+  // at the top and the one a game may ask for at the bottom: its frame is
+  // seen whole with both.
+  const int strip = int(left->bounds.bottom - left->bounds.top);
+  for (UINT id : {0x0A8800BBu, 0x0A820009u}) {
+    CDibObj* part = static_cast<CDibObj*>(pictures.Load(id, NULL));
+    ASSERT_NE(part, nullptr) << std::hex << id;
+    tagRECT b;
+    part->GetBounds(b, 0);
+    EXPECT_GE(b.top, -160 + strip) << std::hex << id;
+    EXPECT_LE(b.bottom, 160 - strip) << std::hex << id;
+  }
 }
 
 TEST_F(SharedFiles, EverySoundIdLoads) {
