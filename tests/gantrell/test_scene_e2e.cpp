@@ -215,16 +215,18 @@ int Balls(const vttest::Shot& s, vttest::PixelBox box) {
 
 bool Dark(unsigned p) { return (p >> 16 & 0xFF) < 80 && (p >> 8 & 0xFF) < 80 && (p & 0xFF) < 80; }
 
+vttest::Shot LoadShotFile(const fs::path& file) {
+  vttest::Shot s;
+  EXPECT_TRUE(vttest::LoadShot(file.string(), &s)) << file;
+  return s;
+}
+
 TEST(GantrellProgramTest, TheShotsShowTheFieldACrackTheSplitTheBoardKeptTheTallyAndTheTable) {
   if (!Built()) GTEST_SKIP() << "the program is not built";
   const fs::path base = Base("shots");
   ProgramRun run;
   ASSERT_TRUE(RunGantrell(base, &run)) << ReadFile(base / "out.txt");
-  auto load = [&](const char* name) {
-    vttest::Shot s;
-    EXPECT_TRUE(vttest::LoadShot((base / name).string(), &s)) << name;
-    return s;
-  };
+  auto load = [&](const char* name) { return LoadShotFile(base / name); };
   // At 240 x 320 the field's top is at y 8, cells of 12 x 8 from x 12 show
   // level columns 0-17: row 3 at y 32, row 4 at y 40. A wall stands on
   // each side, from the top to the paddle line.
@@ -288,11 +290,7 @@ TEST(GantrellProgramTest, TheFirstTallyReadsOverTheFirstTurnIntro) {
   const fs::path base = Base("tally");
   ProgramRun run;
   ASSERT_TRUE(RunGantrell(base, &run)) << ReadFile(base / "out.txt");
-  auto load = [&](const char* name) {
-    vttest::Shot s;
-    EXPECT_TRUE(vttest::LoadShot((base / name).string(), &s)) << name;
-    return s;
-  };
+  auto load = [&](const char* name) { return LoadShotFile(base / name); };
   auto gold = [](unsigned p) {
     const vttest::Rgb c = vttest::Split(p);
     return c.r > 180 && c.g > 140 && c.b < 140;
