@@ -264,14 +264,20 @@ Canvas Figure(int w, int h, int count) {
   return c;
 }
 
+// The menu fits between the command bar's strips (the top one and the
+// bottom one a game may ask for, 24 rows each) on a 240 x 320 screen:
+// centred on the dialog, the panel's frame and shadow span y -134 to 134.
+constexpr int kMenuW = 224, kMenuH = 268;
+constexpr int kMenuY0 = kMenuH / 2 + 4;  // the panel's y of the dialog's y 4
+
 Canvas OptionsPanel() {
-  Canvas c = DialogPanel(224, 292, "MENU");
+  Canvas c = DialogPanel(kMenuW, kMenuH, "MENU");
   // Player figures under the one- and two-player marks (areas at -72 and -34, -55).
-  c.Paste(Figure(30, 54, 1), 110 - 72 - 15, 144 - 55 - 27);
-  c.Paste(Figure(42, 54, 2), 110 - 34 - 21, 144 - 55 - 27);
-  c.TextCentred(110 - 72, 144 - 27, "1P", kPaperInk, 1);
-  c.TextCentred(110 - 34, 144 - 27, "2P", kPaperInk, 1);
-  c.TextCentred(110, 144 - 16, "LEVEL CODE", kPaperInk, 1);
+  c.Paste(Figure(30, 54, 1), 110 - 72 - 15, kMenuY0 - 55 - 27);
+  c.Paste(Figure(42, 54, 2), 110 - 34 - 21, kMenuY0 - 55 - 27);
+  c.TextCentred(110 - 72, kMenuY0 - 27, "1P", kPaperInk, 1);
+  c.TextCentred(110 - 34, kMenuY0 - 27, "2P", kPaperInk, 1);
+  c.TextCentred(110, kMenuY0 - 16, "LEVEL CODE", kPaperInk, 1);
   return c;
 }
 
@@ -284,34 +290,39 @@ Canvas PauseBanner() {
   return c;
 }
 
-Canvas SoundPanel() {
-  Canvas c = DialogPanel(204, 150, "SOUND");
-  // The two choices, unlit; the lit one is drawn over them.
-  c.Panel(100 - 45 - 30, 75 - 16 - 18, 60, 36, kPaperRow, kPaperLine, 4);
-  c.Panel(100 + 45 - 30, 75 - 16 - 18, 60, 36, kPaperRow, kPaperLine, 4);
-  c.TextCentred(100 - 45, 75 - 16 - 7, "ON", kPaperInk, 2);
-  c.TextCentred(100 + 45, 75 - 16 - 7, "OFF", kPaperInk, 2);
+// A choice of the sound dialog, 60 x 36: a speaker (with its sound, or
+// crossed out) and the label, alike in both; lit, in white on its colour,
+// unlit in the sheet's ink on a row of the sheet.
+Canvas SoundFace(bool on, bool lit) {
+  const uint32_t face = lit ? (on ? kChecked : kRed) : kPaperRow;
+  const uint32_t ink = lit ? kWhite : kPaperInk;
+  Canvas c(60, 36);
+  c.Panel(0, 0, 60, 36, face, lit ? kWhite : kPaperLine, 4);
+  c.Fill(5, 15, 4, 6, ink);
+  c.Triangle(8, 18, 13, 12, 13, 24, ink);
+  if (on) {
+    c.Ring(13, 18, 5, 1, ink);
+    c.Fill(8, 11, 6, 15, face);
+    c.Fill(5, 15, 4, 6, ink);
+    c.Triangle(8, 18, 13, 12, 13, 24, ink);
+  } else {
+    c.Line(14, 14, 18, 22, ink, 1);
+    c.Line(18, 14, 14, 22, ink, 1);
+  }
+  c.TextCentred(40, (36 - Canvas::TextHeight(2)) / 2, on ? "ON" : "OFF", ink, 2);
   return c;
 }
 
-Canvas SoundChoice(bool on) {
-  Canvas c(60, 36);
-  c.Panel(0, 0, 60, 36, on ? kChecked : kRed, kWhite, 4);
-  // A small speaker.
-  c.Fill(6, 14, 5, 8, kWhite);
-  c.Triangle(10, 18, 17, 10, 17, 26, kWhite);
-  if (on) {
-    c.Ring(17, 18, 6, 1, kWhite);
-    c.Fill(9, 8, 8, 20, on ? kChecked : kRed);
-    c.Fill(6, 14, 5, 8, kWhite);
-    c.Triangle(10, 18, 17, 10, 17, 26, kWhite);
-  } else {
-    c.Line(20, 13, 26, 23, kWhite, 2);
-    c.Line(26, 13, 20, 23, kWhite, 2);
-  }
-  c.Text(30, 15, on ? "ON" : "OFF", kWhite, 1);
+Canvas SoundPanel() {
+  Canvas c = DialogPanel(204, 150, "SOUND");
+  // The two choices, unlit, where the lit ones (at x -45 and 45, y -30 of
+  // the dialog; the picture's centre, (102, 75), lies at y -14) cover them.
+  c.Paste(SoundFace(true, false), 102 - 45 - 30, 75 - 16 - 18);
+  c.Paste(SoundFace(false, false), 102 + 45 - 30, 75 - 16 - 18);
   return c;
 }
+
+Canvas SoundChoice(bool on) { return SoundFace(on, true); }
 
 // The high-score table, in a 333-unit design scaled by its width: 224
 // pixels give 224 / 333, the rows' texts at y = (37 r - 163) x that (-109,
@@ -635,9 +646,9 @@ const std::vector<ContentId>& SharedGameSoundIds() { return kGameSoundIds; }
 bool BuildSharedPictures(SlotFile& file) {
   Builder b(file);
   // Options dialog: a 400-unit design scaled by the panel's width (220 / 400).
-  b.Pic(0x72, OptionsPanel(), 0, 6);
+  b.Pic(0x72, OptionsPanel(), 0, 0);
   file.PutDibList(0xBB, {file.Id(RESTYPE_DIB, 0x72)});
-  b.Pic(0x09, Button(120, 24, "PLAY", State::kNormal), 0, 120);
+  b.Pic(0x09, Button(120, 24, "PLAY", State::kNormal), 0, 110);
   file.PutSet(0xD0, {b.Aux(PlayerMark(false), -72, -55)});
   file.PutSet(0xD1, {b.Aux(PlayerMark(true), -34, -55)});
   b.ButtonSet(0xD4, 86, 18, "EASY", 54, -78, true);

@@ -1,6 +1,6 @@
 // The shared resource files as the framework loads them, the framework's
-// records in a game's files, and a sheet of every picture ("content_sheet.png"
-// in the test's folder).
+// records in a game's files, the sound dialog's labels, and a sheet of every
+// picture ("content_sheet.png" in the test's folder).
 #include <vtcontent/shared_content.h>
 
 #include <quarrin/audio_lib.h>
@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +110,18 @@ TEST_F(SharedFiles, EveryDialogFitsTheScreen) {
   CDibData* left = static_cast<CDibData*>(pictures.Load(0x0A82004E, NULL));
   ASSERT_NE(left, nullptr);
   EXPECT_EQ(left->bounds.right - left->bounds.left, 48);
+  // The menu, with its play button, lies between the command bar's strip
+  // at the top and the one a game may ask for at the bottom: its frame is
+  // seen whole with both.
+  const int strip = int(left->bounds.bottom - left->bounds.top);
+  for (UINT id : {0x0A8800BBu, 0x0A820009u}) {
+    CDibObj* part = static_cast<CDibObj*>(pictures.Load(id, NULL));
+    ASSERT_NE(part, nullptr) << std::hex << id;
+    tagRECT b;
+    part->GetBounds(b, 0);
+    EXPECT_GE(b.top, -160 + strip) << std::hex << id;
+    EXPECT_LE(b.bottom, 160 - strip) << std::hex << id;
+  }
 }
 
 TEST_F(SharedFiles, EverySoundIdLoads) {
@@ -364,6 +377,64 @@ TEST_F(SharedFiles, SheetOfEveryPicture) {
   }
   EXPECT_LT(y + rowH, kH);
   EXPECT_TRUE(WritePng("content_sheet.png", sheet, kW, kH));
+}
+
+// The sound dialog's two choices, each lit (drawn over the panel) and unlit
+// (the panel's own): each label as large as the other, and alike lit or
+// unlit. A label is the box of the pixels in its colour (white lit, the
+// sheet's dark ink unlit) right of the speaker.
+TEST_F(SharedFiles, TheSoundDialogsChoicesAreLabelledAlike) {
+  constexpr int kW = 240, kH = 320;
+  CDibData screen(kW, kH, 16, nullptr, Ownership::Owned);
+  ASSERT_NE(screen.surface, nullptr);
+  auto obj = [&](UINT id) { return static_cast<CDibObj*>(pictures.Load(id, NULL)); };
+  auto member = [&](UINT set) {
+    UINT id = 0;
+    return pictures.GetIndexedResId(&id, set, 0) ? obj(id) : nullptr;
+  };
+  auto pixel = [&](int x, int y) {
+    const BYTE* row = screen.GetRow(UINT(kH - 1 - y));
+    return unsigned(row[2 * x]) | unsigned(row[2 * x + 1]) << 8;
+  };
+  struct Label {
+    int w = 0, h = 0;
+  };
+  // The label's box within a choice of 60 x 36 centred at view x, y -30,
+  // clear of its frame and cut corners.
+  auto label = [&](int viewX, bool lit) {
+    int left = kW, right = -1, top = kH, bottom = -1;
+    for (int y = 160 - 43; y < 160 - 18; ++y)
+      for (int x = 120 + viewX - 30 + 20; x < 120 + viewX + 28; ++x) {
+        const unsigned p = pixel(x, y);
+        const int r = int(p >> 10 & 31), g = int(p >> 5 & 31), b = int(p & 31);
+        const bool ink = lit ? std::min({r, g, b}) >= 28 : std::max({r, g, b}) <= 10;
+        if (!ink) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    Label l;
+    if (right >= 0) l = {right - left + 1, bottom - top + 1};
+    return l;
+  };
+  Label on[2], off[2];  // unlit, lit
+  for (int lit = 0; lit < 2; ++lit) {
+    SCOPED_TRACE(lit ? "lit" : "unlit");
+    screen.DibSet(nullptr, 0x8000);
+    Draw(screen, kW, kH, obj(0x0A8800C2), 120, 160);
+    if (lit) {
+      Draw(screen, kW, kH, member(0x0A8B00DE), 120, 160);
+      Draw(screen, kW, kH, member(0x0A8B00DF), 120, 160);
+    }
+    on[lit] = label(-45, lit);
+    off[lit] = label(45, lit);
+    EXPECT_GT(on[lit].w, 0) << "ON";
+    EXPECT_GT(off[lit].w, on[lit].w) << "OFF, a letter longer";
+    EXPECT_EQ(on[lit].h, off[lit].h) << "ON and OFF of one height";
+  }
+  EXPECT_EQ(on[0].w, on[1].w);
+  EXPECT_EQ(on[0].h, on[1].h);
+  EXPECT_EQ(off[0].w, off[1].w);
+  EXPECT_EQ(off[0].h, off[1].h);
 }
 
 }  // namespace

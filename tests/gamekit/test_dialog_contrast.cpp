@@ -3,6 +3,7 @@
 // black as the framework draws them) stands on a light sheet, each dialog's
 // title is in its bar, and the question's YES and NO are buttons.
 #include "dialog_fixture.h"
+#include "text_contrast.h"
 
 #include <gamekit/confirm_dialog.h>
 #include <gamekit/high_score_dialog.h>
@@ -10,7 +11,6 @@
 #include <telbor/sprite.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,24 +18,10 @@ using namespace dlgtest;
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using vttest::Luminance;
+using vttest::Rgb;
 
-Rgb Split(DWORD p) { return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)}; }
-
-// Relative luminance and the contrast ratio of two colours (1 to 21).
-double Luminance(Rgb c) {
-  auto lin = [](int v) {
-    const double s = v / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
-}
-double Contrast(Rgb a, Rgb b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+Rgb Split(DWORD p) { return vttest::Split(unsigned(p)); }
 
 // The text's own colour as the framework gives it: black. A pixel that
 // close to black is one of its glyphs.
@@ -75,21 +61,14 @@ class DialogContrast : public DialogTest {
       const RECT box = OnScreen(*list[i]->GetBounds());
       ASSERT_LT(box.left, box.right);
       ASSERT_LT(box.top, box.bottom);
-      int ink = 0, other = 0;
-      double worst = 21;
+      std::vector<unsigned> pixels;
       for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) {
-          const Rgb c = Split(vt::headless::Pixel(x, y));
-          if (IsInk(c)) {
-            ++ink;
-          } else {
-            ++other;
-            worst = std::min(worst, Contrast(c, {0, 0, 0}));
-          }
-        }
-      EXPECT_GT(ink, 4) << "the text is drawn";
-      EXPECT_GT(other, ink) << "the text stands on the sheet";
-      EXPECT_GE(worst, 7.0) << "a pixel under the text is too dark to read black on";
+        for (int x = box.left; x < box.right; ++x) pixels.push_back(unsigned(vt::headless::Pixel(x, y)));
+      const vttest::TextBoxLook look =
+          vttest::LookAtTextBox(pixels, [](unsigned p) { return IsInk(vttest::Split(p)); }, {0, 0, 0});
+      EXPECT_GT(look.text, 4) << "the text is drawn";
+      EXPECT_GT(look.other, look.text) << "the text stands on the sheet";
+      EXPECT_GE(look.worst, vttest::kReadableContrast) << "a pixel under the text is too dark to read black on";
     }
   }
 

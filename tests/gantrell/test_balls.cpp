@@ -199,8 +199,8 @@ const CornerCase kCorners[] = {
     {"RisingRightLeftFace", 450, -1, 1, 1, 5, 1300, 1400},
     // Rising left into a block's bottom-right corner: the offsets count from
     // the cell's top-left corner all the same.
-    {"RisingLeftBottomFace", 1350, -1, -1, 14, 6, 2200, 2300},
-    {"RisingLeftRightFace", 1350, -1, -1, 6, 7, 400, 500},
+    {"RisingLeftBottomFace", 1350, -1, -1, 10, 6, 2200, 2300},
+    {"RisingLeftRightFace", 1350, -1, -1, 2, 7, 400, 500},
 };
 const CornerPlace kPlaces[] = {{1, 1}, {4, 6}, {8, 12}};
 
@@ -209,14 +209,14 @@ class CornerTest : public BallTest, public ::testing::WithParamInterface<std::tu
 TEST_P(CornerTest, ACornerEntryTakesTheSameFaceWhereverItsCellLies) {
   const CornerCase& c = std::get<0>(GetParam());
   const int r = std::get<1>(GetParam()).row, col = std::get<1>(GetParam()).col;
-  // Visible column k is level column k + 1 on the 240-pixel display.
+  // Visible column k is level column k on the 240-pixel display.
   std::vector<std::string> rows = EmptyRows();
   rows[9][1] = 'A';
-  rows[r + c.dr][col + c.dc + 1] = '1';
+  rows[r + c.dr][col + c.dc] = '1';
   ASSERT_TRUE(Start({Level(rows)}));
-  ASSERT_EQ(Field().o, 1);
+  ASSERT_EQ(Field().o, 0);
   const int cw = Field().cw, ch = Field().ch;
-  ASSERT_EQ(cw, 16);
+  ASSERT_EQ(cw, 12);
   ASSERT_EQ(ch, 8);
   CBall* b = LaunchAt(0, CellX(col), CellY(r), c.angle);
   b->OnDisplay();

@@ -106,12 +106,12 @@ TEST_F(GantrellContent, EveryIdLoadsWithItsTypeAndTheSetsTheirMembers) {
   for (int code = 0; code < kBrickCodes; ++code)
     EXPECT_EQ(Members(pictures, kBrickGroups[code]), UINT(gl::HitsOf(uint8_t(gl::kFirstBrick + code)))) << code;
 
-  // The sizes: 16 x 8 cells (and bricks, fixed blocks), paddles 24 and 40
+  // The sizes: 12 x 8 cells (and bricks, fixed blocks), paddles 24 and 40
   // by 6 in size order, balls 6 x 6, the backdrop 32 x 32.
   struct SizeCase {
     UINT id;
     LONG w, h;
-  } sizes[] = {{kCellImage, 16, 8}, {kBackdropImage, 32, 32}, {0x00820006, 40, 6}, {0x00820010, 24, 6},
+  } sizes[] = {{kCellImage, 12, 8}, {kBackdropImage, 32, 32}, {0x00820006, 40, 6}, {0x00820010, 24, 6},
                {0x00820012, 6, 6},  {0x00820013, 6, 6}};
   for (const SizeCase& s : sizes) {
     EXPECT_EQ(Size(s.id).cx, s.w) << std::hex << s.id;
@@ -119,10 +119,10 @@ TEST_F(GantrellContent, EveryIdLoadsWithItsTypeAndTheSetsTheirMembers) {
   }
   const std::vector<UINT> paddles = SetMembers(0x008B000F);
   for (size_t i = 0; i < paddles.size(); ++i) EXPECT_EQ(Size(paddles[i]).cx, i < 3 ? 24 : 40) << "paddle " << i;
-  for (UINT id : SetMembers(kFixedImages)) EXPECT_EQ(Size(id).cx, 16) << std::hex << id;
+  for (UINT id : SetMembers(kFixedImages)) EXPECT_EQ(Size(id).cx, 12) << std::hex << id;
   for (UINT g : kBrickGroups)
     for (UINT id : SetMembers(g)) {
-      EXPECT_EQ(Size(id).cx, 16) << std::hex << id;
+      EXPECT_EQ(Size(id).cx, 12) << std::hex << id;
       EXPECT_EQ(Size(id).cy, 8) << std::hex << id;
     }
 

@@ -65,7 +65,12 @@ const Fixed kOpening[] = {
     {2000, "help", nullptr},
     {3000, "shot intro_still.png", nullptr},
     {6700, "shot title.png", "The title: the game's picture builds up twice with its sounds."},
-    {11000, "shot level1.png", "The first game at once: level 1, its tally beside the first-turn intro."},
+    {10300, "shot first_tally1.png",
+     "The first game at once: level 1, its tally over the first-turn intro, whose\n"
+     "# pictures build up above and below it."},
+    {10800, "shot first_tally2.png", nullptr},
+    {11000, "shot level1.png", nullptr},
+    {11800, "shot first_tally3.png", nullptr},
 };
 
 struct Line {
@@ -300,7 +305,9 @@ void Writer::Look(bool force) {
         Shot(2500, "won_tally.png", "The tally counts the 1000 points of the won level.");
         Shot(6000, "code.png", "Level 2's code.");
         phase = Phase::kLevel2;
-        since = now + 6500;
+        // Past the code's shot; level 2's first ball waits on the paddle
+        // soon after, and nothing else is due then.
+        since = now + 6100;
         break;
       }
       bot.Tick();

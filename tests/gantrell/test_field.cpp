@@ -43,9 +43,10 @@ struct DisplayCase {
 };
 
 // The display is the process's (VANTOREL_DISPLAY): the build runs this test
-// once on each of the three.
-const DisplayCase kDisplays[] = {{"Portrait240", 240, 320, 15, 1, 38, false},
-                                 {"Portrait288", 288, 320, 18, 0, 38, false},
+// once on each of the three. With the game's 12-pixel cells each shows the
+// 18 columns and, beside them, the walls.
+const DisplayCase kDisplays[] = {{"Portrait240", 240, 320, 18, 0, 38, true},
+                                 {"Portrait288", 288, 320, 18, 0, 38, true},
                                  {"Landscape320", 320, 240, 18, 0, 28, true}};
 
 TEST_F(GantrellSceneTest, ColumnsOffsetOpenRowsAndWallsFollowTheDisplay) {
@@ -61,7 +62,7 @@ TEST_F(GantrellSceneTest, ColumnsOffsetOpenRowsAndWallsFollowTheDisplay) {
   ASSERT_NE(found, nullptr) << "a display of " << size.x << " x " << size.y;
   const DisplayCase& c = *found;
   const GANTRELLFIELD& f = gGantrell.field;
-  EXPECT_EQ(f.cw, 16);
+  EXPECT_EQ(f.cw, 12);
   EXPECT_EQ(f.ch, 8);
   EXPECT_EQ(f.n, c.n);
   EXPECT_EQ(f.o, c.o);
@@ -172,7 +173,7 @@ TEST_F(GantrellSceneTest, LevelFourOfThreePlaysTheFirstRestoredAndANewGameReload
 }
 
 TEST_F(GantrellSceneTest, EachPlayerKeepsItsOwnHalfClearedBoard) {
-  UsePack({Level({"", ".IIIIIIIIIIIIIII.."})});
+  UsePack({Level({"", "IIIIIIIIIIIIIII..."})});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   CGantrellPlayer* one = Player(0);
@@ -203,8 +204,8 @@ TEST_F(GantrellSceneTest, EachPlayerKeepsItsOwnHalfClearedBoard) {
 // ---- cells ----
 
 TEST_F(GantrellSceneTest, EachKindOfCellAnswersAHitByItsRules) {
-  // Visible column k is level column k + 1 at 240 pixels.
-  UsePack({Level({".A.L.3.*.B.C.D....", ".AAAAAAAAAAAAAAA.."}, {".2.......9........"})});
+  // Visible column k is level column k at 240 pixels.
+  UsePack({Level({"A.L.3.*.B.C.D.....", ".AAAAAAAAAAAAAAA.."}, {"2.......9........."})});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   CGantrellPlayer* p = Current();
@@ -277,7 +278,7 @@ TEST_F(GantrellSceneTest, EachKindOfCellAnswersAHitByItsRules) {
 }
 
 TEST_F(GantrellSceneTest, TheLastHitEndsTheLevelHalfASecondLater) {
-  UsePack({Level({"", "........E........."})});
+  UsePack({Level({"", ".......E.........."})});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   // Play has started: the intro picture is gone, the backdrop is there.

@@ -315,8 +315,9 @@ TEST_F(PaddleTest, TheEndOfPlayLetsGoOfACaughtBallSoNeitherATapNorALateTimerLaun
   ball->Place(PaddleX(), Field().paddleLine);
   p->HitBall(ball);
   ASSERT_EQ(p->GetHeldBall(), ball);
-  // The last brick goes: play stops at once, the level ends 500 ms later.
-  HitBrick(16, 0, 0, 0, 0);
+  // The last brick (level column 1, visible column 1) goes: play stops at
+  // once, the level ends 500 ms later.
+  HitBrick(16, 0, 1, 0, 0);
   EXPECT_EQ(Current()->hitsLeft, 0);
   EXPECT_EQ(p->GetHeldBall(), nullptr);
   EXPECT_FALSE(p->IsCaught());

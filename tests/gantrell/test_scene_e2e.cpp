@@ -15,7 +15,9 @@
 //   looped and stopped, level 2's lost balls);
 // - the shots probed where they show the play: the field, a cracked brick,
 //   the three balls, the tally alone and the board as the lost turn left
-//   it, the won level's tally, the table.
+//   it, the won level's tally, the table; the walls on both sides;
+// - the first turn's tally read over the first-turn intro (the contrast
+//   under its text at each step of the intro).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -30,6 +32,7 @@
 #include "program_run.h"
 #include "program_sounds.h"
 #include "shot_pixels.h"
+#include "text_contrast.h"
 
 namespace {
 
@@ -118,7 +121,7 @@ const std::vector<vttest::NamedSound> kNamedSounds = {
     // Level 1: a tap serves; the paddle returns the ball, bricks break and
     // crack; both capsules caught; no ball lost until the split.
     {kSoundServe, "serve", "shot intro.png", "shot field.png", 0},
-    {kSoundServe, "serve", "shot field.png", "shot crack.png", 1},
+    {kSoundServe, "serve", "shot field.png", "shot split.png", -1},
     {kSoundPaddle, "paddle", "shot field.png", "shot crack.png", -1},
     {kSoundBreak, "break", "shot field.png", "shot crack.png", -1},
     {kSoundCrack, "crack", "shot field.png", "shot crack.png", 1},
@@ -212,34 +215,41 @@ int Balls(const vttest::Shot& s, vttest::PixelBox box) {
 
 bool Dark(unsigned p) { return (p >> 16 & 0xFF) < 80 && (p >> 8 & 0xFF) < 80 && (p & 0xFF) < 80; }
 
+vttest::Shot LoadShotFile(const fs::path& file) {
+  vttest::Shot s;
+  EXPECT_TRUE(vttest::LoadShot(file.string(), &s)) << file;
+  return s;
+}
+
 TEST(GantrellProgramTest, TheShotsShowTheFieldACrackTheSplitTheBoardKeptTheTallyAndTheTable) {
   if (!Built()) GTEST_SKIP() << "the program is not built";
   const fs::path base = Base("shots");
   ProgramRun run;
   ASSERT_TRUE(RunGantrell(base, &run)) << ReadFile(base / "out.txt");
-  auto load = [&](const char* name) {
-    vttest::Shot s;
-    EXPECT_TRUE(vttest::LoadShot((base / name).string(), &s)) << name;
-    return s;
-  };
-  // At 240 x 320 the field's top is at y 8, cells of 16 x 8 from x 0 show
-  // level columns 1-15: row 3 at y 32, row 4 at y 40.
+  auto load = [&](const char* name) { return LoadShotFile(base / name); };
+  // At 240 x 320 the field's top is at y 8, cells of 12 x 8 from x 12 show
+  // level columns 0-17: row 3 at y 32, row 4 at y 40. A wall stands on
+  // each side, from the top to the paddle line.
   const vttest::Shot field = load("field.png"), crack = load("crack.png"), split = load("split.png");
   ASSERT_EQ(field.width, 240);
+  auto cellX = [](int col) { return 12 + col * 12; };
   for (int col = 1; col <= 15; col++) {
-    const int x = (col - 1) * 16 + 8;
+    const int x = cellX(col) + 6;
     const bool two = col >= 6 && col <= 10;
     EXPECT_TRUE(two ? Near(field.At(x, 36), 200, 200, 210) : Near(field.At(x, 36), 220, 60, 50)) << "row 3, " << col;
     EXPECT_TRUE(Near(field.At(x, 44), 60, 170, 80)) << "row 4, " << col;
   }
+  auto metal = [](unsigned p) { return Near(p, 150, 156, 170); };
+  EXPECT_GT(Count(field, {0, 24, 12, 296}, metal), 12 * 272 / 4) << "the left wall";
+  EXPECT_GT(Count(field, {228, 24, 240, 296}, metal), 12 * 272 / 4) << "the right wall";
   // The ball waits on the paddle at the bottom.
   EXPECT_GT(Count(field, {0, 295, 240, 312}, White), 0) << "the ball on the paddle";
   // A brick of two hits shows its crack: one of the middle five cells of
   // row 3 still shows the brick's face, in another picture than the field
   // showed.
   int cracked = 0;
-  for (int k = 5; k < 10; k++) {
-    const vttest::PixelBox cell = {k * 16, 32, k * 16 + 16, 40};
+  for (int col = 6; col <= 10; col++) {
+    const vttest::PixelBox cell = {cellX(col), 32, cellX(col) + 12, 40};
     int face = 0;
     for (unsigned p : vttest::Pixels(crack, cell)) face += Near(p, 200, 200, 210);
     cracked += face > 20 && vttest::Pixels(crack, cell) != vttest::Pixels(field, cell);
@@ -248,18 +258,18 @@ TEST(GantrellProgramTest, TheShotsShowTheFieldACrackTheSplitTheBoardKeptTheTally
   // The split: three balls in flight.
   EXPECT_EQ(Balls(split, {0, 24, 240, 296}), 3);
   // The turn after the lost one: the tally alone (where the first turn's
-  // tally stood beside the intro's picture, the tally's own background),
+  // intro showed its picture above the tally, the tally's own background),
   // then the board exactly as the lost turn left it.
   const vttest::Shot first = load("level1.png"), again = load("tally_again.png"), won = load("won_tally.png");
-  EXPECT_EQ(again.At(30, 150), won.At(30, 150)) << "the tally's background";
-  EXPECT_NE(first.At(30, 150), won.At(30, 150)) << "the intro's picture";
+  EXPECT_EQ(again.At(30, 110), won.At(30, 110)) << "the tally's background";
+  EXPECT_NE(first.At(30, 110), won.At(30, 110)) << "the intro's picture";
   const vttest::Shot lost = load("lost.png"), board = load("board_again.png");
   const vttest::PixelBox bricks = {0, 24, 240, 88};
   EXPECT_EQ(vttest::Pixels(board, bricks), vttest::Pixels(lost, bricks)) << "the board as it was";
   int standing = 0;
   for (unsigned p : vttest::Pixels(board, bricks)) standing += Near(p, 60, 170, 80);
   EXPECT_GT(standing, 0) << "bricks still standing";
-  EXPECT_LT(standing, 15 * 6 * 16) << "bricks already broken";
+  EXPECT_LT(standing, 15 * 6 * 12) << "bricks already broken";
   // The tally of the won level: the trophy's gold in the middle, no brick.
   EXPECT_TRUE(Near(won.At(120, 100), 239, 195, 82)) << std::hex << won.At(120, 100);
   EXPECT_FALSE(Near(won.At(88, 36), 220, 60, 50));
@@ -267,6 +277,54 @@ TEST(GantrellProgramTest, TheShotsShowTheFieldACrackTheSplitTheBoardKeptTheTally
   const vttest::Shot table = load("scores.png");
   EXPECT_GT(Count(table, {46, 44, 100, 60}, Dark), 10) << "the name";
   EXPECT_EQ(Count(table, {46, 68, 100, 84}, Dark), 0) << "no second name";
+  fs::remove_all(base);
+}
+
+// The first turn's tally ("LEVEL 1") and the first-turn intro share the
+// screen: at each step of the intro the shots catch, the tally's letters and
+// digits are drawn whole, as the later turn's tally alone shows them, and
+// every other pixel of their box is dark enough to read the gold on; the
+// intro's pictures show beside it.
+TEST(GantrellProgramTest, TheFirstTallyReadsOverTheFirstTurnIntro) {
+  if (!Built()) GTEST_SKIP() << "the program is not built";
+  const fs::path base = Base("tally");
+  ProgramRun run;
+  ASSERT_TRUE(RunGantrell(base, &run)) << ReadFile(base / "out.txt");
+  auto load = [&](const char* name) { return LoadShotFile(base / name); };
+  auto gold = [](unsigned p) {
+    const vttest::Rgb c = vttest::Split(p);
+    return c.r > 180 && c.g > 140 && c.b < 140;
+  };
+  // The tally alone: its glyphs and their box.
+  const vttest::Shot alone = load("tally_again.png");
+  ASSERT_EQ(alone.width, 240);
+  vttest::PixelBox box = {240, 320, -1, -1};
+  unsigned ink = 0;
+  for (int y = 100; y < 220; y++)
+    for (int x = 0; x < 240; x++)
+      if (gold(alone.At(x, y))) {
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+        ink = alone.At(x, y);
+      }
+  ASSERT_LT(box.left, box.right) << "the tally alone shows its text";
+  const std::vector<unsigned> text = vttest::Pixels(alone, box);
+  for (const char* name : {"first_tally1.png", "first_tally2.png", "level1.png", "first_tally3.png"}) {
+    SCOPED_TRACE(name);
+    const vttest::Shot shot = load(name);
+    const std::vector<unsigned> here = vttest::Pixels(shot, box);
+    ASSERT_EQ(here.size(), text.size());
+    int lost = 0;
+    for (size_t i = 0; i < text.size(); i++) lost += gold(text[i]) && here[i] != text[i];
+    EXPECT_EQ(lost, 0) << "the tally's glyphs drawn whole";
+    const vttest::TextBoxLook look = vttest::LookAtTextBox(
+        here, [&](unsigned p) { return gold(p) || std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) < 32; },
+        vttest::Split(ink));
+    EXPECT_GT(look.text, 100) << "the tally is drawn";
+    EXPECT_GE(look.worst, vttest::kReadableContrast) << "a pixel under the tally is too light to read the gold on";
+    // The intro's picture shows too, outside the tally's box.
+    EXPECT_NE(vttest::Pixels(shot, {0, 24, 240, box.top}), vttest::Pixels(alone, {0, 24, 240, box.top}))
+        << "the intro's picture";
+  }
   fs::remove_all(base);
 }
 

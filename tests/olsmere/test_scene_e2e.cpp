@@ -12,6 +12,8 @@
 // - the shots probed where they show the play: the tool bar along the
 //   bottom with its counts and marker, the view scrolled by the drag, the
 //   elevator, the tally, the time display, the game over, the table;
+// - the counts read on their buttons (the contrast around each), and the
+//   time display blank in the turn intros;
 // - a short run of its own with F3, with and without "FKeys".
 // And the same script on the program's own title in this process, where the
 // test API shows what the screen does not: lives (and the command bar's) and
@@ -48,6 +50,7 @@
 #include "program_run.h"
 #include "program_sounds.h"
 #include "shot_pixels.h"
+#include "text_contrast.h"
 #include "test_sandbox.h"
 #include "title_run.h"
 
@@ -312,6 +315,55 @@ TEST(OlsmereProgramTest, TheShotsShowEachStep) {
   // The typed name in the entry, and the table after it.
   EXPECT_NE(Pixels(nameEntry, Box{0, 100, 240, 125}), Pixels(nameTyped, Box{0, 100, 240, 125})) << "the name typed";
   EXPECT_NE(Pixels(nameTyped, kView), Pixels(scores, kView)) << "the table in place of the entry";
+  fs::remove_all(base);
+}
+
+// Each count is written in black on the top of its button: on every shot
+// with the tool bar, every pixel around its digits reads black on (the
+// digits whole, their top row too); the buttons without a count (no skill,
+// fast forward) have none.
+TEST(OlsmereProgramTest, TheCountsReadOnTheirButtonsAndTheClockWaitsForTheLevel) {
+  if (!Built()) GTEST_SKIP() << "the program is not built";
+  const fs::path base = Base("readable");
+  ProgramRun run;
+  ASSERT_TRUE(RunOlsmere(kScript, base, &run)) << ReadFile(base / "out.txt");
+  auto isInk = [](unsigned p) {
+    const vttest::Rgb c = vttest::Split(p);
+    return std::max({c.r, c.g, c.b}) < 32;
+  };
+  for (const char* name : {"level1.png", "dig.png", "saved4.png", "level2.png", "blocker2.png"}) {
+    const vttest::Shot s = Load(base / name);
+    for (int i = 0; i < 10; i++) {
+      SCOPED_TRACE(std::string(name) + ", button " + std::to_string(i));
+      // The button's top rows where its count stands, inside its edges.
+      const Box count = {24 * i + 3, 290, 24 * i + 21, 303};
+      const vttest::TextBoxLook look = vttest::LookAtTextBox(Pixels(s, count), isInk, {0, 0, 0});
+      EXPECT_GE(look.worst, vttest::kReadableContrast) << "a pixel around the count is too dark to read black on";
+      if (i == 6 || i == 7) {
+        EXPECT_EQ(look.text, 0) << "no count";
+        continue;
+      }
+      EXPECT_GT(look.text, 4) << "the count is drawn";
+      int top = count.bottom, bottom = -1;
+      for (int y = count.top; y < count.bottom; y++)
+        for (int x = count.left; x < count.right; x++)
+          if (isInk(s.At(x, y))) top = std::min(top, y), bottom = std::max(bottom, y);
+      EXPECT_GE(bottom - top + 1, 8) << "the digits' full height";
+    }
+  }
+  // The time display: nothing in the turn intros (level 1's, level 2's, and
+  // level 2's again after its time ran out), the level's time once it runs.
+  auto shown = [](const vttest::Shot& s) {
+    int white = 0;
+    for (unsigned p : Pixels(s, kClock)) {
+      const vttest::Rgb c = vttest::Split(p);
+      white += std::min({c.r, c.g, c.b}) > 220;
+    }
+    return white;
+  };
+  for (const char* name : {"question.png", "level2_intro.png", "timed_out.png"})
+    EXPECT_EQ(shown(Load(base / name)), 0) << name << ": the last level's time";
+  for (const char* name : {"level1.png", "level2.png"}) EXPECT_GT(shown(Load(base / name)), 10) << name;
   fs::remove_all(base);
 }
 

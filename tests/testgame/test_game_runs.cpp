@@ -392,8 +392,8 @@ TEST_F(TestGameRuns, TheScreenshotsShowEachStep) {
   EXPECT_FALSE(barPause == pause);
   // A few points of each step: the tile behind the tally, the difficulty
   // checked (green) and unchecked (blue) in the two menus, the wheels' digit
-  // face, the sound dialog's choice (the other one unlit on the light sheet),
-  // the game-over picture's red.
+  // face, the sound dialog's choice lit in its colour, green for on, red for
+  // off (the other one unlit on the light sheet), the game-over picture's red.
   const struct {
     const Shot* shot;
     const char* name;
@@ -403,9 +403,9 @@ TEST_F(TestGameRuns, TheScreenshotsShowEachStep) {
       {&tally1, "tally1", 4, 40, 0x182042},    {&menu, "menu", 140, 98, 0x39A252},
       {&menu, "menu", 140, 120, 0x4269C6},     {&menu2, "menu2", 140, 98, 0x4269C6},
       {&menu2, "menu2", 140, 120, 0x39A252},
-      {&menu2, "menu2", 92, 176, 0xE7E3E7},    {&soundOn, "sound_on", 60, 125, 0xFFFBFF},
+      {&menu2, "menu2", 92, 176, 0xE7E3E7},    {&soundOn, "sound_on", 60, 125, 0x39A252},
       {&soundOn, "sound_on", 150, 125, 0xE7DBC6}, {&soundOff, "sound_off", 60, 125, 0xE7DBC6},
-      {&soundOff, "sound_off", 150, 125, 0xFFFBFF}, {&gameOver, "gameover", 120, 160, 0x6B1010},
+      {&soundOff, "sound_off", 150, 125, 0xD63831}, {&gameOver, "gameover", 120, 160, 0x6B1010},
   };
   for (const auto& p : probes)
     EXPECT_EQ(p.shot->At(p.x, p.y), p.colour) << p.name << " (" << p.x << ", " << p.y << ")";

@@ -44,13 +44,16 @@ Canvas Fixed(int code) {
   Canvas c(kW, kH, kMetal);
   c.Frame(0, 0, kW, kH, kMetalDark);
   c.Fill(1, 1, kW - 2, 1, kMetalLight);
+  // The wall's groove down the middle; a join runs from it to the side the
+  // field lies on.
+  const int groove = kW / 2 - 2;
   switch (code) {
-    case 1: c.Fill(6, 0, 4, kH, kMetalDark); break;
-    case 4: c.Fill(6, 0, 4, kH, kMetalDark); c.Fill(10, 3, 6, 2, kMetalDark); break;
-    case 6: c.Fill(6, 0, 4, kH, kMetalDark); c.Fill(0, 3, 6, 2, kMetalDark); break;
+    case 1: c.Fill(groove, 0, 4, kH, kMetalDark); break;
+    case 4: c.Fill(groove, 0, 4, kH, kMetalDark); c.Fill(groove + 4, 3, kW - groove - 4, 2, kMetalDark); break;
+    case 6: c.Fill(groove, 0, 4, kH, kMetalDark); c.Fill(0, 3, groove, 2, kMetalDark); break;
     case 15: c.Disc(kW / 2, kH / 2, 3, kGold); c.Set(kW / 2, kH / 2, kInk); break;
     default:
-      for (int i = 0; i < code % 4 + 1; i++) c.Set(2 + i * 3, kH / 2, kMetalDark);
+      for (int i = 0; i < code % 4 + 1; i++) c.Set(2 + i * (kW - 4) / 4, kH / 2, kMetalDark);
       break;
   }
   return c;
@@ -138,7 +141,7 @@ bool BuildPictures(SlotFile& file) {
     c.Ring(4, 4, 1 + f, 1, kWhite);
     crack.push_back(b.Pic(0x4C + uint32_t(f), c));
     Canvas d(kW, kH);
-    for (int i = 0; i < 4; i++) d.Fill(2 + i * 4 - f, 1 + (i % 2) * 3 + f, 2, 2, kBrickColours[i]);
+    for (int i = 0; i < 4; i++) d.Fill(2 + i * (kW - 4) / 4 - f, 1 + (i % 2) * 3 + f, 2, 2, kBrickColours[i]);
     burst.push_back(b.Pic(0x50 + uint32_t(f), d));
   }
   b.Set(0x4B, crack);
@@ -159,12 +162,19 @@ bool BuildPictures(SlotFile& file) {
   for (const CapsuleArt& a : capsules)
     for (uint32_t i = a.first; i <= a.last; i++) b.Pic(i, Capsule(a.letter, a.colour, int(i - a.first)));
 
-  // The title and turn intro: title, ball, paddle and bricks.
+  // The title and turn intro: title, ball, paddle and bricks. The title
+  // alone shows its own frames (0x82-0x88) across the middle. The first
+  // turn's tally writes the level (and a second player's label) across the
+  // middle too, over the turn intro: that intro's three rows of frames sit
+  // above and below it, the first row (0x89-0x8C) highest, the second
+  // (0x8D-0x92, 0x8D also the title's) above the tally, the third
+  // (0x93-0x96) below it.
   std::vector<uint32_t> intro;
   const char* const words[4] = {"GANTRELL", "BALL", "PADDLE", "BRICKS"};
+  auto rowY = [](uint32_t i) { return i <= 0x88 ? 0 : i <= 0x8C ? -96 : i <= 0x92 ? -50 : 50; };
   for (uint32_t i = 0x82; i <= 0x96; i++) {
     const int k = int(i - 0x82);
-    intro.push_back(b.Pic(i, Banner(words[k % 4], kBrickColours[k % 12], k)));
+    intro.push_back(b.Pic(i, Banner(words[k % 4], kBrickColours[k % 12], k), 0, rowY(i)));
   }
   b.Set(0x81, intro);
   (void)large;

@@ -9,7 +9,9 @@
 
 namespace gantrell_content {
 
-constexpr int kCellWidth = 16;  // every brick and fixed image
+// Every brick and fixed image. On the 240-pixel screen the field's 18
+// columns of 12 pixels leave one on each side for its walls.
+constexpr int kCellWidth = 12;
 constexpr int kCellHeight = 8;
 
 // Every picture and set of the game's main file (key 0, 16 bits), besides

@@ -8,8 +8,9 @@
 // 255 none, anything else the type of the capsule a broken brick drops
 // (0-8 are the capsules there are; a higher code drops nothing).
 //
-// Only level columns 1-15 show on every display (15 columns of 16 pixels at
-// 240 pixels); a level whose bricks all lie outside them could never be won.
+// Only level columns 1-15 show on every display (a display 180 pixels wide
+// shows 15 columns of 12 pixels); a level whose bricks all lie outside them
+// could never be won.
 #pragma once
 
 #include <cstddef>

@@ -472,12 +472,20 @@ void Symbol(Canvas& c, int index, int cx, int cy, uint32_t ink) {
   }
 }
 
-// States: 0 normal, 1 pushed, 2 disabled, 3 checked.
+// The rows at a button's top where the game writes its count in black: a
+// light plate with a light edge, so that every row of the digits reads.
+constexpr int kCountPlateHeight = 13;
+constexpr uint32_t kCountPlate = Rgb(232, 234, 242);
+constexpr uint32_t kCountPlateEdge = Rgb(176, 182, 204);
+
+// States: 0 normal, 1 pushed, 2 disabled, 3 checked. The symbol sits below
+// the count's plate.
 Canvas Button(int index, int state, int w = 24, int h = 30) {
   const uint32_t face = state == 1 ? Rgb(70, 90, 140) : state == 3 ? Rgb(80, 150, 90) : Rgb(96, 104, 140);
   Canvas c(w, h);
   c.Panel(0, 0, w, h, face, kInk, 3);
-  Symbol(c, index, w / 2 + (state == 1 ? 1 : 0), h / 2 + 4 + (state == 1 ? 1 : 0),
+  c.Panel(0, 0, w, kCountPlateHeight, kCountPlate, kCountPlateEdge, 3);
+  Symbol(c, index, w / 2 + (state == 1 ? 1 : 0), h / 2 + 5 + (state == 1 ? 1 : 0),
          state == 2 ? Rgb(140, 140, 150) : kWhite);
   return c;
 }
@@ -494,8 +502,9 @@ void Toolbar(Builder& b) {
     for (int s = 0; s < states; s++) members.push_back(b.Aux(Button(i, s)));
     b.Set(kSets[i], members);
   }
+  // The marker frames the symbol, below the count's plate.
   Canvas marker(24, 30);
-  marker.Frame(0, 0, 24, 30, kGold, 2);
+  marker.Frame(0, kCountPlateHeight, 24, 30 - kCountPlateHeight, kGold, 2);
   b.Set(0xC1, {b.Aux(marker)});
   std::vector<uint32_t> arrows;
   for (uint32_t i = 0; i < 3; i++) {

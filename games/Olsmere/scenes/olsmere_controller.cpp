@@ -253,7 +253,12 @@ void COlsmereController::StartLevel() {
   ShowIndicator(FALSE);
   if (tickTimer) tickTimer->Set(0, 0);
   if (levelTimer) levelTimer->Kill();
-  if (CNumberDisplay* timeDisplay = giveUp.GetClock()) timeDisplay->Stop();
+  // Until the level runs the display shows nothing: not the time the last
+  // level or game left on it. Its first value shows it again.
+  if (CNumberDisplay* timeDisplay = giveUp.GetClock()) {
+    timeDisplay->Stop();
+    timeDisplay->CElement::Show(FALSE);
+  }
   if (toolbar) toolbar->Show(TRUE);
   selectedSkill = SKILL_NONE;
   if (skillMarker) skillMarker->Show(FALSE);
