@@ -4,6 +4,8 @@
 #include <vt/ext.h>
 #include <vt/testing.h>
 
+#include "kernel/host_library.h"
+
 #include <png.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,27 +94,28 @@ bool ScriptRunner::Load(const std::string& text, std::string* error) {
   bool ok = ParseScript(text, &parsed, error);
   std::lock_guard<std::mutex> g(lock_);
   for (ScriptEvent& e : parsed) {
-    // Lines keep their order among equal times.
-    auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
-                               [](DWORD t, const ScriptEvent& x) { return t < x.time; });
-    events_.insert(at, e);
+    // Lines keep their order among equal times; a script in time order only
+    // ever appends.
+    std::deque<ScriptEvent>& to = e.verb == Verb::MsgBox ? boxes_ : lines_;
+    if (to.empty() || to.back().time <= e.time) {
+      to.push_back(std::move(e));
+      continue;
+    }
+    auto at = std::upper_bound(to.begin(), to.end(), e.time, [](DWORD t, const ScriptEvent& x) { return t < x.time; });
+    to.insert(at, std::move(e));
   }
   NoteDue();
   return ok;
 }
 
-std::vector<ScriptEvent>::iterator ScriptRunner::NextLine() {
-  return std::find_if(events_.begin(), events_.end(), [](const ScriptEvent& ev) { return ev.verb != Verb::MsgBox; });
-}
-
 void ScriptRunner::NoteDue() {
-  auto it = NextLine();
-  due_.store(it == events_.end() ? kNothingDue : it->time, std::memory_order_release);
+  due_.store(lines_.empty() ? kNothingDue : lines_.front().time, std::memory_order_release);
 }
 
 void ScriptRunner::Clear() {
   std::lock_guard<std::mutex> g(lock_);
-  events_.clear();
+  lines_.clear();
+  boxes_.clear();
   NoteDue();
   answers_.clear();
   closeAsked_ = quitPosted_ = false;
@@ -131,10 +134,9 @@ void ScriptRunner::Pump() {
     ScriptEvent e;
     {
       std::lock_guard<std::mutex> g(lock_);
-      auto it = NextLine();
-      if (it == events_.end() || it->time > clock_.load()) break;
-      e = *it;
-      events_.erase(it);
+      if (lines_.empty() || lines_.front().time > clock_.load()) break;
+      e = std::move(lines_.front());
+      lines_.pop_front();
       NoteDue();
     }
     Run(e);
@@ -187,11 +189,11 @@ int ScriptRunner::MessageBox(const std::string& text, const std::string& caption
       answer = answers_.front();
       answers_.pop_front();
     } else {
-      auto it = std::find_if(events_.begin(), events_.end(), [](const ScriptEvent& e) { return e.verb == Verb::MsgBox; });
-      if (it != events_.end()) {
-        answer = it->answer;
-        if (it->time > clock_.load()) clock_ = it->time;  // the box stood until the answer
-        events_.erase(it);
+      if (!boxes_.empty()) {
+        const ScriptEvent& box = boxes_.front();
+        answer = box.answer;
+        if (box.time > clock_.load()) clock_ = box.time;  // the box stood until the answer
+        boxes_.pop_front();
       }
     }
   }
@@ -264,41 +266,72 @@ const bool g_early = [] {
   return true;
 }();
 
+#define VT_PNG_FUNCTIONS(X) \
+  X(png_create_write_struct) \
+  X(png_create_info_struct) \
+  X(png_destroy_write_struct) \
+  X(png_set_longjmp_fn) \
+  X(png_init_io) \
+  X(png_set_IHDR) \
+  X(png_set_compression_level) \
+  X(png_set_filter) \
+  X(png_write_info) \
+  X(png_write_row) \
+  X(png_write_end)
+
+struct PngApi {
+  VT_PNG_FUNCTIONS(VT_HOST_FUNCTION_MEMBER)
+};
+
+// The PNG writer's functions, opened with the first shot; NULL when its
+// library cannot be had.
+const PngApi* Png() {
+  static const PngApi* png = []() -> const PngApi* {
+    static PngApi api;
+    HostLibrary lib("writing a screenshot", {"libpng16.so.16", "libpng16.so"});
+    VT_PNG_FUNCTIONS(VT_HOST_FUNCTION_BIND)
+    return lib.Ok() ? &api : nullptr;
+  }();
+  return png;
+}
+
 }  // namespace
 
 bool WriteShot(const char* path, int width, int height, const std::function<void(int y, BYTE* rgb)>& rows) {
   if (!path || !*path || width <= 0 || height <= 0) return false;
+  const PngApi* api = Png();
+  if (!api) return false;
   FILE* f = std::fopen(path, "wb");
   if (!f) {
     std::fprintf(stderr, "vantorel: cannot write the screenshot %s\n", path);
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  png_structp png = api->png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? api->png_create_info_struct(png) : nullptr;
   if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
+    api->png_destroy_write_struct(&png, &info);
     std::fclose(f);
     return false;
   }
   std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  if (setjmp(*api->png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+    api->png_destroy_write_struct(&png, &info);
     std::fclose(f);
     return false;
   }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  api->png_init_io(png, f);
+  api->png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   // Shots are many and compared by their pixels: quick to write beats small.
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_write_info(png, info);
+  api->png_set_compression_level(png, 1);
+  api->png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  api->png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     rows(y, row.data());
-    png_write_row(png, row.data());
+    api->png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  api->png_write_end(png, nullptr);
+  api->png_destroy_write_struct(&png, &info);
   bool ok = std::fclose(f) == 0;
   if (ok) Trace("shot %s", path);
   return ok;
