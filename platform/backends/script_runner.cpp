@@ -271,7 +271,8 @@ const bool g_early = [] {
   X(png_create_info_struct) \
   X(png_destroy_write_struct) \
   X(png_set_longjmp_fn) \
-  X(png_init_io) \
+  X(png_set_write_fn) \
+  X(png_get_io_ptr) \
   X(png_set_IHDR) \
   X(png_set_compression_level) \
   X(png_set_filter) \
@@ -297,42 +298,79 @@ const PngApi* Png() {
 
 }  // namespace
 
+namespace {
+
+// The last shot written: its pixels and its file's bytes. A shot of the same
+// pixels (a still screen taken twice) is the same file, written again.
+struct LastShot {
+  std::mutex lock;
+  int width = 0, height = 0;
+  std::vector<png_byte> rgb;
+  std::string file;
+};
+
+LastShot& Last() {
+  static LastShot* last = new LastShot;
+  return *last;
+}
+
+void AppendPng(png_structp png, png_bytep data, png_size_t n) {
+  static_cast<std::string*>(Png()->png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+
+// The PNG file of width x height RGB pixels: filter none, zlib level 1.
+bool EncodePng(const PngApi* api, int width, int height, const png_byte* rgb, std::string* out) {
+  png_structp png = api->png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? api->png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    api->png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  if (setjmp(*api->png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+    api->png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  api->png_set_write_fn(png, out, &AppendPng, nullptr);
+  api->png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                    PNG_FILTER_TYPE_DEFAULT);
+  // Shots are many and compared by their pixels: quick to write beats small.
+  api->png_set_compression_level(png, 1);
+  api->png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  api->png_write_info(png, info);
+  const size_t stride = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height; ++y) api->png_write_row(png, rgb + stride * static_cast<size_t>(y));
+  api->png_write_end(png, nullptr);
+  api->png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
 bool WriteShot(const char* path, int width, int height, const std::function<void(int y, BYTE* rgb)>& rows) {
   if (!path || !*path || width <= 0 || height <= 0) return false;
   const PngApi* api = Png();
   if (!api) return false;
+  const size_t stride = static_cast<size_t>(width) * 3;
+  std::vector<png_byte> rgb(stride * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) rows(y, rgb.data() + stride * static_cast<size_t>(y));
+
+  LastShot& last = Last();
+  std::lock_guard<std::mutex> guard(last.lock);
+  if (width != last.width || height != last.height || rgb != last.rgb) {
+    std::string file;
+    if (!EncodePng(api, width, height, rgb.data(), &file)) return false;
+    last.width = width;
+    last.height = height;
+    last.rgb = std::move(rgb);
+    last.file = std::move(file);
+  }
   FILE* f = std::fopen(path, "wb");
   if (!f) {
     std::fprintf(stderr, "vantorel: cannot write the screenshot %s\n", path);
     return false;
   }
-  png_structp png = api->png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? api->png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    api->png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-  if (setjmp(*api->png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
-    api->png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  api->png_init_io(png, f);
-  api->png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  // Shots are many and compared by their pixels: quick to write beats small.
-  api->png_set_compression_level(png, 1);
-  api->png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  api->png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    rows(y, row.data());
-    api->png_write_row(png, row.data());
-  }
-  api->png_write_end(png, nullptr);
-  api->png_destroy_write_struct(&png, &info);
-  bool ok = std::fclose(f) == 0;
+  bool ok = std::fwrite(last.file.data(), 1, last.file.size(), f) == last.file.size();
+  ok = std::fclose(f) == 0 && ok;
   if (ok) Trace("shot %s", path);
   return ok;
 }
