@@ -335,19 +335,14 @@ void RunE2EScript(benchmark::State& state, bool bare) {
 // in milliseconds, the CPU time it took, and the largest peak resident size
 // of the runs in MiB.
 void BM_NubraneStartQuit(benchmark::State& state) {
-  const std::string work = BenchTempFolder("nubrane-start");
-  if (work.empty()) {
+  const QuitAtOnce quit = MakeQuitAtOnce("nubrane-start");
+  if (quit.folder.empty()) {
     state.SkipWithError("no folder of its own in the temporary directory");
     return;
   }
-  const std::string script = work + "/script.txt";
-  if (FILE* f = fopen(script.c_str(), "w")) {
-    fputs("0 quit\n", f);
-    fclose(f);
-  }
+  const std::string& work = quit.folder;
+  const std::vector<std::string>& env = quit.env;
   const std::string program = std::string(VT_BIN_DIR) + "/Nubrane";
-  const std::vector<std::string> env = {"VANTOREL_BACKEND=headless", "VANTOREL_SCRIPT=" + script,
-                                        "VANTOREL_REGISTRY=" + work + "/registry.reg"};
   double seconds = 0, cpu = 0;
   long peakKiB = 0;
   for (auto _ : state) {

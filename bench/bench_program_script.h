@@ -77,6 +77,28 @@ inline ProgramRun RunProgram(const std::string& program, const std::string& fold
   return run;
 }
 
+// A folder of its own with a script that quits at once ("0 quit"), and the
+// environment of a headless run there with its own registry file: a program's
+// start to its first frame and out. The folder is empty when it cannot be
+// made.
+struct QuitAtOnce {
+  std::string folder;
+  std::vector<std::string> env;
+};
+
+inline QuitAtOnce MakeQuitAtOnce(const std::string& tag) {
+  QuitAtOnce q;
+  q.folder = BenchTempFolder(tag);
+  if (q.folder.empty()) return q;
+  const std::string script = q.folder + "/script.txt";
+  if (FILE* f = fopen(script.c_str(), "w")) {
+    fputs("0 quit\n", f);
+    fclose(f);
+  }
+  q.env = {"VANTOREL_BACKEND=headless", "VANTOREL_SCRIPT=" + script, "VANTOREL_REGISTRY=" + q.folder + "/registry.reg"};
+  return q;
+}
+
 // The program game (its binary in VT_BIN_DIR, its script and first registry
 // file in VT_SOURCE_DIR/games/<game>/e2e) with the end-to-end script, as the
 // ctest runs it (its trace file, its screenshots, the script's first registry

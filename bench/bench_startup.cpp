@@ -34,20 +34,16 @@ Spread SpreadOf(std::vector<double> ms) {
 }
 
 void BM_StartToFirstFrame(benchmark::State& state, const std::string& game) {
-  const std::string work = BenchTempFolder("start");
-  if (work.empty()) {
+  const QuitAtOnce quit = MakeQuitAtOnce("start");
+  if (quit.folder.empty()) {
     state.SkipWithError("no folder of its own in the temporary directory");
     return;
   }
-  const std::string script = work + "/script.txt";
-  if (FILE* f = fopen(script.c_str(), "w")) {
-    fputs("0 quit\n", f);
-    fclose(f);
-  }
+  const std::string& work = quit.folder;
+  const std::vector<std::string>& env = quit.env;
   const std::string program = std::string(VT_BIN_DIR) + "/" + game;
-  // The registry file of a run before: the start as a player meets it.
-  const std::vector<std::string> env = {"VANTOREL_BACKEND=headless", "VANTOREL_SCRIPT=" + script,
-                                        "VANTOREL_REGISTRY=" + work + "/registry.reg"};
+  // A first run writes the registry file: the runs measured start as a
+  // player's later starts do.
   if (!RunProgram(program, work, env).ok) {
     state.SkipWithError("the program did not end with status 0");
     std::filesystem::remove_all(work);
@@ -56,13 +52,13 @@ void BM_StartToFirstFrame(benchmark::State& state, const std::string& game) {
   std::vector<double> ours, trivial;
   for (auto _ : state) {
     const ProgramRun floor = RunProgram(VT_TRIVIAL_PROGRAM, work, {});
-    const ProgramRun run = RunProgram(program, work, env);
-    if (!run.ok || !floor.ok) {
+    const ProgramRun played = RunProgram(program, work, env);
+    if (!played.ok || !floor.ok) {
       state.SkipWithError("a program did not end with status 0");
       break;
     }
     trivial.push_back(1000.0 * floor.seconds);
-    ours.push_back(1000.0 * run.seconds);
+    ours.push_back(1000.0 * played.seconds);
   }
   std::filesystem::remove_all(work);
   if (ours.empty()) return;

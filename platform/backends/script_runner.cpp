@@ -287,13 +287,8 @@ struct PngApi {
 // The PNG writer's functions, opened with the first shot; NULL when its
 // library cannot be had.
 const PngApi* Png() {
-  static const PngApi* png = []() -> const PngApi* {
-    static PngApi api;
-    HostLibrary lib("writing a screenshot", {"libpng16.so.16", "libpng16.so"});
-    VT_PNG_FUNCTIONS(VT_HOST_FUNCTION_BIND)
-    return lib.Ok() ? &api : nullptr;
-  }();
-  return png;
+  return OpenHostApi<PngApi>("writing a screenshot", {"libpng16.so.16", "libpng16.so"},
+                             [](HostLibrary& lib, PngApi& api) { VT_PNG_FUNCTIONS(VT_HOST_FUNCTION_BIND) });
 }
 
 }  // namespace

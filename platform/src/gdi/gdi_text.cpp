@@ -61,25 +61,16 @@ struct FontconfigApi {
   VT_FONTCONFIG_FUNCTIONS(VT_HOST_FUNCTION_MEMBER)
 };
 
-// The renderer's functions, NULL when its library cannot be had.
+// The renderer's and the font chooser's functions, NULL when the library
+// cannot be had.
 const FreeTypeApi* FreeType() {
-  static const FreeTypeApi* ft = []() -> const FreeTypeApi* {
-    static FreeTypeApi api;
-    HostLibrary lib("text output", {"libfreetype.so.6", "libfreetype.so"});
-    VT_FREETYPE_FUNCTIONS(VT_HOST_FUNCTION_BIND)
-    return lib.Ok() ? &api : nullptr;
-  }();
-  return ft;
+  return OpenHostApi<FreeTypeApi>("text output", {"libfreetype.so.6", "libfreetype.so"},
+                                  [](HostLibrary& lib, FreeTypeApi& api) { VT_FREETYPE_FUNCTIONS(VT_HOST_FUNCTION_BIND) });
 }
 
 const FontconfigApi* Fontconfig() {
-  static const FontconfigApi* fc = []() -> const FontconfigApi* {
-    static FontconfigApi api;
-    HostLibrary lib("choosing a font", {"libfontconfig.so.1", "libfontconfig.so"});
-    VT_FONTCONFIG_FUNCTIONS(VT_HOST_FUNCTION_BIND)
-    return lib.Ok() ? &api : nullptr;
-  }();
-  return fc;
+  return OpenHostApi<FontconfigApi>("choosing a font", {"libfontconfig.so.1", "libfontconfig.so"},
+                                    [](HostLibrary& lib, FontconfigApi& api) { VT_FONTCONFIG_FUNCTIONS(VT_HOST_FUNCTION_BIND) });
 }
 
 }  // namespace

@@ -31,10 +31,26 @@ class HostLibrary {
   bool missing_ = false;
 };
 
-// Declares a member for each function of a list made as
+// A library's functions as a record: a list made as
 //   #define MY_FUNCTIONS(X) X(first) X(second)
-// with the type of the host's own declaration, and binds them all.
+// declares one member per function, typed as the host's own declaration
+// (struct MyApi { MY_FUNCTIONS(VT_HOST_FUNCTION_MEMBER) };), and binds them
+// in OpenHostApi's bind (MY_FUNCTIONS(VT_HOST_FUNCTION_BIND)).
 #define VT_HOST_FUNCTION_MEMBER(f) decltype(&::f) f = nullptr;
 #define VT_HOST_FUNCTION_BIND(f) lib.Bind(api.f, #f);
+
+// The record of a library's functions, the library opened and bound on the
+// first call; NULL (for the rest of the run) when it cannot be had.
+template <class Api>
+const Api* OpenHostApi(const char* purpose, std::initializer_list<const char*> names,
+                       void (*bind)(HostLibrary& lib, Api& api)) {
+  static const Api* opened = [&]() -> const Api* {
+    static Api api;
+    HostLibrary lib(purpose, names);
+    bind(lib, api);
+    return lib.Ok() ? &api : nullptr;
+  }();
+  return opened;
+}
 
 }  // namespace vt
