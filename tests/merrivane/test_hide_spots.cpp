@@ -88,6 +88,7 @@ TEST_F(MerrivaneHideSpotTest, AFullHideLetsTheRunnerOutAfterSevenSecondsAndFrees
   TakeSounds();
   const DWORD pressed = GetTickCount();
   Runner()->InputStep(ACTOR_CMD_UP, 0, 0);
+  Runner()->InputStep(ACTOR_CMD_STOP, 0, 0);
   EXPECT_FALSE(spot->IsFree());
   ASSERT_TRUE(RunUntil([&] { return Runner()->IsHidden(); }, 1000, 1));
   const DWORD in = GetTickCount();
@@ -108,17 +109,16 @@ TEST_F(MerrivaneHideSpotTest, AFullHideLetsTheRunnerOutAfterSevenSecondsAndFrees
 }
 
 // Coming out the runner is drawn from the first picture on and walks on
-// when an arrow is pressed at once, with or without one held through the
-// hide: the walk that replaces the coming out must not leave it unseen, its
-// cell never updated and stuck short of the next one.
+// when an arrow is pressed at once, with or without one pressed inside and
+// held through the hide: the walk that replaces the coming out must not
+// leave it unseen, its cell never updated and stuck short of the next one.
 TEST_F(MerrivaneHideSpotTest, OutOfTheSpotTheRunnerIsSeenAndWalksOn) {
   for (const UINT heldKey : {UINT(0), UINT(VK_LEFT), UINT(VK_RIGHT)}) {
     SCOPED_TRACE(heldKey == 0 ? "no key held" : heldKey == VK_LEFT ? "left held" : "right held");
     ASSERT_TRUE(PlayOnSpot('S'));
-    Runner()->InputStep(ACTOR_CMD_UP, 0, 0);
-    Run(150, 1);
-    if (heldKey) vt::headless::KeyDown(heldKey);
+    vt::headless::KeyPress(VK_UP);
     ASSERT_TRUE(RunUntil([&] { return Runner()->IsHidden(); }, 1000, 1));
+    if (heldKey) vt::headless::KeyDown(heldKey);
     Run(600, 1);
     EXPECT_FALSE(Runner()->CDrawObj::IsVisible()) << "unseen inside";
     ASSERT_TRUE(RunUntil([&] { return !Runner()->IsHidden(); }, 8000, 1));

@@ -53,6 +53,8 @@ int CEnemy::GetIndex() const {
 
 void CEnemy::PlaceAt(int newCell, int x, int y, QUEUEMSG** script, UINT count) {
   CActor::PlaceAt(newCell, x, y, script, count);
+  // Its cell is marked from the start: no other enemy walks into it.
+  if (Board()) Board()->ChangeFlags(newCell, CELL_ENEMY, TRUE);
   SetStepTime(UINT(GetStepTime(kStepBase)));
   runnerCell = -1;
   runnerX = runnerY = 0;
@@ -66,6 +68,8 @@ void CEnemy::PlaceAt(int newCell, int x, int y, QUEUEMSG** script, UINT count) {
 }
 
 void CEnemy::Remove() {
+  // Its mark goes with it.
+  if (alive && Board() && cell >= 0) Board()->ChangeFlags(cell, CELL_ENEMY, FALSE);
   CActor::Remove();
   runnerX = runnerY = 0;
   runnerCell = -1;
