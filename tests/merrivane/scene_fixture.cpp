@@ -75,6 +75,17 @@ std::string EnemyCellFaults() {
   }
   for (int c = 0; c < kBoardCells; c++)
     if ((board->GetFlags(c) & CELL_ENEMY) && !in[c]) out += "a mark without an enemy in cell " + std::to_string(c) + "; ";
+  if (out.empty()) return out;
+  // Each living enemy as it is, for the message.
+  for (int i = 0; i < kMaxEnemies; i++) {
+    CEnemy* e = gWorld.enemies[i];
+    if (!e || !e->IsAlive()) continue;
+    POINT p{};
+    e->GetWorldPosition(&p);
+    out += "\n  enemy " + std::to_string(i) + ": cell " + std::to_string(e->GetCell()) + " at (" + std::to_string(p.x) +
+           ", " + std::to_string(p.y) + "), animation " + std::to_string(e->GetAnimation()) +
+           (e->IsFalling() ? ", falling" : "") + (e->IsStopped() ? ", trapped" : "") + (e->IsBlocked() ? ", blocked" : "");
+  }
   return out;
 }
 

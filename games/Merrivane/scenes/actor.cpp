@@ -324,6 +324,7 @@ void CActor::OnDisplay() {
   const int col = (gWorld.halfWorldWidth + p.x) / gWorld.tileWidth;
   const int row = (gWorld.halfWorldHeight + p.y) / gWorld.tileHeight;
   SetCell(col + kBoardCols * row);
+  if (!alive) return;
   if ((board->GetFlags(cell) & CELL_ITEM) && !IsEnemy()) {
     Advise(MSG_RUNNER_ON_ITEM, WPARAM(cell), PackWorldPoint(p.x, p.y));
     if (!alive) return;

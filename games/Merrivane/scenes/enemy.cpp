@@ -152,7 +152,15 @@ BOOL CEnemy::SetCell(int newCell) {
   CMerrivaneLevel* board = Board();
   if (!board) return CActor::SetCell(newCell);
   const DWORD flags = board->GetFlags(newCell);
-  if ((flags & CELL_ENEMY) && (!falling || (flags & CELL_OPEN_HOLE))) {
+  if ((flags & CELL_BRICK) && !(flags & CELL_OPEN_HOLE)) {
+    // The hole it fell toward closed on the way: it would be inside the brick.
+    DropItem();
+    Die();
+    return TRUE;
+  }
+  // No enemy enters a cell that holds one, falling or not (a fall whose run
+  // was free when it began ends on the one that came below meanwhile).
+  if (flags & CELL_ENEMY) {
     if (!blocked) {
       BackToCentre();
       if (falling)
