@@ -145,42 +145,40 @@ TEST_F(MerrivaneEnemyItemTest, ItDropsOn3In100CellChangesWhereAllowed) {
 struct ThrowCase {
   int difficulty;
   int level;  // of a pack of six maps
-  int least, most;
+  int draw;   // the decision's rand() % 100
+  bool throws;
 };
 
-// A carrier a stretch beside the runner on its row throws at it: never at
-// difficulty 0, nor while the level number modulo the map count is below 4
-// (the pack's last map included); at difficulty 1 on 31 and at 2 on 61 of
-// 100 decisions. The throw plays its sound, the throw animation and the
-// item's flight, which kills a standing runner.
+// A carrier a stretch beside the runner on its row throws at it when the
+// decision's draw is at most 30 at difficulty 1 and at most 60 at 2 (each
+// bound from both sides); never at difficulty 0, nor while the level number
+// modulo the map count is below 4 (from both sides, the pack's last map
+// included). The throw plays its sound, the throw animation and the item's
+// flight, which kills a standing runner.
 TEST_F(MerrivaneEnemyItemTest, ItThrowsBesideTheRunnerByDifficultyAndLevel) {
   const ThrowCase cases[] = {
-      {0, 5, 0, 0}, {1, 5, 18, 45}, {2, 5, 45, 77}, {2, 11, 45, 77}, {2, 3, 0, 0}, {2, 6, 0, 0},
+      {0, 5, 0, false},  {1, 5, 30, true},  {1, 5, 31, false}, {2, 5, 60, true},  {2, 5, 61, false},
+      {2, 11, 60, true}, {2, 4, 0, true},   {1, 4, 30, true},  {2, 3, 0, false},  {2, 6, 0, false},
   };
   ASSERT_TRUE(Play(Rows({{13, "..E.......R........."}}), {SpotAt(At(0, 13), At(19, 13))}, 6));
   for (const ThrowCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " level " << c.level);
+    SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " level " << c.level << " draw " << c.draw);
     SetDifficulty(c.difficulty);
     Restart(c.level);
     ASSERT_TRUE(RunToEnemies(1));
     EXPECT_EQ(gWorld.levelInPack, c.level % 6);
     CEnemy* e = Enemy(0);
     CCollectible* item = gWorld.items[0];
+    e->Remove();
     const POINT beside = CellCentre(At(9, 13));
     e->PlaceAt(At(9, 13), beside.x, beside.y, nullptr, 0);
     ASSERT_EQ(Board()->FindPath(9, 13, 10, 13), 1);
-    int throws = 0;
-    for (int i = 0; i < 100; i++) {
-      if (!e->GetItem()) {
-        item->Reset();
-        e->TakeItem(item);
-      }
-      e->ChooseMove();
-      if (!e->GetItem()) throws++;
-    }
     item->Reset();
-    EXPECT_GE(throws, c.least);
-    EXPECT_LE(throws, c.most);
+    ASSERT_TRUE(e->TakeItem(item));
+    SeedDrawOf(100, c.draw);
+    e->ChooseMove();
+    EXPECT_EQ(e->GetItem() == nullptr, c.throws);
+    item->Reset();
   }
 
   // One throw seen through.

@@ -35,18 +35,24 @@ TEST_F(MerrivaneSpawnPointTest, EachStartsGateReleasesItsEnemyAtTheLevelStartAnd
   for (int i = 0; i < 3; i++) EXPECT_EQ(Shown(Gate(i)), CSpawnPoint::kIdleFirst) << "closed";
 }
 
-// An enemy dies; its respawn (0x01850001, four idle loops, 0x01850002)
-// reaches its end after the runner died: nobody comes in, the request goes.
+// An enemy dies; 3 s later a gate starts its respawn (0x01850001, four idle
+// loops of 1000 ms, 500 ms, 0x01850002 and the three open images at 166),
+// which reaches its end after the runner died: nobody comes in, the request
+// goes. The times within a few frames.
 TEST_F(MerrivaneSpawnPointTest, ARespawnAfterTheRunnerDiedPlacesNobodyAndDropsTheRequest) {
   ASSERT_TRUE(Play(Rows({{13, "..E..............R.."}})));
   ASSERT_TRUE(RunToEnemies(1));
   CEnemy* e = Enemy(0);
   e->Die();
+  const DWORD died = GetTickCount();
   TakeSounds();
   ASSERT_TRUE(RunUntil([&] { return Gate(0)->IsPending(); }, 4000, 1));
+  EXPECT_NEAR(double(GetTickCount() - died), 3000.0, 20.0);
+  const DWORD started = GetTickCount();
   Run(4000, 1);
   Runner()->Die();
   ASSERT_TRUE(RunUntil([&] { return !Gate(0)->IsPending(); }, 2000, 1));
+  EXPECT_NEAR(double(GetTickCount() - started), 4000.0 + 500.0 + 498.0, 60.0);
   const std::vector<UINT> sounds = TakeSounds();
   EXPECT_EQ(Count(sounds, kSoundSpawnRespawn), 1);
   EXPECT_EQ(Count(sounds, kSoundSpawnOpen), 1);
