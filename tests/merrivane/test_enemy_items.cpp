@@ -4,6 +4,7 @@
 #include <telbor/connector.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "collectible.h"
 #include "enemy_fixture.h"
@@ -23,18 +24,22 @@ class AskCounter : public CClientConnector {
   int asks = 0;
 };
 
-// On a cell that holds an item an enemy that carries nothing asks for it in
-// 41 of 100 drawn frames; a carrier never asks.
-TEST_F(MerrivaneEnemyItemTest, OnAnItemsCellItAsksInAbout41Of100Frames) {
+// On a cell that holds an item an enemy that carries nothing asks for it on
+// a drawn frame whose draw of rand() % 100 is below 41 (both sides of the
+// bound); a carrier never asks.
+TEST_F(MerrivaneEnemyItemTest, OnAnItemsCellItAsksBelow41Of100Draws) {
   ASSERT_TRUE(Play(Rows({{13, "..E..............R.."}})));
   ASSERT_TRUE(RunToEnemies(1));
   CEnemy* e = Enemy(0);
   AskCounter counter;
   e->SetAdvise(&counter);
   Board()->ChangeFlags(e->GetCell(), CELL_ITEM, TRUE);
-  for (int i = 0; i < 1000; i++) e->OnDisplay();
-  EXPECT_GT(counter.asks, 330);
-  EXPECT_LT(counter.asks, 490);
+  for (const auto& [draw, asks] : {std::pair{0, true}, std::pair{40, true}, std::pair{41, false}, std::pair{99, false}}) {
+    counter.asks = 0;
+    SeedDrawOf(100, draw);
+    e->OnDisplay();
+    EXPECT_EQ(counter.asks, asks ? 1 : 0) << "draw " << draw;
+  }
   ASSERT_TRUE(e->TakeItem(gWorld.items[0]));
   counter.asks = 0;
   for (int i = 0; i < 300; i++) e->OnDisplay();
@@ -122,11 +127,17 @@ TEST_F(MerrivaneEnemyItemTest, ItDropsOn3In100CellChangesWhereAllowed) {
       EXPECT_TRUE(Board()->GetFlags(leaving) & CELL_ITEM);
       e->TakeItem(item);
     }
-    if (c.allowed) {
-      EXPECT_GT(drops, 12);
-      EXPECT_LT(drops, 50);
-    } else {
+    if (!c.allowed) {
       EXPECT_EQ(drops, 0);
+      continue;
+    }
+    EXPECT_GT(drops, 0);
+    // A change of cell drops it when the draw of rand() % 100 is below 3.
+    for (const auto& [draw, dropped] : {std::pair{2, true}, std::pair{3, false}}) {
+      if (!e->GetItem()) e->TakeItem(item);
+      SeedDrawOf(100, draw);
+      e->SetCell(e->GetCell() == c.a ? c.b : c.a);
+      EXPECT_EQ(e->GetItem() == nullptr, dropped) << "draw " << draw;
     }
   }
 
