@@ -306,6 +306,7 @@ void CDravoletController::BuildVehicleScripts() {
 }
 
 void CDravoletController::KillTimers() {
+  limitPending = FALSE;
   if (limitTimer) limitTimer->Kill();
   if (ambientTimer) ambientTimer->Kill();
   if (introTimer) introTimer->Kill();
@@ -419,13 +420,33 @@ void CDravoletController::IntroScrollStep() {
 
 void CDravoletController::ResumeLevel() {
   if (gDravolet.timerParent) gDravolet.timerParent->Pause(FALSE);
+  if (ambientTimer) ambientTimer->Set(kAmbientMs, TIMER_ENDLESS);
+  // The traveller may step out behind the level panel: its time runs from
+  // the moment play starts, when the board shows.
+  CGameSceneEx* scene = GameScene();
+  if (scene && !scene->IsPlaying()) {
+    limitPending = TRUE;
+    if (timeDisplay) {
+      timeDisplay->Stop();
+      timeDisplay->SetValue(limit, 0);
+    }
+    return;
+  }
+  StartLimit();
+}
+
+void CDravoletController::OnPlayStarted() {
+  if (limitPending) StartLimit();
+}
+
+void CDravoletController::StartLimit() {
+  limitPending = FALSE;
   if (timeDisplay) {
     timeDisplay->Stop();
     timeDisplay->SetValue(limit, 0);
     timeDisplay->CountTo(0, 0);
   }
   if (limitTimer) limitTimer->Set(UINT(limit) * 1000u, 1);
-  if (ambientTimer) ambientTimer->Set(kAmbientMs, TIMER_ENDLESS);
 }
 
 void CDravoletController::StopLevel() {
