@@ -10,9 +10,7 @@
 #include <telbor/sprite.h>
 #include <telbor/title.h>
 
-#include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <cstdlib>
 
 #include "telbor_private.h"
@@ -23,15 +21,6 @@ std::atomic<int> g_windowElements{0};
 
 typedef BOOL (*SIPPROC)(HWND, SIPSTATE);
 SIPPROC g_sipPreference = nullptr;
-
-bool Bit(const BYTE* bits, UINT i) { return (bits[(i & 0xFF) >> 3] >> (i & 7)) & 1; }
-void SetBit(BYTE* bits, UINT i, bool on) {
-  const BYTE mask = BYTE(1u << (i & 7));
-  if (on)
-    bits[(i & 0xFF) >> 3] |= mask;
-  else
-    bits[(i & 0xFF) >> 3] &= BYTE(~mask);
-}
 
 // The element a child window belongs to, from its user data.
 CEWindow* ElementOf(HWND hwnd) {
@@ -273,35 +262,6 @@ BOOL CEWindow::PostWindow(UINT msg, WPARAM wParam, LPARAM lParam) const {
   return hwnd ? PostMessageW(hwnd, msg, wParam, lParam) : FALSE;
 }
 
-// A key message's flags: bit 30 the key was down before (a repeat), bits
-// 16-23 the scan code (which a character keeps from its key).
-BOOL CEWindow::TakesKey(UINT msg, WPARAM wParam, LPARAM lParam) {
-  const UINT vk = UINT(wParam) & 0xFF;
-  const UINT scan = UINT(lParam >> 16) & 0xFF;
-  const bool repeat = (lParam & (LPARAM(1) << 30)) != 0;
-  switch (msg) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (!repeat) {
-        SetBit(keysPressed, vk, true);
-        return TRUE;
-      }
-      if (Bit(keysPressed, vk)) return TRUE;
-      SetBit(keysHeld, scan, true);
-      return FALSE;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-      SetBit(keysPressed, vk, false);
-      SetBit(keysHeld, scan, false);
-      return TRUE;
-    case WM_CHAR:
-    case WM_SYSCHAR:
-      return !(repeat && Bit(keysHeld, scan));
-    default:
-      return TRUE;
-  }
-}
-
 TELBOR_DEFINE_ALLOCATOR(CEWindow)
 
 // ---- the element window procedure ----
@@ -323,8 +283,6 @@ LRESULT CALLBACK TelborElementWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
       break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      // The keys down when the focus comes were pressed elsewhere.
-      if (msg == WM_SETFOCUS) std::fill(std::begin(e->keysPressed), std::end(e->keysPressed), BYTE(0));
       e->OnFocus(msg == WM_SETFOCUS);
       if (!alive()) return 0;
       break;
@@ -342,8 +300,11 @@ LRESULT CALLBACK TelborElementWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR: {
-      if (!e->TakesKey(msg, wParam, lParam)) return 0;
-      if (scene && scene->GetKeyboardHandler()) scene->GetKeyboardHandler()->OnMessage(msg, wParam, lParam);
+      CKeyboardHandler* keyboard = scene ? scene->GetKeyboardHandler() : NULL;
+      // A key held from before the dialog opened acts neither in the scene
+      // nor in the window.
+      if (keyboard && !keyboard->TakesKey(msg, wParam, lParam)) return 0;
+      if (keyboard) keyboard->OnMessage(msg, wParam, lParam);
       if (!alive()) return 0;
       LRESULT result = 0;
       if (e->OnMessage(msg, wParam, lParam, result)) return result;

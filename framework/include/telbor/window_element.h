@@ -6,11 +6,9 @@
 // procedure, so that its keys still reach the scene's keyboard handler first
 // (accelerators, input controls) and its stylus messages the mouse handler;
 // it colours the window and follows the element's enabling, pausing and
-// showing. A key that was already down when the window got the focus (one
-// still held from play when a dialog opens) does not act in it: its repeats
-// and their characters reach neither the scene nor the window; its release
-// still reaches the scene. While any window element exists the scene's view does not write
-// straight into the frame buffer.
+// showing. A key the keyboard handler drops as held from before its capture
+// (a dialog) does not reach the window either. While any window element
+// exists the scene's view does not write straight into the frame buffer.
 //
 // CEWindowEdit is the window element of class "EDIT"; it raises the soft
 // input panel while it has the focus.
@@ -76,15 +74,8 @@ class TELBOR_API CEWindow : public CViewElement {
   friend LRESULT CALLBACK TelborElementWindowProc(HWND, UINT, WPARAM, LPARAM);
   static constexpr UINT VS_PAUSEHIDDEN = 0x1;
 
-  // Keys (by virtual key) whose press the window had, and keys (by scan
-  // code) held from before its focus, whose repeats it drops.
-  static constexpr UINT kKeyBytes = 32;
-  BOOL TakesKey(UINT msg, WPARAM wParam, LPARAM lParam);
-
   HWND hwnd;
   WNDPROC prevProc;
-  BYTE keysPressed[kKeyBytes] = {};
-  BYTE keysHeld[kKeyBytes] = {};
   COLORREF textColour;
   COLORREF backColour;
   BOOL transparent;
