@@ -166,8 +166,8 @@ TEST_F(MerrivaneContent, TheRulesPage) {
   text << in.rdbuf();
   const std::string page = text.str();
   EXPECT_EQ(page.rfind("<html>", 0), 0u);
-  for (const char* part : {"<h2>The goal</h2>", "<h2>Keys</h2>", "<h2>Points and lives</h2>", "A digs",
-                           "B to your right", "1500 points", "200 points", "25000", "</html>"})
+  for (const char* part : {"<h2>The goal</h2>", "<h2>Keys</h2>", "<h2>Points and lives</h2>", "button A digs",
+                           "button B to your right", "Keypad 1 or Insert", "Keypad 2 or Page Up", "1500 points", "200 points", "25000", "</html>"})
     EXPECT_NE(page.find(part), std::string::npos) << part;
 }
 
