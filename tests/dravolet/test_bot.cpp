@@ -24,6 +24,7 @@
 #include <map>
 #include <queue>
 
+#include "bot_cases.h"
 #include "crossing_walker.h"
 #include "destination_marker.h"
 #include "dravolet_level.h"
@@ -578,8 +579,6 @@ class DravoletBotTest : public DravoletSceneTest {
 // (hit or timed out) starts the same level again. The bot may lose a turn
 // now and then (a car placed while the view scrolls can stand off the row
 // its drive foresees), never two in one level.
-constexpr int kStartOffsets = 10;  // ms of the virtual clock before the title opens
-
 // The title opened the given ms after the clock's start, the generator
 // seeded as in a program started then (no "Random" stored: the tick count).
 class DravoletBotFromTest : public DravoletBotTest, public ::testing::WithParamInterface<int> {
@@ -630,7 +629,7 @@ TEST_P(DravoletBotFromTest, ABotThatWaitsAtTheKerbsForGapsWinsEveryShippedLevel)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(StartOffsets, DravoletBotFromTest, ::testing::Range(0, kStartOffsets),
+INSTANTIATE_TEST_SUITE_P(StartOffsets, DravoletBotFromTest, ::testing::Range(0, vttest::kBotStartOffsets),
                          [](const ::testing::TestParamInfo<int>& i) { return "From" + std::to_string(i.param) + "ms"; });
 
 TEST_F(DravoletBotTest, AnIdleTravellerLosesEveryLevelToTheClock) {

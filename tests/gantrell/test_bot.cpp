@@ -14,6 +14,7 @@
 #include "gantrell_board.h"
 #include "gantrell_bot.h"
 #include "paddle.h"
+#include "bot_cases.h"
 #include "scene_fixture.h"
 
 namespace gantrell_test {
@@ -22,8 +23,6 @@ namespace {
 constexpr int kShippedLevels = 12;
 constexpr DWORD kStepMs = 5;
 constexpr DWORD kBoundMs = 15 * 60 * 1000;
-
-constexpr int kStartOffsets = 10;  // ms of the virtual clock before the title opens
 
 class ShippedLevelTest : public GantrellSceneTest {
  protected:
@@ -66,10 +65,7 @@ class ShippedLevelTest : public GantrellSceneTest {
   int lives = 0;
 };
 
-struct BotCase {
-  int level;
-  DWORD offset;
-};
+using vttest::BotCase;
 
 class BotLevelTest : public ShippedLevelTest, public ::testing::WithParamInterface<BotCase> {};
 class ServeOnlyLevelTest : public ShippedLevelTest, public ::testing::WithParamInterface<int> {};
@@ -114,18 +110,8 @@ std::vector<int> Levels() {
   return out;
 }
 
-std::vector<BotCase> BotCases() {
-  std::vector<BotCase> out;
-  for (int level : Levels())
-    for (int offset = 0; offset < kStartOffsets; offset++) out.push_back({level, DWORD(offset)});
-  return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Shipped, BotLevelTest, ::testing::ValuesIn(BotCases()),
-                         [](const ::testing::TestParamInfo<BotCase>& i) {
-                           return "Level" + std::to_string(i.param.level) + "From" + std::to_string(i.param.offset) +
-                                  "ms";
-                         });
+INSTANTIATE_TEST_SUITE_P(Shipped, BotLevelTest, ::testing::ValuesIn(vttest::BotCases(kShippedLevels)),
+                         vttest::BotCaseName);
 INSTANTIATE_TEST_SUITE_P(Shipped, ServeOnlyLevelTest, ::testing::ValuesIn(Levels()),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 

@@ -53,12 +53,6 @@ TEST_F(DecorationTest, EveryKindAndOrientationDrawsItsPictureMirroredOnItsCell) 
   CResMgr pictures{NULL};
   ASSERT_TRUE(pictures.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Nubrane.kvd").c_str()));
   const int sw = int(CTitle::GetScreenWidth()), sh = int(CTitle::GetScreenHeight());
-  auto screenOf = [this](int x, int y) {
-    POINT p = {x, y};
-    scene->MapSceneToWindowPoints(&p, 1);
-    ClientToScreen(scene->GetWindow(), &p);
-    return p;
-  };
   auto screen = [&] {
     std::vector<DWORD> px(size_t(sw) * size_t(sh));
     for (int y = 0; y < sh; y++)
@@ -90,7 +84,7 @@ TEST_F(DecorationTest, EveryKindAndOrientationDrawsItsPictureMirroredOnItsCell) 
       int pixels = 0, drawn = 0, strays = 0;
       for (int y = at.y + b.top - 8; y < at.y + b.bottom + 8; y++) {
         for (int x = at.x + b.left - 8; x < at.x + b.right + 8; x++) {
-          const POINT sp = screenOf(x, y);
+          const POINT sp = ScreenOfView(x, y);
           if (sp.x < 0 || sp.y < 0 || sp.x >= sw || sp.y >= sh) continue;
           const size_t i = size_t(sp.y) * size_t(sw) + size_t(sp.x);
           const bool changed = shown[i] != floor[i];

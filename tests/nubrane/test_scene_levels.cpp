@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bot_cases.h"
 #include "flame.h"
 #include "furniture.h"
 #include "hero.h"
@@ -82,8 +83,6 @@ void Decide(CNubranePlayer* p) {
     consider(static_cast<CDrawObj*>(static_cast<CDrawDib*>(static_cast<CFlame*>(gNubrane.flames->GetUsed(i)))));
   if (target && !hero->CanSprayAt(target)) hero->Approach(target);
 }
-
-constexpr int kStartOffsets = 10;
 
 class LevelsTest : public SceneTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -174,7 +173,7 @@ TEST_P(LevelsTest, EveryLevelIsWonByASmallPlayerAndLostByAnIdleHero) {
                                       << " in " << times[i - 1] << " ms";
 }
 
-INSTANTIATE_TEST_SUITE_P(StartOffsets, LevelsTest, ::testing::Range(0, kStartOffsets),
+INSTANTIATE_TEST_SUITE_P(StartOffsets, LevelsTest, ::testing::Range(0, vttest::kBotStartOffsets),
                          [](const ::testing::TestParamInfo<int>& i) { return "From" + std::to_string(i.param) + "ms"; });
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "olsmere_bot.h"
 #include "olsmere_controller.h"
+#include "bot_cases.h"
 #include "scene_fixture.h"
 #include "worker.h"
 
@@ -25,8 +26,6 @@ constexpr int kShippedLevels = 12;
 constexpr DWORD kStepMs = 1;
 
 bool Has(const std::vector<UINT>& sounds, UINT id) { return std::find(sounds.begin(), sounds.end(), id) != sounds.end(); }
-
-constexpr int kStartOffsets = 10;  // ms of the virtual clock before the title opens
 
 class ShippedLevelTest : public OlsmereSceneTest {
  protected:
@@ -68,10 +67,7 @@ class ShippedLevelTest : public OlsmereSceneTest {
   DWORD levelStart = 0;
 };
 
-struct BotCase {
-  int level;
-  DWORD offset;
-};
+using vttest::BotCase;
 
 class BotLevelTest : public ShippedLevelTest, public ::testing::WithParamInterface<BotCase> {};
 class IdleLevelTest : public ShippedLevelTest, public ::testing::WithParamInterface<int> {};
@@ -134,18 +130,8 @@ std::vector<int> Levels() {
   return out;
 }
 
-std::vector<BotCase> BotCases() {
-  std::vector<BotCase> out;
-  for (int level : Levels())
-    for (int offset = 0; offset < kStartOffsets; offset++) out.push_back({level, DWORD(offset)});
-  return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Shipped, BotLevelTest, ::testing::ValuesIn(BotCases()),
-                         [](const ::testing::TestParamInfo<BotCase>& i) {
-                           return "Level" + std::to_string(i.param.level) + "From" + std::to_string(i.param.offset) +
-                                  "ms";
-                         });
+INSTANTIATE_TEST_SUITE_P(Shipped, BotLevelTest, ::testing::ValuesIn(vttest::BotCases(kShippedLevels)),
+                         vttest::BotCaseName);
 INSTANTIATE_TEST_SUITE_P(Shipped, IdleLevelTest, ::testing::ValuesIn(Levels()),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 

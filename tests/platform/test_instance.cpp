@@ -155,15 +155,7 @@ class SingleInstance : public ::testing::Test {
   }
 
   // The exit status of a role; -1 when it did not end within seconds.
-  int Finish(pid_t pid, double seconds) {
-    int status = 0;
-    if (!WaitFor(seconds, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int Finish(pid_t pid, double seconds) { return vttest::WaitChild(pid, seconds); }
 
   int Run(const char* role, bool withFolder, const std::string& name) { return Finish(Start(role, withFolder, name), 20); }
 
