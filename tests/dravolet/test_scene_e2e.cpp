@@ -732,7 +732,7 @@ TEST(DravoletScriptInProcess, TheNextTravellerComesAndTheGivenBackTrafficAndWalk
   if (vt::headless::Now() != 0) GTEST_SKIP() << "the script's times need a clock that starts at 0 (run alone)";
   RunLog log;
   int status = -1;
-  RunInProcess(fs::path(__FILE__).parent_path() / "second_traveller.txt", "second", &log, &status);
+  RunInProcess(fs::path(VT_TEST_SOURCE_DIR) / "second_traveller.txt", "second", &log, &status);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(log.delivered);
   EXPECT_TRUE(log.ends.empty()) << "one delivery of two: the level goes on";
