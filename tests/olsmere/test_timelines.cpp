@@ -27,9 +27,10 @@ using tl::Sound;
 using tl::Speed;
 using tl::Wait;
 
-// How late a picture may come after its time: the clock is looked at every
-// millisecond and the scene services its scripts at each.
-constexpr int kLate = 2;
+// A script started now runs its first record at the scene's next pass, a
+// millisecond later: the clock is looked at every millisecond and the scene
+// services its scripts each time until they wait.
+constexpr int kFirstPass = 1;
 
 // The worker's tile row on the usual ground.
 constexpr int kRow = 13;
@@ -119,8 +120,9 @@ TEST_P(SkillTimeline, TheTapStartsTheSkillsScriptWithItsPicturesTimesSoundsAndSt
   std::vector<Rec> tap = {Sound(0x01850006)};
   if (c.skill == SKILL_BUILD) tap.push_back(Sound(0x01850001));
   const std::vector<tl::Seen> expected =
-      tl::Join({tl::Expected("worker", tap, 1), tl::Expected("worker", c.script, c.passes ? c.passes + 1 : 1, c.ms)});
-  EXPECT_TRUE(tl::SameRun(expected, watch.Got(), kLate));
+      tl::Join({tl::Expected("worker", tap, 1),
+                tl::Expected("worker", c.script, c.passes ? c.passes + 1 : 1, c.ms, kFirstPass)});
+  EXPECT_TRUE(tl::SameRun(expected, watch.Got()));
 }
 
 // A fall of forty rows: the landing starts the fall-death script.
@@ -137,7 +139,7 @@ TEST_F(TimelineTest, AHardLandingPlaysTheFallDeathScript) {
   watch.Run(3000);
   const std::vector<Rec> fallDeath = {Sound(0x01850009), Frames(0x00800063, 0x00800066, 166),
                                       Image(0x00800066, 666), Mark("gone"), Hide()};
-  EXPECT_TRUE(tl::SameRun(tl::Expected("worker", fallDeath, 1), watch.Got(), kLate));
+  EXPECT_TRUE(tl::SameRun(tl::Expected("worker", fallDeath, 1, -1, kFirstPass), watch.Got()));
 }
 
 // ---- the level objects, from the step that engages them ----
@@ -241,8 +243,9 @@ TEST_P(ObjectTimeline, AWorkerWalkingInStartsTheObjectsScriptAndItsDeathScript) 
   watch.Marks("B lets go", [o] { return o->IsEngaged() && o->GetWorker() == nullptr; });
   watch.Run(c.ms);
   const std::vector<tl::Seen> expected = tl::Join(
-      {tl::Expected(std::string(1, c.code), c.object, 1, -1, 0, c.placed), tl::Expected("worker", c.worker, 1)});
-  EXPECT_TRUE(tl::SameRun(expected, watch.Got(), kLate));
+      {tl::Expected(std::string(1, c.code), c.object, 1, -1, kFirstPass, c.placed),
+       tl::Expected("worker", c.worker, 1, -1, kFirstPass)});
+  EXPECT_TRUE(tl::SameRun(expected, watch.Got()));
   EXPECT_EQ(Score(), score + (c.code == 'E' ? 500 : 0));
 }
 
@@ -322,7 +325,7 @@ TEST_F(TimelineTest, TheFastForwardIndicatorBlinksByItsScript) {
   const int ms = 3 * (120 + 3 * 250) + 60;
   watch.Run(ms);
   const std::vector<Rec> blink = {Hide(), Wait(120), Frames(0x008200BE, 0x008200C0, 250)};
-  EXPECT_TRUE(tl::SameRun(tl::Expected("indicator", blink, 4, ms), watch.Got(), kLate));
+  EXPECT_TRUE(tl::SameRun(tl::Expected("indicator", blink, 4, ms, kFirstPass), watch.Got()));
 }
 
 // A tap picks a worker whose bounds meet the box two pixels around the

@@ -119,16 +119,16 @@ inline std::vector<Seen> Join(std::initializer_list<std::vector<Seen>> runs) {
   return out;
 }
 
-// Every thing expected was seen once, from 1 ms early to late ms after its
-// time, and nothing else was seen.
+// Every thing expected was seen once, at its time (or up to late ms after
+// it), and nothing else was seen.
 inline ::testing::AssertionResult SameRun(const std::vector<Seen>& expected, const std::vector<Seen>& got,
-                                          int late) {
+                                          int late = 0) {
   std::vector<bool> used(got.size(), false);
   std::string missing;
   for (const Seen& e : expected) {
     bool found = false;
     for (size_t i = 0; i < got.size() && !found; i++)
-      if (!used[i] && got[i].what == e.what && got[i].at >= e.at - 1 && got[i].at <= e.at + late) used[i] = found = true;
+      if (!used[i] && got[i].what == e.what && got[i].at >= e.at && got[i].at <= e.at + late) used[i] = found = true;
     if (!found) missing += "\n  " + std::to_string(e.at) + " " + e.what;
   }
   std::string extra;
