@@ -10,13 +10,13 @@
 #include "door.h"
 #include "level_object.h"
 #include "olsmere_controller.h"
-#include "timeline.h"
+#include "script_timeline.h"
 #include "worker_fixture.h"
 
 namespace olsmere_worker_test {
 namespace {
 
-namespace tl = olsmere_timeline;
+namespace tl = script_timeline;
 using tl::Frames;
 using tl::Hide;
 using tl::Image;
@@ -38,10 +38,14 @@ constexpr int kRow = 13;
 class TimelineTest : public WorkerTest {
  protected:
   tl::Watch NewWatch() {
-    return tl::Watch([this] { return TakeSounds(); }, [] { return vt::headless::Now(); }, [] {
-      vt::headless::Advance(1);
-      for (int k = 0; k < 8 && pScene; k++) pScene->Service();
-    });
+    // The game file's sounds but the music.
+    auto sounds = [this] {
+      std::vector<UINT> out;
+      for (UINT id : TakeSounds())
+        if ((id & 0xFFFF0000u) == 0x01850000u && id != kMusic) out.push_back(id);
+      return out;
+    };
+    return tl::OnTheClock(sounds);
   }
   static CDrawDib* Part(CESprite* s) { return static_cast<CDrawDib*>(s); }
   // A mark whenever the worker's mask cell changes (a skill's step).

@@ -10,17 +10,21 @@
 #include <gtest/gtest.h>
 #include <quarrin/draw_dib.h>
 #include <quarrin/draw_obj.h>
+#include <telbor/scene.h>
+#include <telbor/title.h>
+#include <vt/headless.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
 
-namespace olsmere_timeline {
+namespace script_timeline {
 
 // One thing seen, at ms from the start.
 struct Seen {
@@ -141,11 +145,12 @@ inline ::testing::AssertionResult SameRun(const std::vector<Seen>& expected, con
                                        << "\nthe run:" << all;
 }
 
-// Watches a sprite's pictures and visibility, the sounds a take gives and
-// the marks a test names, one millisecond at a time.
+// Watches sprites' pictures, visibility and mirror, the sounds a take gives
+// and the marks a test names, one millisecond at a time.
 class Watch {
  public:
-  // sounds: the sounds heard since the last call; clock: the time in ms;
+  // sounds: the sounds heard since the last call (those the test looks
+  // at); clock: the time in ms;
   // advance: the clock moved on by a millisecond (or a little more, should
   // the scene's wait move it on).
   Watch(std::function<std::vector<UINT>()> sounds, std::function<DWORD()> clock, std::function<void()> advance)
@@ -209,7 +214,7 @@ class Watch {
   // Records what changed since the last look (at the start only takes it in).
   void Look(bool record) {
     for (UINT id : sounds())
-      if (record && (id & 0xFFFF0000u) == 0x01850000u && id != 0x01850000u) seen.push_back(Seen{now, SoundOf(id)});
+      if (record) seen.push_back(Seen{now, SoundOf(id)});
     for (Part& p : parts) Look(p, record);
     for (MarkRec& m : marks) {
       const bool on = m.test();
@@ -232,4 +237,16 @@ class Watch {
   int now = 0;
 };
 
-}  // namespace olsmere_timeline
+// A watch on the headless backend's virtual clock: each millisecond the
+// current scene services its scripts until they wait (a script's records
+// that take no time run in that millisecond), without pumping messages, so
+// the clock moves by exactly one millisecond a look.
+inline Watch OnTheClock(std::function<std::vector<UINT>()> sounds) {
+  return Watch(std::move(sounds), [] { return vt::headless::Now(); },
+               [] {
+                 vt::headless::Advance(1);
+                 for (int k = 0; k < 8 && pScene; k++) pScene->Service();
+               });
+}
+
+}  // namespace script_timeline
