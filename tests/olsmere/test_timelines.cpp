@@ -8,6 +8,7 @@
 #include <telbor/button.h>
 
 #include "door.h"
+#include "elevator.h"
 #include "level_object.h"
 #include "olsmere_controller.h"
 #include "script_timeline.h"
@@ -307,6 +308,132 @@ TEST_P(OverlayTable, TheSkillsOverlayStartsOnItsFrameAndFacesTheWorkersWay) {
     }
     if (mirrored >= 0) EXPECT_EQ((overlay->CDrawObj::GetFlip() & 1) != 0, mirrored == 1);
   }
+}
+
+// ---- the door and the elevators ----
+
+// A release: the door opens with the worker inside, lets it out at its
+// release event and closes; from the controller's request on.
+TEST_F(TimelineTest, TheDoorOpensReleasesAndClosesByItsScripts) {
+  Play(WorkerLevel{});
+  CDoor* door = gOlsmere.door;
+  ASSERT_NE(door, nullptr);
+  CWorker* first = gOlsmere.workers[0];
+  tl::Watch watch = NewWatch();
+  watch.Sprite("door", Part(door));
+  watch.Marks("out", [first] { return first->IsSpawned() != FALSE; });
+  watch.Act([&] { ASSERT_TRUE(Controller()->ReleaseNext()); });
+  watch.Run(1200);
+  const std::vector<Rec> release = {Sound(0x01850007),
+                                    Speed(83),
+                                    List({0x0082000F, 0x0082000D, 0x0087000E, 0x0082000A}, 83),
+                                    List({0x0082000F, 0x0082000D, 0x0087000E, 0x0082000B}, 83),
+                                    List({0x0082000F, 0x0082000D, 0x0087000E, 0x0082000C}, 83),
+                                    List({0x0082000F, 0x0082000D, 0x0087000E}, 83),
+                                    Mark("out"),
+                                    Sound(0x0185000C),
+                                    // The close script in its place.
+                                    Speed(83),
+                                    List({0x0082000F, 0x0082000D, 0x0082000C}, 83),
+                                    List({0x0082000F, 0x0082000D, 0x0082000B}, 83),
+                                    List({0x0082000F, 0x0082000D, 0x0082000A}, 83),
+                                    List({0x0082000F, 0x0082000A}, 83)};
+  EXPECT_TRUE(tl::SameRun(tl::Expected("door", release, 1, -1, kFirstPass, {0x0082000F, 0x0082000A}), watch.Got()));
+}
+
+// An elevator nobody boards, from its placement at the level's start: six
+// seconds at home, closing, the ride to its stop, opening, two seconds
+// there, closing, the ride home, opening, six seconds at home again.
+TEST_F(TimelineTest, AnIdleElevatorShuttlesByItsScripts) {
+  WorkerLevel level;
+  level.Set(10, kRow, 'U').Set(10, 7, 'S');
+  Play(level);
+  CElevator* e = gOlsmere.elevators[0];
+  ASSERT_NE(e, nullptr);
+  const int home = kRow * olsmere_level::kCols + 10;
+  tl::Watch watch = NewWatch();
+  watch.Act([&] { Restart(LevelNumber()); });
+  ASSERT_EQ(e->GetHomeCell(), home);
+  watch.Sprite("lift", Part(e));
+  watch.Marks("move", [e, last = POINT{0, 0}, first = true]() mutable {
+    const POINT now = *static_cast<CDrawObj*>(Part(e))->GetPosition();
+    const bool moved = !first && (now.x != last.x || now.y != last.y);
+    last = now;
+    first = false;
+    return moved;
+  });
+  watch.Marks("calls", [this, home] { return (Level()->GetCellFlags(home) & CELL_ELEVATOR_CALL) != 0; });
+  watch.Marks("no call", [this, home] { return (Level()->GetCellFlags(home) & CELL_ELEVATOR_CALL) == 0; });
+  const int ms = 17000;
+  watch.Run(ms);
+  const std::vector<Rec> closeEmpty = {Speed(83), List({0x0082000D, 0x0082000C}, 83),
+                                       List({0x0082000D, 0x0082000B}, 83), List({0x0082000D, 0x0082000A}, 83),
+                                       Image(0x0082000A, 83)};
+  // The move script: its speed, the closed cabin's range, four steps of
+  // 83 ms on 20-pixel tiles.
+  const std::vector<Rec> ride = {Speed(83), tl::Steps(4, 83, "move")};
+  const std::vector<Rec> openEmpty = {Speed(83), List({0x0082000D, 0x0082000A}, 83),
+                                      List({0x0082000D, 0x0082000B}, 83), List({0x0082000D, 0x0082000C}, 83),
+                                      Image(0x0082000D, 83)};
+  std::vector<Rec> run = {Speed(83), Image(0x0082000D, 83), Wait(6000), Mark("no call")};  // placed
+  for (const std::vector<Rec>* part : {&closeEmpty, &ride, &openEmpty})
+    run.insert(run.end(), part->begin(), part->end());
+  run.push_back(Image(0x0082000D, 83));  // waiting away
+  run.push_back(Wait(2000));
+  for (const std::vector<Rec>* part : {&closeEmpty, &ride, &openEmpty})
+    run.insert(run.end(), part->begin(), part->end());
+  run.push_back(Mark("calls"));  // home again: waiting there
+  run.push_back(Image(0x0082000D, 83));
+  run.push_back(Wait(6000));
+  run.push_back(Mark("no call"));
+  for (const std::vector<Rec>* part : {&closeEmpty, &ride}) run.insert(run.end(), part->begin(), part->end());
+  EXPECT_TRUE(tl::SameRun(tl::Expected("lift", run, 1, ms, kFirstPass), watch.Got()));
+}
+
+// One worker boards at home: the boarded wait, closing with the worker
+// inside, the ride, opening with its sound, the worker let out, and the
+// empty elevator off home at once.
+TEST_F(TimelineTest, AnElevatorCarriesAWorkerByItsScripts) {
+  WorkerLevel level;
+  level.Set(10, kRow, 'U').Set(10, 7, 'S');
+  Play(level);
+  CElevator* e = gOlsmere.elevators[0];
+  ASSERT_NE(e, nullptr);
+  CWorker* w = PutFacing(0, 96, kFloorRow, CWorker::kRight);
+  ASSERT_TRUE(StepUntil(w, [&] { return w->IsOutOfPlay(); }, 20));
+  ASSERT_FALSE(w->CDrawObj::IsVisible()) << "aboard";
+  tl::Watch watch = NewWatch();
+  watch.Sprite("lift", Part(e));
+  watch.Marks("move", [e, last = POINT{0, 0}, first = true]() mutable {
+    const POINT now = *static_cast<CDrawObj*>(Part(e))->GetPosition();
+    const bool moved = !first && (now.x != last.x || now.y != last.y);
+    last = now;
+    first = false;
+    return moved;
+  });
+  watch.Marks("out", [w] { return w->IsActive() != FALSE; });
+  const int ms = 6500;
+  watch.Run(ms);
+  const std::vector<Rec> run = {
+      // boarded
+      List({0x0082000D, 0x0087000E}, 83), Wait(4000),
+      // closing, carrying
+      Speed(83), List({0x0082000D, 0x0087000E, 0x0082000C}, 83), List({0x0082000D, 0x0087000E, 0x0082000B}, 83),
+      List({0x0082000D, 0x0087000E, 0x0082000A}, 83), Image(0x0082000A, 83),
+      // the ride
+      Speed(83), tl::Steps(4, 83, "move"),
+      // opening, carrying
+      Sound(0x01850007), Speed(83), List({0x0082000D, 0x0087000E, 0x0082000A}, 83),
+      List({0x0082000D, 0x0087000E, 0x0082000B}, 83), List({0x0082000D, 0x0087000E, 0x0082000C}, 83),
+      List({0x0082000D, 0x0087000E}, 83),
+      // the last worker let out: it leaves at once, closing empty
+      List({0x0082000D, 0x0087000E}, 83), Mark("out"), Speed(83), List({0x0082000D, 0x0082000C}, 83),
+      List({0x0082000D, 0x0082000B}, 83), List({0x0082000D, 0x0082000A}, 83), Image(0x0082000A, 83),
+      Speed(83), tl::Steps(4, 83, "move"),
+      // home, opening empty
+      Speed(83), List({0x0082000D, 0x0082000A}, 83), List({0x0082000D, 0x0082000B}, 83),
+      List({0x0082000D, 0x0082000C}, 83), Image(0x0082000D, 83)};
+  EXPECT_TRUE(tl::SameRun(tl::Expected("lift", run, 1, ms, kFirstPass, {0x0082000D}), watch.Got()));
 }
 
 // ---- the tool bar ----

@@ -53,7 +53,7 @@ inline std::string SoundOf(UINT id) { return "sound " + Hex(id); }
 // held for ms, a wait of ms, a sound, or a mark (a change of state the test
 // watches, named by the test).
 struct Rec {
-  enum Kind { Frames, Ids, Wait, Speed, Sound, Mark, Hide } kind;
+  enum Kind { Frames, Ids, Wait, Speed, Steps, Sound, Mark, Hide } kind;
   UINT first = 0, last = 0;
   std::vector<UINT> ids;
   int ms = 0;
@@ -66,6 +66,9 @@ inline Rec List(std::initializer_list<UINT> ids, int ms) { return Rec{Rec::Ids, 
 inline Rec Wait(int ms) { return Rec{Rec::Wait, 0, 0, {}, ms, {}}; }
 // A speed record's frame time: the next pictures wait that long first.
 inline Rec Speed(int ms) { return Rec{Rec::Speed, 0, 0, {}, ms, {}}; }
+// A move of n steps, one every ms, the first at once: a mark named what at
+// each step.
+inline Rec Steps(int n, int ms, const std::string& what) { return Rec{Rec::Steps, UINT(n), 0, {}, ms, what}; }
 inline Rec Sound(UINT id) { return Rec{Rec::Sound, id, id, {}, 0, {}}; }
 inline Rec Mark(const std::string& what) { return Rec{Rec::Mark, 0, 0, {}, 0, what}; }
 inline Rec Hide() { return Rec{Rec::Hide, 0, 0, {}, 0, {}}; }
@@ -105,6 +108,12 @@ inline std::vector<Seen> Expected(const std::string& label, const std::vector<Re
           break;
         case Rec::Wait: due = t += r.ms; break;
         case Rec::Speed: due = t + r.ms; break;
+        case Rec::Steps:
+          for (UINT i = 0; i < r.first; i++) {
+            if (i > 0) t += r.ms;
+            add(r.mark);
+          }
+          break;
         case Rec::Sound: add(SoundOf(r.first)); break;
         case Rec::Mark: add(r.mark); break;
         case Rec::Hide:
