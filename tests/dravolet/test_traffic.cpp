@@ -788,8 +788,31 @@ TEST_F(DravoletWalkerTest, AtDifficultyTwoTheFirstWalkerComesWithinASecondThenOn
   EXPECT_NEAR(double(launches[1] - launches[0]), 4000.0, 20.0);
   EXPECT_NEAR(double(launches[2] - launches[1]), 4000.0, 20.0);
   EXPECT_EQ(s->GetPeriod(), 4000u);
-  EXPECT_EQ(CWalkerSpawner::IntervalOf(0), 6000u);
-  EXPECT_EQ(CWalkerSpawner::IntervalOf(1), 5000u);
+}
+
+// Every shot sets the spawner's timer again, once: 6000, 5000 or 4000 ms
+// for difficulty 0, 1 or 2, whether or not a walker was free to launch.
+TEST_F(DravoletWalkerTest, EachShotReArmsTheSpawnerByTheDifficulty) {
+  CWalkerSpawner* s = Spawner();
+  ASSERT_NE(s, nullptr);
+  TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
+  const struct {
+    int difficulty;
+    UINT ms;
+  } rows[] = {{0, 6000}, {1, 5000}, {2, 4000}};
+  for (bool full : {false, true})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(full ? "no walker free, " : "") + "difficulty " + std::to_string(r.difficulty));
+      Current()->SetPropertyValue(Current()->PLAYERPROP_DIFFICULTY, r.difficulty);
+      pool->ReleaseAll();
+      if (full)
+        while (pool->Take()) {
+        }
+      s->Kill();
+      s->OnCommand(CMD_SPAWN_WALKER, 0);
+      EXPECT_TRUE(s->IsRunning());
+      EXPECT_EQ(s->GetPeriod(), r.ms);
+    }
 }
 
 }  // namespace
