@@ -61,12 +61,7 @@ TEST_P(TravellerStep, AStepTakesTheSpeedOfTheCellItEnters) {
   const int th = gDravolet.map.tileHeight;
   const POINT from = *t->CDrawObj::GetPosition();
   tl::Watch watch = NewWatch();
-  watch.Marks("step", [t, last = from]() mutable {
-    const POINT now = *t->CDrawObj::GetPosition();
-    const bool moved = now.x != last.x || now.y != last.y;
-    last = now;
-    return moved;
-  });
+  watch.Moves("step", static_cast<CDrawObj*>(t));
   watch.Act([&] { t->HandleInput(1, 0, 0, 0); });
   watch.Run(5 * c.ms + 20);
   const std::vector<tl::Rec> walk = {tl::Wait(c.ms), tl::Steps(4, c.ms, "step")};

@@ -18,15 +18,8 @@ namespace olsmere_worker_test {
 namespace {
 
 namespace tl = script_timeline;
-using tl::Frames;
-using tl::Hide;
-using tl::Image;
-using tl::List;
-using tl::Mark;
-using tl::Rec;
-using tl::Sound;
-using tl::Speed;
-using tl::Wait;
+// The tables below are written in the timeline's records.
+using namespace script_timeline;
 
 // A script started now runs its first record at the scene's next pass, a
 // millisecond later: the clock is looked at every millisecond and the scene
@@ -60,6 +53,14 @@ class TimelineTest : public WorkerTest {
   }
   static void GoneMark(tl::Watch& watch, CWorker* w) {
     watch.Marks("gone", [w] { return !w->IsSpawned(); });
+  }
+  // An elevator at home in column 10 of the ground's row, its stop six rows
+  // up; played, it is placed.
+  CElevator* PlayOneLift() {
+    WorkerLevel level;
+    level.Set(10, kRow, 'U').Set(10, 7, 'S');
+    Play(level);
+    return gOlsmere.elevators[0];
   }
   // Earth and brick along the ground: every cell there may be dug.
   static WorkerLevel Diggable() {
@@ -152,6 +153,7 @@ TEST_F(TimelineTest, AHardLandingPlaysTheFallDeathScript) {
 struct ObjectCase {
   const char* name;
   char code;  // the object's tile, on the row above the ground (C: two rows)
+  CLevelObject* (*slots)[kMaxObjectsPerKind];  // the kind's objects
   bool caught;  // the engaging worker is held (else it walks on)
   std::vector<UINT> placed;   // the object's pictures before
   std::vector<Rec> object;    // the object's engage script
@@ -162,6 +164,7 @@ struct ObjectCase {
 const ObjectCase kObjectCases[] = {
     {"G",
      'G',
+     &gOlsmere.objectsG,
      true,
      {0x00820011},
      {Sound(0x0185000B), Speed(83), Frames(0x00820011, 0x00820013, 41), Mark("gone"), Frames(0x00820014, 0x00820017, 83),
@@ -171,6 +174,7 @@ const ObjectCase kObjectCases[] = {
      1500},
     {"A",
      'A',
+     &gOlsmere.objectsA,
      true,
      {0x00820019},
      {Speed(83), Frames(0x0082001B, 0x0082001D, 83), Image(0x0082001D, 83), Mark("A unmirrored"), Image(0x00820019, 83),
@@ -179,6 +183,7 @@ const ObjectCase kObjectCases[] = {
      2000},
     {"B",
      'B',
+     &gOlsmere.objectsB,
      true,
      {0x0082001F, 0x00820020},
      {Sound(0x0185000E), Speed(83), List({0x0082001F, 0x00820021}, 83), List({0x0082001F, 0x00820022}, 83),
@@ -191,6 +196,7 @@ const ObjectCase kObjectCases[] = {
      2500},
     {"C",
      'C',
+     &gOlsmere.objectsC,
      false,
      {0x0082002D, 0x0082002E},
      {List({0x0082002D, 0x0082002E}, 83), List({0x0082002D, 0x0082002F}, 83), List({0x0082002D, 0x00820030}, 83),
@@ -203,24 +209,13 @@ const ObjectCase kObjectCases[] = {
      {Wait(6 * 83), Sound(0x0185000F), Frames(0x0080006D, 0x0080006E, 166), Image(0x0080006E, 1000), Mark("gone"),
       Hide()},
      3000},
-    {"E", 'E', false, {}, {Sound(0x01850010), Hide(), Mark("free")}, {}, 500},
+    {"E", 'E', &gOlsmere.objectsE, false, {}, {Sound(0x01850010), Hide(), Mark("free")}, {}, 500},
 };
 
 class ObjectTimeline : public TimelineTest, public ::testing::WithParamInterface<ObjectCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Objects, ObjectTimeline, ::testing::ValuesIn(kObjectCases),
                          [](const ::testing::TestParamInfo<ObjectCase>& i) { return std::string(i.param.name); });
-
-CLevelObject* ObjectOfCode(char code) {
-  switch (code) {
-    case 'G': return gOlsmere.objectsG[0];
-    case 'A': return gOlsmere.objectsA[0];
-    case 'B': return gOlsmere.objectsB[0];
-    case 'C': return gOlsmere.objectsC[0];
-    case 'E': return gOlsmere.objectsE[0];
-  }
-  return nullptr;
-}
 
 // A worker walking right into the object's zone: the object's script and
 // what the worker shows, from that step on.
@@ -229,7 +224,7 @@ TEST_P(ObjectTimeline, AWorkerWalkingInStartsTheObjectsScriptAndItsDeathScript) 
   WorkerLevel level;
   level.Set(10, c.code == 'C' ? kRow - 1 : kRow, c.code);
   Play(level);
-  CLevelObject* o = ObjectOfCode(c.code);
+  CLevelObject* o = (*c.slots)[0];
   ASSERT_NE(o, nullptr);
   if (!c.placed.empty()) {
     UINT ids[8] = {};
@@ -345,23 +340,14 @@ TEST_F(TimelineTest, TheDoorOpensReleasesAndClosesByItsScripts) {
 // seconds at home, closing, the ride to its stop, opening, two seconds
 // there, closing, the ride home, opening, six seconds at home again.
 TEST_F(TimelineTest, AnIdleElevatorShuttlesByItsScripts) {
-  WorkerLevel level;
-  level.Set(10, kRow, 'U').Set(10, 7, 'S');
-  Play(level);
-  CElevator* e = gOlsmere.elevators[0];
+  CElevator* e = PlayOneLift();
   ASSERT_NE(e, nullptr);
   const int home = kRow * olsmere_level::kCols + 10;
   tl::Watch watch = NewWatch();
   watch.Act([&] { Restart(LevelNumber()); });
   ASSERT_EQ(e->GetHomeCell(), home);
   watch.Sprite("lift", Part(e));
-  watch.Marks("move", [e, last = POINT{0, 0}, first = true]() mutable {
-    const POINT now = *static_cast<CDrawObj*>(Part(e))->GetPosition();
-    const bool moved = !first && (now.x != last.x || now.y != last.y);
-    last = now;
-    first = false;
-    return moved;
-  });
+  watch.Moves("move", static_cast<CDrawObj*>(Part(e)));
   watch.Marks("calls", [this, home] { return (Level()->GetCellFlags(home) & CELL_ELEVATOR_CALL) != 0; });
   watch.Marks("no call", [this, home] { return (Level()->GetCellFlags(home) & CELL_ELEVATOR_CALL) == 0; });
   const int ms = 17000;
@@ -394,23 +380,14 @@ TEST_F(TimelineTest, AnIdleElevatorShuttlesByItsScripts) {
 // inside, the ride, opening with its sound, the worker let out, and the
 // empty elevator off home at once.
 TEST_F(TimelineTest, AnElevatorCarriesAWorkerByItsScripts) {
-  WorkerLevel level;
-  level.Set(10, kRow, 'U').Set(10, 7, 'S');
-  Play(level);
-  CElevator* e = gOlsmere.elevators[0];
+  CElevator* e = PlayOneLift();
   ASSERT_NE(e, nullptr);
   CWorker* w = PutFacing(0, 96, kFloorRow, CWorker::kRight);
   ASSERT_TRUE(StepUntil(w, [&] { return w->IsOutOfPlay(); }, 20));
   ASSERT_FALSE(w->CDrawObj::IsVisible()) << "aboard";
   tl::Watch watch = NewWatch();
   watch.Sprite("lift", Part(e));
-  watch.Marks("move", [e, last = POINT{0, 0}, first = true]() mutable {
-    const POINT now = *static_cast<CDrawObj*>(Part(e))->GetPosition();
-    const bool moved = !first && (now.x != last.x || now.y != last.y);
-    last = now;
-    first = false;
-    return moved;
-  });
+  watch.Moves("move", static_cast<CDrawObj*>(Part(e)));
   watch.Marks("out", [w] { return w->IsActive() != FALSE; });
   const int ms = 6500;
   watch.Run(ms);

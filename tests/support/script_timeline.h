@@ -170,6 +170,15 @@ class Watch {
     parts.push_back(Part{label, part, {}, false, false});
     Look(parts.back(), false);
   }
+  // A mark whenever the draw part's position changes (a move's step).
+  void Moves(const std::string& what, CDrawObj* part) {
+    Marks(what, [part, last = *part->GetPosition()]() mutable {
+      const POINT now = *part->GetPosition();
+      const bool moved = now.x != last.x || now.y != last.y;
+      last = now;
+      return moved;
+    });
+  }
   // Something done now (a tap, a step), and what it changed seen at once.
   void Act(const std::function<void()>& act) {
     act();
