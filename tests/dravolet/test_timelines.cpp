@@ -41,7 +41,8 @@ struct StepCase {
 
 class TravellerStep : public TravellerTimeline, public ::testing::WithParamInterface<StepCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Into, TravellerStep, ::testing::Values(StepCase{"Ground", '.', 166}, StepCase{"Walkway", '-', 83}),
+INSTANTIATE_TEST_SUITE_P(Into, TravellerStep,
+                         ::testing::Values(StepCase{"Ground", '.', 166}, StepCase{"Walkway", '-', 83}),
                          [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
 
 TEST_P(TravellerStep, AStepTakesTheSpeedOfTheCellItEnters) {

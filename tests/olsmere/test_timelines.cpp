@@ -167,7 +167,8 @@ const ObjectCase kObjectCases[] = {
      &gOlsmere.objectsG,
      true,
      {0x00820011},
-     {Sound(0x0185000B), Speed(83), Frames(0x00820011, 0x00820013, 41), Mark("gone"), Frames(0x00820014, 0x00820017, 83),
+     {Sound(0x0185000B), Speed(83), Frames(0x00820011, 0x00820013, 41), Mark("gone"),
+      Frames(0x00820014, 0x00820017, 83),
       Image(0x00820011, 83), Mark("free")},
      // The held script, ended by G's done event after three pictures of 41 ms.
      {Image(0x00800099, 83), Image(0x0080009A, 83), Image(0x0080009B, 83 + 3 * 41 - 2 * 83), Hide()},

@@ -221,7 +221,8 @@ class Watch {
     UINT ids[8] = {};
     const UINT n = p.part->GetIds(ids);
     const std::vector<UINT> list(ids, ids + (n > 8 ? 8 : n));
-    if (record && visible && (list != p.shown || !p.wasVisible)) seen.push_back(Seen{now, p.label + " " + Pictures(list)});
+    if (record && visible && (list != p.shown || !p.wasVisible))
+      seen.push_back(Seen{now, p.label + " " + Pictures(list)});
     if (record && !visible && p.wasVisible) seen.push_back(Seen{now, p.label + " hidden"});
     const bool mirrored = (static_cast<CDrawObj*>(p.part)->GetFlip() & 1) != 0;
     if (record && mirrored != p.mirrored) seen.push_back(Seen{now, p.label + (mirrored ? " mirrored" : " unmirrored")});
