@@ -62,41 +62,11 @@ void DravoletSceneTest::SetUp() {
   vttest::StartSceneRun();
 }
 
-void DravoletSceneTest::TearDown() {
-  vttest::CloseGameTitle(&title);
-  sandbox.Close();
-}
-
 void DravoletSceneTest::UsePack(const std::vector<Bytes>& records) {
   vttest::WriteLevelPack(sandbox.dir, records, kLevelGroup, u"Dravolet");
 }
 
-bool DravoletSceneTest::Open() {
-  titleDef = vttest::TestTitleDef(u"Dravolet", CreateRecordingScene, 800, 600,
-                                  vttest::HandheldPath(sandbox.dir) + u";" + vttest::HandheldPath(VT_BIN_DIR));
-  return vttest::OpenGameTitle(titleDef, &title) && Scene() != nullptr;
-}
-
-RecordingScene* DravoletSceneTest::Scene() const {
-  return pScene ? dynamic_cast<RecordingScene*>(static_cast<CScene*>(pScene)) : nullptr;
-}
-
-CDravoletPlayer* DravoletSceneTest::Player(int i) const {
-  return Scene() ? static_cast<CDravoletPlayer*>(Scene()->GetPlayer(i)) : nullptr;
-}
-
-int DravoletSceneTest::Pump() { return vttest::PumpMessages(); }
-
-void DravoletSceneTest::Run(DWORD ms, DWORD step) { vttest::RunClock(ms, step); }
-
-bool DravoletSceneTest::RunUntil(const std::function<bool()>& done, DWORD maxMs, DWORD step) {
-  return vttest::RunClockUntil(done, maxMs, step);
-}
-
-void DravoletSceneTest::Key(UINT vk) {
-  vt::headless::KeyPress(vk);
-  Run(10, 1);
-}
+bool DravoletSceneTest::Open() { return OpenTitle(u"Dravolet", CreateRecordingScene, VT_BIN_DIR); }
 
 void DravoletSceneTest::WalkUpTo(int row) {
   for (int guard = 0; guard < 40 && Traveller() && Traveller()->IsAlive() && Traveller()->GetRow() > row; guard++)
@@ -108,8 +78,6 @@ void DravoletSceneTest::WalkAcrossTo(int col) {
     StepKey(Traveller()->GetCol() < col ? VK_RIGHT : VK_LEFT);
 }
 
-int DravoletSceneTest::Score() const { return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_SCORE) : -1; }
-int DravoletSceneTest::Lives() const { return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_LIVES) : -1; }
 int DravoletSceneTest::Delivered() const { return Current() ? Current()->GetPropertyValue(PLAYERPROP_DELIVERED) : -1; }
 
 int DravoletSceneTest::OpenDoorColumn() const {
@@ -149,42 +117,10 @@ void DravoletSceneTest::Restart(int level, int delivered) {
   Controller()->StartLevel();
 }
 
-namespace {
-CConfirmDialog* FindDialog(CTreeNode* node) {
-  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext()) {
-    if (CConfirmDialog* d = dynamic_cast<CConfirmDialog*>(c)) return d;
-    if (CConfirmDialog* d = FindDialog(c)) return d;
-  }
-  return nullptr;
-}
-
-bool AnyDialog(CTreeNode* node) {
-  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext())
-    if (dynamic_cast<CEDialog*>(c) || AnyDialog(c)) return true;
-  return false;
-}
-}  // namespace
-
-bool DravoletSceneTest::DialogOpen() const { return AnyDialog(pScene ? pScene->GetRoot() : nullptr); }
-
-CConfirmDialog* DravoletSceneTest::AskGiveUp() {
-  Scene()->OnCommand(CMD_GAME_MENU, 0);
-  Run(50);
-  return FindDialog(pScene ? pScene->GetRoot() : nullptr);
-}
-
-void DravoletSceneTest::Confirm(CConfirmDialog* dialog) {
-  ASSERT_NE(dialog, nullptr);
-  dialog->OnCommand(CConfirmDialog::ID_YES, 0);
-  Run(CConfirmDialog::kAnswerMs + 100);
-}
-
-std::vector<UINT> DravoletSceneTest::TakeSounds() {
-  std::vector<UINT> out;
-  if (Scene()) out.swap(Scene()->sounds);
-  return out;
-}
-
-std::vector<std::string> DravoletSceneTest::TakeMessages() { return vttest::TakeTraceMessages(); }
-
 }  // namespace dravolet_scene_test
+
+// The game's scene for the table of the shared rules.
+const vttest::GAMEUNDERTEST& vttest::GameUnderTest() {
+  static const GAMEUNDERTEST game = GameOf<dravolet_scene_test::RecordingScene>();
+  return game;
+}

@@ -13,11 +13,11 @@
 #include <gamekit/confirm_dialog.h>
 #include <gamekit/game_scene_ex.h>
 #include <gamekit/game_title.h>
+#include <telbor/dialog.h>
 #include <telbor/scene.h>
 #include <vt/headless.h>
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +25,9 @@
 #include "dravolet_game.h"
 #include "dravolet_player.h"
 #include "dravolet_scene.h"
+#include "game_scene_test.h"
+#include "game_under_test.h"
 #include "level_format.h"
-#include "test_sandbox.h"
 #include "traveller.h"
 
 namespace dravolet_scene_test {
@@ -53,10 +54,9 @@ Bytes Level(const std::vector<std::string>& rows);
 // walkers run (the lanes are still).
 Bytes Town(int cols, int rows, const std::vector<int>& laneRows = {});
 
-class DravoletSceneTest : public ::testing::Test {
+class DravoletSceneTest : public vttest::TGameSceneTest<RecordingScene, CDravoletPlayer> {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // ---- before Open ----
   // Writes a level pack of these records (group 0x04860002 in play order)
@@ -65,19 +65,11 @@ class DravoletSceneTest : public ::testing::Test {
 
   // ---- the title ----
   bool Open();
-  RecordingScene* Scene() const;
   CDravoletController* Controller() const { return gDravolet.controller; }
-  CDravoletPlayer* Player(int i) const;
-  CDravoletPlayer* Current() const { return gDravolet.player; }
+  CDravoletPlayer* Current() const override { return gDravolet.player; }
   CTraveller* Traveller() const { return gDravolet.traveller; }
 
   // ---- time ----
-  int Pump();
-  void Run(DWORD ms, DWORD step = 5);
-  bool RunUntil(const std::function<bool()>& done, DWORD maxMs = 60000, DWORD step = 5);
-  bool RunToPlay(DWORD maxMs = 60000) {
-    return RunUntil([this] { return Scene() && Scene()->IsPlaying(); }, maxMs);
-  }
   // Until the current traveller has stepped out and may be steered.
   bool RunToTraveller(DWORD maxMs = 60000) {
     return RunUntil([this] { return Scene() && Scene()->IsPlaying() && Traveller() && Traveller()->IsAlive(); },
@@ -87,7 +79,6 @@ class DravoletSceneTest : public ::testing::Test {
   bool RunToStill(DWORD maxMs = 5000) {
     return RunUntil([this] { return Traveller() && !Traveller()->IsBusy(); }, maxMs, 1);
   }
-  void Key(UINT vk);
   // One step by key, to its end.
   void StepKey(UINT vk) {
     Key(vk);
@@ -98,8 +89,6 @@ class DravoletSceneTest : public ::testing::Test {
   void WalkAcrossTo(int col);
 
   // ---- the level ----
-  int Score() const;
-  int Lives() const;
   int Delivered() const;
   // The open destination of the current traveller: its cell's column, -1 when none.
   int OpenDoorColumn() const;
@@ -111,17 +100,9 @@ class DravoletSceneTest : public ::testing::Test {
   // the controller as a turn would.
   void Restart(int level, int delivered = 0);
   // The give-up's question (CMD_GAME_MENU), open; null when none opened.
-  CConfirmDialog* AskGiveUp();
+  CConfirmDialog* AskGiveUp() { return AskWith(CMD_GAME_MENU); }
   // A dialog (a menu, a question) is open in the scene.
-  bool DialogOpen() const;
-  // Its yes, and the answer's time.
-  void Confirm(CConfirmDialog* dialog);
-  std::vector<UINT> TakeSounds();
-  std::vector<std::string> TakeMessages();
-
-  vttest::Sandbox sandbox;
-  CTitle::TITLEDEF titleDef = {};
-  CGameTitle* title = nullptr;
+  bool DialogOpen() const { return vttest::FirstInTree<CEDialog>(pScene ? pScene->GetRoot() : nullptr) != nullptr; }
 };
 
 }  // namespace dravolet_scene_test

@@ -25,6 +25,7 @@
 #include <queue>
 
 #include "bot_cases.h"
+#include "bot_harness.h"
 #include "crossing_walker.h"
 #include "destination_marker.h"
 #include "dravolet_level.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr int kShippedLevels = 12;
 constexpr DWORD kNever = 0xFFFFFFFF;
 
-bool Has(const std::vector<UINT>& sounds, UINT id) { return std::find(sounds.begin(), sounds.end(), id) != sounds.end(); }
+using vttest::Heard;
 
 bool Walkable(int code) {
   return (code >= TILE_GROUND && code <= TILE_LANE_LAST) || (code >= TILE_WALKWAY_FIRST && code <= TILE_WALKWAY_COPY_LAST);
@@ -542,7 +543,7 @@ namespace {
 
 // The shipped pack (the game's own "Dravolet.LVL", beside the programs) at
 // difficulty 0; each test starts the levels it plays as a turn would.
-class DravoletBotTest : public DravoletSceneTest {
+class DravoletBotTest : public vttest::TBotHarness<DravoletSceneTest> {
  protected:
   void SetUp() override {
     DravoletSceneTest::SetUp();
@@ -550,13 +551,13 @@ class DravoletBotTest : public DravoletSceneTest {
     // in a program (the seed, then that many numbers modulo 100 drawn).
     std::srand(seed);
     for (unsigned i = seed % 100; i > 0; i--) std::rand();
-    ASSERT_TRUE(Open());
-    ASSERT_TRUE(RunToPlay());
+    ASSERT_TRUE(OpenFrom(offset));
     ASSERT_EQ(gDravolet.levelCount, kShippedLevels);
     Current()->SetPropertyValue(Current()->PLAYERPROP_DIFFICULTY, 0);
   }
 
   unsigned seed = 1;
+  DWORD offset = 0;  // ms of the clock before the title opens
 
   // The level started anew, until its first traveller may be steered.
   bool StartLevel(int level) {
@@ -584,7 +585,7 @@ class DravoletBotTest : public DravoletSceneTest {
 class DravoletBotFromTest : public DravoletBotTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
-    vt::headless::Advance(DWORD(GetParam()));
+    offset = DWORD(GetParam());
     seed = unsigned(GetParam());
     DravoletBotTest::SetUp();
   }
@@ -598,9 +599,9 @@ TEST_P(DravoletBotFromTest, ABotThatWaitsAtTheKerbsForGapsWinsEveryShippedLevel)
     DWORD took = 0;
     for (bool won = false; !won && lost < 3;) {
       TakeSounds();
-      const DWORD t0 = vt::headless::Now();
+      StartClock();
       Bot bot;
-      while (Scene()->IsPlaying() && vt::headless::Now() - t0 < 10u * 60u * 1000u) {
+      while (Scene()->IsPlaying() && Took() < 10u * 60u * 1000u) {
         const DWORD now = vt::headless::Now();
         bot.Watch(now);
         if (const UINT key = bot.Decide(now)) {
@@ -610,9 +611,9 @@ TEST_P(DravoletBotFromTest, ABotThatWaitsAtTheKerbsForGapsWinsEveryShippedLevel)
           Run(10, 5);
         }
       }
-      took = vt::headless::Now() - t0;
+      took = Took();
       const std::vector<UINT> sounds = TakeSounds();
-      won = !Has(sounds, kDeathSound) && !Has(sounds, kTimeOutSound);
+      won = !Heard(sounds, kDeathSound) && !Heard(sounds, kTimeOutSound);
       if (!won) {
         lost++;
         Current()->SetPropertyValue(Current()->PLAYERPROP_LIVES, 5);
@@ -629,8 +630,7 @@ TEST_P(DravoletBotFromTest, ABotThatWaitsAtTheKerbsForGapsWinsEveryShippedLevel)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(StartOffsets, DravoletBotFromTest, ::testing::Range(0, vttest::kBotStartOffsets),
-                         [](const ::testing::TestParamInfo<int>& i) { return "From" + std::to_string(i.param) + "ms"; });
+INSTANTIATE_TEST_SUITE_P(StartOffsets, DravoletBotFromTest, vttest::BotOffsets(), vttest::BotOffsetName);
 
 TEST_F(DravoletBotTest, AnIdleTravellerLosesEveryLevelToTheClock) {
   for (int level = 1; level <= kShippedLevels; level++) {
@@ -641,8 +641,8 @@ TEST_F(DravoletBotTest, AnIdleTravellerLosesEveryLevelToTheClock) {
     ASSERT_TRUE(RunUntil([this] { return !Scene()->IsPlaying(); }, limit + 10000, 20)) << "level " << level;
     const DWORD took = vt::headless::Now() - t0;
     const std::vector<UINT> sounds = TakeSounds();
-    EXPECT_TRUE(Has(sounds, kTimeOutSound)) << "level " << level;
-    EXPECT_FALSE(Has(sounds, kDeathSound)) << "level " << level;
+    EXPECT_TRUE(Heard(sounds, kTimeOutSound)) << "level " << level;
+    EXPECT_FALSE(Heard(sounds, kDeathSound)) << "level " << level;
     EXPECT_EQ(Lives(), lives - 1) << "level " << level;
     EXPECT_GE(took + 100, limit) << "level " << level;
     EXPECT_LE(took, limit + 3000) << "level " << level;
@@ -674,8 +674,8 @@ TEST_F(DravoletBotTest, ACarelessTravellerWalkingStraightUpIsHitOnTheRoad) {
     std::printf("level %2d: hit on row %2d, %s; its first lane row %d\n", level, row,
                 dravolet_level::IsLaneCode(code) ? "a lane" : "a walker row", lane);
     // Hit (neither timed out nor home), on a row where something runs.
-    EXPECT_TRUE(Has(sounds, kDeathSound)) << "level " << level;
-    EXPECT_FALSE(Has(sounds, kTimeOutSound)) << "level " << level;
+    EXPECT_TRUE(Heard(sounds, kDeathSound)) << "level " << level;
+    EXPECT_FALSE(Heard(sounds, kTimeOutSound)) << "level " << level;
     EXPECT_EQ(Lives(), lives - 1) << "level " << level;
     EXPECT_GT(row, 0) << "level " << level;
     EXPECT_LE(row, lane) << "level " << level;

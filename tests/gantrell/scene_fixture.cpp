@@ -43,53 +43,16 @@ void GantrellSceneTest::SetUp() {
   CGantrellScene::ResetFirstTimes();
 }
 
-void GantrellSceneTest::TearDown() {
-  vttest::CloseGameTitle(&title);
-  sandbox.Close();
-}
-
 void GantrellSceneTest::UsePack(const std::vector<Bytes>& records) {
   vttest::WriteLevelPack(sandbox.dir, records, kLevelGroup, u"Gantrell");
 }
 
-bool GantrellSceneTest::Open() {
-  titleDef = vttest::TestTitleDef(u"Gantrell", CreateRecordingScene, 240, 320,
-                                  vttest::HandheldPath(sandbox.dir) + u";" + vttest::HandheldPath(VT_BIN_DIR));
-  return vttest::OpenGameTitle(titleDef, &title) && Scene() != nullptr;
-}
-
-RecordingScene* GantrellSceneTest::Scene() const {
-  return pScene ? dynamic_cast<RecordingScene*>(static_cast<CScene*>(pScene)) : nullptr;
-}
-
-CGantrellPlayer* GantrellSceneTest::Player(int i) const {
-  return Scene() ? static_cast<CGantrellPlayer*>(Scene()->GetPlayer(i)) : nullptr;
-}
-
-CGantrellPlayer* GantrellSceneTest::Current() const {
-  return Scene() ? static_cast<CGantrellPlayer*>(Scene()->GetCurrentPlayer()) : nullptr;
-}
-
-void GantrellSceneTest::Run(DWORD ms, DWORD step) { vttest::RunClock(ms, step); }
-
-bool GantrellSceneTest::RunUntil(const std::function<bool()>& done, DWORD maxMs, DWORD step) {
-  return vttest::RunClockUntil(done, maxMs, step);
-}
-
-bool GantrellSceneTest::RunToPlay(DWORD maxMs) {
-  return RunUntil([this] { return Scene() && Scene()->IsPlaying(); }, maxMs);
-}
-
-int GantrellSceneTest::Score() const {
-  return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_SCORE) : -1;
-}
-
-std::vector<UINT> GantrellSceneTest::TakeSounds() {
-  std::vector<UINT> out;
-  if (Scene()) out.swap(Scene()->sounds);
-  return out;
-}
-
-std::vector<std::string> GantrellSceneTest::TakeMessages() { return vttest::TakeTraceMessages(); }
+bool GantrellSceneTest::Open() { return OpenTitle(u"Gantrell", CreateRecordingScene, VT_BIN_DIR, 240, 320); }
 
 }  // namespace gantrell_test
+
+// The game's scene for the table of the shared rules.
+const vttest::GAMEUNDERTEST& vttest::GameUnderTest() {
+  static const GAMEUNDERTEST game = GameOf<gantrell_test::RecordingScene>(CGantrellScene::ResetFirstTimes);
+  return game;
+}

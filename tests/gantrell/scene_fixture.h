@@ -15,15 +15,15 @@
 #include <gamekit/game_title.h>
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "gantrell_game.h"
 #include "gantrell_player.h"
 #include "gantrell_scene.h"
+#include "game_scene_test.h"
+#include "game_under_test.h"
 #include "level_format.h"
-#include "test_sandbox.h"
 
 namespace gantrell_test {
 
@@ -62,29 +62,13 @@ class RecordingScene : public CGantrellScene {
 // 'A'-'L' codes 16-27) and optional item rows ('.' none, a digit its code).
 Bytes Level(const std::vector<std::string>& bricks, const std::vector<std::string>& items = {});
 
-class GantrellSceneTest : public ::testing::Test {
+class GantrellSceneTest : public vttest::TGameSceneTest<RecordingScene, CGantrellPlayer> {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Writes these records as the level pack and names it in the registry.
   void UsePack(const std::vector<Bytes>& records);
   bool Open();
-  RecordingScene* Scene() const;
-  CGantrellPlayer* Player(int i) const;
-  CGantrellPlayer* Current() const;
-
-  void Run(DWORD ms, DWORD step = 5);
-  bool RunUntil(const std::function<bool()>& done, DWORD maxMs = 60000, DWORD step = 5);
-  bool RunToPlay(DWORD maxMs = 60000);
-
-  int Score() const;
-  std::vector<UINT> TakeSounds();
-  std::vector<std::string> TakeMessages();
-
-  vttest::Sandbox sandbox;
-  CTitle::TITLEDEF titleDef = {};
-  CGameTitle* title = nullptr;
 };
 
 }  // namespace gantrell_test

@@ -7,14 +7,14 @@
 // first ball.
 #include <vt/headless.h>
 
-#include <cstdio>
 #include <functional>
 
 #include "ball.h"
+#include "bot_cases.h"
+#include "bot_harness.h"
 #include "gantrell_board.h"
 #include "gantrell_bot.h"
 #include "paddle.h"
-#include "bot_cases.h"
 #include "scene_fixture.h"
 
 namespace gantrell_test {
@@ -24,15 +24,13 @@ constexpr int kShippedLevels = 12;
 constexpr DWORD kStepMs = 5;
 constexpr DWORD kBoundMs = 15 * 60 * 1000;
 
-class ShippedLevelTest : public GantrellSceneTest {
+class ShippedLevelTest : public vttest::TBotHarness<GantrellSceneTest> {
  protected:
   // The shipped pack, the title open (offset ms after the clock's start),
   // difficulty 0, the turn's board replaced by the level's (the first ball
   // waits on the paddle); the sounds and ends of play so far dropped.
   void StartLevel(int level, DWORD offset = 0) {
-    vt::headless::Advance(offset);
-    ASSERT_TRUE(Open());
-    ASSERT_TRUE(RunToPlay());
+    ASSERT_TRUE(OpenFrom(offset));
     ASSERT_EQ(gGantrell.levelCount, kShippedLevels) << "the shipped pack";
     CGantrellPlayer* p = Current();
     ASSERT_NE(p, nullptr);
@@ -42,7 +40,7 @@ class ShippedLevelTest : public GantrellSceneTest {
     LoadLevel();
     DrawBoard();
     ASSERT_NE(gGantrell.paddle->GetHeldBall(), nullptr) << "a ball waits to be served";
-    levelStart = vt::headless::Now();
+    StartClock();
     lives = p->GetPropertyValue(p->PLAYERPROP_LIVES);
     TakeSounds();
     Scene()->ends.clear();
@@ -55,13 +53,8 @@ class ShippedLevelTest : public GantrellSceneTest {
   // Runs until done or the bound, calling tick before every step; the
   // virtual time since the level started.
   DWORD Play(const std::function<void()>& tick, const std::function<bool()>& done) {
-    while (Scene() && !done() && vt::headless::Now() - levelStart < kBoundMs) {
-      tick();
-      Run(kStepMs, kStepMs);
-    }
-    return vt::headless::Now() - levelStart;
+    return TBotHarness::Play(tick, [&] { return !Scene() || done(); }, kBoundMs, kStepMs);
   }
-  DWORD levelStart = 0;
   int lives = 0;
 };
 
@@ -76,13 +69,11 @@ TEST_P(BotLevelTest, TheBotWinsIt) {
   gantrell_bot::Bot bot;
   const DWORD took = Play([&] { bot.Tick(); }, [&] { return Won() || Current()->IsGameOver(); });
   const int lost = lives - Current()->GetPropertyValue(Current()->PLAYERPROP_LIVES);
-  std::printf("[ bot      ] level %2d from %u ms: %s in %6.1f s, %d serves, %d stylus moves, %d lives lost\n", level,
-              unsigned(GetParam().offset), Won() ? "won " : "lost", took / 1000.0, bot.Serves(), bot.Moves(), lost);
-  std::string left;
-  for (int row = 0; row < gantrell_level::kRows; row++)
-    for (int k = 0; k < gGantrell.field.n; k++)
-      if (Current()->hits[row][k] > 0)
-        left += " (" + std::to_string(row) + ", " + std::to_string(k + gGantrell.field.o) + ")";
+  vttest::PrintRun("bot", "level %2d from %u ms: %s in %6.1f s, %d serves, %d stylus moves, %d lives lost", level,
+                   unsigned(GetParam().offset), Won() ? "won " : "lost", took / 1000.0, bot.Serves(), bot.Moves(), lost);
+  const std::string left = vttest::CellsWhere(
+      gantrell_level::kRows, gGantrell.field.n, [this](int row, int k) { return Current()->hits[row][k] > 0; },
+      gGantrell.field.o);
   EXPECT_TRUE(Won()) << "level " << level << " after " << took << " ms, bricks left at (row, level column):" << left;
   EXPECT_FALSE(Current()->IsGameOver());
   if (!Won()) return;
@@ -96,24 +87,18 @@ TEST_P(ServeOnlyLevelTest, AServeOnlyPlayerLosesIt) {
   StartLevel(level);
   gantrell_bot::Bot bot(true);
   const DWORD took = Play([&] { bot.Tick(); }, [&] { return !Scene()->ends.empty(); });
-  std::printf("[ serve    ] level %2d: the first ball lost after %.1f s, %d hits left\n", level, took / 1000.0,
-              Current()->hitsLeft);
+  vttest::PrintRun("serve", "level %2d: the first ball lost after %.1f s, %d hits left", level, took / 1000.0,
+                   Current()->hitsLeft);
   ASSERT_EQ(Scene()->ends.size(), 1u) << "one end of play within the bound";
   EXPECT_FALSE(Scene()->ends[0]);
   EXPECT_EQ(Current()->GetPropertyValue(Current()->PLAYERPROP_LIVES), lives - 1);
   EXPECT_GT(Current()->hitsLeft, 0);
 }
 
-std::vector<int> Levels() {
-  std::vector<int> out;
-  for (int level = 1; level <= kShippedLevels; level++) out.push_back(level);
-  return out;
-}
-
 INSTANTIATE_TEST_SUITE_P(Shipped, BotLevelTest, ::testing::ValuesIn(vttest::BotCases(kShippedLevels)),
                          vttest::BotCaseName);
-INSTANTIATE_TEST_SUITE_P(Shipped, ServeOnlyLevelTest, ::testing::ValuesIn(Levels()),
-                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Shipped, ServeOnlyLevelTest, ::testing::ValuesIn(vttest::BotLevels(kShippedLevels)),
+                         vttest::BotLevelName);
 
 }  // namespace
 }  // namespace gantrell_test

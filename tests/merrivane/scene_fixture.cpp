@@ -143,3 +143,9 @@ void MerrivaneSceneTest::Restart(int level) {
 }
 
 }  // namespace merrivane_scene_test
+
+// The game's scene for the table of the shared rules.
+const vttest::GAMEUNDERTEST& vttest::GameUnderTest() {
+  static const GAMEUNDERTEST game = GameOf<merrivane_scene_test::RecordingScene>();
+  return game;
+}

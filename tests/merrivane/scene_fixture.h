@@ -30,6 +30,7 @@
 #include "merrivane_player.h"
 #include "merrivane_scene.h"
 #include "game_scene_test.h"
+#include "game_under_test.h"
 
 namespace merrivane_scene_test {
 
@@ -85,7 +86,7 @@ class MerrivaneSceneTest : public vttest::TGameSceneTest<RecordingScene, CMerriv
 
   // ---- time ----
   // Until the players play (the turn intro over, the board running).
-  bool RunToPlay(DWORD maxMs = 60000);
+  bool RunToPlay(DWORD maxMs = 60000) override;
 
   // ---- the level ----
   int Level() const;

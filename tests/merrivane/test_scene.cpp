@@ -1,12 +1,12 @@
 // The real scene, headless, on the virtual clock, with packs made by the
 // level writer: the game's definition and player record, the world's
-// creation and deletion, the resource keys, F3 by "FKeys", the pack's check
-// and two players in turns.
+// creation and deletion, the pack's check and two players in turns (the
+// files' binding and F3 are the rules every game shares:
+// support/game_rules_test.cpp).
 #include <gamekit/builders.h>
 #include <gamekit/high_score.h>
 #include <gamekit/level_code.h>
 #include <telbor/data_store.h>
-#include <telbor/res_key.h>
 #include <telbor/timer.h>
 #include <telbor/tree.h>
 
@@ -25,8 +25,6 @@
 
 namespace merrivane_scene_test {
 namespace {
-
-size_t CountOf(const std::vector<UINT>& sounds, UINT id) { return size_t(std::count(sounds.begin(), sounds.end(), id)); }
 
 // The root's children, in the tree's order.
 std::vector<CTreeNode*> RootChildren() {
@@ -219,62 +217,6 @@ TEST_F(MerrivaneSceneTest, ASceneWhoseWorldFailsDoesNotOpen) {
   EXPECT_EQ(gWorld.created, 0);
   for (const void* p : WorldObjects()) EXPECT_EQ(p, nullptr);
 }
-
-// ---- the resource keys ----
-
-TEST_F(MerrivaneSceneTest, TheKeysAreBoundInTheirOrderAndStopAtTheFirstFailure) {
-  UseLevels({WrittenLevel{}});
-  ASSERT_TRUE(Open());
-  CResKeyMap* keys = Scene()->GetResKeyMap();
-  ASSERT_NE(keys, nullptr);
-  for (BYTE k : {0, 1, 4, 10, 11}) EXPECT_NE(keys->GetKey(k), nullptr) << int(k);
-  // The pack (key 4) names a file that is not there: the game's two files
-  // (keys 0 and 1) are bound before it, the shared ones (10 and 11) are not.
-  CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Tobrith", CDataStore::KEY_MACHINE);
-  store->SetDataString(u"LevelPack", u"Missing.LVL");
-  store->Release();
-  Scene()->SetResKey(1, nullptr, nullptr);
-  Scene()->SetResKey(10, nullptr, nullptr);
-  ASSERT_EQ(keys->GetKey(1), nullptr);
-  EXPECT_FALSE(Scene()->OnSetupResKeys());
-  EXPECT_NE(keys->GetKey(0), nullptr);
-  EXPECT_NE(keys->GetKey(1), nullptr);
-  EXPECT_EQ(keys->GetKey(10), nullptr);
-  TakeMessages();
-}
-
-// ---- F3 ----
-
-struct FKeysCase {
-  const char* name;
-  int value;  // -1: absent
-  int lives;  // given by one F3
-};
-
-class MerrivaneFKeysTable : public MerrivaneSceneTest, public ::testing::WithParamInterface<FKeysCase> {};
-
-TEST_P(MerrivaneFKeysTable, F3GivesALifeInPlayAndInTheIntroOnlyWithTheValueSet) {
-  UseLevels({WrittenLevel{}});
-  SetFKeys(GetParam().value);
-  ASSERT_TRUE(Open());
-  // In the intro: no current player in the world table yet, the scene's own.
-  ASSERT_FALSE(Scene()->IsPlaying());
-  int lives = Lives();
-  TakeSounds();
-  Key(VK_F3);
-  EXPECT_EQ(Lives(), lives + GetParam().lives);
-  EXPECT_EQ(CountOf(TakeSounds(), kSoundExtraLife), size_t(GetParam().lives));
-  ASSERT_TRUE(RunToPlay());
-  lives = Lives();
-  Key(VK_F3);
-  EXPECT_EQ(Lives(), lives + GetParam().lives);
-  EXPECT_EQ(CountOf(TakeSounds(), kSoundExtraLife), size_t(GetParam().lives));
-}
-
-INSTANTIATE_TEST_SUITE_P(FKeys, MerrivaneFKeysTable,
-                         ::testing::Values(FKeysCase{"Absent", -1, 0}, FKeysCase{"Zero", 0, 0},
-                                           FKeysCase{"One", 1, 1}),
-                         [](const ::testing::TestParamInfo<FKeysCase>& i) { return std::string(i.param.name); });
 
 // ---- the pack ----
 

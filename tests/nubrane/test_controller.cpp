@@ -65,17 +65,7 @@ class ControllerTest : public SceneTest {
 
 // ---- keys ----
 
-TEST_F(ControllerTest, F3GivesALifeUpToTenAndAlwaysSounds) {
-  CNubranePlayer* p = Current();
-  p->SetPropertyValue(p->PLAYERPROP_LIVES, 4);
-  Key(VK_F3);
-  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LIVES), 5);
-  EXPECT_TRUE(Has(TakeSounds(), CNubraneScene::kExtraLifeSound));
-  p->SetPropertyValue(p->PLAYERPROP_LIVES, 10);
-  Key(VK_F3);
-  EXPECT_EQ(p->GetPropertyValue(p->PLAYERPROP_LIVES), 10);
-  EXPECT_TRUE(Has(TakeSounds(), CNubraneScene::kExtraLifeSound));
-}
+// F3 is the rule every game shares: support/game_rules_test.cpp.
 
 TEST_F(ControllerTest, F4RefillsTheWater) {
   CNubranePlayer* p = Current();

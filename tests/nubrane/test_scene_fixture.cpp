@@ -27,22 +27,11 @@ CFurniture* FurnitureAt(CObjectPool* pool, UINT i) {
   return static_cast<CWasteBasket*>(p);
 }
 
-UINT CountNodes(CTreeNode* node) {
-  UINT n = 0;
-  for (CTreeNode* c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNext()) n += 1 + CountNodes(c);
-  return n;
-}
-
 }  // namespace
 
 void SceneTest::SetUp() {
   ASSERT_TRUE(sandbox.Open("vt-nubrane-scene"));
   vttest::StartSceneRun();
-}
-
-void SceneTest::TearDown() {
-  vttest::CloseGameTitle(&title);
-  sandbox.Close();
 }
 
 Bytes Grid(const std::vector<std::string>& rows) {
@@ -75,30 +64,7 @@ void SceneTest::UseLevelPack(const std::vector<Bytes>& records) {
 
 bool SceneTest::Open() {
   // The sandbox (a level pack of the test) first, then the game's files.
-  titleDef = vttest::TestTitleDef(u"Nubrane", CreateRecordingScene, 800, 600,
-                                  vttest::HandheldPath(sandbox.dir) + u";" + vttest::HandheldPath(VT_BIN_DIR));
-  return vttest::OpenGameTitle(titleDef, &title) && Scene() != nullptr;
-}
-
-RecordingScene* SceneTest::Scene() const {
-  return pScene ? dynamic_cast<RecordingScene*>(static_cast<CScene*>(pScene)) : nullptr;
-}
-
-CNubranePlayer* SceneTest::Player(int i) const {
-  return Scene() ? static_cast<CNubranePlayer*>(Scene()->GetPlayer(i)) : nullptr;
-}
-
-int SceneTest::Pump() { return vttest::PumpMessages(); }
-
-void SceneTest::Run(DWORD ms, DWORD step) { vttest::RunClock(ms, step); }
-
-bool SceneTest::RunUntil(const std::function<bool()>& done, DWORD maxMs, DWORD step) {
-  return vttest::RunClockUntil(done, maxMs, step);
-}
-
-void SceneTest::Key(UINT vk) {
-  vt::headless::KeyPress(vk);
-  Run(50);
+  return OpenTitle(u"Nubrane", CreateRecordingScene, VT_BIN_DIR);
 }
 
 bool SceneTest::NothingPlaced() {
@@ -144,14 +110,10 @@ void SceneTest::KillHero() {
   ASSERT_NE(PlaceFlame(gNubrane.hero->GetCol(), gNubrane.hero->GetRow()), nullptr);
 }
 
-std::vector<UINT> SceneTest::TakeSounds() {
-  std::vector<UINT> out;
-  if (Scene()) out.swap(Scene()->sounds);
-  return out;
-}
-
-std::vector<std::string> SceneTest::TakeMessages() { return vttest::TakeTraceMessages(); }
-
-UINT SceneTest::ElementCount() { return pScene && pScene->GetRoot() ? CountNodes(pScene->GetRoot()) : 0; }
-
 }  // namespace nubrane_scene_test
+
+// The game's scene for the table of the shared rules.
+const vttest::GAMEUNDERTEST& vttest::GameUnderTest() {
+  static const GAMEUNDERTEST game = GameOf<nubrane_scene_test::RecordingScene>();
+  return game;
+}

@@ -18,7 +18,6 @@
 #include <vt/headless.h>
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,9 @@
 #include "nubrane_game.h"
 #include "nubrane_player.h"
 #include "nubrane_scene.h"
-#include "test_sandbox.h"
+#include "game_scene_test.h"
+#include "game_under_test.h"
+#include "scene_tree.h"
 
 class CFlame;
 class CFurniture;
@@ -50,10 +51,15 @@ class RecordingScene : public CNubraneScene {
 // extinguisher, 'a' a decoration.
 Bytes Grid(const std::vector<std::string>& rows);
 
-class SceneTest : public ::testing::Test {
+// On a clock of 10 ms steps, a key followed by 50 ms of it.
+class SceneTest : public vttest::TGameSceneTest<RecordingScene, CNubranePlayer> {
  protected:
+  SceneTest() {
+    clockStep = 10;
+    keyMs = 50;
+    keyStep = 10;
+  }
   void SetUp() override;
-  void TearDown() override;
 
   // ---- before Open ----
   // Writes a level pack of these records (group 0x04860002 in play order)
@@ -63,20 +69,8 @@ class SceneTest : public ::testing::Test {
   // ---- the title ----
   // Opens the title on the real scene; FALSE when it did not open.
   bool Open();
-  RecordingScene* Scene() const;
   CNubraneController* Controller() const { return gNubrane.controller; }
-  CNubranePlayer* Player(int i) const;
-  CNubranePlayer* Current() const { return gNubrane.player; }
-
-  // ---- time ----
-  int Pump();
-  void Run(DWORD ms, DWORD step = 10);
-  // Runs until done() or maxMs of virtual time; answers done().
-  bool RunUntil(const std::function<bool()>& done, DWORD maxMs = 60000, DWORD step = 10);
-  bool RunToPlay(DWORD maxMs = 60000) {
-    return RunUntil([this] { return Scene() && Scene()->IsPlaying(); }, maxMs);
-  }
-  void Key(UINT vk);
+  CNubranePlayer* Current() const override { return gNubrane.player; }
 
   // ---- the level ----
   int MapWidth() const { return gNubrane.map.width; }
@@ -88,15 +82,9 @@ class SceneTest : public ::testing::Test {
   CFlame* PlaceFlame(int col, int row);
   // The hero dies of one flame's contact (health 1, a flame on its cell).
   void KillHero();
-  // Sounds since the last call.
-  std::vector<UINT> TakeSounds();
-  std::vector<std::string> TakeMessages();
   // Elements in the scene's tree.
-  static UINT ElementCount();
+  static UINT ElementCount() { return vttest::SceneElementCount(); }
 
-  vttest::Sandbox sandbox;
-  CTitle::TITLEDEF titleDef = {};
-  CGameTitle* title = nullptr;
   bool ownPack = false;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "bot_cases.h"
+#include "bot_harness.h"
 #include "flame.h"
 #include "furniture.h"
 #include "hero.h"
@@ -84,13 +85,11 @@ void Decide(CNubranePlayer* p) {
   if (target && !hero->CanSprayAt(target)) hero->Approach(target);
 }
 
-class LevelsTest : public SceneTest, public ::testing::WithParamInterface<int> {
+class LevelsTest : public vttest::TBotHarness<SceneTest>, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    vt::headless::Advance(Offset());
-    ASSERT_TRUE(Open());
-    ASSERT_TRUE(RunToPlay());
+    ASSERT_TRUE(OpenFrom(Offset()));
     ASSERT_GE(gNubrane.levelCount, 10);
   }
   DWORD Offset() const { return DWORD(GetParam()); }
@@ -121,39 +120,36 @@ TEST_P(LevelsTest, EveryLevelIsWonByASmallPlayerAndLostByAnIdleHero) {
   for (int n = 1; n <= gNubrane.levelCount; n++) {
     StartAt(n);
     CNubranePlayer* p = Current();
-    const DWORD t0 = vt::headless::Now();
-    bool won = false;
-    while (vt::headless::Now() - t0 < kWinLimit) {
-      p->SetPropertyValue(p->PLAYERPROP_LIVES, 5);
-      if (Controller()->IsLevelOver()) {
-        won = true;
-        break;
-      }
-      if (!gNubrane.hero->IsAlive()) break;
-      Decide(p);
-      Run(100, 20);
-      vt::headless::ClearTrace();
-      TakeSounds();
-    }
+    StartClock();
+    const DWORD took = Play(
+        [&] {
+          vt::headless::ClearTrace();
+          TakeSounds();
+          p->SetPropertyValue(p->PLAYERPROP_LIVES, 5);
+          Decide(p);
+        },
+        [&] { return Controller()->IsLevelOver() || !gNubrane.hero->IsAlive(); }, kWinLimit, 100, 20);
+    const bool won = took < kWinLimit && Controller()->IsLevelOver();
     wins += won;
-    times.push_back(vt::headless::Now() - t0);
+    times.push_back(took);
     std::printf("level %2d %s in %6.1f s\n", n, won ? "won" : gNubrane.hero->IsAlive() ? "not won" : "lost by the player",
-                (vt::headless::Now() - t0) / 1000.0);
+                took / 1000.0);
     // Back to the same level: the hero stands idle until it dies.
     Run(1000);
     if (!Scene()->IsPlaying()) {
       ASSERT_TRUE(RunToPlay());
     }
     StartAt(n);
-    const DWORD t1 = vt::headless::Now();
-    while (gNubrane.hero->IsAlive() && vt::headless::Now() - t1 < kIdleLimit) {
-      Run(1000, 20);
-      vt::headless::ClearTrace();
-      TakeSounds();
-    }
+    StartClock();
+    const DWORD idle = Play(
+        [this] {
+          vt::headless::ClearTrace();
+          TakeSounds();
+        },
+        [] { return !gNubrane.hero->IsAlive(); }, kIdleLimit, 1000, 20);
     idleLosses += !gNubrane.hero->IsAlive();
     std::printf("level %2d idle hero %s after %6.1f s\n", n, gNubrane.hero->IsAlive() ? "still alive" : "dead",
-                (vt::headless::Now() - t1) / 1000.0);
+                idle / 1000.0);
     Run(2000);
     ASSERT_TRUE(RunToPlay());
   }
@@ -173,8 +169,7 @@ TEST_P(LevelsTest, EveryLevelIsWonByASmallPlayerAndLostByAnIdleHero) {
                                       << " in " << times[i - 1] << " ms";
 }
 
-INSTANTIATE_TEST_SUITE_P(StartOffsets, LevelsTest, ::testing::Range(0, vttest::kBotStartOffsets),
-                         [](const ::testing::TestParamInfo<int>& i) { return "From" + std::to_string(i.param) + "ms"; });
+INSTANTIATE_TEST_SUITE_P(StartOffsets, LevelsTest, vttest::BotOffsets(), vttest::BotOffsetName);
 
 }  // namespace
 }  // namespace nubrane_scene_test

@@ -124,3 +124,9 @@ int OlsmereSceneTest::ActiveWorkers() const {
 }
 
 }  // namespace olsmere_scene_test
+
+// The game's scene for the table of the shared rules.
+const vttest::GAMEUNDERTEST& vttest::GameUnderTest() {
+  static const GAMEUNDERTEST game = GameOf<olsmere_scene_test::RecordingScene>();
+  return game;
+}

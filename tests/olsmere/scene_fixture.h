@@ -29,6 +29,7 @@
 #include "olsmere_player.h"
 #include "olsmere_scene.h"
 #include "game_scene_test.h"
+#include "game_under_test.h"
 
 namespace olsmere_scene_test {
 
@@ -87,7 +88,7 @@ class OlsmereSceneTest : public vttest::TGameSceneTest<RecordingScene, COlsmereP
 
   // ---- time ----
   // Until the players play (the turn intro over, the level running).
-  bool RunToPlay(DWORD maxMs = 60000);
+  bool RunToPlay(DWORD maxMs = 60000) override;
   // The stylus at the view point (x, y) (the screen's centre is the
   // origin): a press, moves and a release.
   void StylusDown(int x, int y);

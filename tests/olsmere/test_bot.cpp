@@ -7,13 +7,12 @@
 // player that gives no input loses each level to the clock.
 #include <vt/headless.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <functional>
 
+#include "bot_cases.h"
+#include "bot_harness.h"
 #include "olsmere_bot.h"
 #include "olsmere_controller.h"
-#include "bot_cases.h"
 #include "scene_fixture.h"
 #include "worker.h"
 
@@ -25,24 +24,22 @@ namespace ol = olsmere_level;
 constexpr int kShippedLevels = 12;
 constexpr DWORD kStepMs = 1;
 
-bool Has(const std::vector<UINT>& sounds, UINT id) { return std::find(sounds.begin(), sounds.end(), id) != sounds.end(); }
+using vttest::Heard;
 
-class ShippedLevelTest : public OlsmereSceneTest {
+class ShippedLevelTest : public vttest::TBotHarness<OlsmereSceneTest> {
  protected:
   // The shipped pack, the title open (offset ms after the clock's start), a
   // new game at difficulty 0 on the level, running; the sounds and ends of
   // play so far dropped.
   void StartLevel(int level, DWORD offset = 0) {
-    vt::headless::Advance(offset);
-    ASSERT_TRUE(Open());
-    ASSERT_TRUE(RunToPlay());
+    ASSERT_TRUE(OpenFrom(offset));
     ASSERT_EQ(gOlsmere.levelCount, kShippedLevels) << "the shipped pack";
     Current()->SetDifficulty(0);
     Scene()->OnNewGame();
     Restart(level);
     ASSERT_TRUE(Controller()->IsRunning());
     ASSERT_EQ(Controller()->GetTickPeriod(), 60) << "difficulty 0";
-    levelStart = vt::headless::Now();
+    StartClock();
     TakeSounds();
     Scene()->ends.clear();
   }
@@ -58,13 +55,9 @@ class ShippedLevelTest : public OlsmereSceneTest {
   // Runs while the level runs, calling tick before every step; the virtual
   // time since the level started.
   DWORD Play(const std::function<void()>& tick, DWORD maxMs) {
-    while (Controller()->IsRunning() && !Controller()->HasEnded() && vt::headless::Now() - levelStart < maxMs) {
-      if (tick) tick();
-      Run(kStepMs, kStepMs);
-    }
-    return vt::headless::Now() - levelStart;
+    return TBotHarness::Play(
+        tick, [this] { return !Controller()->IsRunning() || Controller()->HasEnded(); }, maxMs, kStepMs);
   }
-  DWORD levelStart = 0;
 };
 
 using vttest::BotCase;
@@ -83,15 +76,15 @@ TEST_P(BotLevelTest, TheBotWinsIt) {
   const DWORD took = Play([&] { bot.Tick(); }, limit + 5000);
   const int ticks = Controller()->GetTickCount();
   const std::vector<UINT> sounds = TakeSounds();
-  const bool won = Has(sounds, kSoundLevelWon) && Controller()->GetSaved() == workers;
-  std::printf("[ bot      ] level %2d from %u ms: %s in %6.1f s (%5d ticks) of %5.1f s, %d of %d saved, %d lost on the "
-              "way, %zu of %zu steps, %d taps, %d drags, %d missed (%s)\n",
+  const bool won = Heard(sounds, kSoundLevelWon) && Controller()->GetSaved() == workers;
+  vttest::PrintRun("bot", "level %2d from %u ms: %s in %6.1f s (%5d ticks) of %5.1f s, %d of %d saved, %d lost on the "
+              "way, %zu of %zu steps, %d taps, %d drags, %d missed (%s)",
               level, unsigned(GetParam().offset), won ? "won " : "lost", took / 1000.0, ticks, limit / 1000.0, Controller()->GetSaved(), workers,
               Controller()->GetLost(), bot.StepsGiven(), bot.Steps(), bot.Taps(), bot.Drags(), bot.Missed(),
               bot.LastNote().c_str());
   EXPECT_TRUE(won) << "saved " << Controller()->GetSaved() << " of " << workers << ", last: " << bot.LastNote();
   EXPECT_EQ(bot.StepsGiven(), bot.Steps()) << "every step of the plan given";
-  EXPECT_FALSE(Has(sounds, kSoundTimeOut));
+  EXPECT_FALSE(Heard(sounds, kSoundTimeOut));
   EXPECT_EQ(Lives(), lives);
   EXPECT_GT(Score(), score) << "the saved workers' points";
   ASSERT_EQ(Scene()->ends.size(), 1u) << "one end of play";
@@ -110,30 +103,24 @@ TEST_P(IdleLevelTest, AnIdlePlayerLosesIt) {
   const DWORD limit = COlsmereController::LimitMs(Controller()->GetTickPeriod(), Controller()->GetLevelSeconds());
   const DWORD took = Play(nullptr, limit + 5000);
   const std::vector<UINT> sounds = TakeSounds();
-  auto heard = [&sounds](UINT id) { return int(std::count(sounds.begin(), sounds.end(), id)); };
-  std::printf("[ idle     ] level %2d: %d of %d saved in %.1f s; deaths: %d falls, %d by fire, %d by traps, %d crushed, "
-              "%d caught\n",
+  auto heard = [&sounds](UINT id) { return vttest::TimesHeard(sounds, id); };
+  vttest::PrintRun("idle", "level %2d: %d of %d saved in %.1f s; deaths: %d falls, %d by fire, %d by traps, %d crushed, "
+              "%d caught",
               level, Controller()->GetSaved(), workers, took / 1000.0, heard(kSoundFallDeath), heard(kSoundHazardADeath),
               heard(kSoundHazardB), heard(kSoundHazardCDeath), heard(kSoundHazardG));
-  EXPECT_TRUE(Has(sounds, kSoundTimeOut)) << "after " << took << " ms";
+  EXPECT_TRUE(Heard(sounds, kSoundTimeOut)) << "after " << took << " ms";
   EXPECT_GE(took + 5, limit);
-  EXPECT_FALSE(Has(sounds, kSoundLevelWon));
+  EXPECT_FALSE(Heard(sounds, kSoundLevelWon));
   EXPECT_LT(Controller()->GetSaved(), workers);
   EXPECT_EQ(Lives(), lives - 1);
   ASSERT_EQ(Scene()->ends.size(), 1u) << "one end of play";
   EXPECT_FALSE(Scene()->ends[0]);
 }
 
-std::vector<int> Levels() {
-  std::vector<int> out;
-  for (int level = 1; level <= kShippedLevels; level++) out.push_back(level);
-  return out;
-}
-
 INSTANTIATE_TEST_SUITE_P(Shipped, BotLevelTest, ::testing::ValuesIn(vttest::BotCases(kShippedLevels)),
                          vttest::BotCaseName);
-INSTANTIATE_TEST_SUITE_P(Shipped, IdleLevelTest, ::testing::ValuesIn(Levels()),
-                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Shipped, IdleLevelTest, ::testing::ValuesIn(vttest::BotLevels(kShippedLevels)),
+                         vttest::BotLevelName);
 
 }  // namespace
 }  // namespace olsmere_scene_test

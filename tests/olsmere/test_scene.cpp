@@ -1,12 +1,11 @@
 // The real scene, headless, on the virtual clock, with packs made by the
 // level writer: the game's definition and player record, the world's
-// creation and deletion, the resource keys, F3 by "FKeys", the points and
-// the end bonus, the ends of a level (won, timed out, given up), the level
-// a player's level number plays and the pack's check.
+// creation and deletion, the points and the end bonus, the ends of a level
+// (won, timed out, given up), the level a player's level number plays and
+// the pack's check (the files' binding and F3 are the rules every game
+// shares: support/game_rules_test.cpp).
 #include <gamekit/builders.h>
 #include <gamekit/level_code.h>
-#include <telbor/data_store.h>
-#include <telbor/res_key.h>
 #include <telbor/timer.h>
 #include <telbor/tree.h>
 
@@ -195,61 +194,6 @@ TEST_F(OlsmereSceneTest, ASceneWhoseWorldFailsDoesNotOpenAndItsDestructorUndoesI
     TakeMessages();
   }
 }
-
-// ---- the resource keys ----
-
-TEST_F(OlsmereSceneTest, TheKeysAreBoundInTheirOrderAndStopAtTheFirstFailure) {
-  UseLevels({WrittenLevel{}});
-  ASSERT_TRUE(Open());
-  CResKeyMap* keys = Scene()->GetResKeyMap();
-  ASSERT_NE(keys, nullptr);
-  for (BYTE k : {0, 1, 4, 10, 11}) EXPECT_NE(keys->GetKey(k), nullptr) << int(k);
-  // The pack (key 4) names a file that is not there: the game's picture
-  // file (key 0) is bound before it, the game's sounds (1) and the shared
-  // files (10 and 11) after it are not.
-  CDataStore* store = new CDataStore(u"Software\\Quenlow\\Vantorel\\Quillisk", CDataStore::KEY_MACHINE);
-  store->SetDataString(u"LevelPack", u"Missing.lvl");
-  store->Release();
-  for (BYTE k : {0, 1, 10}) Scene()->SetResKey(k, nullptr, nullptr);
-  EXPECT_FALSE(Scene()->OnSetupResKeys());
-  EXPECT_NE(keys->GetKey(0), nullptr);
-  EXPECT_EQ(keys->GetKey(1), nullptr);
-  EXPECT_EQ(keys->GetKey(10), nullptr);
-  TakeMessages();
-}
-
-// ---- F3 ----
-
-struct FKeysCase {
-  const char* name;
-  int value;  // -1: absent
-  int lives;  // given by one F3
-};
-
-class OlsmereFKeysTable : public OlsmereSceneTest, public ::testing::WithParamInterface<FKeysCase> {};
-
-TEST_P(OlsmereFKeysTable, F3GivesALifeInTheIntroAndInPlayOnlyWithTheValueSet) {
-  UseLevels({WrittenLevel{}});
-  SetFKeys(GetParam().value);
-  ASSERT_TRUE(Open());
-  ASSERT_FALSE(Scene()->IsPlaying());
-  int lives = Lives();
-  TakeSounds();
-  Key(VK_F3);
-  EXPECT_EQ(Lives(), lives + GetParam().lives);
-  EXPECT_EQ(CountOf(TakeSounds(), kSoundExtraLife), size_t(GetParam().lives));
-  ASSERT_TRUE(RunToPlay());
-  lives = Lives();
-  TakeSounds();
-  Key(VK_F3);
-  EXPECT_EQ(Lives(), lives + GetParam().lives);
-  EXPECT_EQ(CountOf(TakeSounds(), kSoundExtraLife), size_t(GetParam().lives));
-}
-
-INSTANTIATE_TEST_SUITE_P(FKeys, OlsmereFKeysTable,
-                         ::testing::Values(FKeysCase{"Absent", -1, 0}, FKeysCase{"Zero", 0, 0},
-                                           FKeysCase{"One", 1, 1}),
-                         [](const ::testing::TestParamInfo<FKeysCase>& i) { return std::string(i.param.name); });
 
 // ---- points and the end bonus ----
 

@@ -1,6 +1,7 @@
 // The cases of a game's bot test: every shipped level from each of ten start
 // times of the virtual clock (0 to 9 ms), a bot's game being only as good as
-// the one start it was seen to win from.
+// the one start it was seen to win from; the levels alone; the start times
+// alone (a test that plays every level from one start).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +30,20 @@ inline std::vector<BotCase> BotCases(int levels) {
 // "Level<n>From<offset>ms".
 inline std::string BotCaseName(const ::testing::TestParamInfo<BotCase>& i) {
   return "Level" + std::to_string(i.param.level) + "From" + std::to_string(i.param.offset) + "ms";
+}
+
+// Levels 1 to levels; "Level<n>".
+inline std::vector<int> BotLevels(int levels) {
+  std::vector<int> out;
+  for (int level = 1; level <= levels; level++) out.push_back(level);
+  return out;
+}
+inline std::string BotLevelName(const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); }
+
+// The start offsets 0 to 9 ms; "From<offset>ms".
+inline auto BotOffsets() { return ::testing::Range(0, kBotStartOffsets); }
+inline std::string BotOffsetName(const ::testing::TestParamInfo<int>& i) {
+  return "From" + std::to_string(i.param) + "ms";
 }
 
 }  // namespace vttest

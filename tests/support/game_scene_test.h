@@ -4,8 +4,9 @@
 // asked to play in `sounds`), and what every such test does with it: the
 // title's helper keys set, the players, the clock run, keys and taps, the
 // score and lives, a question opened and answered, the sounds and the trace's
-// messages taken. A game's fixture derives from it, adds its own level pack,
-// pieces and the wait for its play, and names its title in Open.
+// messages taken. A game's fixture derives from it, adds its own level pack
+// and pieces (and the wait for its play where play starts later than the
+// scene's), and names its title in Open.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -50,29 +51,40 @@ class TGameSceneTest : public ::testing::Test {
   }
 
   // ---- the title ----
-  // The title named caption, its scene made by create, its files found in
-  // the sandbox and then in the programs' folder bin.
-  bool OpenTitle(const char16_t* caption, CScene* (*create)(LPARAM), const std::string& bin) {
-    titleDef = TestTitleDef(caption, create, 800, 600, HandheldPath(sandbox.dir) + u";" + HandheldPath(bin));
+  // The title named caption (a screen of width x height), its scene made
+  // by create, its files found in the sandbox and then in the programs'
+  // folder bin.
+  bool OpenTitle(const char16_t* caption, CScene* (*create)(LPARAM), const std::string& bin, int width = 800,
+                 int height = 600) {
+    titleDef = TestTitleDef(caption, create, width, height, HandheldPath(sandbox.dir) + u";" + HandheldPath(bin));
     return OpenGameTitle(titleDef, &title) && Scene() != nullptr;
   }
   TScene* Scene() const { return pScene ? dynamic_cast<TScene*>(static_cast<CScene*>(pScene)) : nullptr; }
   TPlayer* Player(int i) const { return Scene() ? static_cast<TPlayer*>(Scene()->GetPlayer(i)) : nullptr; }
-  TPlayer* Current() const { return Scene() ? static_cast<TPlayer*>(Scene()->GetCurrentPlayer()) : nullptr; }
+  // The scene's current player; a game that keeps its own pointer to the
+  // player in play answers that one.
+  virtual TPlayer* Current() const { return Scene() ? static_cast<TPlayer*>(Scene()->GetCurrentPlayer()) : nullptr; }
 
   // ---- time and input ----
+  // A step of 0 is the fixture's clockStep.
   int Pump() { return PumpMessages(); }
-  void Run(DWORD ms, DWORD step = 5) { RunClock(ms, step); }
-  bool RunUntil(const std::function<bool()>& done, DWORD maxMs = 60000, DWORD step = 5) {
-    return RunClockUntil(done, maxMs, step);
+  void Run(DWORD ms, DWORD step = 0) { RunClock(ms, step ? step : clockStep); }
+  bool RunUntil(const std::function<bool()>& done, DWORD maxMs = 60000, DWORD step = 0) {
+    return RunClockUntil(done, maxMs, step ? step : clockStep);
+  }
+  // Until the players play (the intro or the turn intro over); a game whose
+  // play starts later than its scene's says when.
+  virtual bool RunToPlay(DWORD maxMs = 60000) {
+    return RunUntil([this] { return Scene() && Scene()->IsPlaying(); }, maxMs);
   }
   // Until play has stopped.
   bool RunToStop(DWORD maxMs = 10000) {
     return RunUntil([this] { return Scene() && !Scene()->IsPlaying(); }, maxMs);
   }
+  // A key pressed and released, then keyMs of the clock in steps of keyStep.
   void Key(UINT vk) {
     vt::headless::KeyPress(vk);
-    Run(10, 1);
+    Run(keyMs, keyStep);
   }
   // The screen point of the view point (x, y) (the screen's centre is the
   // origin).
@@ -111,6 +123,12 @@ class TGameSceneTest : public ::testing::Test {
     return out;
   }
   std::vector<std::string> TakeMessages() { return TakeTraceMessages(); }
+
+  // The clock's steps (a game whose play was tested at coarser steps sets
+  // its own in its constructor).
+  DWORD clockStep = 5;
+  DWORD keyMs = 10;
+  DWORD keyStep = 1;
 
   Sandbox sandbox;
   CTitle::TITLEDEF titleDef = {};
