@@ -166,6 +166,14 @@ PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int e
                                       ptrdiff_t pitch, int sx, int w, bool rev);
 // Whether the processor has them (see cpu_features.h).
 using cpufeat::HasAvx2;
+
+#define PIXSPAN_AVX512 1
+// Mode 0 with 32 pixels a step and lane masks, for processors that have the
+// 512-bit instructions on 16-bit lanes (chosen at run time): whole blocks of
+// rows of any width w >= 1, as TransRows16Avx2.
+#define PIXSPAN_AVX512_FN __attribute__((target("avx512bw"))) __attribute__((noinline))
+PIXSPAN_AVX512_FN void TransRows16Avx512(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev);
+using cpufeat::HasAvx512bw;
 #endif
 
 inline void Trans16Fwd(BYTE* d, const BYTE* s, int n) {

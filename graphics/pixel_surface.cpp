@@ -285,6 +285,12 @@ void CPixelSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitc
   const ptrdiff_t sp = stride;
   switch (mode) {
     case DROP_TRANSPARENT:
+#if defined(PIXSPAN_AVX512)
+      if (HasAvx512bw()) {
+        TransRows16Avx512(d, s, w, h, sp, pitch, step < 0);
+        break;
+      }
+#endif
 #if defined(PIXSPAN_AVX2)
       if (w >= 16 && HasAvx2()) {
         TransRows16Avx2(d, s, w, h, sp, pitch, step < 0);

@@ -355,6 +355,13 @@ void CRleSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch,
           SolidRows16Avx2(d, s, w, h, rowBytes, pitch, step < 0);
           return;
         }
+#if defined(PIXSPAN_AVX512)
+        // Any other rows (narrow, mixed or half-transparent) with lane masks.
+        if (HasAvx512bw()) {
+          TransRows16Avx512(d, s, w, h, rowBytes, pitch, step < 0);
+          return;
+        }
+#endif
         if (w >= 16 && list->half && HasAvx2()) {
           HalfRows16Avx2(d, s, w, h, rowBytes, pitch, step < 0);
           return;
