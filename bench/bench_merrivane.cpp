@@ -47,6 +47,7 @@
 #include "merrivane_scene.h"
 #include "runner.h"
 
+#include "bench_frame_ticks.h"
 #include "bench_game_title.h"
 #include "bench_program_script.h"
 #include "bench_timing.h"
@@ -191,8 +192,9 @@ void PlayFrames(benchmark::State& state, bool busy) {
   UINT frames = 0;
   FrameCounts counts;
   Game::KeepBusy(round, busy);
+  CFrameTicks ticks;
   for (auto _ : state) {
-    Game::Frame();
+    ticks.Time([] { Game::Frame(); });
     if (++frames % 64 == 0 || !Game::Playing()) {
       state.PauseTiming();
       if (!Game::Playing()) {
@@ -209,6 +211,7 @@ void PlayFrames(benchmark::State& state, bool busy) {
     vt::headless::ClearTrace();
   }
   counts.Report(state);
+  ticks.Report(state);
 }
 
 void BM_MerrivaneFrame(benchmark::State& state) { PlayFrames(state, true); }
