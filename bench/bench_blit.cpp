@@ -420,24 +420,8 @@ struct PictureSides {
   }
 };
 
-double Load() {
-  double one = -1;
-  if (FILE* f = fopen("/proc/loadavg", "r")) {
-    if (fscanf(f, "%lf", &one) != 1) one = -1;
-    fclose(f);
-  }
-  return one;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void BM_ShippedFile(benchmark::State& state, const char* file, bool mirrored) {
-  const double load = Load();
+  const double load = MachineLoad();
   std::vector<Picture> pictures = FilePictures(file);
   Views views;
   std::vector<std::unique_ptr<PictureSides>> sides;

@@ -56,6 +56,7 @@ namespace {
 
 constexpr DWORD kFrame = 16;  // ms of virtual time per frame
 constexpr int kBusiestLevel = 12;
+constexpr int kShippedLevels = 12;  // the maps of the shipped pack
 
 // A quiet map: a brick floor under the runner, one gem and a hidden exit
 // ladder; no enemies, no spots.
@@ -319,17 +320,8 @@ BOOL CountedQuestion(int x0, int y0, int x1, int y1, int direction) {
   return MazeBlockingCallback(x0, y0, x1, y1, direction);
 }
 
-double LoadNow() {
-  double one = -1;
-  if (FILE* f = fopen("/proc/loadavg", "r")) {
-    if (fscanf(f, "%lf", &one) != 1) one = -1;
-    fclose(f);
-  }
-  return one;
-}
-
 void BM_MerrivaneMapPaths(benchmark::State& state, int level) {
-  const double load = LoadNow();
+  const double load = MachineLoad();
   Game game(nullptr);
   if (!Game::Start(level, 2) || !gWorld.board || !gWorld.board->GetPathFinder() || !gWorld.runner) {
     state.SkipWithError("the game did not reach play on the map");
@@ -398,11 +390,10 @@ void BM_MerrivaneMapPaths(benchmark::State& state, int level) {
     finderBest = std::min(finderBest, t[0] / n);
     bfsBest = std::min(bfsBest, t[1] / n);
   }
-  std::sort(ratios.begin(), ratios.end());
   state.counters["ns/search"] = finderBest;
   state.counters["ns/search BFS"] = bfsBest;
-  state.counters["÷ BFS min"] = ratios.front();
-  state.counters["÷ BFS median"] = ratios[ratios.size() / 2];
+  state.counters["÷ BFS min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["÷ BFS median"] = Median(ratios);
   state.counters["searches"] = n;
   state.counters["solved %"] = 100.0 * n / double(candidates);
   state.counters["asks"] = double(asks) / n;
@@ -425,18 +416,14 @@ void BM_MerrivaneE2EScriptBare(benchmark::State& state) { RunE2EScript(state, tr
 
 BENCHMARK(BM_MerrivaneFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MerrivaneQuietFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_MerrivaneMapPaths, Level1, 1)->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_MerrivaneMapPaths, Level2, 2)->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_MerrivaneMapPaths, Level3, 3)->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_MerrivaneMapPaths, Level4, 4)->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_MerrivaneMapPaths, Level5, 5)->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_MerrivaneMapPaths, Level6, 6)->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_MerrivaneMapPaths, Level7, 7)->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_MerrivaneMapPaths, Level8, 8)->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_MerrivaneMapPaths, Level9, 9)->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_MerrivaneMapPaths, Level10, 10)->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_MerrivaneMapPaths, Level11, 11)->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_MerrivaneMapPaths, Level12, 12)->Unit(benchmark::kMicrosecond)->Iterations(20);
+const bool kMapPathsRegistered = [] {
+  for (int level = 1; level <= kShippedLevels; ++level)
+    benchmark::RegisterBenchmark(("BM_MerrivaneMapPaths/Level" + std::to_string(level)).c_str(),
+                                 [level](benchmark::State& st) { BM_MerrivaneMapPaths(st, level); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(20);
+  return true;
+}();
 BENCHMARK(BM_MerrivanePathShare)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MerrivaneE2EScript)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MerrivaneE2EScriptBare)->Unit(benchmark::kMillisecond)->Iterations(5);
