@@ -173,6 +173,8 @@ using cpufeat::HasAvx2;
 // rows of any width w >= 1, as TransRows16Avx2.
 #define PIXSPAN_AVX512_FN __attribute__((target("avx512bw"))) __attribute__((noinline))
 PIXSPAN_AVX512_FN void TransRows16Avx512(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev);
+// Mode 1 mirrored (each row written leftward from d), any width w >= 1.
+PIXSPAN_AVX512_FN void CopyRows16RevAvx512(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch);
 using cpufeat::HasAvx512bw;
 #endif
 

@@ -67,7 +67,27 @@ AVX512_INLINE void TransRow(BYTE* d, const BYTE* s, int n) {
   }
 }
 
+// Mode 1 mirrored: a row of n pixels from s written leftward from d, 32 a
+// step; the last step (overlapping the one before when there is one) or a
+// row under 32 pixels through lane masks.
+AVX512_INLINE void CopyRowRev(BYTE* d, const BYTE* s, int n) {
+  const __m512i reverse = _mm512_set_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                           22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  if (n < 32) {
+    const __m512i v = _mm512_maskz_loadu_epi16(LowLanes(n), s);
+    _mm512_mask_storeu_epi16(d - 2 * 31, ~LowLanes(32 - n), _mm512_permutexvar_epi16(reverse, v));
+    return;
+  }
+  for (int j = 0; j < n - 32; j += 32)
+    _mm512_storeu_si512(d - 2 * (j + 31), _mm512_permutexvar_epi16(reverse, _mm512_loadu_si512(s + 2 * j)));
+  _mm512_storeu_si512(d - 2 * (n - 1), _mm512_permutexvar_epi16(reverse, _mm512_loadu_si512(s + 2 * (n - 32))));
+}
+
 }  // namespace
+
+PIXSPAN_AVX512_FN void CopyRows16RevAvx512(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch) {
+  for (int i = 0; i < h; ++i, s -= sp, d -= pitch) CopyRowRev(d, s, w);
+}
 
 PIXSPAN_AVX512_FN void TransRows16Avx512(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch,
                                          bool rev) {
