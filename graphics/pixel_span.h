@@ -178,6 +178,15 @@ PIXSPAN_AVX512_FN void CopyRows16RevAvx512(BYTE* d, const BYTE* s, int w, int h,
 using cpufeat::HasAvx512bw;
 #endif
 
+// n pixels from s written leftward from d (mode 1 mirrored), with the widest
+// steps the processor has.
+inline void CopyRev16(BYTE* d, const BYTE* s, int n) {
+#if defined(PIXSPAN_AVX512)
+  if (HasAvx512bw()) return CopyRows16RevAvx512(d, s, n, 1, 0, 0);
+#endif
+  Span16<CopyOp, true>(d, s, n);
+}
+
 inline void Trans16Fwd(BYTE* d, const BYTE* s, int n) {
 #if defined(PIXSPAN_AVX2)
   if (n >= 16 && HasAvx2()) return Trans16FwdAvx2(d, s, n);

@@ -286,21 +286,25 @@ TEST(PixelSurface, SpritesDrawAsTheModelClippedAndMirrored) {
 // Plain and coded 16-bit pictures in modes 0 and 1, by row width (one pixel,
 // under and over sixteen and 32, several steps of 32 with a tail), by what
 // the pixels are (0 and opaque only, some half-transparent, all
-// half-transparent, all opaque, all 0), whole, cut on either side and
-// mirrored both ways: the widest kernels the processor has and the 128-bit
-// ones give the model's pixels.
+// half-transparent, all opaque, opaque between transparent edges of each
+// row, all 0), whole, cut on either side and mirrored both ways: the widest
+// kernels the processor has and the 128-bit ones give the model's pixels.
 TEST(PixelSurface, RowsOfEveryWidthDrawAsTheModel) {
-  enum Kind { kSolid, kSomeHalf, kAllHalf, kOpaque, kEmpty };
+  enum Kind { kSolid, kSomeHalf, kAllHalf, kOpaque, kEdged, kEmpty };
   const int widths[] = {1, 3, 7, 8, 12, 15, 16, 17, 31, 32, 33, 63, 64, 65, 104, 200};
   const UINT flips[] = {0, 1, 0x100, 0x101};
   std::mt19937 rng(11);
   for (int w : widths)
-    for (Kind kind : {kSolid, kSomeHalf, kAllHalf, kOpaque, kEmpty}) {
+    for (Kind kind : {kSolid, kSomeHalf, kAllHalf, kOpaque, kEdged, kEmpty}) {
       const int h = 5;
-      Image im = RandomImage(rng, w, h, 16, kind == kEmpty ? 100 : kind == kOpaque ? 0 : 35);
+      Image im = RandomImage(rng, w, h, 16, kind == kEmpty ? 100 : kind == kOpaque || kind == kEdged ? 0 : 35);
+      if (kind == kEdged)
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            if (x < y % 3 || x >= w - (y + 1) % 4) im.at(x, y) = 0;
       for (auto& v : im.px) {
         if (!v) continue;
-        if (kind == kSolid || kind == kOpaque) v |= 0x8000;
+        if (kind == kSolid || kind == kOpaque || kind == kEdged) v |= 0x8000;
         if (kind == kAllHalf) v &= 0x7FFF;
         if (kind == kSomeHalf && (v & 0x8000) == 0 && rng() % 4) v |= 0x8000;
         if (!v) v = 1;
