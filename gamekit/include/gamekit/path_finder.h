@@ -16,9 +16,6 @@
 #include <limits>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // TRUE when the single step from (x0, y0) to the neighbouring (x1, y1), in
 // the given direction, is blocked.
@@ -138,18 +135,19 @@ constexpr int kPacked = (CPathFinder::kMaxEntries + 15) / 16 * 16;
 // The index of the first of the n smallest values (n >= 1).
 int FirstSmallestOf(const int16_t* v, int n);
 int FirstSmallest(const int* v, int n);
-// Up to eight (the open list of most searches on a small grid) in place:
-// one group, its smallest, the first lane that holds it.
+// Up to sixteen (the open list of most searches on a small grid) in place,
+// one value at a time: the search has just stored some of them one by one,
+// which a wide load would have to wait for. Each value with its place in
+// the low four bits: the least of those is the first of the smallest.
 inline int FirstSmallest(const int16_t* v, int n) {
-#if defined(__SSE2__)
-  if (n <= 8) {
-    const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(v));
-    __m128i m = _mm_min_epi16(x, _mm_shuffle_epi32(x, 0x4E));
-    m = _mm_min_epi16(m, _mm_shuffle_epi32(m, 0xB1));
-    m = _mm_min_epi16(m, _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xB1), 0xB1));
-    return __builtin_ctz((unsigned)_mm_movemask_epi8(_mm_cmpeq_epi16(x, m))) / 2;
+  if (n <= 16) {
+    unsigned best = ~0u;
+    for (int i = 0; i < n; ++i) {
+      const unsigned key = (unsigned(uint16_t(v[i])) << 4) | unsigned(i);
+      best = key < best ? key : best;
+    }
+    return int(best & 15);
   }
-#endif
   return FirstSmallestOf(v, n);
 }
 
