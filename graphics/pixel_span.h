@@ -173,6 +173,13 @@ using cpufeat::HasAvx2;
 // rows of any width w >= 1, as TransRows16Avx2.
 #define PIXSPAN_AVX512_FN __attribute__((target("avx512bw"))) __attribute__((noinline))
 PIXSPAN_AVX512_FN void TransRows16Avx512(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev);
+// The rows of an image that each draw one unbroken stretch of opaque
+// pixels, copied: rows holds the image's decoded memory rows (rowBytes
+// each), stretch its rows' stretches (first and end column, 16-bit values);
+// source row i is memory row sy - i, cut to columns sx ... sx + w - 1, and
+// goes to d - i * pitch (leftward for rev), d the destination of column sx.
+PIXSPAN_AVX512_FN void CopyStretches16Avx512(BYTE* d, const BYTE* rows, const BYTE* stretch, int sy, int h,
+                                             ptrdiff_t rowBytes, ptrdiff_t pitch, int sx, int w, bool rev);
 // Mode 1 mirrored (each row written leftward from d), any width w >= 1.
 PIXSPAN_AVX512_FN void CopyRows16RevAvx512(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch);
 using cpufeat::HasAvx512bw;

@@ -83,7 +83,35 @@ AVX512_INLINE void CopyRowRev(BYTE* d, const BYTE* s, int n) {
   _mm512_storeu_si512(d - 2 * (n - 1), _mm512_permutexvar_epi16(reverse, _mm512_loadu_si512(s + 2 * (n - 32))));
 }
 
+// Mode 1: n pixels from s to d (rightward), 32 a step with an overlapping
+// last step, or through lane masks under 32.
+AVX512_INLINE void CopyRowFwd(BYTE* d, const BYTE* s, int n) {
+  if (n < 32) {
+    const __mmask32 m = LowLanes(n);
+    _mm512_mask_storeu_epi16(d, m, _mm512_maskz_loadu_epi16(m, s));
+    return;
+  }
+  for (int j = 0; j < n - 32; j += 32) _mm512_storeu_si512(d + 2 * j, _mm512_loadu_si512(s + 2 * j));
+  _mm512_storeu_si512(d + 2 * (n - 32), _mm512_loadu_si512(s + 2 * (n - 32)));
+}
+
 }  // namespace
+
+PIXSPAN_AVX512_FN void CopyStretches16Avx512(BYTE* d, const BYTE* rows, const BYTE* stretch, int sy, int h,
+                                             ptrdiff_t rowBytes, ptrdiff_t pitch, int sx, int w, bool rev) {
+  const BYTE* row = rows + (ptrdiff_t)sy * rowBytes;
+  for (int i = 0; i < h; ++i, row -= rowBytes, d -= pitch) {
+    const BYTE* const st = stretch + 4 * (ptrdiff_t)(sy - i);
+    const int first = Ld16(st), end = Ld16(st + 2);
+    const int a = first > sx ? first : sx;
+    const int b = end < sx + w ? end : sx + w;
+    if (a >= b) continue;
+    if (rev)
+      CopyRowRev(d - 2 * (a - sx), row + 2 * a, b - a);
+    else
+      CopyRowFwd(d + 2 * (a - sx), row + 2 * a, b - a);
+  }
+}
 
 PIXSPAN_AVX512_FN void CopyRows16RevAvx512(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch) {
   for (int i = 0; i < h; ++i, s -= sp, d -= pitch) CopyRowRev(d, s, w);

@@ -381,6 +381,12 @@ void CRleSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch,
         const ptrdiff_t rowBytes = 2 * (ptrdiff_t)width;
         if (list->stretch) {
           // Wide unbroken rows: each the copy of its stretch cut to the block.
+#if defined(PIXSPAN_AVX512)
+          if (HasAvx512bw()) {
+            CopyStretches16Avx512(d, list->decoded, list->stretch, sy, h, rowBytes, pitch, sx, w, step < 0);
+            return;
+          }
+#endif
           const BYTE* row = list->decoded + (ptrdiff_t)sy * rowBytes;
           for (int i = 0; i < h; ++i, row -= rowBytes, d -= pitch) {
             const BYTE* const st = list->stretch + 4 * (ptrdiff_t)(sy - i);
