@@ -180,9 +180,7 @@ class CMerrivaneLevel : public CScrollView2 {
   BOOL IsRunnerPlaced() const { return runnerPlaced; }
   int GetEnemyStartCell(int i) const;
   POINT GetEnemyStartPos(int i) const;
-  int GetLastSpawnPoint() const { return lastSpawnPoint; }
   UINT GetTileLayerId() const { return tileLayerId; }
-  UINT GetTileGroup() const { return tileGroup; }
   int GetTileCount() const { return tileCount; }
   UINT GetBackgroundId() const { return backgroundId; }
   CElement* GetElementGroup() const { return elementGroup; }
@@ -201,6 +199,8 @@ class CMerrivaneLevel : public CScrollView2 {
   BOOL SetUpPaths();
   // The path finder and the route bytes go (merrivane_routes.cpp).
   void FreePaths();
+  // The search's callback answers from the route bytes and cells itself.
+  friend BOOL MazeBlockingCallback(int x0, int y0, int x1, int y1, int direction);
   void FreeTileGroup();
   void FreeTileLayer();
   void FreeBackground();
