@@ -8,17 +8,9 @@
 // play is recorded.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <gamekit/confirm_dialog.h>
 #include <gamekit/game_scene_ex.h>
-#include <gamekit/game_title.h>
 #include <telbor/dialog.h>
-#include <telbor/scene.h>
-#include <vt/headless.h>
-#include <windows.h>
 
-#include <string>
 #include <vector>
 
 #include "dravolet_controller.h"
@@ -34,14 +26,7 @@ namespace dravolet_scene_test {
 
 using Bytes = std::vector<uint8_t>;
 
-class RecordingScene : public CDravoletScene {
- public:
-  void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
-    sounds.push_back(id);
-    CDravoletScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
-  }
-  std::vector<UINT> sounds;
-};
+using RecordingScene = vttest::TRecordingScene<CDravoletScene>;
 
 // A level record from rows of cells, without traffic (every row record
 // still): '.' ground (0), '=' lane (2), '-' walkway left-right (8), '#'

@@ -10,12 +10,6 @@
 // transition of a cut-scene are recorded.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <gamekit/game_title.h>
-#include <windows.h>
-
-#include <string>
 #include <vector>
 
 #include "gantrell_game.h"
@@ -29,12 +23,11 @@ namespace gantrell_test {
 
 using Bytes = std::vector<uint8_t>;
 
-class RecordingScene : public CGantrellScene {
+class RecordingScene : public vttest::TRecordingScene<CGantrellScene> {
  public:
   void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
-    sounds.push_back(id);
     if (loop) looped.push_back(id);
-    CGantrellScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
+    TRecordingScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
   }
   void StopGameAudio(UINT id) override {
     stops.push_back(id);
@@ -49,7 +42,6 @@ class RecordingScene : public CGantrellScene {
     if (code == GC_TRANSITION_DONE && a == 1) coverings.push_back(IsCovered());
     CGantrellScene::OnAnimNotify(element, code, a, b);
   }
-  std::vector<UINT> sounds;
   std::vector<UINT> looped;  // of the sounds, those asked to loop
   std::vector<UINT> stops;
   // After each transition a cut-scene ran: whether the screen is covered.

@@ -10,17 +10,8 @@
 // play is recorded.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <gamekit/confirm_dialog.h>
 #include <gamekit/game_scene_ex.h>
-#include <gamekit/game_title.h>
-#include <telbor/scene.h>
-#include <vt/headless.h>
-#include <windows.h>
 
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "level_format.h"
@@ -37,14 +28,7 @@ namespace merrivane_scene_test {
 using Bytes = std::vector<uint8_t>;
 using Spot = merrivane_level::MERRIVANESPOT;
 
-class RecordingScene : public CMerrivaneScene {
- public:
-  void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
-    sounds.push_back(id);
-    CMerrivaneScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
-  }
-  std::vector<UINT> sounds;
-};
+using RecordingScene = vttest::TRecordingScene<CMerrivaneScene>;
 
 // A map of 15 rows of 20 cells: '.' empty, '#' solid block, 'B' brick, 'H'
 // ladder, 'X' exit ladder (hidden), '-' rope, '$' item, 'R' runner start,

@@ -8,17 +8,10 @@
 // play is recorded.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <gamekit/game_scene_ex.h>
-#include <gamekit/game_title.h>
 #include <gamekit/object_pool.h>
-#include <telbor/scene.h>
 #include <telbor/timer.h>
-#include <vt/headless.h>
-#include <windows.h>
 
-#include <string>
 #include <vector>
 
 #include "nubrane_controller.h"
@@ -36,15 +29,7 @@ namespace nubrane_scene_test {
 
 using Bytes = std::vector<uint8_t>;
 
-// The game's scene, recording its sounds.
-class RecordingScene : public CNubraneScene {
- public:
-  void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
-    sounds.push_back(id);
-    CNubraneScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
-  }
-  std::vector<UINT> sounds;
-};
+using RecordingScene = vttest::TRecordingScene<CNubraneScene>;
 
 // A level record from rows of cells: '.' floor, 'H' the hero's start,
 // '#' wall, 'D' desk, 'F' file cabinet, 'B' waste basket, 'E'

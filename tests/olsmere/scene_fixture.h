@@ -9,17 +9,8 @@
 // play and every end of play it is asked for are recorded.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <gamekit/confirm_dialog.h>
 #include <gamekit/game_scene_ex.h>
-#include <gamekit/game_title.h>
-#include <telbor/scene.h>
-#include <vt/headless.h>
-#include <windows.h>
 
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "level_format.h"
@@ -35,18 +26,13 @@ namespace olsmere_scene_test {
 
 using Bytes = std::vector<uint8_t>;
 
-class RecordingScene : public COlsmereScene {
+class RecordingScene : public vttest::TRecordingScene<COlsmereScene> {
  public:
-  void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
-    sounds.push_back(id);
-    COlsmereScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
-  }
   // Every end of play the game asks for, with its result.
   void EndPlay(BOOL completed) override {
     ends.push_back(completed);
     COlsmereScene::EndPlay(completed);
   }
-  std::vector<UINT> sounds;
   std::vector<BOOL> ends;
 };
 

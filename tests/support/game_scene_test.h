@@ -31,6 +31,18 @@
 
 namespace vttest {
 
+// A game's scene TBase with one addition: every sound it is asked to play
+// is recorded.
+template <class TBase>
+class TRecordingScene : public TBase {
+ public:
+  void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
+    sounds.push_back(id);
+    TBase::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
+  }
+  std::vector<UINT> sounds;
+};
+
 template <class TScene, class TPlayer>
 class TGameSceneTest : public ::testing::Test {
  protected:
