@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "content_files.h"
+#include "game_files_test.h"
 #include "dravolet_game.h"
 #include "handheld_path.h"
 
@@ -48,30 +49,19 @@ const IdRun kGameIds[] = {
     {0x00860000, 0x004, 0x004},
 };
 
-class DravoletContent : public ::testing::Test {
+class DravoletContent : public vttest::GameFilesTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pictures.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Dravolet.kvd").c_str()));
-    ASSERT_TRUE(sounds.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/DravoletFX.kvd").c_str()));
-    ASSERT_TRUE(shared.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Zumbrell.kvd").c_str()));
-    ASSERT_TRUE(sharedFx.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/ZumbrellFX.kvd").c_str()));
-  }
-  UINT Members(CResMgr& file, UINT id) { return vttest::GroupMembers(file, id); }
-  UINT Member(CResMgr& file, UINT id, UINT i) {
-    UINT m = 0;
-    EXPECT_TRUE(file.GetIndexedResId(&m, id, i)) << std::hex << id << " member " << std::dec << i;
-    return m;
+    ASSERT_TRUE(OpenBin(pictures, "Dravolet.kvd"));
+    ASSERT_TRUE(OpenBin(sounds, "DravoletFX.kvd"));
+    ASSERT_TRUE(OpenBin(shared, "Zumbrell.kvd"));
+    ASSERT_TRUE(OpenBin(sharedFx, "ZumbrellFX.kvd"));
   }
   CDibObj* Picture(UINT id) {
     CDibObj* d = static_cast<CDibObj*>(pictures.Load(id, NULL));
     EXPECT_NE(d, nullptr) << std::hex << id;
     return d;
   }
-  CAudioLib audio{NULL};
-  CResMgr pictures{NULL};
-  CResMgr sounds{&audio};
-  CResMgr shared{NULL};
-  CResMgr sharedFx{&audio};
 };
 
 TEST_F(DravoletContent, EveryIdLoadsWithItsTypeAndMembers) {

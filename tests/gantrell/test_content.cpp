@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "content_files.h"
+#include "game_files_test.h"
 #include "gantrell_game.h"
 #include "handheld_path.h"
 #include "level_format.h"
@@ -42,37 +43,18 @@ const IdRun kGameIds[] = {
     {0x00840000, 0x00, 0x00}, {0x00860000, 0x97, 0x97},
 };
 
-class GantrellContent : public ::testing::Test {
+class GantrellContent : public vttest::GameFilesTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pictures.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Gantrell.kvd").c_str()));
-    ASSERT_TRUE(sounds.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/GantrFX.kvd").c_str()));
-    ASSERT_TRUE(levels.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Gantrell.Lvl").c_str()));
-    ASSERT_TRUE(levelSizes.OpenFile(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Gantrell.Lvl").c_str(), 0));
-  }
-  UINT Members(CResMgr& file, UINT id) { return vttest::GroupMembers(file, id); }
-  UINT Member(CResMgr& file, UINT id, UINT i) {
-    UINT m = 0;
-    EXPECT_TRUE(file.GetIndexedResId(&m, id, i)) << std::hex << id << " member " << std::dec << i;
-    return m;
-  }
-  SIZE Size(UINT id) {
-    CDibObj* d = static_cast<CDibObj*>(pictures.Load(id, NULL));
-    tagRECT b = {0, 0, 0, 0};
-    if (d) d->GetBounds(b, 0);
-    if (d) pictures.Free(id, NULL);
-    return SIZE{b.right - b.left, b.bottom - b.top};
+    ASSERT_TRUE(OpenBin(pictures, "Gantrell.kvd"));
+    ASSERT_TRUE(OpenBin(sounds, "GantrFX.kvd"));
+    ASSERT_TRUE(OpenLevels("Gantrell.Lvl"));
   }
   std::vector<UINT> SetMembers(UINT set) {
     std::vector<UINT> ids;
     for (UINT i = 0; i < Members(pictures, set); ++i) ids.push_back(Member(pictures, set, i));
     return ids;
   }
-  CAudioLib audio{NULL};
-  CResMgr pictures{NULL};
-  CResMgr sounds{&audio};
-  CResMgr levels{NULL};
-  CResfile levelSizes;
 };
 
 TEST_F(GantrellContent, EveryIdLoadsWithItsTypeAndTheSetsTheirMembers) {

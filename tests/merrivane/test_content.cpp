@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "content_files.h"
+#include "game_files_test.h"
 #include "handheld_path.h"
 #include "level_format.h"
 #include "merrivane_game.h"
@@ -42,20 +43,13 @@ const IdRun kGameIds[] = {
     {0x00840000, 0x00, 0x01}, {0x00820000, 0x03, 0x03}, {0x008B0000, 0x02, 0x02}, {0x00860000, 0x04, 0x04},
 };
 
-class MerrivaneContent : public ::testing::Test {
+class MerrivaneContent : public vttest::GameFilesTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pictures.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Merrivane.kvd").c_str()));
-    ASSERT_TRUE(sounds.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/MerrivaneFX.kvd").c_str()));
-    ASSERT_TRUE(sharedFx.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/ZumbrellFX.kvd").c_str()));
-    ASSERT_TRUE(levels.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Merrivane.LVL").c_str()));
-    ASSERT_TRUE(levelSizes.OpenFile(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Merrivane.LVL").c_str(), 0));
-  }
-  UINT Members(CResMgr& file, UINT id) { return vttest::GroupMembers(file, id); }
-  UINT Member(CResMgr& file, UINT id, UINT i) {
-    UINT m = 0;
-    EXPECT_TRUE(file.GetIndexedResId(&m, id, i)) << std::hex << id << " member " << std::dec << i;
-    return m;
+    ASSERT_TRUE(OpenBin(pictures, "Merrivane.kvd"));
+    ASSERT_TRUE(OpenBin(sounds, "MerrivaneFX.kvd"));
+    ASSERT_TRUE(OpenBin(sharedFx, "ZumbrellFX.kvd"));
+    ASSERT_TRUE(OpenLevels("Merrivane.LVL"));
   }
   // Map i and its spot list through the reader.
   bool ReadMap(UINT i, ml::MERRIVANELEVEL* level, ml::MERRIVANESPOT* spots, int* count, ml::REFUSAL* why) {
@@ -69,12 +63,6 @@ class MerrivaneContent : public ::testing::Test {
     if (s) levels.Free(list, NULL);
     return ok;
   }
-  CAudioLib audio{NULL};
-  CResMgr pictures{NULL};
-  CResMgr sounds{&audio};
-  CResMgr sharedFx{&audio};
-  CResMgr levels{NULL};
-  CResfile levelSizes;
 };
 
 TEST_F(MerrivaneContent, EveryIdLoadsWithItsTypeAndMembers) {

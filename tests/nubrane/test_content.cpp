@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "content_files.h"
+#include "game_files_test.h"
 #include "handheld_path.h"
 #include "level_format.h"
 
@@ -62,22 +63,15 @@ const IdRun kGameIds[] = {
     {0x00860000, 0x004, 0x004},
 };
 
-class NubraneContent : public ::testing::Test {
+class NubraneContent : public vttest::GameFilesTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pictures.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Nubrane.kvd").c_str()));
-    ASSERT_TRUE(sounds.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/NubraneFX.kvd").c_str()));
-    ASSERT_TRUE(levels.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Nubrane.LVL").c_str()));
-    ASSERT_TRUE(shared.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Zumbrell.kvd").c_str()));
-    ASSERT_TRUE(sharedFx.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/ZumbrellFX.kvd").c_str()));
+    ASSERT_TRUE(OpenBin(pictures, "Nubrane.kvd"));
+    ASSERT_TRUE(OpenBin(sounds, "NubraneFX.kvd"));
+    ASSERT_TRUE(OpenBin(levels, "Nubrane.LVL"));
+    ASSERT_TRUE(OpenBin(shared, "Zumbrell.kvd"));
+    ASSERT_TRUE(OpenBin(sharedFx, "ZumbrellFX.kvd"));
   }
-  UINT Members(CResMgr& file, UINT id) { return vttest::GroupMembers(file, id); }
-  CAudioLib audio{NULL};
-  CResMgr pictures{NULL};
-  CResMgr sounds{&audio};
-  CResMgr levels{NULL};
-  CResMgr shared{NULL};
-  CResMgr sharedFx{&audio};
 };
 
 TEST_F(NubraneContent, EveryIdLoadsWithItsType) {

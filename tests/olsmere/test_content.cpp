@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "content_files.h"
+#include "game_files_test.h"
 #include "handheld_path.h"
 #include "level_format.h"
 #include "olsmere_game.h"
@@ -48,42 +49,14 @@ const IdRun kGameIds[] = {
     {0x00840000, 0x00, 0x01}, {0x00820000, 0x03, 0x03}, {0x008B0002, 0x00, 0x00}, {0x00860000, 0x04, 0x04},
 };
 
-class OlsmereContent : public ::testing::Test {
+class OlsmereContent : public vttest::GameFilesTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pictures.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Olsmere.kvd").c_str()));
-    ASSERT_TRUE(sounds.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/OlsmeFX.kvd").c_str()));
-    ASSERT_TRUE(sharedFx.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/ZumbrellFX.kvd").c_str()));
-    ASSERT_TRUE(levels.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Olsmere.lvl").c_str()));
-    ASSERT_TRUE(levelSizes.OpenFile(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Olsmere.lvl").c_str(), 0));
+    ASSERT_TRUE(OpenBin(pictures, "Olsmere.kvd"));
+    ASSERT_TRUE(OpenBin(sounds, "OlsmeFX.kvd"));
+    ASSERT_TRUE(OpenBin(sharedFx, "ZumbrellFX.kvd"));
+    ASSERT_TRUE(OpenLevels("Olsmere.lvl"));
   }
-  UINT Members(CResMgr& file, UINT id) { return vttest::GroupMembers(file, id); }
-  UINT Member(CResMgr& file, UINT id, UINT i) {
-    UINT m = 0;
-    EXPECT_TRUE(file.GetIndexedResId(&m, id, i)) << std::hex << id << " member " << std::dec << i;
-    return m;
-  }
-  std::vector<uint8_t> Record(UINT group, UINT i) {
-    const UINT id = Member(levels, group, i);
-    const uint8_t* p = static_cast<const uint8_t*>(levels.Load(id, NULL));
-    std::vector<uint8_t> bytes;
-    if (p) bytes.assign(p, p + levelSizes.GetRecSize(id));
-    if (p) levels.Free(id, NULL);
-    return bytes;
-  }
-  SIZE Size(UINT id) {
-    CDibObj* d = static_cast<CDibObj*>(pictures.Load(id, NULL));
-    tagRECT b = {0, 0, 0, 0};
-    if (d) d->GetBounds(b, 0);
-    if (d) pictures.Free(id, NULL);
-    return SIZE{b.right - b.left, b.bottom - b.top};
-  }
-  CAudioLib audio{NULL};
-  CResMgr pictures{NULL};
-  CResMgr sounds{&audio};
-  CResMgr sharedFx{&audio};
-  CResMgr levels{NULL};
-  CResfile levelSizes;
 };
 
 TEST_F(OlsmereContent, EveryIdLoadsWithItsTypeAndMembers) {
