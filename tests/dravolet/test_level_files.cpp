@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "content_files.h"
+#include "game_files_test.h"
 #include "dravolet_game.h"
 #include "handheld_path.h"
 #include "level_format.h"
@@ -106,21 +107,9 @@ TEST(DravoletLevels, EveryShippedLevelIsTakenAndTheyGrow) {
 
 // ---- the generator's refusals ----
 
-class DravoletGenerator : public ::testing::Test {
+class DravoletGenerator : public vttest::GeneratorTest {
  protected:
-  void SetUp() override {
-    dir = vttest::MakeGeneratorDir("dravolet_gen_");
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  // Runs the generator on one grid; answers its exit status, its messages in
-  // *output.
-  int Generate(const std::string& grid, std::string* output) {
-    return vttest::RunGenerator("Dravolet_content_generator", dir, grid, output);
-  }
-  bool Written() { return !std::filesystem::is_empty(dir + "/out"); }
-  std::string dir;
+  DravoletGenerator() : GeneratorTest("Dravolet_content_generator", "dravolet_gen_") {}
 };
 
 // A small level of 12 columns: the houses, a pavement, the rows given, the

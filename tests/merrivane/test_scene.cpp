@@ -270,10 +270,7 @@ TEST_F(MerrivaneSceneTest, TwoPlayersInTurnsFollowInTheWorldTableAndKeepTheirLev
   UseLevels({WrittenLevel{90, Floor(2)}, WrittenLevel{80, Floor(4)}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
-  Scene()->SetPlayerCount(2);
-  Scene()->OnCommand(GC_NEW_GAME, 0);
-  Pump();
-  ASSERT_TRUE(RunToPlay());
+  ASSERT_TRUE(NewGame(2));
   CMerrivanePlayer* one = Player(0);
   CMerrivanePlayer* two = Player(1);
   ASSERT_EQ(gWorld.player, one);

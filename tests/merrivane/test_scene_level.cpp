@@ -144,9 +144,7 @@ TEST_F(MerrivaneSceneTest, ALevelCodeEnteredBeforeANewGameStartsItAtItsLevel) {
   EXPECT_EQ(GetLevelCodeTable(), gMerrivaneLevelCodes);
   EXPECT_EQ(GetLevelCount(), 10u);
   title->SetLevelCode(int(gMerrivaneLevelCodes[3]));  // level 5
-  Scene()->OnCommand(GC_NEW_GAME, 0);
-  Pump();
-  ASSERT_TRUE(RunToPlay());
+  ASSERT_TRUE(NewGame());
   EXPECT_EQ(Level(), 5);
   EXPECT_EQ(Controller()->GetTimeLimit(), 14u);
 }

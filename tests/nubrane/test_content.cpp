@@ -467,21 +467,9 @@ TEST_F(NubraneContent, ShotOfEveryLevel) {
 
 // ---- the refusals ----
 
-class NubraneGenerator : public ::testing::Test {
+class NubraneGenerator : public vttest::GeneratorTest {
  protected:
-  void SetUp() override {
-    dir = vttest::MakeGeneratorDir("nubrane_gen_");
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  // Runs the generator on one grid; answers its exit status, its messages in
-  // *output.
-  int Generate(const std::string& grid, std::string* output) {
-    return vttest::RunGenerator("Nubrane_content_generator", dir, grid, output);
-  }
-  bool Written() { return !std::filesystem::is_empty(dir + "/out"); }
-  std::string dir;
+  NubraneGenerator() : GeneratorTest("Nubrane_content_generator", "nubrane_gen_") {}
 };
 
 // A grid of w x h cells: walls around, the hero at the top left, then the

@@ -322,10 +322,7 @@ class TwoPlayerTest : public SceneTest {
     UseLevelPack({Grid({"#....#", "#.H.D#", "######"}), Grid({"#.....#", "#.H..D#", "#######"})});
     ASSERT_TRUE(Open());
     ASSERT_TRUE(RunToPlay());
-    Scene()->SetPlayerCount(2);
-    Scene()->OnCommand(GC_NEW_GAME, 0);
-    Pump();
-    ASSERT_TRUE(RunToPlay());
+    ASSERT_TRUE(NewGame(2));
   }
 };
 

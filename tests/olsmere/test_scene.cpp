@@ -274,10 +274,7 @@ TEST_F(OlsmereSceneTest, TwoPlayersInTurnsFollowInTheBlock) {
   UseLevels({WrittenLevel{}, WrittenLevel{}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
-  Scene()->SetPlayerCount(2);
-  Scene()->OnCommand(GC_NEW_GAME, 0);
-  Pump();
-  ASSERT_TRUE(RunToPlay());
+  ASSERT_TRUE(NewGame(2));
   COlsmerePlayer* one = Player(0);
   COlsmerePlayer* two = Player(1);
   ASSERT_EQ(gOlsmere.player, one);
@@ -399,9 +396,7 @@ TEST_F(OlsmereSceneTest, ALevelCodeEnteredBeforeANewGameStartsItAtItsLevel) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
   title->SetLevelCode(int(gOlsmereLevelCodes[3]));  // level 5
-  Scene()->OnCommand(GC_NEW_GAME, 0);
-  Pump();
-  ASSERT_TRUE(RunToPlay());
+  ASSERT_TRUE(NewGame());
   EXPECT_EQ(LevelNumber(), 5);
   EXPECT_EQ(Controller()->GetLevelSeconds(), 14);
 }

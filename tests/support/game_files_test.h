@@ -4,7 +4,8 @@
 // its level pack (with the records' sizes) and the shared files, each
 // opened by the game's fixture in its SetUp, and what the games read from
 // them alike: a group's members, one member, a picture's size, a level
-// record's bytes.
+// record's bytes. And the frame of the tests of a game's generator on one
+// grid at a time, in a folder of their own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,28 @@ class GameFilesTest : public ::testing::Test {
   CResfile levelSizes;
   CResMgr shared{NULL};
   CResMgr sharedFx{&audio};
+};
+
+// The game's generator program (in tools/ beside the programs' folder) run
+// on one grid at a time, in a fresh folder named after stem.
+class GeneratorTest : public ::testing::Test {
+ protected:
+  GeneratorTest(const char* program, const char* stem) : program(program), stem(stem) {}
+  void SetUp() override {
+    dir = MakeGeneratorDir(stem);
+    ASSERT_FALSE(dir.empty());
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // Runs the generator on one grid; answers its exit status, its messages in
+  // *output.
+  int Generate(const std::string& grid, std::string* output) { return RunGenerator(program, dir, grid, output); }
+  // Whether it wrote anything.
+  bool Written() { return !std::filesystem::is_empty(dir + "/out"); }
+
+  const char* const program;
+  const char* const stem;
+  std::string dir;
 };
 
 }  // namespace vttest

@@ -113,6 +113,14 @@ class TGameSceneTest : public ::testing::Test {
   }
 
   // ---- the current player and the flow ----
+  // A new game (GC_NEW_GAME; of players players, unless 0), until its
+  // players play.
+  bool NewGame(UINT players = 0) {
+    if (players) Scene()->SetPlayerCount(players);
+    Scene()->OnCommand(GC_NEW_GAME, 0);
+    Pump();
+    return RunToPlay();
+  }
   int Score() const { return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_SCORE) : -1; }
   int Lives() const { return Current() ? Current()->GetPropertyValue(Current()->PLAYERPROP_LIVES) : -1; }
   // The open question; null when none is open.
