@@ -6,18 +6,22 @@
 #include <gamekit/game_title.h>
 #include <gamekit/level_code.h>
 
+#include <telbor/data_store.h>
 #include <telbor/res_key.h>
 #include <telbor/title.h>
 
-BOOL CGameSceneEx::SetGameResKeys(LPCWSTR gameFile, LPCWSTR gameFxFile, LPCWSTR levelPackFile) {
-  if (gameFile && !SetResKey(SCENEKEY_GAME, gameFile, nullptr)) return FALSE;
-  if (gameFxFile && !SetResKey(SCENEKEY_GAMEFX, gameFxFile, nullptr)) return FALSE;
-  if (levelPackFile) {
+BOOL CGameSceneEx::SetGameResKeys(LPCWSTR gameFile, LPCWSTR gameFxFile, LPCWSTR levelPackFile, ResKeyOrder order) {
+  const auto BindPack = [&]() -> BOOL {
+    if (!levelPackFile) return TRUE;
     CGameTitle* title = GetGameTitle();
-    const BOOL bound = title ? title->SetLevelPackResKey(SCENEKEY_LEVELPACK, levelPackFile)
-                             : SetResKey(SCENEKEY_LEVELPACK, levelPackFile, nullptr);
-    if (!bound) return FALSE;
-  }
+    return title ? title->SetLevelPackResKey(SCENEKEY_LEVELPACK, levelPackFile)
+                 : SetResKey(SCENEKEY_LEVELPACK, levelPackFile, nullptr);
+  };
+  const BOOL packSecond = order == ResKeyOrder::kPackBeforeSounds;
+  if (gameFile && !SetResKey(SCENEKEY_GAME, gameFile, nullptr)) return FALSE;
+  if (packSecond && !BindPack()) return FALSE;
+  if (gameFxFile && !SetResKey(SCENEKEY_GAMEFX, gameFxFile, nullptr)) return FALSE;
+  if (!packSecond && !BindPack()) return FALSE;
   if (!SetResKey(SCENEKEY_SHARED, kSharedResFile, nullptr)) return FALSE;
   return SetResKey(SCENEKEY_SHAREDFX, kSharedFxResFile, nullptr);
 }
@@ -50,4 +54,49 @@ BOOL CGameSceneEx::UseLevelPack(UINT group, const UINT* codes) {
   }
   if (pTitle) pTitle->OnError(IDS_BAD_LEVEL_PACK, refused, reinterpret_cast<LPARAM>(file), FALSE);
   return FALSE;
+}
+
+// ---- the standard scene's set-up ----
+
+BOOL CStandardScene::OnSetupResKeys() {
+  const GAMEDEF& def = GetFullDef();
+  if (!def.gameFile) return CGameSceneEx::OnSetupResKeys();
+  return SetGameResKeys(def.gameFile, def.gameFxFile, def.levelPackFile, def.resKeyOrder);
+}
+
+BOOL CStandardScene::OnCreateScene() {
+  if (!CGameSceneEx::OnCreateScene()) return FALSE;
+  const GAMEDEF& def = GetFullDef();
+  BOOL bindF3 = def.extraLifeKey == ExtraLifeKey::kAlways;
+  if (def.extraLifeKey == ExtraLifeKey::kWithFKeys) {
+    CDataStore* store = pTitle ? pTitle->GetSystemDataStore() : nullptr;
+    bindF3 = store && store->GetDataInt(u"FKeys", 0) != 0;
+  }
+  if (bindF3) SetAccelCommand(kExtraLifeKey, def.extraLifeCommand, 0, 0);
+  // A pack the game cannot play ends the title here.
+  return def.levelPackCheck != LevelPackCheck::kOnCreate || CheckLevelPack();
+}
+
+void CStandardScene::BeforeSceneStart() {
+  // Reported when the intro is over; until the window closes no level is
+  // counted, so none loads.
+  if (GetFullDef().levelPackCheck == LevelPackCheck::kOnSceneStart) CheckLevelPack();
+}
+
+BOOL CStandardScene::CheckLevelPack() {
+  const GAMEDEF& def = GetFullDef();
+  if (def.levelGroup == 0) return TRUE;
+  const BOOL usable = UseLevelPack(def.levelGroup, def.levelCodes);
+  playableLevels = usable ? int(GetLevelPackCount()) : 0;
+  return usable;
+}
+
+void CStandardScene::AfterNewGame() {
+  if (GetFullDef().levelCodes) ApplyLevelCode();
+}
+
+UINT CStandardScene::LevelRecordFor(int level, int* index) {
+  const int member = LevelPackIndex(level, UINT(playableLevels));
+  if (index) *index = member;
+  return member < 0 ? kNoResource : GetIndexedResourceID(GetFullDef().levelGroup, WORD(member));
 }

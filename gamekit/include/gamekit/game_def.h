@@ -39,6 +39,19 @@ struct SCOREPANELLAYOUT {
   int stepPeriod;
 };
 
+// The order of the five standard keys (SetGameResKeys): the game's two
+// files, then its pack (kSoundsBeforePack), or the pack between them.
+enum class ResKeyOrder : UINT { kSoundsBeforePack, kPackBeforeSounds };
+
+// When the scene checks its level pack (CGameSceneEx::UseLevelPack): at its
+// opening, so that a pack it cannot play keeps it from opening, or at the
+// scene's start after the intro, so that no level is counted.
+enum class LevelPackCheck : UINT { kOnCreate, kOnSceneStart };
+
+// F3 for one more life: not bound by the framework, bound whenever the scene
+// opens, or only when the title's system store holds a non-zero "FKeys".
+enum class ExtraLifeKey : UINT { kNone, kAlways, kWithFKeys };
+
 struct GAMEDEF {
   BOOL simultaneous;            // all players play at once
   UINT maxPlayers;              // player objects the scene makes
@@ -81,6 +94,16 @@ struct GAMEDEF {
   // ---- the game's players: what CStandardScene::CreatePlayer makes ----
   PLAYERFACTORY createPlayer;   // NULL: no players (the scene does not open)
   const PLAYERDEF* playerDef;   // the definition the factory is given
+  // ---- the scene's set-up: read only by CStandardScene ----
+  LPCWSTR gameFile = nullptr;       // SCENEKEY_GAME; NULL: the scene binds its own keys
+  LPCWSTR gameFxFile = nullptr;     // SCENEKEY_GAMEFX
+  LPCWSTR levelPackFile = nullptr;  // SCENEKEY_LEVELPACK by the title's choice, this its default
+  ResKeyOrder resKeyOrder = ResKeyOrder::kSoundsBeforePack;  // the pack's key among the five
+  UINT levelGroup = 0;              // the pack's level group; 0: no pack is checked
+  const UINT* levelCodes = nullptr;  // the game's level codes (kLevelCodeCount); NULL: none applied
+  LevelPackCheck levelPackCheck = LevelPackCheck::kOnCreate;  // when the pack is checked
+  ExtraLifeKey extraLifeKey = ExtraLifeKey::kNone;  // when F3 is bound to extraLifeCommand
+  UINT extraLifeCommand = 0;
 };
 
 // The part of a GAMEDEF that CGameScene copies (words 0-20).

@@ -25,12 +25,10 @@ class CDravoletScene : public CStandardScene {
   // What a scene that failed to open made goes here.
   ~CDravoletScene() override;
 
-  // The base, the game's objects, F3; then the level pack's check (every
-  // level through the level reader) and the level codes. FALSE when a step
-  // fails: a pack the game cannot play is reported and ends the title.
+  // The base (F3, the level pack's check: every level through the level
+  // reader), then the game's objects. FALSE when a step fails: a pack the
+  // game cannot play is reported and ends the title.
   BOOL OnCreateScene() override;
-  // The five standard keys, the level pack by the title's choice.
-  BOOL OnSetupResKeys() override;
   // A level the level reader takes.
   BOOL CheckLevel(UINT index, UINT resId) override;
   // The game's objects, then the base.
@@ -48,10 +46,10 @@ class CDravoletScene : public CStandardScene {
   void OnSetUpTurn() override;
   void OnPlayStarted() override;
   void OnPlayStopped() override;
-  // The level stopped, then the level code.
+  // The level stopped.
   void OnNewGame() override;
-  // The shared sound list, the palette, the level count, the HUD, the
-  // current player, the arrow cursor.
+  // The shared sound list, the palette, the HUD, the current player, the
+  // arrow cursor.
   void OnSceneStart() override;
   // The base (the new-game menu), then F3 bound in its key table.
   void PromptNewGame() override;

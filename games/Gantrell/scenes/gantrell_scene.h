@@ -23,9 +23,6 @@ class CGantrellScene : public CStandardScene {
 
   CGantrellScene();
 
-  // Keys 0, 1, 4 (the title's level-pack choice, default "Gantrell.Lvl"),
-  // 10 and 11; FALSE at the first failure.
-  BOOL OnSetupResKeys() override;
   // The world and the field, then the base; then the intro picture on the
   // director's track 8192.
   BOOL OnCreateScene() override;
@@ -56,11 +53,11 @@ class CGantrellScene : public CStandardScene {
   // served.
   void OnPlayStarted() override;
   void OnPlayStopped() override;
-  // The cleared timer stops, the level code, every player's board reloads.
+  // The cleared timer stops, every player's board reloads.
   void OnNewGame() override;
   // The title: uncover, the intro picture's animation, cover.
   void RunTitleSequence() override;
-  // The library's cursor, the pack's check and its level count.
+  // The library's cursor, the level count of the checked pack.
   void OnSceneStart() override;
   // 1000 points after every won level.
   int GetBonus() override { return 1000; }

@@ -21,19 +21,15 @@ extern const GAMEDEF gMerrivaneDef;
 class CMerrivaneScene : public CStandardScene {
  public:
   static constexpr UINT kArrowCursor = 3;
-  static constexpr UINT kF3 = 114;
+  static constexpr UINT kF3 = kExtraLifeKey;
 
   CMerrivaneScene();
   // A world a scene that failed to open made goes here.
   ~CMerrivaneScene() override;
 
-  // The world; F3 bound to CMD_EXTRA_LIFE when "FKeys" is non-zero (even
-  // when the world failed); then, only with a world, the base. TRUE when
+  // The world; then, only with a world, the base (F3 by "FKeys"). TRUE when
   // both succeeded.
   BOOL OnCreateScene() override;
-  // Keys 0, 4 (the title's level-pack choice, default "Merrivane.LVL"), 1,
-  // 10 and 11; FALSE at the first failure.
-  BOOL OnSetupResKeys() override;
   // A pack member the level reader takes, with a spot list beside it.
   BOOL CheckLevel(UINT index, UINT resId) override;
   // The world, then the base.
@@ -47,9 +43,9 @@ class CMerrivaneScene : public CStandardScene {
   void OnPlayStarted() override;
   void OnPlayStopped() override;
   // Speed mode from the current player's difficulty (0 -> 1, 2 -> 3, else
-  // 2), the controller's stop, the level code.
+  // 2), the controller's stop.
   void OnNewGame() override;
-  // The palette, the arrow cursor, the pack's check and its map count, the
+  // The palette, the arrow cursor, the map count of the checked pack, the
   // HUD, the current player.
   void OnSceneStart() override;
   // The controller's time bonus.

@@ -21,39 +21,27 @@ const PLAYERDEF gNubranePlayerDef = {2, 3, 10, 25000};
 
 namespace {
 
-const int kHighScores = 5;
-
-// The cheat keys: F3 to F6, without modifiers.
-constexpr UINT kCheatKeys[4] = {VK_F3, VK_F4, VK_F5, VK_F6};
-constexpr UINT kCheatCommands[4] = {CMD_EXTRA_LIFE, CMD_REFILL_WATER, CMD_REFILL_HEALTH, CMD_AUTOSHOOT};
+// The cheat keys beside F3 (the definition's): F4 to F6, without modifiers.
+constexpr UINT kCheatKeys[3] = {VK_F4, VK_F5, VK_F6};
+constexpr UINT kCheatCommands[3] = {CMD_REFILL_WATER, CMD_REFILL_HEALTH, CMD_AUTOSHOOT};
 
 }  // namespace
 
-const GAMEDEF gNubraneDef = {
-    FALSE,              // in turns
-    2,                  // players
-    0,                  // global properties
-    7,                  // user value
-    2,                  // the mouse
-    4,                  // position input
-    nullptr,            // the window is the playfield
-    TRUE,               // transitions
-    kNoResource,        // background
-    0x01850000,         // music
-    0x0A8800BA,         // pause image
-    0x0186000A,         // sound group
-    0x01850000,         // music group
-    0x00860004,         // preload
-    BuildIntroSequence<kIntroImageNubrane>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence,
-    nullptr,
-    kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
-    0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
-    0x0A8B0051, 0x0A8B0003, 0x0A8B0005,                               // bonus tally
-    &kHighScores,
-    {kNoResource, kNoResource, kNoResource, kNoResource, 0},
-    0x0A820036,  // background tile
-    CreatePlayerOf<CNubranePlayer>, &gNubranePlayerDef,
-};
+const GAMEDEF gNubraneDef = StandardGameDef({
+    .defaultInputMethod = 2,  // the mouse
+    .inputMode = 4,           // position input
+    .soundGroup = 0x0186000A,
+    .introBuilder = BuildIntroSequence<kIntroImageNubrane>,
+    .createPlayer = CreatePlayerOf<CNubranePlayer>,
+    .playerDef = &gNubranePlayerDef,
+    .gameFile = u"Nubrane.kvd",
+    .gameFxFile = u"NubraneFX.kvd",
+    .levelPackFile = u"Nubrane.LVL",
+    .levelGroup = kLevelGroup,
+    .levelCodes = gNubraneLevelCodes,
+    .extraLifeKey = ExtraLifeKey::kAlways,
+    .extraLifeCommand = CMD_EXTRA_LIFE,
+});
 
 CNubraneScene::CNubraneScene() : CStandardScene(u"Nubrane", &gNubraneDef) {}
 
@@ -64,20 +52,14 @@ CNubraneScene::~CNubraneScene() {
 
 // ---- opening and closing ----
 
-BOOL CNubraneScene::OnSetupResKeys() { return SetGameResKeys(u"Nubrane.kvd", u"NubraneFX.kvd", u"Nubrane.LVL"); }
-
 BOOL CNubraneScene::OnCreateScene() {
   BOOL ok = CStandardScene::OnCreateScene();
   if (ok) {
     ok = CreateObjects();
     if (!ok) DestroyObjects();
+    gNubrane.levelCount = GetPlayableLevelCount();
   }
-  for (int k = 0; k < 4; k++) SetAccelCommand(kCheatKeys[k], kCheatCommands[k], 0, 0);
-  // The level pack: a pack the game cannot play ends the title here.
-  if (ok) {
-    ok = UseLevelPack(kLevelGroup, gNubraneLevelCodes);
-    gNubrane.levelCount = int(GetLevelPackCount());
-  }
+  for (int k = 0; k < 3; k++) SetAccelCommand(kCheatKeys[k], kCheatCommands[k], 0, 0);
   return ok;
 }
 
@@ -170,13 +152,11 @@ void CNubraneScene::OnNewGame() {
     gNubrane.controller->SetLevelOver(TRUE);
     gNubrane.controller->StopPlay();
   }
-  ApplyLevelCode();
 }
 
 void CNubraneScene::OnSceneStart() {
   SetPalette(kPalette);
   if (CCursorHandler* cursor = GetCursorHandler()) cursor->SetCursor(kArrowCursor);
-  gNubrane.levelCount = int(GetLevelPackCount());
   if (gNubrane.controller) gNubrane.controller->BuildHud(GetRoot());
   gNubrane.player = static_cast<CNubranePlayer*>(GetCurrentPlayer());
 }

@@ -29,13 +29,10 @@ class CNubraneScene : public CStandardScene {
   // scene's close; what is left is deleted here).
   ~CNubraneScene() override;
 
-  // The base, then the game objects (DestroyObjects on a failure), then F3
-  // to F6 bound to the commands 9217 to 9220, then the level pack's check
-  // and the level codes (UseLevelPack).
+  // The base (F3, the level pack's check), then the game objects
+  // (DestroyObjects on a failure), then F4 to F6 bound to the commands 9218
+  // to 9220.
   BOOL OnCreateScene() override;
-  // The five standard keys (the level pack by the title's choice); FALSE at
-  // the first failure.
-  BOOL OnSetupResKeys() override;
   // A level record the level map can read: data, its size readable and
   // valid, and all its bytes there.
   BOOL CheckLevel(UINT index, UINT resId) override;
@@ -52,7 +49,7 @@ class CNubraneScene : public CStandardScene {
   void OnSetUpTurn() override;
   void OnPlayStarted() override;
   void OnPlayStopped() override;
-  // Marks the level as over, stops play, then the level code.
+  // Marks the level as over, stops play.
   void OnNewGame() override;
   // The palette, the arrow cursor, the HUD, the current player.
   void OnSceneStart() override;

@@ -22,18 +22,15 @@ extern const GAMEDEF gOlsmereDef;
 class COlsmereScene : public CStandardScene {
  public:
   static constexpr UINT kArrowCursor = 3;
-  static constexpr UINT kF3 = 114;
+  static constexpr UINT kF3 = kExtraLifeKey;
 
   COlsmereScene();
   // A world a scene that failed to open made, whole or half, goes here.
   ~COlsmereScene() override;
 
-  // The world; F3 bound to CMD_EXTRA_LIFE when "FKeys" is non-zero; then,
-  // only with a world, the base. TRUE when both succeeded.
+  // The world; then, only with a world, the base (F3 by "FKeys"). TRUE when
+  // both succeeded.
   BOOL OnCreateScene() override;
-  // Keys 0, 4 (the title's level-pack choice, default "Olsmere.lvl"), 1, 10
-  // and 11; FALSE at the first failure.
-  BOOL OnSetupResKeys() override;
   // A pack member the level reader takes, with a mask beside it.
   BOOL CheckLevel(UINT index, UINT resId) override;
   // The world, then the base.
@@ -47,10 +44,10 @@ class COlsmereScene : public CStandardScene {
   void OnSetUpTurn() override;
   void OnPlayStarted() override;
   void OnPlayStopped() override;
-  // The controller's stop, the level code.
+  // The controller's stop.
   void OnNewGame() override;
-  // The palette, the arrow cursor, the pack's check and its level count,
-  // the tool bar, the current player.
+  // The palette, the arrow cursor, the level count of the checked pack, the
+  // tool bar, the current player.
   void OnSceneStart() override;
   // The controller's end bonus.
   int GetBonus() override;
