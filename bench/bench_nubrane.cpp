@@ -335,53 +335,25 @@ void RunE2EScript(benchmark::State& state, bool bare) {
 // in milliseconds, the CPU time it took, and the largest peak resident size
 // of the runs in MiB.
 void BM_NubraneStartQuit(benchmark::State& state) {
-  const std::string work = "/tmp/vt-bench-nubrane-start";
-  std::filesystem::remove_all(work);
-  std::filesystem::create_directories(work);
-  const std::string script = work + "/script.txt";
-  if (FILE* f = fopen(script.c_str(), "w")) {
-    fputs("0 quit\n", f);
-    fclose(f);
+  const QuitAtOnce quit = MakeQuitAtOnce("nubrane-start");
+  if (quit.folder.empty()) {
+    state.SkipWithError("no folder of its own in the temporary directory");
+    return;
   }
+  const std::string& work = quit.folder;
+  const std::vector<std::string>& env = quit.env;
   const std::string program = std::string(VT_BIN_DIR) + "/Nubrane";
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("VANTOREL_", 0) == 0 || v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0) continue;
-    env.push_back(v);
-  }
-  env.push_back("VANTOREL_BACKEND=headless");
-  env.push_back("VANTOREL_SCRIPT=" + script);
-  env.push_back("VANTOREL_REGISTRY=" + work + "/registry.reg");
-  std::vector<char*> envp;
-  for (std::string& v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string arg0 = program;
-  char* argv[] = {arg0.data(), nullptr};
   double seconds = 0, cpu = 0;
   long peakKiB = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(work.c_str()) != 0) _exit(126);
-      const int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-        dup2(null, 1);
-        dup2(null, 2);
-      }
-      execve(program.c_str(), argv, envp.data());
-      _exit(127);
-    }
-    int status = 0;
-    struct rusage use {};
-    if (pid < 0 || wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const ProgramRun run = RunProgram(program, work, env);
+    if (!run.ok) {
       state.SkipWithError("the program did not end with status 0");
       break;
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    cpu += double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + 1e-6 * double(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
-    if (use.ru_maxrss > peakKiB) peakKiB = use.ru_maxrss;
+    seconds += run.seconds;
+    cpu += run.cpu;
+    if (run.peakKiB > peakKiB) peakKiB = run.peakKiB;
   }
   std::filesystem::remove_all(work);
   if (state.iterations()) {

@@ -34,7 +34,7 @@ else()
   list(APPEND env --unset=VANTOREL_DISPLAY)
 endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env --unset=VANTOREL_INSTANCE_DIR ${env} ${PROGRAM}
+  COMMAND ${CMAKE_COMMAND} -E env --unset=VANTOREL_INSTANCE_DIR --unset=VANTOREL_SCALE ${env} ${PROGRAM}
   WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+#include <cstring>
+
 #include "telbor_private.h"
 
 namespace {
@@ -146,10 +148,59 @@ void CKeyboardHandler::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (window) PostMessageW(window, LWM_CTRLSHIFTALT_V, 0, 0);
     return;
   }
+  if (!TakesKey(msg, wParam, lParam)) return;
   if (CPauseHandler::IsPaused() && wParam != VK_PAUSE) return;
   if (disableCount > 0) return;
   if (capture && capture->OnKeyboard(msg, wParam, lParam)) return;
   Advise(msg, wParam, lParam);
+}
+
+namespace {
+
+bool KeyBit(const BYTE* bits, UINT i) { return (bits[(i & 0xFF) >> 3] >> (i & 7)) & 1; }
+
+void SetKeyBit(BYTE* bits, UINT i, bool on) {
+  const BYTE mask = BYTE(1u << (i & 7));
+  if (on)
+    bits[(i & 0xFF) >> 3] |= mask;
+  else
+    bits[(i & 0xFF) >> 3] &= BYTE(~mask);
+}
+
+}  // namespace
+
+// A key message's flags: bit 30 the key was down before (a repeat), bits
+// 16-23 the scan code, which a character keeps from its key.
+BOOL CKeyboardHandler::TakesKey(UINT msg, WPARAM wParam, LPARAM lParam) {
+  const UINT vk = UINT(wParam) & 0xFF;
+  const UINT scan = UINT(lParam >> 16) & 0xFF;
+  const bool repeat = (lParam & (LPARAM(1) << 30)) != 0;
+  switch (msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (!repeat) {
+        SetKeyBit(keysPressed, vk, true);
+        return TRUE;
+      }
+      if (!capture || KeyBit(keysPressed, vk)) return TRUE;
+      SetKeyBit(keysHeld, scan, true);
+      return FALSE;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      SetKeyBit(keysPressed, vk, false);
+      SetKeyBit(keysHeld, scan, false);
+      return TRUE;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      return !(capture && repeat && KeyBit(keysHeld, scan));
+    default:
+      return TRUE;
+  }
+}
+
+void CKeyboardHandler::ForgetKeys() {
+  std::memset(keysPressed, 0, sizeof keysPressed);
+  std::memset(keysHeld, 0, sizeof keysHeld);
 }
 
 CViewElement* CKeyboardHandler::SetCapture(CViewElement* element) {
@@ -157,17 +208,25 @@ CViewElement* CKeyboardHandler::SetCapture(CViewElement* element) {
   if (element == capture) return previous;
   if (!element) {
     capture = NULL;
+    ForgetKeys();
     return previous;
   }
   if (element->GetDisableCount() > 0) return previous;
   capture = element;
+  ForgetKeys();
   return previous;
 }
 
-void CKeyboardHandler::ReleaseCapture() { capture = NULL; }
+void CKeyboardHandler::ReleaseCapture() {
+  capture = NULL;
+  ForgetKeys();
+}
 
 void CKeyboardHandler::Cancel(CViewElement* element) {
-  if (element && element == capture) capture = NULL;
+  if (element && element == capture) {
+    capture = NULL;
+    ForgetKeys();
+  }
 }
 
 int CKeyboardHandler::Enable(BOOL enable) {

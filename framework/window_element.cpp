@@ -300,7 +300,11 @@ LRESULT CALLBACK TelborElementWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR: {
-      if (scene && scene->GetKeyboardHandler()) scene->GetKeyboardHandler()->OnMessage(msg, wParam, lParam);
+      CKeyboardHandler* keyboard = scene ? scene->GetKeyboardHandler() : NULL;
+      // A key held from before the dialog opened acts neither in the scene
+      // nor in the window.
+      if (keyboard && !keyboard->TakesKey(msg, wParam, lParam)) return 0;
+      if (keyboard) keyboard->OnMessage(msg, wParam, lParam);
       if (!alive()) return 0;
       LRESULT result = 0;
       if (e->OnMessage(msg, wParam, lParam, result)) return result;

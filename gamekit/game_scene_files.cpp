@@ -47,13 +47,17 @@ BOOL CGameSceneEx::UseLevelPack(UINT group, const UINT* codes) {
     return TRUE;
   }
   SetLevelCodes(codes, 0);
+  ReportBadLevel(group, refused);
+  return FALSE;
+}
+
+void CGameSceneEx::ReportBadLevel(UINT group, UINT level) {
   // The file is the one the pack's key is bound to (the title's choice).
   LPCWSTR file = u"";
   if (CResKeyMap* keys = GetResKeyMap()) {
     if (CResKey* key = keys->GetKey(BYTE(group >> 24))) file = key->GetPath();
   }
-  if (pTitle) pTitle->OnError(IDS_BAD_LEVEL_PACK, refused, reinterpret_cast<LPARAM>(file), FALSE);
-  return FALSE;
+  if (pTitle) pTitle->OnError(IDS_BAD_LEVEL_PACK, level, reinterpret_cast<LPARAM>(file), FALSE);
 }
 
 // ---- the standard scene's set-up ----

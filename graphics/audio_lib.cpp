@@ -72,7 +72,8 @@ void CWavePlayer::Notify(CAudioSnd* sound, SNDNOTIFY code) {
 }
 
 BOOL CWavePlayer::Play(CAudioSnd* sound, PLAYSOUNDINFO* request) {
-  if (!sound || !sound->image) return FALSE;
+  const BYTE* image = sound ? sound->Image() : nullptr;
+  if (!image) return FALSE;
   // The state is brought up to date before each notification, so that a
   // procedure that stops or plays from inside the call finds it consistent.
   if (CAudioSnd* old = current) {
@@ -82,7 +83,7 @@ BOOL CWavePlayer::Play(CAudioSnd* sound, PLAYSOUNDINFO* request) {
   info = request ? *request : DefaultRequest();
   UINT flags = SND_ASYNC | SND_MEMORY;
   if (info.flags & PLAYSOUNDINFO_LOOP) flags |= SND_LOOP;
-  if (!sndPlaySoundW(reinterpret_cast<LPCWSTR>(sound->image), flags)) {
+  if (!sndPlaySoundW(reinterpret_cast<LPCWSTR>(image), flags)) {
     sndPlaySoundW(nullptr, SND_ASYNC);
     return FALSE;
   }
@@ -112,10 +113,24 @@ CAudioSnd* CWavePlayer::CreateSound(CFileIO* file, UINT offset, UINT size, SOUND
 
 // ---- CAudioSnd ----
 
-CAudioSnd::CAudioSnd(CSoundPlayer* p) : player(p), userValue(0), id(0), image(nullptr), imageSize(0), format{} {}
+CAudioSnd::CAudioSnd(CSoundPlayer* p)
+    : player(p), userValue(0), id(0), imageSize(0), format{}, image(nullptr), adpcm(nullptr), adpcmSize(0) {}
 
 CAudioSnd::~CAudioSnd() {
   if (image) QuarrinHeap()->Free(image);
+  if (adpcm) QuarrinHeap()->Free(adpcm);
+}
+
+// A file's sounds are made when it is opened, and most are never played in a
+// run: their ADPCM data is decoded once, when it is first needed.
+const BYTE* CAudioSnd::Image() const {
+  if (adpcm) {
+    AdpcmDecode(adpcm, adpcmSize, format.nChannels, image + WAVEIMAGE_HEADER);
+    QuarrinHeap()->Free(adpcm);
+    adpcm = nullptr;
+    adpcmSize = 0;
+  }
+  return image;
 }
 
 BOOL CAudioSnd::Load(CFileIO* file, UINT offset, UINT n, const SOUNDREC* rec) {
@@ -123,21 +138,19 @@ BOOL CAudioSnd::Load(CFileIO* file, UINT offset, UINT n, const SOUNDREC* rec) {
   // The record must lie inside the file, and the image must fit 32 bits.
   const UINT fileSize = file->GetSize();
   if (fileSize == 0xFFFFFFFFu || offset > fileSize || n > fileSize - offset) return FALSE;
-  const bool adpcm = rec->adpcm != 0;
-  const UINT limit = adpcm ? (0xFFFFFFFFu - WAVEIMAGE_HEADER) / 4 : 0xFFFFFFFFu - WAVEIMAGE_HEADER;
+  const bool isAdpcm = rec->adpcm != 0;
+  const UINT limit = isAdpcm ? (0xFFFFFFFFu - WAVEIMAGE_HEADER) / 4 : 0xFFFFFFFFu - WAVEIMAGE_HEADER;
   if (n > limit) return FALSE;
-  const UINT m = adpcm ? 4 * n : n;
+  const UINT m = isAdpcm ? 4 * n : n;
 
   CMem* heap = QuarrinHeap();
-  BYTE* data = static_cast<BYTE*>(heap->Alloc(n, FALSE));
-  if (!data) return FALSE;
-  if (!SeekTo(file, offset) || !file->Read(data, n)) {
-    heap->Free(data);
-    return FALSE;
-  }
   BYTE* img = static_cast<BYTE*>(heap->Alloc(WAVEIMAGE_HEADER + m, FALSE));
-  if (!img) {
-    heap->Free(data);
+  if (!img) return FALSE;
+  // PCM data is read straight into the image; ADPCM data waits beside it.
+  BYTE* data = isAdpcm ? static_cast<BYTE*>(heap->Alloc(n, FALSE)) : img + WAVEIMAGE_HEADER;
+  if (!data || !SeekTo(file, offset) || !file->Read(data, n)) {
+    if (isAdpcm && data) heap->Free(data);
+    heap->Free(img);
     return FALSE;
   }
   const PCMWAVEFORMAT& f = rec->format;
@@ -154,12 +167,10 @@ BOOL CAudioSnd::Load(CFileIO* file, UINT offset, UINT n, const SOUNDREC* rec) {
   Wr16(img + 34, f.wBitsPerSample);
   PutTag(img + 36, "data");
   Wr32(img + 40, m);
-  if (adpcm) {
-    AdpcmDecode(data, n, f.nChannels, img + WAVEIMAGE_HEADER);
-  } else {
-    for (UINT i = 0; i < n; ++i) img[WAVEIMAGE_HEADER + i] = data[i];
+  if (isAdpcm) {
+    adpcm = data;  // decoded by the first Image()
+    adpcmSize = n;
   }
-  heap->Free(data);
   image = img;
   imageSize = WAVEIMAGE_HEADER + m;
   format = f;

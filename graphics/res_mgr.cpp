@@ -40,6 +40,10 @@ BOOL CResMgr::Open(const WCHAR* path) {
 
 BOOL CResMgr::Close() {
   FreeAll(nullptr);
+  for (UINT i = 0; i < table.Size(); ++i) {
+    FreeResObject(RESTYPE_DIB, table[i].kept, audio);
+    table[i].kept = nullptr;
+  }
   table.Clear();
   // The audio pointer is kept: a manager opened again deletes its sounds too.
   return file.CloseFile();
@@ -160,6 +164,11 @@ void* CResMgr::Build(UINT id, void* ctx) {
   const RESTYPE type = e.type;
   switch (type) {
     case RESTYPE_DIB:
+      if (void* kept = e.kept) {
+        e.kept = nullptr;
+        return kept;
+      }
+      return file.LoadResource(id, nullptr);
     case RESTYPE_DATA:
     case RESTYPE_PALETTE:
     case RESTYPE_SOUND:
@@ -275,6 +284,8 @@ void CResMgr::Destroy(UINT index, void* ctx) {
   if (ids) FreeIds(ids, n, ctx);
   if (e.type == RESTYPE_DIBREF || e.type == RESTYPE_DIBLIST || e.type == RESTYPE_DIBTILE)
     delete static_cast<CDibObj*>(object);  // the copy, list or tile built here
+  else if (e.type == RESTYPE_DIB)
+    e.kept = object;  // for its next load
   else
     FreeResObject(e.type, object, audio);  // a sound without audio is only forgotten
 }

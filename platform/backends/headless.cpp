@@ -182,9 +182,28 @@ DWORD Pixel(int x, int y) {
   return RgbAt(s, s.bits + static_cast<size_t>(y) * s.stride, x);
 }
 
+namespace {
+
+// A 5-6-5 pixel as its R, G, B bytes, widened as RgbAt widens it, one entry
+// per pixel value (R in the low byte).
+const uint32_t* Rgb565Table() {
+  static const uint32_t* table = [] {
+    auto* t = new uint32_t[65536];
+    for (uint32_t v = 0; v < 65536; ++v) {
+      const uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
+      t[v] = ((r << 3) | (r >> 2)) | (((g << 2) | (g >> 4)) << 8) | (((b << 3) | (b >> 2)) << 16);
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 bool SaveShot(const char* path) {
   Screen& s = GetScreen();
-  return WriteShot(path, s.width, s.height, [&s](int y, BYTE* rgb) {
+  const uint32_t* rgb565 = s.bpp == 8 ? nullptr : Rgb565Table();
+  return WriteShot(path, s.width, s.height, [&s, rgb565](int y, BYTE* rgb) {
     const BYTE* row = s.bits + static_cast<size_t>(y) * s.stride;
     if (s.bpp == 8) {
       for (int x = 0; x < s.width; ++x, rgb += 3) {
@@ -196,11 +215,10 @@ bool SaveShot(const char* path) {
       return;
     }
     for (int x = 0; x < s.width; ++x, rgb += 3) {
-      const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-      const unsigned r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
-      rgb[0] = static_cast<BYTE>((r << 3) | (r >> 2));
-      rgb[1] = static_cast<BYTE>((g << 2) | (g >> 4));
-      rgb[2] = static_cast<BYTE>((b << 3) | (b >> 2));
+      const uint32_t c = rgb565[row[2 * x] | (row[2 * x + 1] << 8)];
+      rgb[0] = static_cast<BYTE>(c);
+      rgb[1] = static_cast<BYTE>(c >> 8);
+      rgb[2] = static_cast<BYTE>(c >> 16);
     }
   });
 }

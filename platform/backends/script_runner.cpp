@@ -4,6 +4,8 @@
 #include <vt/ext.h>
 #include <vt/testing.h>
 
+#include "kernel/host_library.h"
+
 #include <png.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,27 +94,28 @@ bool ScriptRunner::Load(const std::string& text, std::string* error) {
   bool ok = ParseScript(text, &parsed, error);
   std::lock_guard<std::mutex> g(lock_);
   for (ScriptEvent& e : parsed) {
-    // Lines keep their order among equal times.
-    auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
-                               [](DWORD t, const ScriptEvent& x) { return t < x.time; });
-    events_.insert(at, e);
+    // Lines keep their order among equal times; a script in time order only
+    // ever appends.
+    std::deque<ScriptEvent>& to = e.verb == Verb::MsgBox ? boxes_ : lines_;
+    if (to.empty() || to.back().time <= e.time) {
+      to.push_back(std::move(e));
+      continue;
+    }
+    auto at = std::upper_bound(to.begin(), to.end(), e.time, [](DWORD t, const ScriptEvent& x) { return t < x.time; });
+    to.insert(at, std::move(e));
   }
   NoteDue();
   return ok;
 }
 
-std::vector<ScriptEvent>::iterator ScriptRunner::NextLine() {
-  return std::find_if(events_.begin(), events_.end(), [](const ScriptEvent& ev) { return ev.verb != Verb::MsgBox; });
-}
-
 void ScriptRunner::NoteDue() {
-  auto it = NextLine();
-  due_.store(it == events_.end() ? kNothingDue : it->time, std::memory_order_release);
+  due_.store(lines_.empty() ? kNothingDue : lines_.front().time, std::memory_order_release);
 }
 
 void ScriptRunner::Clear() {
   std::lock_guard<std::mutex> g(lock_);
-  events_.clear();
+  lines_.clear();
+  boxes_.clear();
   NoteDue();
   answers_.clear();
   closeAsked_ = quitPosted_ = false;
@@ -131,10 +134,9 @@ void ScriptRunner::Pump() {
     ScriptEvent e;
     {
       std::lock_guard<std::mutex> g(lock_);
-      auto it = NextLine();
-      if (it == events_.end() || it->time > clock_.load()) break;
-      e = *it;
-      events_.erase(it);
+      if (lines_.empty() || lines_.front().time > clock_.load()) break;
+      e = std::move(lines_.front());
+      lines_.pop_front();
       NoteDue();
     }
     Run(e);
@@ -187,11 +189,11 @@ int ScriptRunner::MessageBox(const std::string& text, const std::string& caption
       answer = answers_.front();
       answers_.pop_front();
     } else {
-      auto it = std::find_if(events_.begin(), events_.end(), [](const ScriptEvent& e) { return e.verb == Verb::MsgBox; });
-      if (it != events_.end()) {
-        answer = it->answer;
-        if (it->time > clock_.load()) clock_ = it->time;  // the box stood until the answer
-        events_.erase(it);
+      if (!boxes_.empty()) {
+        const ScriptEvent& box = boxes_.front();
+        answer = box.answer;
+        if (box.time > clock_.load()) clock_ = box.time;  // the box stood until the answer
+        boxes_.pop_front();
       }
     }
   }
@@ -264,42 +266,106 @@ const bool g_early = [] {
   return true;
 }();
 
+#define VT_PNG_FUNCTIONS(X) \
+  X(png_create_write_struct) \
+  X(png_create_info_struct) \
+  X(png_destroy_write_struct) \
+  X(png_set_longjmp_fn) \
+  X(png_set_write_fn) \
+  X(png_get_io_ptr) \
+  X(png_set_IHDR) \
+  X(png_set_compression_level) \
+  X(png_set_filter) \
+  X(png_write_info) \
+  X(png_write_row) \
+  X(png_write_end)
+
+struct PngApi {
+  VT_PNG_FUNCTIONS(VT_HOST_FUNCTION_MEMBER)
+};
+
+// The PNG writer's functions, opened with the first shot; NULL when its
+// library cannot be had.
+const PngApi* Png() {
+  return OpenHostApi<PngApi>("writing a screenshot", {"libpng16.so.16", "libpng16.so"},
+                             [](HostLibrary& lib, PngApi& api) { VT_PNG_FUNCTIONS(VT_HOST_FUNCTION_BIND) });
+}
+
+}  // namespace
+
+namespace {
+
+// The last shot written: its pixels and its file's bytes. A shot of the same
+// pixels (a still screen taken twice) is the same file, written again.
+struct LastShot {
+  std::mutex lock;
+  int width = 0, height = 0;
+  std::vector<png_byte> rgb;
+  std::string file;
+};
+
+LastShot& Last() {
+  static LastShot* last = new LastShot;
+  return *last;
+}
+
+void AppendPng(png_structp png, png_bytep data, png_size_t n) {
+  static_cast<std::string*>(Png()->png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+
+// The PNG file of width x height RGB pixels: filter none, zlib level 1.
+bool EncodePng(const PngApi* api, int width, int height, const png_byte* rgb, std::string* out) {
+  png_structp png = api->png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? api->png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    api->png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  if (setjmp(*api->png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+    api->png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  api->png_set_write_fn(png, out, &AppendPng, nullptr);
+  api->png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                    PNG_FILTER_TYPE_DEFAULT);
+  // Shots are many and compared by their pixels: quick to write beats small.
+  api->png_set_compression_level(png, 1);
+  api->png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  api->png_write_info(png, info);
+  const size_t stride = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height; ++y) api->png_write_row(png, rgb + stride * static_cast<size_t>(y));
+  api->png_write_end(png, nullptr);
+  api->png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 }  // namespace
 
 bool WriteShot(const char* path, int width, int height, const std::function<void(int y, BYTE* rgb)>& rows) {
   if (!path || !*path || width <= 0 || height <= 0) return false;
+  const PngApi* api = Png();
+  if (!api) return false;
+  const size_t stride = static_cast<size_t>(width) * 3;
+  std::vector<png_byte> rgb(stride * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) rows(y, rgb.data() + stride * static_cast<size_t>(y));
+
+  LastShot& last = Last();
+  std::lock_guard<std::mutex> guard(last.lock);
+  if (width != last.width || height != last.height || rgb != last.rgb) {
+    std::string file;
+    if (!EncodePng(api, width, height, rgb.data(), &file)) return false;
+    last.width = width;
+    last.height = height;
+    last.rgb = std::move(rgb);
+    last.file = std::move(file);
+  }
   FILE* f = std::fopen(path, "wb");
   if (!f) {
     std::fprintf(stderr, "vantorel: cannot write the screenshot %s\n", path);
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  // Shots are many and compared by their pixels: quick to write beats small.
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    rows(y, row.data());
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  bool ok = std::fclose(f) == 0;
+  bool ok = std::fwrite(last.file.data(), 1, last.file.size(), f) == last.file.size();
+  ok = std::fclose(f) == 0 && ok;
   if (ok) Trace("shot %s", path);
   return ok;
 }

@@ -77,12 +77,14 @@ class ScriptRunner {
   std::atomic<DWORD>& clock_;
   ScriptHost* host_ = nullptr;
   std::mutex lock_;
-  std::vector<ScriptEvent> events_;  // by time; message box answers wait for their box
-  // The time of the first line that is not a message box answer, or
-  // kNothingDue: polls before it need not look at the lines (kept with lock_).
+  // The lines by time, taken off the front as they come due, and apart from
+  // them the message box answers, which wait for their box.
+  std::deque<ScriptEvent> lines_;
+  std::deque<ScriptEvent> boxes_;
+  // The time of the first line, or kNothingDue: polls before it need not look
+  // at the lines (kept with lock_).
   static constexpr uint64_t kNothingDue = ~uint64_t(0);
   std::atomic<uint64_t> due_{kNothingDue};
-  std::vector<ScriptEvent>::iterator NextLine();  // the first line that is not an answer
   void NoteDue();
   std::deque<int> answers_;
   bool pumping_ = false;

@@ -1,5 +1,6 @@
 // The choice of backend: made once, from VANTOREL_BACKEND and the display.
 #include "backend.h"
+#include "kernel/settings_internal.h"
 #include "script_runner.h"
 
 #include <dlfcn.h>
@@ -19,14 +20,6 @@ bool HaveDisplay() {
   return (x && *x) || (w && *w);
 }
 
-// Ends the program before it does anything: the run it would make is not the
-// one that was asked for.
-[[noreturn]] void Refuse(const std::string& message) {
-  std::fprintf(stderr, "vantorel: %s\n", message.c_str());
-  std::fflush(nullptr);
-  std::_Exit(2);
-}
-
 struct Choice {
   BackendKind kind = BackendKind::Headless;
   bool named = false;  // VANTOREL_BACKEND asked for it
@@ -40,7 +33,7 @@ const Choice& GetChoice() {
       c.named = true;
       if (std::strcmp(b, "headless") == 0) c.kind = BackendKind::Headless;
       else if (std::strcmp(b, "sdl") == 0) c.kind = BackendKind::Host;
-      else Refuse(std::string("VANTOREL_BACKEND=\"") + b + "\" is no backend; use \"headless\" or \"sdl\"");
+      else RefuseSetting(std::string("VANTOREL_BACKEND=\"") + b + "\" is no backend; use \"headless\" or \"sdl\"");
     } else {
       c.kind = HaveDisplay() ? BackendKind::Host : BackendKind::Headless;
     }
@@ -87,13 +80,13 @@ Backend* MakeBackend() {
   // SDL would fall back on its invisible off-screen driver and run without a
   // word: a window was asked for, and there is nowhere to show it.
   if (c.named && !HaveDisplay() && !std::getenv("SDL_VIDEODRIVER"))
-    Refuse("VANTOREL_BACKEND=sdl needs a display, but neither DISPLAY nor WAYLAND_DISPLAY is set "
+    RefuseSetting("VANTOREL_BACKEND=sdl needs a display, but neither DISPLAY nor WAYLAND_DISPLAY is set "
            "(start it in a desktop session, or use VANTOREL_BACKEND=headless)");
   const HostModule& host = GetHostModule();
   std::string why = host.why;
   Backend* b = host.backend ? host.backend(&why) : nullptr;
   if (b) return b;
-  if (c.named) Refuse("VANTOREL_BACKEND=sdl cannot start: " + why);
+  if (c.named) RefuseSetting("VANTOREL_BACKEND=sdl cannot start: " + why);
   std::fprintf(stderr, "vantorel: no display backend could start (%s); running headless\n", why.c_str());
   return CreateHeadlessBackend();
 }

@@ -281,7 +281,7 @@ TEST(KvdWriter, SoundsLoadThroughTheAudioLibrary) {
   // The image holds what the library's decoder makes of the encoded stream.
   const std::vector<int> decoded = DecodeWithLibrary(kvd::AdpcmEncode(samples, 1), 1);
   ASSERT_EQ(adpcm->imageSize, 44u + 2 * decoded.size());
-  const Bytes image(adpcm->image, adpcm->image + adpcm->imageSize);
+  const Bytes image(adpcm->Image(), adpcm->Image() + adpcm->imageSize);
   for (size_t i = 0; i < decoded.size(); ++i) EXPECT_EQ(Le16s(image, 44 + 2 * i), decoded[i]) << i;
   lib.SoundDelete(pcm);
   lib.SoundDelete(adpcm);

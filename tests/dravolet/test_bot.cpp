@@ -1,6 +1,8 @@
 // The shipped levels played on the real scene, headless, by three
 // travellers: a bot that reads the three pools and waits at each kerb for a
-// gap wins every level at difficulty 0 (its winning time per level is
+// gap wins every level at difficulty 0 from each of ten start times of the
+// virtual clock (0 to 9 ms, the generator seeded as the library seeds it at
+// that tick count: ten games of their own; its winning time per level is
 // printed); an idle one loses each level to the clock; a careless one that
 // walks straight up its way, never waiting, is hit on the road before it
 // gets home.
@@ -22,6 +24,7 @@
 #include <map>
 #include <queue>
 
+#include "bot_cases.h"
 #include "crossing_walker.h"
 #include "destination_marker.h"
 #include "dravolet_level.h"
@@ -543,14 +546,17 @@ class DravoletBotTest : public DravoletSceneTest {
  protected:
   void SetUp() override {
     DravoletSceneTest::SetUp();
-    const unsigned seed = unsigned(std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFu);
-    std::printf("traffic seed %u\n", seed);
+    // A fixed game: the traffic's generator seeded as the library seeds it
+    // in a program (the seed, then that many numbers modulo 100 drawn).
     std::srand(seed);
+    for (unsigned i = seed % 100; i > 0; i--) std::rand();
     ASSERT_TRUE(Open());
     ASSERT_TRUE(RunToPlay());
     ASSERT_EQ(gDravolet.levelCount, kShippedLevels);
     Current()->SetPropertyValue(Current()->PLAYERPROP_DIFFICULTY, 0);
   }
+
+  unsigned seed = 1;
 
   // The level started anew, until its first traveller may be steered.
   bool StartLevel(int level) {
@@ -573,7 +579,19 @@ class DravoletBotTest : public DravoletSceneTest {
 // (hit or timed out) starts the same level again. The bot may lose a turn
 // now and then (a car placed while the view scrolls can stand off the row
 // its drive foresees), never two in one level.
-TEST_F(DravoletBotTest, ABotThatWaitsAtTheKerbsForGapsWinsEveryShippedLevel) {
+// The title opened the given ms after the clock's start, the generator
+// seeded as in a program started then (no "Random" stored: the tick count).
+class DravoletBotFromTest : public DravoletBotTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    vt::headless::Advance(DWORD(GetParam()));
+    seed = unsigned(GetParam());
+    DravoletBotTest::SetUp();
+  }
+};
+
+TEST_P(DravoletBotFromTest, ABotThatWaitsAtTheKerbsForGapsWinsEveryShippedLevel) {
+  std::printf("the title opened %d ms after the clock's start\n", GetParam());
   for (int level = 1; level <= kShippedLevels; level++) {
     ASSERT_TRUE(StartLevel(level)) << "level " << level;
     int lost = 0;
@@ -610,6 +628,9 @@ TEST_F(DravoletBotTest, ABotThatWaitsAtTheKerbsForGapsWinsEveryShippedLevel) {
     EXPECT_EQ(Current()->GetPropertyValue(Current()->PLAYERPROP_LEVEL), level + 1);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(StartOffsets, DravoletBotFromTest, ::testing::Range(0, vttest::kBotStartOffsets),
+                         [](const ::testing::TestParamInfo<int>& i) { return "From" + std::to_string(i.param) + "ms"; });
 
 TEST_F(DravoletBotTest, AnIdleTravellerLosesEveryLevelToTheClock) {
   for (int level = 1; level <= kShippedLevels; level++) {

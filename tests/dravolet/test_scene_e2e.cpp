@@ -21,6 +21,7 @@
 
 #include <gamekit/game_title.h>
 #include <gamekit/level_code.h>
+#include <gamekit/number_display.h>
 #include <gamekit/object_pool.h>
 #include <gamekit/tile_map.h>
 #include <telbor/connector.h>
@@ -67,8 +68,8 @@ const fs::path kE2e = VT_DRAVOLET_E2E_DIR;
 const fs::path kScript = kE2e / "script.txt";
 
 // What the script plays (its comments tell the same).
-constexpr int kFinalScore = 3005;  // 13 rows, 750, the time bonus, the tally's 1000; 4 x 80 rows in level 2
-constexpr int kLevel1Won = 1685;   // 260 + 750 + 675 at the end of level 1, before the tally
+constexpr int kFinalScore = 3045;  // 13 rows, 750, the time bonus, the tally's 1000; 4 x 80 rows in level 2
+constexpr int kLevel1Won = 1725;   // 260 + 750 + 715 at the end of level 1, before the tally
 constexpr UINT kBonusCount = 0x0B850007;
 
 bool Built() { return fs::exists(fs::path(VT_BIN_DIR) / "Dravolet"); }
@@ -419,6 +420,7 @@ TEST(DravoletProgramTest, TapsAloneDeliverTheFirstTraveller) {
 struct Sample {
   DWORD at = 0;
   int level = 0, lives = 0, score = 0, delivered = 0;
+  int shownTime = -1, limit = -1;  // the time display and the limit
   bool playing = false;
 };
 
@@ -512,6 +514,10 @@ class Sampler : public CClientConnector {
     s.score = p ? Value(p, p->PLAYERPROP_SCORE) : -1;
     s.delivered = Value(p, PLAYERPROP_DELIVERED);
     s.playing = CGameScene::GetGameScene() && CGameScene::GetGameScene()->IsPlaying();
+    if (CDravoletController* c = gDravolet.controller) {
+      s.limit = c->GetLimit();
+      if (c->GetTimeDisplay()) s.shownTime = c->GetTimeDisplay()->GetValue();
+    }
     gLog->samples.push_back(s);
     if (gDravolet.traveller) gLog->nextTraveller = gDravolet.traveller->GetIndex();
     CheckPools();
@@ -626,10 +632,10 @@ TEST(DravoletScriptInProcess, LivesScoreEveryEndPlayAndThePoolsAlongTheWholeRun)
     DWORD from, to;  // when
   };
   const Want wants[] = {
-      {TRUE, 1, 5, kLevel1Won, 16000, 17500},     {FALSE, 2, 4, 2765, 28836, 30299},
-      {FALSE, 2, 3, 2765, 60840, 61177},          {FALSE, 2, 2, 2765, 65500, 66339},
-      {FALSE, 2, 2, 2845, 75221, 76684},          {FALSE, 2, 1, 2925, 85566, 87029},
-      {FALSE, 2, 0, kFinalScore, 95661, 97500},
+      {TRUE, 1, 5, kLevel1Won, 16000, 17500},     {FALSE, 2, 4, 2805, 28836, 30299},
+      {FALSE, 2, 3, 2805, 61964, 62301},          {FALSE, 2, 2, 2805, 66624, 67463},
+      {FALSE, 2, 2, 2885, 76345, 77808},          {FALSE, 2, 1, 2965, 86690, 88153},
+      {FALSE, 2, 0, kFinalScore, 96785, 98624},
   };
   ASSERT_EQ(log.ends.size(), std::size(wants));
   for (size_t i = 0; i < log.ends.size(); i++) {
@@ -659,12 +665,12 @@ TEST(DravoletScriptInProcess, LivesScoreEveryEndPlayAndThePoolsAlongTheWholeRun)
       {16600, "in the house: +750", 1, 5, 1010},
       {17000, "won: the time bonus, level 2 next", 2, 5, kLevel1Won},
       {19500, "the tally's 1000", 2, 5, kLevel1Won + 1000},
-      {28000, "level 2: four rows up into the lane", 2, 5, 2765},
-      {31000, "hit: one life less", 2, 4, 2765},
-      {62000, "the time-out", 2, 3, 2765},
-      {69400, "the give-up", 2, 2, 2765},
-      {69600, "F3", 2, 3, 2765},
-      {97000, "three more hits", 2, 0, kFinalScore},
+      {28000, "level 2: four rows up into the lane", 2, 5, 2805},
+      {31000, "hit: one life less", 2, 4, 2805},
+      {63124, "the time-out", 2, 3, 2805},
+      {70524, "the give-up", 2, 2, 2805},
+      {70724, "F3", 2, 3, 2805},
+      {98124, "three more hits", 2, 0, kFinalScore},
   };
   for (const Step& s : steps) {
     const Sample got = At(log, s.at);
@@ -676,10 +682,19 @@ TEST(DravoletScriptInProcess, LivesScoreEveryEndPlayAndThePoolsAlongTheWholeRun)
     EXPECT_EQ(got.lives, s.lives) << s.what;
     EXPECT_EQ(got.score, s.score) << s.what;
   }
+  // Each turn's time runs from the start of play: the first moment of play
+  // shows the whole limit (the traveller stepped out behind the panel).
+  int turns = 0;
+  for (size_t i = 1; i < log.samples.size(); i++) {
+    if (!log.samples[i].playing || log.samples[i - 1].playing) continue;
+    turns++;
+    EXPECT_EQ(log.samples[i].shownTime, log.samples[i].limit) << log.samples[i].at << " ms";
+  }
+  EXPECT_EQ(turns, 7);
   // The +20s come one row at a time, never two at once.
   for (size_t i = 1; i < log.samples.size(); i++) {
     const int gained = log.samples[i].score - log.samples[i - 1].score;
-    if (log.samples[i].at < 16240 || (log.samples[i].at > 20000 && log.samples[i].at < 97000)) {
+    if (log.samples[i].at < 16240 || (log.samples[i].at > 20000 && log.samples[i].at < 98124)) {
       EXPECT_TRUE(gained == 0 || gained == 20) << log.samples[i].at << " ms: +" << gained;
     }
   }
@@ -700,9 +715,9 @@ TEST(DravoletScriptInProcess, LivesScoreEveryEndPlayAndThePoolsAlongTheWholeRun)
   EXPECT_EQ(count(kStepOutSound, 0, 120000), 7);
   EXPECT_EQ(count(kArrivalSound, 16000, 16500), 1);
   EXPECT_EQ(count(kDeathSound, 0, 20000), 0);
-  EXPECT_EQ(count(kDeathSound, 20000, 97000), 4);
-  EXPECT_EQ(count(kTimeOutSound, 60000, 61000), 1);
-  EXPECT_EQ(count(kExtraLifeSound, 69000, 70000), 1);
+  EXPECT_EQ(count(kDeathSound, 20000, 98124), 4);
+  EXPECT_EQ(count(kTimeOutSound, 61124, 62124), 1);
+  EXPECT_EQ(count(kExtraLifeSound, 70124, 71124), 1);
   EXPECT_EQ(count(kExtraLifeSound, 0, 120000), 1);
 }
 
@@ -717,7 +732,7 @@ TEST(DravoletScriptInProcess, TheNextTravellerComesAndTheGivenBackTrafficAndWalk
   if (vt::headless::Now() != 0) GTEST_SKIP() << "the script's times need a clock that starts at 0 (run alone)";
   RunLog log;
   int status = -1;
-  RunInProcess(fs::path(__FILE__).parent_path() / "second_traveller.txt", "second", &log, &status);
+  RunInProcess(fs::path(VT_TEST_SOURCE_DIR) / "second_traveller.txt", "second", &log, &status);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(log.delivered);
   EXPECT_TRUE(log.ends.empty()) << "one delivery of two: the level goes on";
@@ -728,7 +743,7 @@ TEST(DravoletScriptInProcess, TheNextTravellerComesAndTheGivenBackTrafficAndWalk
   EXPECT_EQ(after.level, 11);
   EXPECT_EQ(after.lives, 5);
   EXPECT_EQ(after.delivered, 1);
-  EXPECT_EQ(after.score, 25 * 20 + 750 + 665) << "25 rows, the delivery and its time bonus";
+  EXPECT_EQ(after.score, 25 * 20 + 750 + 690) << "25 rows, the delivery and its time bonus";
   EXPECT_EQ(log.nextTraveller, 1) << "house B's traveller, the second open marker";
 }
 

@@ -229,6 +229,30 @@ TEST_F(DravoletPlayTest, EveryTravellerHasTheWholeLimitAndTheGroundSoundsEveryFo
   EXPECT_TRUE(sounds[0] == kLaneSounds[0] || sounds[0] == kLaneSounds[1] || sounds[0] == kLaneSounds[2]);
 }
 
+// The traveller steps out behind the level panel; its time runs only from
+// the start of play, every turn (the first, and the one after a lost life).
+TEST_F(DravoletSceneTest, TheTimeRunsFromTheStartOfPlayNotBehindTheLevelPanel) {
+  UsePack({Town(12, 20, {12, 6})});
+  ASSERT_TRUE(Open());
+  for (int turn = 0; turn < 2; turn++) {
+    SCOPED_TRACE(turn);
+    ASSERT_TRUE(RunUntil([this] { return Controller()->IsLimitPending() || Scene()->IsPlaying(); }, 60000, 1));
+    ASSERT_FALSE(Scene()->IsPlaying()) << "the traveller steps out while the panel shows";
+    Run(500, 1);
+    EXPECT_FALSE(Controller()->GetLimitTimer()->IsRunning());
+    EXPECT_EQ(Controller()->GetTimeDisplay()->GetValue(), Controller()->GetLimit());
+    ASSERT_TRUE(RunUntil([this] { return Scene()->IsPlaying(); }, 60000, 1));
+    EXPECT_FALSE(Controller()->IsLimitPending());
+    EXPECT_TRUE(Controller()->GetLimitTimer()->IsRunning());
+    EXPECT_GE(Controller()->GetLimitTimer()->GetTimeRemaining(), UINT(Controller()->GetLimit()) * 1000u - 1u);
+    EXPECT_EQ(Controller()->GetTimeDisplay()->GetValue(), Controller()->GetLimit());
+    Run(1500, 1);
+    EXPECT_EQ(Controller()->GetTimeDisplay()->GetValue(), Controller()->GetLimit() - 1);
+    Controller()->PostLifeLost();
+    ASSERT_TRUE(RunUntil([this] { return !Scene()->IsPlaying(); }, 5000, 1));
+  }
+}
+
 // ---- a loaded game ----
 
 TEST_F(DravoletPlayTest, ATurnThatStartsWithADeliveryKeptAndNoLimitYetSendsTheNextTraveller) {

@@ -7,6 +7,7 @@
 #include <telbor/timer.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "crossing_walker.h"
@@ -426,66 +427,66 @@ void CentreOn(CDrawObj* part, const RECT& box) {
                     1);
 }
 
-TEST_F(DravoletTrafficTest, PixelContactWithEachKindKillsTouchingWithinTheInsetDoesNot) {
+// The traveller's contact test: its bounds shrunk by a fifth of a tile on
+// every side must meet another's bounds, and the pictures must touch. Each
+// kind of traffic is put on the traveller and moved off to one side so that
+// its bounds overlap the traveller's by the inset (no contact) or by one
+// pixel more (contact: a life is lost), and centred on it.
+TEST_F(DravoletTrafficTest, EachKindKillsOnlyPastTheContactInsetFromEverySide) {
   OpenOn(TwoLanes(25, 25));
   CTraveller* t = Traveller();
-  ASSERT_TRUE(t->IsAlive());
   const int inset = Tw() / 5;
-  // A row walker, a lane object, a crossing walker: each put on the
-  // traveller kills it.
-  for (int kind = 0; kind < 3; kind++) {
-    Restart(1);
-    ASSERT_TRUE(RunToTraveller());
-    RunToStill();
-    CDrawObj* part = nullptr;
-    CViewElement* element = nullptr;
-    if (kind == 0) {
-      CLaneObject* o = gDravolet.rowWalkers->Take();
-      o->Place(gDravolet.map.bounds.left, gDravolet.map.bounds.top, gDravolet.map.bounds.right,
-               gDravolet.map.bounds.bottom, Tw(), Th(), 3, 4, 1, 0, 100);
-      o->StartDrive();
-      o->Show(TRUE);
-      part = o;
-      element = o;
-    } else if (kind == 1) {
-      CLaneObject* o = Lanes()->Take();
-      o->Place(gDravolet.map.bounds.left, gDravolet.map.bounds.top, gDravolet.map.bounds.right,
-               gDravolet.map.bounds.bottom, Tw(), Th(), 3, 4, 1, 0, 100);
-      o->StartDrive();
-      o->Show(TRUE);
-      part = o;
-      element = o;
-    } else {
-      CCrossingWalker* w = gDravolet.crossingWalkers->Take();
-      w->OnMove(DIR_UP);
-      w->Show(TRUE);
-      part = w;
-      element = w;
-    }
-    (void)element;
-    Run(20, 1);
-    element->GetAnimObj()->Stop();
-    CentreOn(part, *t->CDrawObj::GetBounds());
-    ASSERT_TRUE(RunUntil([t] { return !t->IsAlive(); }, 300, 1)) << kind;
+  const char* kKinds[] = {"a row walker", "a lane object", "a crossing walker"};
+  const char* kSides[] = {"left", "right", "top", "bottom", "centre"};
+  struct Case {
+    int side;   // 0 left, 1 right, 2 top, 3 bottom: overlapping by depth from there; 4 centred
+    int depth;  // pixels of the traveller's bounds the other's cover
+    bool dies;
+  };
+  std::vector<Case> cases;
+  for (int side = 0; side < 4; side++) {
+    cases.push_back({side, inset, false});
+    cases.push_back({side, inset + 1, true});
   }
-  // Bounds that overlap the traveller's only within the inset: no contact.
-  Restart(1);
-  ASSERT_TRUE(RunToTraveller());
-  RunToStill();
-  CLaneObject* o = Lanes()->Take();
-  o->Place(gDravolet.map.bounds.left, gDravolet.map.bounds.top, gDravolet.map.bounds.right,
-           gDravolet.map.bounds.bottom, Tw(), Th(), 3, 4, 1, 0, 100);
-  o->StartDrive();
-  o->Show(TRUE);
-  Run(20, 1);
-  o->CAnimObj::Stop();
-  const RECT now = *t->CDrawObj::GetBounds();
-  CentreOn(o, now);
-  const RECT ob = *o->CDrawObj::GetBounds();
-  // Its left edge inside the traveller's right inset.
-  o->CDrawObj::SetPosition(now.right - inset + 1 - ob.left, 0, 1);
-  Run(300, 1);
-  EXPECT_TRUE(t->IsAlive());
+  cases.push_back({4, 0, true});
+  for (int kind = 0; kind < 3; kind++)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kKinds[kind]) + " from the " + kSides[c.side] + " by " + std::to_string(c.depth));
+      Restart(1);
+      ASSERT_TRUE(RunToTraveller());
+      RunToStill();
+      ASSERT_TRUE(t->IsAlive());
+      CDrawObj* part = nullptr;
+      CViewElement* element = nullptr;
+      if (kind < 2) {
+        CLaneObject* o = kind == 0 ? gDravolet.rowWalkers->Take() : Lanes()->Take();
+        o->Place(gDravolet.map.bounds.left, gDravolet.map.bounds.top, gDravolet.map.bounds.right,
+                 gDravolet.map.bounds.bottom, Tw(), Th(), 3, 4, 1, 0, 100);
+        o->StartDrive();
+        o->Show(TRUE);
+        part = o;
+        element = o;
+      } else {
+        CCrossingWalker* w = gDravolet.crossingWalkers->Take();
+        w->OnMove(DIR_UP);
+        w->Show(TRUE);
+        part = w;
+        element = w;
+      }
+      Run(20, 1);
+      element->GetAnimObj()->Stop();
+      const RECT now = *t->CDrawObj::GetBounds();
+      CentreOn(part, now);
+      const RECT ob = *part->GetBounds();
+      int dx = 0, dy = 0;
+      if (c.side == 0) dx = now.left + c.depth - ob.right;
+      if (c.side == 1) dx = now.right - c.depth - ob.left;
+      if (c.side == 2) dy = now.top + c.depth - ob.bottom;
+      if (c.side == 3) dy = now.bottom - c.depth - ob.top;
+      part->SetPosition(dx, dy, 1);
+      RunUntil([t] { return !t->IsAlive(); }, 300, 1);
+      EXPECT_EQ(!t->IsAlive(), c.dies);
+    }
 }
 
 TEST_F(DravoletTrafficTest, SteppingIntoTheFirstLaneLosesALife) {
@@ -695,6 +696,70 @@ TEST_F(DravoletWalkerTest, TheWalkScriptsByDirectionAndPreviousDirection) {
   EXPECT_EQ(up->move.relative, 1);
 }
 
+// The walker's way in from the map's side and out to it: moves by speed
+// whose step is a tenth, an eighth or a sixth of a tile's height by the
+// difficulty, so that a move of d pixels takes d / step steps (rounded up),
+// one every 83 ms; seen on a launched walker's draw part on the clock.
+TEST_F(DravoletWalkerTest, TheEntryAndExitStepsFollowTheDifficulty) {
+  TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
+  const struct {
+    int difficulty;
+    int divisor;  // of the tile's height: the step in pixels
+  } cases[] = {{0, 10}, {1, 8}, {2, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("difficulty " + std::to_string(c.difficulty));
+    Current()->SetPropertyValue(Current()->PLAYERPROP_DIFFICULTY, c.difficulty);
+    Restart(1);
+    ASSERT_NE(Spawner(), nullptr);
+    Spawner()->Kill();
+    ASSERT_EQ(pool->GetUsedCount(), 0u);
+    CCrossingWalker* w = pool->Take();
+    ASSERT_NE(w, nullptr);
+    w->Launch(2, 2, 3, 5);
+    ASSERT_TRUE(w->InQueue());
+    // A move: where it started, where it ended, the times of its steps.
+    struct Move {
+      POINT from, to;
+      std::vector<DWORD> at;
+    } entry{*w->CDrawObj::GetPosition(), {}, {}}, exit{};
+    enum { kEntry, kWalk, kExit } phase = kEntry;
+    POINT last = entry.from;
+    entry.to = last;
+    const DWORD t0 = vt::headless::Now();
+    for (int ms = 0; ms < 60000 && w->IsVisible(); ms++) {
+      // One pass a millisecond: a move's step, the callback after it and
+      // the next script's first step come in passes of their own.
+      vt::headless::Advance(1);
+      pScene->Service();
+      const POINT now = *w->CDrawObj::GetPosition();
+      if (phase == kEntry && w->IsBusy()) phase = kWalk;  // the first path step
+      if (phase == kWalk && !w->IsBusy() && w->GetPathCursor() >= w->GetPathLength()) {
+        phase = kExit;
+        exit.from = exit.to = last;
+      }
+      if (now.x != last.x || now.y != last.y) {
+        Move* m = phase == kEntry ? &entry : phase == kExit ? &exit : nullptr;
+        if (m) {
+          m->to = now;
+          m->at.push_back(vt::headless::Now() - t0);
+        }
+        last = now;
+      }
+    }
+    ASSERT_EQ(phase, kExit) << entry.at.size() << " entry steps, visible " << w->IsVisible() << " busy " << w->IsBusy()
+                            << " cursor " << w->GetPathCursor() << " of " << w->GetPathLength();
+    EXPECT_FALSE(w->IsVisible()) << "gone at the map's side";
+    const int step = Th() / c.divisor;
+    for (const Move* m : {&entry, &exit}) {
+      SCOPED_TRACE(m == &entry ? "the entry" : "the exit");
+      const int d = std::max(std::abs(m->to.x - m->from.x), std::abs(m->to.y - m->from.y));
+      ASSERT_GT(d, 0);
+      EXPECT_EQ(int(m->at.size()), (d + step - 1) / step) << d << " pixels";
+      for (size_t i = 1; i < m->at.size(); i++) EXPECT_EQ(m->at[i] - m->at[i - 1], 83u) << "step " << i;
+    }
+  }
+}
+
 TEST_F(DravoletWalkerTest, AtDifficultyTwoTheFirstWalkerComesWithinASecondThenOneEveryFourSeconds) {
   Current()->SetPropertyValue(Current()->PLAYERPROP_DIFFICULTY, 2);
   Restart(1);
@@ -723,8 +788,31 @@ TEST_F(DravoletWalkerTest, AtDifficultyTwoTheFirstWalkerComesWithinASecondThenOn
   EXPECT_NEAR(double(launches[1] - launches[0]), 4000.0, 20.0);
   EXPECT_NEAR(double(launches[2] - launches[1]), 4000.0, 20.0);
   EXPECT_EQ(s->GetPeriod(), 4000u);
-  EXPECT_EQ(CWalkerSpawner::IntervalOf(0), 6000u);
-  EXPECT_EQ(CWalkerSpawner::IntervalOf(1), 5000u);
+}
+
+// Every shot sets the spawner's timer again, once: 6000, 5000 or 4000 ms
+// for difficulty 0, 1 or 2, whether or not a walker was free to launch.
+TEST_F(DravoletWalkerTest, EachShotReArmsTheSpawnerByTheDifficulty) {
+  CWalkerSpawner* s = Spawner();
+  ASSERT_NE(s, nullptr);
+  TObjectPool<CCrossingWalker>* pool = gDravolet.crossingWalkers;
+  const struct {
+    int difficulty;
+    UINT ms;
+  } rows[] = {{0, 6000}, {1, 5000}, {2, 4000}};
+  for (bool full : {false, true})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(full ? "no walker free, " : "") + "difficulty " + std::to_string(r.difficulty));
+      Current()->SetPropertyValue(Current()->PLAYERPROP_DIFFICULTY, r.difficulty);
+      pool->ReleaseAll();
+      if (full)
+        while (pool->Take()) {
+        }
+      s->Kill();
+      s->OnCommand(CMD_SPAWN_WALKER, 0);
+      EXPECT_TRUE(s->IsRunning());
+      EXPECT_EQ(s->GetPeriod(), r.ms);
+    }
 }
 
 }  // namespace

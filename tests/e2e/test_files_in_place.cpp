@@ -19,18 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "program_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string BinFolder() {
-  if (const char* bin = std::getenv("VANTOREL_BIN"); bin && *bin) return bin;
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return ".";
-  std::string path(self, static_cast<size_t>(n));
-  return path.substr(0, path.rfind('/'));
-}
+using vttest::BinFolder;
 
 struct Outcome {
   int status = -1;      // -1: killed (it waited) or did not exit normally
@@ -80,32 +75,13 @@ class FilesInPlace : public ::testing::Test {
     std::ofstream(script) << "20000 quit\n";
     std::ofstream(reg) << "REGEDIT4\n" << registry;
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      setenv("VANTOREL_BACKEND", "headless", 1);
-      setenv("VANTOREL_SCRIPT", script.c_str(), 1);
-      setenv("VANTOREL_TRACE", trace.c_str(), 1);
-      setenv("VANTOREL_REGISTRY", reg.c_str(), 1);
-      unsetenv("VANTOREL_DISPLAY");
-      unsetenv("VANTOREL_INSTANCE_DIR");
-      if (FILE* err = std::fopen((dir + "/stderr.txt").c_str(), "w")) dup2(fileno(err), 2);
-      const std::string program = dir + "/" + g.program;
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (pid < 0) return run;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return run;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    vttest::ProgramStart call;
+    call.program = dir + "/" + g.program;
+    call.settings = {{"VANTOREL_SCRIPT", script}, {"VANTOREL_TRACE", trace}, {"VANTOREL_REGISTRY", reg}};
+    call.folder = dir;
+    call.errors = dir + "/stderr.txt";
+    run.status = vttest::RunToEnd(call, 20);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
       const size_t at = line.find(" msgbox ");

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "program_run.h"
+
 namespace {
 
 struct Outcome {
@@ -24,16 +26,7 @@ struct Outcome {
   std::vector<unsigned> ticks;
 };
 
-// The programs' folder: VANTOREL_BIN, else the folder of this test program
-// (which the build puts there too).
-std::string BinFolder() {
-  if (const char* bin = std::getenv("VANTOREL_BIN"); bin && *bin) return bin;
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return ".";
-  std::string path(self, static_cast<size_t>(n));
-  return path.substr(0, path.rfind('/'));
-}
+using vttest::BinFolder;
 
 class VtHello : public ::testing::Test {
  protected:
@@ -52,38 +45,20 @@ class VtHello : public ::testing::Test {
 
   Outcome Start(const std::string& script, const char* display = nullptr, const Settings& settings = {}) {
     Outcome run;
-    std::string program = BinFolder() + "/vthello";
     std::string scriptPath = dir_ + "/script.txt", tracePath = dir_ + "/trace.txt";
     std::ofstream(scriptPath) << script;
-    pid_t pid = fork();
-    if (pid == 0) {
-      setenv("VANTOREL_BACKEND", "headless", 1);
-      setenv("VANTOREL_SCRIPT", scriptPath.c_str(), 1);
-      setenv("VANTOREL_TRACE", tracePath.c_str(), 1);
-      if (display) setenv("VANTOREL_DISPLAY", display, 1);
-      else unsetenv("VANTOREL_DISPLAY");
-      for (const auto& [name, value] : settings) {
-        if (value) setenv(name.c_str(), value, 1);
-        else unsetenv(name.c_str());
-      }
-      if (FILE* err = std::fopen((dir_ + "/stderr.txt").c_str(), "w")) dup2(fileno(err), 2);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+    vttest::ProgramStart start;
+    start.program = BinFolder() + "/vthello";
+    start.settings = {{"VANTOREL_SCRIPT", scriptPath}, {"VANTOREL_TRACE", tracePath},
+                      {"VANTOREL_REGISTRY", dir_ + "/registry.reg"}};
+    if (display) start.settings.push_back({"VANTOREL_DISPLAY", display});
+    for (const auto& [name, value] : settings) {
+      if (value) start.settings.push_back({name, value});
+      else start.unset.push_back(name);
     }
-    if (pid < 0) return run;
+    start.errors = dir_ + "/stderr.txt";
     // A program that never ends is stopped after a minute rather than hanging the suite.
-    int status = 0;
-    auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > until) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        ADD_FAILURE() << "vthello did not end";
-        return run;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = vttest::RunToEnd(start, 60);
     std::ifstream trace(tracePath);
     for (std::string line; std::getline(trace, line);) {
       size_t space = line.find(' ');

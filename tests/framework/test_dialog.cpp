@@ -298,6 +298,41 @@ TEST_F(DialogTest, EnterAndEscape) {
   d->EndDialog(0, FALSE);
 }
 
+// A key still held from before the dialog opened (and repeating) does not
+// act in it, until it is pressed again; a key pressed in the dialog repeats
+// as ever.
+TEST_F(DialogTest, AKeyHeldFromBeforeTheDialogOpenedDoesNotActInIt) {
+  vt::headless::KeyDown(VK_ESCAPE);
+  vt::headless::KeyDown(VK_RETURN);
+  Run();
+  TestDialog* d = Open(NULL, 0, "d");
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(CElement::Create(new CEButton(d, art.groups[3], 0, 0, DIALOG_LEVEL + 1, 66, 0, BUTTONSTYLE_DEFPUSH)),
+            nullptr);
+  Log().clear();
+  for (int i = 0; i < 3; ++i) {  // the held keys' repeats
+    vt::headless::KeyDown(VK_ESCAPE);
+    vt::headless::KeyDown(VK_RETURN);
+    Run();
+  }
+  vt::headless::KeyUp(VK_RETURN);
+  vt::headless::KeyUp(VK_ESCAPE);
+  Run();
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(scene->endDialogMessages, 0);
+  // Pressed in the dialog: Return and its repeat click the default button,
+  // then Escape ends the dialog.
+  vt::headless::KeyDown(VK_RETURN);
+  vt::headless::KeyDown(VK_RETURN);
+  vt::headless::KeyUp(VK_RETURN);
+  Run();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"command d 66", "command d 66"}));
+  vt::headless::KeyPress(VK_ESCAPE);
+  Run();
+  EXPECT_EQ(Log().back(), "delete d");
+  EXPECT_EQ(scene->endDialogMessages, 1);
+}
+
 TEST_F(DialogTest, ADialogEndsItselfInsideItsOwnKeyHandler) {
   TestDialog* d = Open(NULL, 0, "keys");
   ASSERT_NE(d, nullptr);

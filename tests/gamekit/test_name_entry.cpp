@@ -147,6 +147,52 @@ TEST_F(NameEntryTest, TwoPlayersComeOutInScoreOrderWhicheverScoredMore) {
   }
 }
 
+// A player still steering when the game ends: the key held (and repeating)
+// from before the dialog showed does not act in it, so the proposal stays
+// selected and what is typed replaces it. A key pressed in the dialog acts.
+TEST_F(NameEntryTest, KeysHeldFromBeforeTheDialogDoNotActInIt) {
+  struct Case {
+    const char* what;
+    UINT held;          // down before the dialog opens, repeating in it; 0: none
+    bool releaseHeld;   // released in the dialog
+    UINT pressed;       // pressed (and repeating) in the dialog; 0: none
+    const char16_t* field;
+  };
+  const Case cases[] = {
+      {"a steering key held", VK_LEFT, false, 0, u"Z"},
+      {"a letter held", 'A', false, 0, u"Z"},
+      {"Return held", VK_RETURN, false, 0, u"Z"},
+      {"a key pressed in the dialog", 0, false, VK_END, u"IOUZ"},
+      {"a held key released, then another pressed", VK_LEFT, true, VK_END, u"IOUZ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartDialogs();
+    if (c.held) vt::headless::KeyDown(c.held);
+    Run(30);
+    CNameEntryDialog* d = Open(DLG_NAME_ENTRY_1, 1);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(Field(d), u"IOU");
+    for (int i = 0; i < 3 && c.held; ++i) {
+      vt::headless::KeyDown(c.held);  // the key's repeats
+      Run(30);
+    }
+    if (c.releaseHeld) vt::headless::KeyUp(c.held);
+    if (c.pressed) {
+      for (int i = 0; i < 2; ++i) vt::headless::KeyDown(c.pressed);
+      vt::headless::KeyUp(c.pressed);
+    }
+    Run(30);
+    ASSERT_TRUE(Alive(d));
+    vt::headless::Text("Z");
+    Run(30);
+    EXPECT_EQ(Field(d), c.field);
+    if (c.held && !c.releaseHeld) vt::headless::KeyUp(c.held);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(NameEntryTest, Screenshot) {
   StartDialogs();
   SetScore(0, 12345);

@@ -1,8 +1,10 @@
 // Every shipped level played at the easiest difficulty, on the game's own
 // files: a player that keeps the paddle under the falling balls by the
 // stylus (gantrell_bot.h) clears the board and wins the level within fifteen
-// virtual minutes (its time, serves and lost lives printed), and a player
-// that only serves loses the level with its first ball.
+// virtual minutes (its time, serves and lost lives printed) from each of ten
+// start times of the virtual clock (the title opened 0 to 9 ms after the
+// clock's start), and a player that only serves loses the level with its
+// first ball.
 #include <vt/headless.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "gantrell_board.h"
 #include "gantrell_bot.h"
 #include "paddle.h"
+#include "bot_cases.h"
 #include "scene_fixture.h"
 
 namespace gantrell_test {
@@ -21,12 +24,13 @@ constexpr int kShippedLevels = 12;
 constexpr DWORD kStepMs = 5;
 constexpr DWORD kBoundMs = 15 * 60 * 1000;
 
-class ShippedLevelTest : public GantrellSceneTest, public ::testing::WithParamInterface<int> {
+class ShippedLevelTest : public GantrellSceneTest {
  protected:
-  // The shipped pack, the title open, difficulty 0, the turn's board
-  // replaced by the level's (the first ball waits on the paddle); the
-  // sounds and ends of play so far dropped.
-  void StartLevel(int level) {
+  // The shipped pack, the title open (offset ms after the clock's start),
+  // difficulty 0, the turn's board replaced by the level's (the first ball
+  // waits on the paddle); the sounds and ends of play so far dropped.
+  void StartLevel(int level, DWORD offset = 0) {
+    vt::headless::Advance(offset);
     ASSERT_TRUE(Open());
     ASSERT_TRUE(RunToPlay());
     ASSERT_EQ(gGantrell.levelCount, kShippedLevels) << "the shipped pack";
@@ -61,14 +65,19 @@ class ShippedLevelTest : public GantrellSceneTest, public ::testing::WithParamIn
   int lives = 0;
 };
 
-TEST_P(ShippedLevelTest, TheBotWinsIt) {
-  const int level = GetParam();
-  StartLevel(level);
+using vttest::BotCase;
+
+class BotLevelTest : public ShippedLevelTest, public ::testing::WithParamInterface<BotCase> {};
+class ServeOnlyLevelTest : public ShippedLevelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BotLevelTest, TheBotWinsIt) {
+  const int level = GetParam().level;
+  StartLevel(level, GetParam().offset);
   gantrell_bot::Bot bot;
   const DWORD took = Play([&] { bot.Tick(); }, [&] { return Won() || Current()->IsGameOver(); });
   const int lost = lives - Current()->GetPropertyValue(Current()->PLAYERPROP_LIVES);
-  std::printf("[ bot      ] level %2d: %s in %6.1f s, %d serves, %d stylus moves, %d lives lost\n", level,
-              Won() ? "won " : "lost", took / 1000.0, bot.Serves(), bot.Moves(), lost);
+  std::printf("[ bot      ] level %2d from %u ms: %s in %6.1f s, %d serves, %d stylus moves, %d lives lost\n", level,
+              unsigned(GetParam().offset), Won() ? "won " : "lost", took / 1000.0, bot.Serves(), bot.Moves(), lost);
   std::string left;
   for (int row = 0; row < gantrell_level::kRows; row++)
     for (int k = 0; k < gGantrell.field.n; k++)
@@ -82,7 +91,7 @@ TEST_P(ShippedLevelTest, TheBotWinsIt) {
   EXPECT_EQ(Current()->hitsLeft, 0);
 }
 
-TEST_P(ShippedLevelTest, AServeOnlyPlayerLosesIt) {
+TEST_P(ServeOnlyLevelTest, AServeOnlyPlayerLosesIt) {
   const int level = GetParam();
   StartLevel(level);
   gantrell_bot::Bot bot(true);
@@ -101,7 +110,9 @@ std::vector<int> Levels() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelTest, ::testing::ValuesIn(Levels()),
+INSTANTIATE_TEST_SUITE_P(Shipped, BotLevelTest, ::testing::ValuesIn(vttest::BotCases(kShippedLevels)),
+                         vttest::BotCaseName);
+INSTANTIATE_TEST_SUITE_P(Shipped, ServeOnlyLevelTest, ::testing::ValuesIn(Levels()),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
 }  // namespace

@@ -2,16 +2,18 @@
 // joins, the pack's check, the boards each player keeps, and the rules of a
 // hit on each kind of cell.
 #include <gtest/gtest.h>
-
 #include <quarrin/dib_tile.h>
 #include <quarrin/res_file.h>
 #include <telbor/title.h>
+
+#include <set>
 
 #include "gantrell_board.h"
 #include "ball.h"
 #include "paddle.h"
 #include "power_up.h"
 #include "scene_fixture.h"
+#include "script_timeline.h"
 
 namespace gantrell_test {
 namespace {
@@ -50,7 +52,6 @@ const DisplayCase kDisplays[] = {{"Portrait240", 240, 320, 18, 0, 38, true},
                                  {"Landscape320", 320, 240, 18, 0, 28, true}};
 
 TEST_F(GantrellSceneTest, ColumnsOffsetOpenRowsAndWallsFollowTheDisplay) {
-  // Level column 0 and 17 choose the walls' joins, row by row.
   UsePack({Level({"0..............A.0", "1..............B.4", "4..............C.6"})});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(RunToPlay());
@@ -77,17 +78,56 @@ TEST_F(GantrellSceneTest, ColumnsOffsetOpenRowsAndWallsFollowTheDisplay) {
   if (c.o == 0) {
     EXPECT_EQ(Surface(BoardCell(0, 0)), Surface(gGantrell.fixedImages[0]));
   }
-  if (!c.walls) return;
-  const CDibData* const* fixed = gGantrell.fixedImages;
-  const CDibData* left[3] = {fixed[4], fixed[1], fixed[1]};
-  const CDibData* right[3] = {fixed[6], fixed[6], fixed[1]};
-  for (int k = 0; k < 3; k++) {
-    EXPECT_EQ(Surface(WallCell(0, k)), Surface(left[k])) << "row " << k;
-    EXPECT_EQ(Surface(WallCell(1, k)), Surface(right[k])) << "row " << k;
+}
+
+// The walls' joins, row by row, for every code in level column 0 (the left
+// wall) and 17 (the right one): the left wall joins codes 0, 2, 3, 5, 6, 9,
+// 10 and 14 with fixed image 4, the right one 0, 2, 3, 4, 5, 7, 8 and 12 with
+// fixed image 6; every other code, and every row below the bricks, shows
+// fixed image 1. Three levels of ten rows hold the 29 codes, each drawn as
+// a turn draws it.
+TEST_F(GantrellSceneTest, EveryCodeOfTheEdgeColumnsChoosesItsWallsJoin) {
+  const char kLegend[] = "0123456789abcde*ABCDEFGHIJKL.";  // codes 0-27, then 255
+  std::vector<int> codes;
+  for (int b = 0; b <= 27; b++) codes.push_back(b);
+  codes.push_back(255);
+  std::vector<Bytes> pack;
+  for (size_t first = 0; first < codes.size(); first += 10) {
+    std::vector<std::string> rows;
+    for (size_t r = 0; r < 10; r++) {
+      std::string row(18, '.');
+      if (first + r < codes.size()) row[0] = row[17] = kLegend[first + r];
+      if (r == 0) row[8] = 'A';  // a brick to play
+      rows.push_back(row);
+    }
+    // Items of type 0 right after the bricks in the record: a wall row below
+    // the bricks that read them would join.
+    pack.push_back(Level(rows, {"0................0"}));
   }
-  for (int k = gl::kRows; k <= f.d; k++) {
-    EXPECT_EQ(Surface(WallCell(0, k)), Surface(fixed[1])) << "row " << k;
-    EXPECT_EQ(Surface(WallCell(1, k)), Surface(fixed[1])) << "row " << k;
+  UsePack(pack);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  const GANTRELLFIELD& f = gGantrell.field;
+  if (!f.walls) {
+    // A display that the grid fills has no walls to draw.
+    EXPECT_EQ(gGantrell.walls[0], nullptr);
+    EXPECT_EQ(gGantrell.walls[1], nullptr);
+    return;
+  }
+  const std::set<int> leftJoins = {0, 2, 3, 5, 6, 9, 10, 14}, rightJoins = {0, 2, 3, 4, 5, 7, 8, 12};
+  const CDibData* const* fixed = gGantrell.fixedImages;
+  CGantrellPlayer* p = Current();
+  for (size_t level = 0; level < pack.size(); level++) {
+    p->SetPropertyValue(p->PLAYERPROP_LEVEL, int(level) + 1);
+    LoadLevel();
+    DrawBoard();
+    for (int k = 0; k <= f.d; k++) {
+      const size_t i = level * 10 + size_t(k);
+      const int b = k < gl::kRows && i < codes.size() ? codes[i] : -1;
+      SCOPED_TRACE("level " + std::to_string(level + 1) + " row " + std::to_string(k) + " code " + std::to_string(b));
+      EXPECT_EQ(Surface(WallCell(0, k)), Surface(fixed[leftJoins.count(b) ? 4 : 1]));
+      EXPECT_EQ(Surface(WallCell(1, k)), Surface(fixed[rightJoins.count(b) ? 6 : 1]));
+    }
   }
 }
 
@@ -275,6 +315,52 @@ TEST_F(GantrellSceneTest, EachKindOfCellAnswersAHitByItsRules) {
   EXPECT_TRUE(ShotHitsBrick(0, 10, 0, 0));
   EXPECT_EQ(p->hits[0][10], 0);
   EXPECT_FALSE(ShotHitsBrick(0, 10, 0, 0));
+}
+
+// A hit's picture on the next break sprite of the pool, from the hit on: a
+// brick that breaks bursts at its cell's centre (0x00820050 to 0x00820052
+// at 83 ms), one that cracks shows the crack where it was hit (0x0082004C to
+// 0x0082004E at 41 ms); then the sprite hides. Each with its sound.
+TEST_F(GantrellSceneTest, ABreakBurstsAndACrackShowsByTheirScripts) {
+  namespace tl = script_timeline;
+  // Visible column k is level column k + 1 at 240 pixels, k at the others.
+  UsePack({Level({"", "..A....E.........."})});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(RunToPlay());
+  StopBalls();
+  const GANTRELLFIELD& f = gGantrell.field;
+  const struct {
+    const char* what;
+    int code;
+    POINT at;  // the point of the hit
+    UINT sound;
+    tl::Rec frames;
+  } hits[] = {
+      {"a break", 16, {5, 7}, 0x0185000D, tl::Frames(0x00820050, 0x00820052, 83)},
+      {"a crack", 20, {11, -13}, 0x01850003, tl::Frames(0x0082004C, 0x0082004E, 41)},
+  };
+  for (const auto& h : hits) {
+    SCOPED_TRACE(h.what);
+    const int col = (h.code == 16 ? 2 : 7) - f.o;
+    const POINT centre = {f.left + col * f.cw + f.cw / 2, f.top + 1 * f.ch + f.ch / 2};
+    const POINT expectAt = h.code == 16 ? centre : h.at;
+    CESprite* sprite = gGantrell.breakSprites[gGantrell.nextBreak];
+    ASSERT_NE(sprite, nullptr);
+    TakeSounds();
+    const int score = Score();
+    tl::Watch watch = tl::OnTheClock([this] { return TakeSounds(); });
+    watch.Act([&] { HitBrick(h.code, 1, col, h.at.x, h.at.y); });
+    watch.Sprite("sprite", static_cast<CDrawDib*>(sprite));
+    const POINT p = *static_cast<CDrawObj*>(static_cast<CDrawDib*>(sprite))->GetPosition();
+    EXPECT_EQ(p.x, expectAt.x);
+    EXPECT_EQ(p.y, expectAt.y);
+    watch.Run(600);
+    // The sound at the hit, the script from the scene's next pass.
+    const std::vector<tl::Seen> expected = tl::Join({tl::Expected("sprite", {tl::Sound(h.sound)}, 1),
+                                                      tl::Expected("sprite", {h.frames, tl::Hide()}, 1, -1, 1)});
+    EXPECT_TRUE(tl::SameRun(expected, watch.Got()));
+    EXPECT_EQ(Score(), score + 20);
+  }
 }
 
 TEST_F(GantrellSceneTest, TheLastHitEndsTheLevelHalfASecondLater) {

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "play_fixture.h"
 #include "power_up.h"
+#include "script_timeline.h"
 
 namespace gantrell_test {
 namespace {
@@ -92,6 +94,44 @@ TEST_F(PowerUpTest, EachCapsuleActsOnThePaddleAndTheBallsAndEndsTheModeBeforeIt)
   }
 }
 
+// Each type's capsule falls from where its brick broke to the drop line in
+// steps of a third of a cell's width, one every 83 ms, showing its own
+// frames in turn: the type's pictures and only those.
+TEST_F(PowerUpTest, EachTypesCapsuleFallsInItsOwnFramesAtItsFrameTime) {
+  namespace tl = script_timeline;
+  ASSERT_TRUE(Start({OneBrick()}, 2));
+  PointTo(-80, 100);
+  ClearBalls();
+  const struct {
+    UINT type, first, last;
+  } rows[] = {{0, 0x00800054, 0x00800057}, {1, 0x00800059, 0x0080005C}, {2, 0x0080005E, 0x00800062},
+              {3, 0x00800064, 0x00800067}, {4, 0x00800069, 0x0080006C}, {5, 0x0080006E, 0x00800071},
+              {6, 0x00800073, 0x00800076}, {7, 0x00800078, 0x0080007B}, {8, 0x0080007D, 0x00800080}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "type " << r.type);
+    CPowerUp* c = Capsule(gGantrell.nextPowerUp);
+    tl::Watch watch = tl::OnTheClock([this] { return std::vector<UINT>(); });
+    const int from = CellY(1);
+    watch.Act([&] { DropPowerUp(r.type, 80, from); });
+    watch.Sprite("capsule", static_cast<CDrawDib*>(c));
+    watch.Moves("step", static_cast<CDrawObj*>(static_cast<CDrawDib*>(c)));
+    ASSERT_TRUE(watch.RunUntil([c] { return !c->IsVisible() && !c->InQueue(); }, 10000));
+    std::set<UINT> shown, range;
+    for (UINT id = r.first; id <= r.last; id++) range.insert(id);
+    std::vector<int> steps;
+    for (const tl::Seen& s : watch.Got()) {
+      if (s.what == "step") steps.push_back(s.at);
+      if (s.what.rfind("capsule show ", 0) == 0) shown.insert(UINT(std::stoul(s.what.substr(13), nullptr, 16)));
+    }
+    EXPECT_EQ(shown, range);
+    const int step = Field().cw / 3;
+    const int d = Field().dropLine - from;
+    EXPECT_EQ(int(steps.size()), (d + step - 1) / step);
+    for (size_t i = 1; i < steps.size(); i++) EXPECT_EQ(steps[i] - steps[i - 1], 83) << "step " << i;
+    EXPECT_EQ(At(c).y, Field().dropLine);
+  }
+}
+
 TEST_F(PowerUpTest, ACapsuleFallsThroughItsFramesToTheDropLineAndActsOnlyOnThePaddle) {
   ASSERT_TRUE(Start({OneBrick()}, 2));
   PointTo(-80, 100);
@@ -106,11 +146,6 @@ TEST_F(PowerUpTest, ACapsuleFallsThroughItsFramesToTheDropLineAndActsOnlyOnThePa
     DropPowerUp(t, 80, CellY(3));
     EXPECT_EQ(c->GetType(), int(t));
     Run(10);
-    const ANIMDIBREC* range = c->GetRange();
-    ASSERT_NE(range, nullptr);
-    EXPECT_EQ(range->base, 0x0080);
-    EXPECT_EQ(range->first, kind->firstFrame & 0xFFFF);
-    EXPECT_EQ(range->last, kind->lastFrame & 0xFFFF);
     // Every frame shown is a picture of the type's range.
     std::set<UINT> shown;
     int lastY = At(c).y;

@@ -137,7 +137,7 @@ TEST_F(AudioFile, BuildsWaveImages) {
   EXPECT_EQ(a->userValue, 77u);
   EXPECT_EQ(a->id, 0u);
   ASSERT_EQ(a->imageSize, 44u + 6);
-  const BYTE* img = a->image;
+  const BYTE* img = a->Image();
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(img), 4), "RIFF");
   EXPECT_EQ(Le32(img + 4), 44u + 6 - 8);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(img + 8), 8), "WAVEfmt ");
@@ -151,9 +151,9 @@ TEST_F(AudioFile, BuildsWaveImages) {
   CAudioSnd* b = lib.SoundCreate(&file, at[1], 28 + 1000);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->imageSize, 44u + 4000);
-  EXPECT_EQ(Le32(b->image + 40), 4000u);
-  EXPECT_EQ(Le16s(b->image + 44), 11);  // left, from the low nibble
-  EXPECT_EQ(Le16s(b->image + 46), 0);   // right, from the high nibble
+  EXPECT_EQ(Le32(b->Image() + 40), 4000u);
+  EXPECT_EQ(Le16s(b->Image() + 44), 11);  // left, from the low nibble
+  EXPECT_EQ(Le16s(b->Image() + 46), 0);   // right, from the high nibble
 
   EXPECT_EQ(lib.SoundCreate(&file, at[2], 28 + 6), nullptr);  // tag 2
   EXPECT_EQ(lib.SoundCreate(&file, at[0], 20), nullptr);      // shorter than the record head

@@ -37,6 +37,16 @@ void SeedDraws(int n, int modulo, int bound, bool below) {
   }
 }
 
+void SeedDrawOf(int modulo, int value) {
+  for (unsigned seed = 1;; seed++) {
+    std::srand(seed);
+    if (std::rand() % modulo == value) {
+      std::srand(seed);
+      return;
+    }
+  }
+}
+
 Spot SpotAt(int cell, int rowEnd, int colEnd) { return Spot{cell, 0, rowEnd, colEnd, 0}; }
 
 bool MerrivaneFigureTest::Play(const std::vector<std::string>& rows, const std::vector<Spot>& spots, int levels) {

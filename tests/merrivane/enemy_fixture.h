@@ -33,6 +33,8 @@ void DigAt(int cell);
 // (below true) or all at or above it: whoever takes those draws, each one
 // falls on the chosen side.
 void SeedDraws(int n, int modulo, int bound, bool below);
+// Seeds it with the first seed whose next draw of rand() % modulo is value.
+void SeedDrawOf(int modulo, int value);
 
 class MerrivaneFigureTest : public MerrivaneSceneTest {
  protected:

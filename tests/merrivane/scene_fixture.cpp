@@ -6,6 +6,7 @@
 #include <telbor/tree.h>
 #include <vt/ext.h>
 
+#include "enemy.h"
 #include "kvd_writer.h"
 #include "title_run.h"
 
@@ -57,6 +58,35 @@ std::vector<std::string> Floor(int runnerCol) {
 std::vector<Spot> FloorSpots() {
   const int row = (ml::kRows - 2) * ml::kCols;
   return {Spot{row + 5, 0, -1, -1, 0}, Spot{row + 8, 0, -1, -1, 0}, Spot{row + 12, 0, -1, -1, 0}};
+}
+
+std::string EnemyCellFaults() {
+  CMerrivaneLevel* board = gWorld.board;
+  if (!board) return "";
+  std::string out;
+  int in[kBoardCells] = {};
+  for (int i = 0; i < kMaxEnemies; i++) {
+    CEnemy* e = gWorld.enemies[i];
+    if (!e || !e->IsAlive() || e->GetCell() < 0 || e->GetCell() >= kBoardCells) continue;
+    const int c = e->GetCell();
+    if (++in[c] == 2) out += "two enemies in cell " + std::to_string(c) + "; ";
+    const DWORD f = board->GetFlags(c);
+    if ((f & CELL_BRICK) && !(f & CELL_OPEN_HOLE)) out += "enemy " + std::to_string(i) + " in the brick " + std::to_string(c) + "; ";
+  }
+  for (int c = 0; c < kBoardCells; c++)
+    if ((board->GetFlags(c) & CELL_ENEMY) && !in[c]) out += "a mark without an enemy in cell " + std::to_string(c) + "; ";
+  if (out.empty()) return out;
+  // Each living enemy as it is, for the message.
+  for (int i = 0; i < kMaxEnemies; i++) {
+    CEnemy* e = gWorld.enemies[i];
+    if (!e || !e->IsAlive()) continue;
+    POINT p{};
+    e->GetWorldPosition(&p);
+    out += "\n  enemy " + std::to_string(i) + ": cell " + std::to_string(e->GetCell()) + " at (" + std::to_string(p.x) +
+           ", " + std::to_string(p.y) + "), animation " + std::to_string(e->GetAnimation()) +
+           (e->IsFalling() ? ", falling" : "") + (e->IsStopped() ? ", trapped" : "") + (e->IsBlocked() ? ", blocked" : "");
+  }
+  return out;
 }
 
 void MerrivaneSceneTest::SetUp() {

@@ -57,6 +57,11 @@ std::vector<std::string> Floor(int runnerCol = 2);
 // Three spots on row 13 (columns 5, 8 and 12), without runs.
 std::vector<Spot> FloorSpots();
 
+// What is wrong with the enemies on the board now, "" when nothing: two
+// living enemies in one cell, an enemy mark on a cell no living enemy is
+// in, a living enemy inside a brick (not an open hole).
+std::string EnemyCellFaults();
+
 struct WrittenLevel {
   uint32_t limit = 90;
   std::vector<std::string> rows = Floor();

@@ -166,8 +166,8 @@ TEST_F(MerrivaneContent, TheRulesPage) {
   text << in.rdbuf();
   const std::string page = text.str();
   EXPECT_EQ(page.rfind("<html>", 0), 0u);
-  for (const char* part : {"<h2>The goal</h2>", "<h2>Keys</h2>", "<h2>Points and lives</h2>", "A digs",
-                           "B to your right", "1500 points", "200 points", "25000", "</html>"})
+  for (const char* part : {"<h2>The goal</h2>", "<h2>Keys</h2>", "<h2>Points and lives</h2>", "button A digs",
+                           "button B to your right", "Keypad 1 or Insert", "Keypad 2 or Page Up", "1500 points", "200 points", "25000", "</html>"})
     EXPECT_NE(page.find(part), std::string::npos) << part;
 }
 
@@ -184,34 +184,7 @@ TEST_F(MerrivaneContent, SheetOfEveryPicture) {
   std::vector<UINT> frames;
   for (UINT id = kFirstFrame; id <= kLastFrame; ++id) frames.push_back(id);
   rowsOfIds.push_back(frames);
-  const int kBox = 48, kPerRow = 17;
-  int rows = 0;
-  for (const auto& r : rowsOfIds) rows += int((r.size() + kPerRow - 1) / kPerRow);
-  const int width = kBox * kPerRow, height = kBox * rows;
-  CDibData sheet(UINT(width), UINT(height), 16, NULL, Ownership::Owned);
-  ASSERT_NE(sheet.surface, nullptr);
-  sheet.bounds = {0, 0, 0, 0};
-  sheet.DibSet(NULL, 0x8000 | 10 << 10 | 10 << 5 | 12);
-  int row = 0;
-  for (const auto& ids : rowsOfIds) {
-    for (size_t i = 0; i < ids.size(); ++i) {
-      CDibObj* d = static_cast<CDibObj*>(pictures.Load(ids[i], NULL));
-      ASSERT_NE(d, nullptr) << std::hex << ids[i];
-      const int x = kBox * int(i % kPerRow) + kBox / 2, y = kBox * (row + int(i / kPerRow)) + kBox / 2;
-      tagRECT b;
-      d->GetBounds(b, 0);
-      tagRECT part = {std::max<LONG>(b.left, -x), std::max<LONG>(b.top, -y), std::min<LONG>(b.right, width - x),
-                      std::min<LONG>(b.bottom, height - y)};
-      ASSERT_LT(part.left, part.right) << std::hex << ids[i];
-      d->DibBlt(&sheet, x + part.left, y + part.top, part, 0, DROP_TRANSPARENT);
-    }
-    row += int((ids.size() + kPerRow - 1) / kPerRow);
-  }
-  std::vector<uint32_t> rgb(size_t(width) * size_t(height));
-  for (int py = 0; py < height; ++py)
-    for (int px = 0; px < width; ++px)
-      rgb[size_t(py) * size_t(width) + size_t(px)] = vttest::ToRgb(sheet.surface->GetPixel(px, height - 1 - py));
-  ASSERT_TRUE(vttest::WritePng("merrivane_sheet.png", width, height, rgb));
+  vttest::WriteSheet(pictures, rowsOfIds, 48, "merrivane_sheet.png");
 }
 
 // ---- the generator's checks ----

@@ -4,6 +4,7 @@
 #include <telbor/connector.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "collectible.h"
 #include "enemy_fixture.h"
@@ -23,18 +24,22 @@ class AskCounter : public CClientConnector {
   int asks = 0;
 };
 
-// On a cell that holds an item an enemy that carries nothing asks for it in
-// 41 of 100 drawn frames; a carrier never asks.
-TEST_F(MerrivaneEnemyItemTest, OnAnItemsCellItAsksInAbout41Of100Frames) {
+// On a cell that holds an item an enemy that carries nothing asks for it on
+// a drawn frame whose draw of rand() % 100 is below 41 (both sides of the
+// bound); a carrier never asks.
+TEST_F(MerrivaneEnemyItemTest, OnAnItemsCellItAsksBelow41Of100Draws) {
   ASSERT_TRUE(Play(Rows({{13, "..E..............R.."}})));
   ASSERT_TRUE(RunToEnemies(1));
   CEnemy* e = Enemy(0);
   AskCounter counter;
   e->SetAdvise(&counter);
   Board()->ChangeFlags(e->GetCell(), CELL_ITEM, TRUE);
-  for (int i = 0; i < 1000; i++) e->OnDisplay();
-  EXPECT_GT(counter.asks, 330);
-  EXPECT_LT(counter.asks, 490);
+  for (const auto& [draw, asks] : {std::pair{0, true}, std::pair{40, true}, std::pair{41, false}, std::pair{99, false}}) {
+    counter.asks = 0;
+    SeedDrawOf(100, draw);
+    e->OnDisplay();
+    EXPECT_EQ(counter.asks, asks ? 1 : 0) << "draw " << draw;
+  }
   ASSERT_TRUE(e->TakeItem(gWorld.items[0]));
   counter.asks = 0;
   for (int i = 0; i < 300; i++) e->OnDisplay();
@@ -122,11 +127,17 @@ TEST_F(MerrivaneEnemyItemTest, ItDropsOn3In100CellChangesWhereAllowed) {
       EXPECT_TRUE(Board()->GetFlags(leaving) & CELL_ITEM);
       e->TakeItem(item);
     }
-    if (c.allowed) {
-      EXPECT_GT(drops, 12);
-      EXPECT_LT(drops, 50);
-    } else {
+    if (!c.allowed) {
       EXPECT_EQ(drops, 0);
+      continue;
+    }
+    EXPECT_GT(drops, 0);
+    // A change of cell drops it when the draw of rand() % 100 is below 3.
+    for (const auto& [draw, dropped] : {std::pair{2, true}, std::pair{3, false}}) {
+      if (!e->GetItem()) e->TakeItem(item);
+      SeedDrawOf(100, draw);
+      e->SetCell(e->GetCell() == c.a ? c.b : c.a);
+      EXPECT_EQ(e->GetItem() == nullptr, dropped) << "draw " << draw;
     }
   }
 
@@ -145,42 +156,40 @@ TEST_F(MerrivaneEnemyItemTest, ItDropsOn3In100CellChangesWhereAllowed) {
 struct ThrowCase {
   int difficulty;
   int level;  // of a pack of six maps
-  int least, most;
+  int draw;   // the decision's rand() % 100
+  bool throws;
 };
 
-// A carrier a stretch beside the runner on its row throws at it: never at
-// difficulty 0, nor while the level number modulo the map count is below 4
-// (the pack's last map included); at difficulty 1 on 31 and at 2 on 61 of
-// 100 decisions. The throw plays its sound, the throw animation and the
-// item's flight, which kills a standing runner.
+// A carrier a stretch beside the runner on its row throws at it when the
+// decision's draw is at most 30 at difficulty 1 and at most 60 at 2 (each
+// bound from both sides); never at difficulty 0, nor while the level number
+// modulo the map count is below 4 (from both sides, the pack's last map
+// included). The throw plays its sound, the throw animation and the item's
+// flight, which kills a standing runner.
 TEST_F(MerrivaneEnemyItemTest, ItThrowsBesideTheRunnerByDifficultyAndLevel) {
   const ThrowCase cases[] = {
-      {0, 5, 0, 0}, {1, 5, 18, 45}, {2, 5, 45, 77}, {2, 11, 45, 77}, {2, 3, 0, 0}, {2, 6, 0, 0},
+      {0, 5, 0, false},  {1, 5, 30, true},  {1, 5, 31, false}, {2, 5, 60, true},  {2, 5, 61, false},
+      {2, 11, 60, true}, {2, 4, 0, true},   {1, 4, 30, true},  {2, 3, 0, false},  {2, 6, 0, false},
   };
   ASSERT_TRUE(Play(Rows({{13, "..E.......R........."}}), {SpotAt(At(0, 13), At(19, 13))}, 6));
   for (const ThrowCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " level " << c.level);
+    SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " level " << c.level << " draw " << c.draw);
     SetDifficulty(c.difficulty);
     Restart(c.level);
     ASSERT_TRUE(RunToEnemies(1));
     EXPECT_EQ(gWorld.levelInPack, c.level % 6);
     CEnemy* e = Enemy(0);
     CCollectible* item = gWorld.items[0];
+    e->Remove();
     const POINT beside = CellCentre(At(9, 13));
     e->PlaceAt(At(9, 13), beside.x, beside.y, nullptr, 0);
     ASSERT_EQ(Board()->FindPath(9, 13, 10, 13), 1);
-    int throws = 0;
-    for (int i = 0; i < 100; i++) {
-      if (!e->GetItem()) {
-        item->Reset();
-        e->TakeItem(item);
-      }
-      e->ChooseMove();
-      if (!e->GetItem()) throws++;
-    }
     item->Reset();
-    EXPECT_GE(throws, c.least);
-    EXPECT_LE(throws, c.most);
+    ASSERT_TRUE(e->TakeItem(item));
+    SeedDrawOf(100, c.draw);
+    e->ChooseMove();
+    EXPECT_EQ(e->GetItem() == nullptr, c.throws);
+    item->Reset();
   }
 
   // One throw seen through.

@@ -19,33 +19,26 @@ class MerrivaneHideSpotTest : public MerrivaneFigureTest {
   }
 };
 
-// One hundred and one values of Random(0, 100), 33 of them below 33: a
-// refusing spot turns the runner away in a third of the tries (0x0185000B),
-// a plain one never.
-TEST_F(MerrivaneHideSpotTest, ARefusingSpotRefuses33Of101Tries) {
-  for (const char kind : {'Z', 'S'}) {
-    SCOPED_TRACE(kind);
-    ASSERT_TRUE(PlayOnSpot(kind));
+// Random(0, 100) draws one of 101 values: a refusing spot turns the runner
+// away (0x0185000B) when the draw is below 33 (from both sides of the
+// bound), a plain one never.
+TEST_F(MerrivaneHideSpotTest, ARefusingSpotRefusesBelow33Of101Draws) {
+  struct Case {
+    char kind;
+    int draw;
+    bool refused;
+  } const cases[] = {{'Z', 0, true}, {'Z', 32, true}, {'Z', 33, false}, {'Z', 100, false}, {'S', 0, false}, {'S', 32, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " draw " << c.draw);
+    ASSERT_TRUE(PlayOnSpot(c.kind));
     CHideSpot* spot = Hider(0);
-    EXPECT_EQ(spot->IsRefusing(), kind == 'Z');
+    EXPECT_EQ(spot->IsRefusing(), c.kind == 'Z');
     TakeSounds();
-    int hid = 0;
-    for (int i = 0; i < 600; i++) {
-      spot->Toggle();
-      if (!spot->IsRunnerInside()) continue;
-      hid++;
-      EXPECT_TRUE(Runner()->IsHidden());
-      spot->Toggle();
-      EXPECT_FALSE(Runner()->IsHidden());
-    }
-    const int refused = Count(TakeSounds(), kSoundHideRefused);
-    EXPECT_EQ(refused + hid, 600);
-    if (kind == 'Z') {
-      EXPECT_GT(refused, 150);
-      EXPECT_LT(refused, 245);
-    } else {
-      EXPECT_EQ(refused, 0);
-    }
+    SeedDrawOf(101, c.draw);
+    spot->Toggle();
+    EXPECT_EQ(Count(TakeSounds(), kSoundHideRefused), c.refused ? 1 : 0);
+    EXPECT_EQ(spot->IsRunnerInside() != FALSE, !c.refused);
+    EXPECT_EQ(Runner()->IsHidden() != FALSE, !c.refused);
   }
 }
 
@@ -88,6 +81,7 @@ TEST_F(MerrivaneHideSpotTest, AFullHideLetsTheRunnerOutAfterSevenSecondsAndFrees
   TakeSounds();
   const DWORD pressed = GetTickCount();
   Runner()->InputStep(ACTOR_CMD_UP, 0, 0);
+  Runner()->InputStep(ACTOR_CMD_STOP, 0, 0);
   EXPECT_FALSE(spot->IsFree());
   ASSERT_TRUE(RunUntil([&] { return Runner()->IsHidden(); }, 1000, 1));
   const DWORD in = GetTickCount();
@@ -108,17 +102,16 @@ TEST_F(MerrivaneHideSpotTest, AFullHideLetsTheRunnerOutAfterSevenSecondsAndFrees
 }
 
 // Coming out the runner is drawn from the first picture on and walks on
-// when an arrow is pressed at once, with or without one held through the
-// hide: the walk that replaces the coming out must not leave it unseen, its
-// cell never updated and stuck short of the next one.
+// when an arrow is pressed at once, with or without one pressed inside and
+// held through the hide: the walk that replaces the coming out must not
+// leave it unseen, its cell never updated and stuck short of the next one.
 TEST_F(MerrivaneHideSpotTest, OutOfTheSpotTheRunnerIsSeenAndWalksOn) {
   for (const UINT heldKey : {UINT(0), UINT(VK_LEFT), UINT(VK_RIGHT)}) {
     SCOPED_TRACE(heldKey == 0 ? "no key held" : heldKey == VK_LEFT ? "left held" : "right held");
     ASSERT_TRUE(PlayOnSpot('S'));
-    Runner()->InputStep(ACTOR_CMD_UP, 0, 0);
-    Run(150, 1);
-    if (heldKey) vt::headless::KeyDown(heldKey);
+    vt::headless::KeyPress(VK_UP);
     ASSERT_TRUE(RunUntil([&] { return Runner()->IsHidden(); }, 1000, 1));
+    if (heldKey) vt::headless::KeyDown(heldKey);
     Run(600, 1);
     EXPECT_FALSE(Runner()->CDrawObj::IsVisible()) << "unseen inside";
     ASSERT_TRUE(RunUntil([&] { return !Runner()->IsHidden(); }, 8000, 1));

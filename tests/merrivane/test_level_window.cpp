@@ -45,7 +45,7 @@ namespace fs = std::filesystem;
 using vttest::ProgramRun;
 using vttest::ReadFile;
 
-const fs::path kScript = fs::path(__FILE__).parent_path() / "level_with_enemies.txt";
+const fs::path kScript = fs::path(VT_TEST_SOURCE_DIR) / "level_with_enemies.txt";
 const fs::path kSeed = fs::path(VT_MERRIVANE_E2E_DIR) / "registry.reg";
 
 bool Built() { return fs::exists(fs::path(VT_BIN_DIR) / "Merrivane"); }

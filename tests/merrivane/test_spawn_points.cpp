@@ -35,18 +35,24 @@ TEST_F(MerrivaneSpawnPointTest, EachStartsGateReleasesItsEnemyAtTheLevelStartAnd
   for (int i = 0; i < 3; i++) EXPECT_EQ(Shown(Gate(i)), CSpawnPoint::kIdleFirst) << "closed";
 }
 
-// An enemy dies; its respawn (0x01850001, four idle loops, 0x01850002)
-// reaches its end after the runner died: nobody comes in, the request goes.
+// An enemy dies; 3 s later a gate starts its respawn (0x01850001, four idle
+// loops of 1000 ms, 500 ms, 0x01850002 and the three open images at 166),
+// which reaches its end after the runner died: nobody comes in, the request
+// goes. The times within a few frames.
 TEST_F(MerrivaneSpawnPointTest, ARespawnAfterTheRunnerDiedPlacesNobodyAndDropsTheRequest) {
   ASSERT_TRUE(Play(Rows({{13, "..E..............R.."}})));
   ASSERT_TRUE(RunToEnemies(1));
   CEnemy* e = Enemy(0);
   e->Die();
+  const DWORD died = GetTickCount();
   TakeSounds();
   ASSERT_TRUE(RunUntil([&] { return Gate(0)->IsPending(); }, 4000, 1));
+  EXPECT_NEAR(double(GetTickCount() - died), 3000.0, 20.0);
+  const DWORD started = GetTickCount();
   Run(4000, 1);
   Runner()->Die();
   ASSERT_TRUE(RunUntil([&] { return !Gate(0)->IsPending(); }, 2000, 1));
+  EXPECT_NEAR(double(GetTickCount() - started), 4000.0 + 500.0 + 498.0, 60.0);
   const std::vector<UINT> sounds = TakeSounds();
   EXPECT_EQ(Count(sounds, kSoundSpawnRespawn), 1);
   EXPECT_EQ(Count(sounds, kSoundSpawnOpen), 1);
@@ -67,6 +73,43 @@ TEST_F(MerrivaneSpawnPointTest, TwoEnemiesDyingTogetherComeBackThroughTwoGates) 
   EXPECT_NE(Enemy(0)->GetCell(), Enemy(1)->GetCell());
   const std::set<int> cells = {Enemy(0)->GetCell(), Enemy(1)->GetCell()};
   EXPECT_EQ(cells, (std::set<int>{At(2, 13), At(13, 13)}));
+}
+
+// A respawn whose gate's cell holds another enemy waits, the gate open and
+// the request kept, until the cell is free: never two enemies in one cell,
+// nor a mark without its enemy. Each enemy stands boxed in on the floor.
+TEST_F(MerrivaneSpawnPointTest, ARespawnWaitsUntilItsCellIsFree) {
+  ASSERT_TRUE(Play(Rows({{13, "#E#....#E#......R..."}})));
+  ASSERT_TRUE(RunToEnemies(2));
+  CEnemy* back = Enemy(0);
+  CEnemy* other = Enemy(1);
+  back->Die();
+  ASSERT_TRUE(RunUntil([&] { return Gate(0)->IsPending() || Gate(1)->IsPending(); }, 4000, 1));
+  CSpawnPoint* gate = Gate(0)->IsPending() ? Gate(0) : Gate(1);
+  const int cell = gate->GetCell();
+  if (other->GetCell() != cell) {
+    other->Remove();
+    const POINT at = CellCentre(cell);
+    other->PlaceAt(cell, at.x, at.y, nullptr, 0);
+  }
+  EXPECT_EQ(EnemyCellFaults(), "");
+  // The respawn's script ends 3000 + 4500 + 498 ms after the death.
+  const DWORD until = GetTickCount() + 7000;
+  ASSERT_FALSE(RunUntil([&] { return back->IsAlive() || EnemyCellFaults() != "" || GetTickCount() >= until; }, 8000, 1) &&
+               GetTickCount() < until)
+      << EnemyCellFaults();
+  EXPECT_FALSE(back->IsAlive());
+  EXPECT_TRUE(gate->IsPending()) << "the request kept";
+  EXPECT_EQ(gate->GetRequestEnemy(), 0);
+  EXPECT_EQ(Shown(gate), CSpawnPoint::kOpenLast) << "the gate stays open";
+  other->Die();
+  const DWORD freed = GetTickCount();
+  ASSERT_TRUE(RunUntil([&] { return back->IsAlive(); }, 1000, 1));
+  EXPECT_LE(GetTickCount() - freed, CSpawnPoint::kHoldMs + 20);
+  EXPECT_EQ(back->GetCell(), cell);
+  EXPECT_TRUE(Board()->GetFlags(cell) & CELL_ENEMY);
+  EXPECT_FALSE(gate->IsPending());
+  EXPECT_EQ(EnemyCellFaults(), "");
 }
 
 // The board's choice of a gate: never the one used last (while there is

@@ -285,10 +285,15 @@ void NubraneTest::Run(DWORD ms, DWORD step) {
   }
 }
 
-void NubraneTest::TapView(int x, int y) {
+POINT NubraneTest::ScreenOfView(int x, int y) const {
   POINT p = {x, y};
   scene->MapSceneToWindowPoints(&p, 1);
   ClientToScreen(scene->GetWindow(), &p);
+  return p;
+}
+
+void NubraneTest::TapView(int x, int y) {
+  const POINT p = ScreenOfView(x, y);
   vt::headless::Tap(p.x, p.y);
   Run(50);
 }

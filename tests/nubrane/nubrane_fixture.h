@@ -169,6 +169,8 @@ class NubraneTest : public ::testing::Test {
   void Service();
   // Moves the virtual clock on in steps, serving the scene after each.
   void Run(DWORD ms, DWORD step = 10);
+  // The screen point of a view point (scene coordinates).
+  POINT ScreenOfView(int x, int y) const;
   // A tap at a view point (scene coordinates), then a short run.
   void TapView(int x, int y);
   // The screen as <name>.png in the working directory.

@@ -1,7 +1,12 @@
-// Decorative objects: the picture and mirror of every kind and orientation,
-// the pairs that show nothing, the sounds of kinds 7 and 8 when tapped and
-// the cell they block.
+// Decorative objects: what a level draws for every kind and orientation (the
+// picture of the table, mirrored, on its cell), the pairs that show nothing,
+// the sounds of kinds 7 and 8 when tapped and the cell they block.
+#include <quarrin/dib_obj.h>
+#include <quarrin/res_mgr.h>
+#include <vt/headless.h>
+
 #include "decoration.h"
+#include "handheld_path.h"
 #include "nubrane_fixture.h"
 
 using namespace nubrane_test;
@@ -36,22 +41,65 @@ const Look kTable[9][4] = {
     {{0x0082018D, N}, {0x008701AE, H}, {0x008701A4, V}, {0x0082019A, N}},
 };
 
-WORD FlipOf(Mirror m) { return m == H ? 0x0001 : m == V ? 0x0100 : 0; }
+// A picture's mirror as the drawing takes it.
+UINT FlipOf(Mirror m) { return m == H ? 0x0001 : m == V ? 0x0100 : 0; }
 
-TEST_F(DecorationTest, EveryKindAndOrientationShowsItsPictureAndMirror) {
-  ASSERT_TRUE(Load(Grid({"....", "...."})));
-  CDecoration* d = Take();
-  ASSERT_NE(d, nullptr);
+// What a level draws for each kind and orientation (tile type 142 + kind in
+// its grid, the orientation its parameter): the decoration stands on its
+// cell's centre, and the screen differs from the bare floor just where the
+// picture of the table above has pixels (read from the game's own resource
+// file), mirrored as the table says.
+TEST_F(DecorationTest, EveryKindAndOrientationDrawsItsPictureMirroredOnItsCell) {
+  CResMgr pictures{NULL};
+  ASSERT_TRUE(pictures.Open(vttest::HandheldPath(std::string(VT_BIN_DIR) + "/Nubrane.kvd").c_str()));
+  const int sw = int(CTitle::GetScreenWidth()), sh = int(CTitle::GetScreenHeight());
+  auto screen = [&] {
+    std::vector<DWORD> px(size_t(sw) * size_t(sh));
+    for (int y = 0; y < sh; y++)
+      for (int x = 0; x < sw; x++) px[size_t(y) * size_t(sw) + size_t(x)] = vt::headless::Pixel(x, y);
+    return px;
+  };
+  ASSERT_TRUE(Load(Grid({"..."})));
+  Run(20);
+  const std::vector<DWORD> floor = screen();
+  const POINT at = CellView(1, 0);
   for (int k = 0; k < 9; k++) {
     for (int o = 0; o < 4; o++) {
       SCOPED_TRACE("kind " + std::to_string(k) + " orientation " + std::to_string(o));
-      d->Place(o, k % 2, o, k);
+      ResetLevel();
+      ASSERT_TRUE(Load(Grid({std::string(".") + char('a' + k) + "."}, {std::string("0") + char('0' + o) + "0"})));
+      ASSERT_EQ(InPlay(gNubrane.decorations), 1u);
+      CDecoration* d = static_cast<CDecoration*>(gNubrane.decorations->GetUsed(0));
       EXPECT_TRUE(d->IsVisible());
-      EXPECT_EQ(Ids(d), std::vector<UINT>{kTable[k][o].picture});
-      EXPECT_EQ(d->GetFlip() & 0x0101, FlipOf(kTable[k][o].mirror));
-      const POINT at = CellView(o, k % 2);
       EXPECT_EQ(d->GetPosition()->x, at.x);
       EXPECT_EQ(d->GetPosition()->y, at.y);
+      Run(20);
+      const std::vector<DWORD> shown = screen();
+      CDibObj* picture = static_cast<CDibObj*>(pictures.Load(kTable[k][o].picture, NULL));
+      ASSERT_NE(picture, nullptr);
+      const UINT flip = FlipOf(kTable[k][o].mirror);
+      tagRECT b;
+      picture->GetBounds(b, flip);
+      // Around the picture's mirrored bounds: its pixels changed, nothing else.
+      int pixels = 0, drawn = 0, strays = 0;
+      for (int y = at.y + b.top - 8; y < at.y + b.bottom + 8; y++) {
+        for (int x = at.x + b.left - 8; x < at.x + b.right + 8; x++) {
+          const POINT sp = ScreenOfView(x, y);
+          if (sp.x < 0 || sp.y < 0 || sp.x >= sw || sp.y >= sh) continue;
+          const size_t i = size_t(sp.y) * size_t(sw) + size_t(sp.x);
+          const bool changed = shown[i] != floor[i];
+          if (picture->GetPixel(x - at.x, y - at.y, flip)) {
+            pixels++;
+            drawn += changed;
+          } else {
+            strays += changed;
+          }
+        }
+      }
+      pictures.Free(kTable[k][o].picture, NULL);
+      EXPECT_GT(pixels, 0);
+      EXPECT_GE(drawn * 10, pixels * 9) << drawn << " of the picture's " << pixels << " pixels drawn";
+      EXPECT_EQ(strays, 0) << "pixels drawn outside the picture";
     }
   }
 }

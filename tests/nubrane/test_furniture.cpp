@@ -561,12 +561,6 @@ namespace {
 // floor everywhere else; the picture is kept to look at.
 TEST_F(FurnitureTest, ShotOfThePiecesInTheirOrientations) {
   const int sw = int(CTitle::GetScreenWidth()), sh = int(CTitle::GetScreenHeight());
-  auto screenOf = [this](int x, int y) {
-    POINT p = {x, y};
-    scene->MapSceneToWindowPoints(&p, 1);
-    ClientToScreen(scene->GetWindow(), &p);
-    return p;
-  };
   Run(20);
   std::vector<DWORD> floor(size_t(sw) * size_t(sh));
   for (int y = 0; y < sh; y++)
@@ -609,7 +603,7 @@ TEST_F(FurnitureTest, ShotOfThePiecesInTheirOrientations) {
   int strays = 0;
   for (int y = top; y < top + sh; y++) {
     for (int x = left; x < left + sw; x++) {
-      const POINT s = screenOf(x, y);
+      const POINT s = ScreenOfView(x, y);
       if (s.x < 0 || s.y < 0 || s.x >= sw || s.y >= sh) continue;
       const size_t at = size_t(y - top) * size_t(sw) + size_t(x - left);
       colour[at] = vt::headless::Pixel(s.x, s.y);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "program_run.h"
+
 namespace program_input {
 namespace {
 
@@ -22,11 +24,12 @@ bool RunAll(const fs::path& dir) {
     fs::create_directories(folder);
     fs::copy_file(seed, folder / "registry.reg");
     std::ofstream(folder / "script.txt") << run.script;
-    const std::string cmd = "cd '" + folder.string() + "' && env -u VANTOREL_INSTANCE_DIR -u VANTOREL_DISPLAY" +
-                            " VANTOREL_BACKEND=headless VANTOREL_SCRIPT=script.txt VANTOREL_TRACE=trace.txt" +
-                            " VANTOREL_REGISTRY=registry.reg timeout 60 '" +
-                            (fs::path(VT_BIN_DIR) / "Nubrane").string() + "' > out.txt 2>&1";
-    const int status = std::system(cmd.c_str());
+    vttest::ProgramStart start;
+    start.program = fs::path(VT_BIN_DIR) / "Nubrane";
+    start.settings = {{"VANTOREL_SCRIPT", "script.txt"}, {"VANTOREL_TRACE", "trace.txt"}, {"VANTOREL_REGISTRY", "registry.reg"}};
+    start.folder = folder;
+    start.log = folder / "out.txt";
+    const int status = vttest::RunToEnd(start, 60);
     EXPECT_EQ(status, 0) << run.name << ": " << ReadFile((folder / "out.txt").string());
     if (status != 0) return false;
   }

@@ -97,22 +97,55 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPackCase{"SizeOnly", {Bytes{6, 0}}, 1}),
     [](const ::testing::TestParamInfo<BadPackCase>& i) { return std::string(i.param.name); });
 
-TEST_F(LevelChoiceTest, AMapTheLevelReaderRefusesInPlaySaysWhyAndPlacesNothing) {
-  // Whole, so the pack is taken; a cell of a type no piece has.
-  Bytes unknown = Grid({"#....#", "#.H.D#", "######"});
-  unknown[nubrane_level::TileCodesOffset() + 2 * 7] = 100;
-  UseLevelPack({Grid({"#....#", "#.H.D#", "######"}), unknown});
-  ASSERT_TRUE(Open());
-  ASSERT_TRUE(RunToPlay());
-  EXPECT_EQ(InPlay(gNubrane.desks), 1u);
-  TakeMessages();
-  CNubranePlayer* p = Current();
-  p->SetPropertyValue(p->PLAYERPROP_LEVEL, 2);
-  Controller()->StartLevel();
-  const std::vector<std::string> messages = TakeMessages();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Unknown tile type");
-  EXPECT_TRUE(NothingPlaced());
+// A map that passes the pack's check (its size) and that the level reader
+// still refuses when its turn starts: the reader's message, then the pack's
+// report for that level; nothing is placed and the title ends with a
+// non-zero status (no play over an empty field).
+TEST_F(LevelChoiceTest, AMapTheLevelReaderRefusesInPlaySaysWhyReportsThePackAndEndsTheTitleWithAFailure) {
+  const Bytes good = Grid({"#....#", "#.H.D#", "######"});
+  Bytes unknownType = good;
+  unknownType[nubrane_level::TileCodesOffset() + 2 * 7] = 100;
+  Bytes unknownImage = good;
+  unknownImage.back() = 255;  // a floor image past the group
+  // A row of water coolers, more than the pool holds.
+  Bytes coolers = Grid({std::string(32, '.'), "#.H.D" + std::string(26, '.') + "#", std::string(32, '#')});
+  for (int cell = 0; cell < 32; cell++) {
+    coolers[nubrane_level::TileCodesOffset() + 2 * size_t(cell)] = uint8_t(TILE_TYPE_COOLER);
+    coolers[nubrane_level::TileCodesOffset() + 2 * size_t(cell) + 1] = 0;
+  }
+  struct Case {
+    const char* name;
+    Bytes record;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a cell of no type", unknownType, "Unknown tile type"},
+      {"a floor image past the group", unknownImage, "Unknown tile image"},
+      {"more coolers than the pool", coolers, "Failed to get Water Cooler"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseLevelPack({good, c.record});
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(RunToPlay());
+    EXPECT_EQ(InPlay(gNubrane.desks), 1u);
+    TakeMessages();
+    CNubranePlayer* p = Current();
+    p->SetPropertyValue(p->PLAYERPROP_LEVEL, 2);
+    Controller()->StartLevel();
+    const std::vector<std::string> messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], c.message);
+    const std::string tail = "Test.LVL cannot be used (level 2).";
+    EXPECT_EQ(messages[1].rfind("The level file ", 0), 0u) << messages[1];
+    ASSERT_GE(messages[1].size(), tail.size());
+    EXPECT_EQ(messages[1].substr(messages[1].size() - tail.size()), tail) << messages[1];
+    EXPECT_TRUE(NothingPlaced());
+    EXPECT_TRUE(RunUntil([] { return !CTitle::IsRunning(); }, 5000));
+    EXPECT_NE(title->GetExitStatus(), 0);
+    TearDown();
+    SetUp();
+  }
 }
 
 // ---- a turn ----

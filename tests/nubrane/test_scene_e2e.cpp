@@ -29,7 +29,7 @@ struct ProgramRun {
   std::vector<std::string> trace;
 };
 
-const fs::path kScript = fs::path(__FILE__).parent_path() / "../../games/Nubrane/e2e/script.txt";
+const fs::path kScript = fs::path(VT_NUBRANE_E2E_DIR) / "script.txt";
 
 bool RunProgram(const fs::path& dir, vttest::ProgramRun* run) { return vttest::RunProgram("Nubrane", kScript, dir, run); }
 

@@ -1,12 +1,14 @@
 // Every level of the game's own level file, at difficulty 0: played by a
 // small player that taps the nearest fire or flame and fetches water or
-// health when low, and by a hero that stands idle. Each level's time to the
-// win and to the idle hero's death is printed; the player wins every level,
-// each later level taking it longer than the one before, and the idle hero
-// loses every level.
+// health when low, and by a hero that stands idle, from each of ten start
+// times of the virtual clock (the title opened and every later level started
+// 0 to 9 ms after a whole second). Each level's time to the win and to the
+// idle hero's death is printed; the player wins every level, each later level
+// taking it longer than the one before, and the idle hero loses every level.
 #include <cstdio>
 #include <cstdlib>
 
+#include "bot_cases.h"
 #include "flame.h"
 #include "furniture.h"
 #include "hero.h"
@@ -82,22 +84,25 @@ void Decide(CNubranePlayer* p) {
   if (target && !hero->CanSprayAt(target)) hero->Approach(target);
 }
 
-class LevelsTest : public SceneTest {
+class LevelsTest : public SceneTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    vt::headless::Advance(Offset());
     ASSERT_TRUE(Open());
     ASSERT_TRUE(RunToPlay());
     ASSERT_GE(gNubrane.levelCount, 10);
   }
+  DWORD Offset() const { return DWORD(GetParam()); }
   // Level n (from 1) at difficulty 0, from its start. Levels 1 and 2 play
   // on from the title's fixed seed, as the end-to-end script plays them; every
-  // later level starts on a whole second of the clock and from a seed of its
-  // own, so its run does not move with the earlier levels' lengths and a
-  // change to one level's grid keeps the start fires of the levels after it.
+  // later level starts at the offset after a whole second of the clock and
+  // from a seed of its own, so its run does not move with the earlier levels'
+  // lengths and a change to one level's grid keeps the start fires of the
+  // levels after it.
   void StartAt(int n) {
     if (n > 2) {
-      Run((1000 - vt::headless::Now() % 1000) % 1000);
+      Run((1000 - vt::headless::Now() % 1000) % 1000 + Offset());
       std::srand(100 + unsigned(n));
     }
     CNubranePlayer* p = Current();
@@ -109,7 +114,8 @@ class LevelsTest : public SceneTest {
   }
 };
 
-TEST_F(LevelsTest, EveryLevelIsWonByASmallPlayerAndLostByAnIdleHero) {
+TEST_P(LevelsTest, EveryLevelIsWonByASmallPlayerAndLostByAnIdleHero) {
+  std::printf("the title opened %u ms after the clock's start\n", unsigned(Offset()));
   std::vector<DWORD> times;
   int wins = 0, idleLosses = 0;
   for (int n = 1; n <= gNubrane.levelCount; n++) {
@@ -166,6 +172,9 @@ TEST_F(LevelsTest, EveryLevelIsWonByASmallPlayerAndLostByAnIdleHero) {
     EXPECT_GT(times[i], times[i - 1]) << "level " << i + 1 << " is won in " << times[i] << " ms, level " << i
                                       << " in " << times[i - 1] << " ms";
 }
+
+INSTANTIATE_TEST_SUITE_P(StartOffsets, LevelsTest, ::testing::Range(0, vttest::kBotStartOffsets),
+                         [](const ::testing::TestParamInfo<int>& i) { return "From" + std::to_string(i.param) + "ms"; });
 
 }  // namespace
 }  // namespace nubrane_scene_test

@@ -1,8 +1,10 @@
 // Every shipped level played at the easiest difficulty, on the game's own
 // files: a player that plays the level's stored plan by the stylus (the
 // skill's button on the tool bar, then a tap on the first worker to reach
-// the step's cell) saves every worker and wins the level (its time printed),
-// and a player that gives no input loses each level to the clock.
+// the step's cell) saves every worker and wins the level (its time printed)
+// from each of ten start times of the virtual clock (0 to 9 ms: the game
+// seeds its generator from the clock, and its timers fall elsewhere), and a
+// player that gives no input loses each level to the clock.
 #include <vt/headless.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 
 #include "olsmere_bot.h"
 #include "olsmere_controller.h"
+#include "bot_cases.h"
 #include "scene_fixture.h"
 #include "worker.h"
 
@@ -24,11 +27,13 @@ constexpr DWORD kStepMs = 1;
 
 bool Has(const std::vector<UINT>& sounds, UINT id) { return std::find(sounds.begin(), sounds.end(), id) != sounds.end(); }
 
-class ShippedLevelTest : public OlsmereSceneTest, public ::testing::WithParamInterface<int> {
+class ShippedLevelTest : public OlsmereSceneTest {
  protected:
-  // The shipped pack, the title open, a new game at difficulty 0 on the
-  // level, running; the sounds and ends of play so far dropped.
-  void StartLevel(int level) {
+  // The shipped pack, the title open (offset ms after the clock's start), a
+  // new game at difficulty 0 on the level, running; the sounds and ends of
+  // play so far dropped.
+  void StartLevel(int level, DWORD offset = 0) {
+    vt::headless::Advance(offset);
     ASSERT_TRUE(Open());
     ASSERT_TRUE(RunToPlay());
     ASSERT_EQ(gOlsmere.levelCount, kShippedLevels) << "the shipped pack";
@@ -62,9 +67,14 @@ class ShippedLevelTest : public OlsmereSceneTest, public ::testing::WithParamInt
   DWORD levelStart = 0;
 };
 
-TEST_P(ShippedLevelTest, TheBotWinsIt) {
-  const int level = GetParam();
-  StartLevel(level);
+using vttest::BotCase;
+
+class BotLevelTest : public ShippedLevelTest, public ::testing::WithParamInterface<BotCase> {};
+class IdleLevelTest : public ShippedLevelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BotLevelTest, TheBotWinsIt) {
+  const int level = GetParam().level;
+  StartLevel(level, GetParam().offset);
   const std::vector<ol::PLANSTEP> plan = PlanOf(level);
   ASSERT_FALSE(plan.empty()) << "level " << level << " has no plan";
   const int lives = Lives(), score = Score(), workers = Controller()->GetWorkers();
@@ -74,9 +84,9 @@ TEST_P(ShippedLevelTest, TheBotWinsIt) {
   const int ticks = Controller()->GetTickCount();
   const std::vector<UINT> sounds = TakeSounds();
   const bool won = Has(sounds, kSoundLevelWon) && Controller()->GetSaved() == workers;
-  std::printf("[ bot      ] level %2d: %s in %6.1f s (%5d ticks) of %5.1f s, %d of %d saved, %d lost on the way, "
-              "%zu of %zu steps, %d taps, %d drags, %d missed (%s)\n",
-              level, won ? "won " : "lost", took / 1000.0, ticks, limit / 1000.0, Controller()->GetSaved(), workers,
+  std::printf("[ bot      ] level %2d from %u ms: %s in %6.1f s (%5d ticks) of %5.1f s, %d of %d saved, %d lost on the "
+              "way, %zu of %zu steps, %d taps, %d drags, %d missed (%s)\n",
+              level, unsigned(GetParam().offset), won ? "won " : "lost", took / 1000.0, ticks, limit / 1000.0, Controller()->GetSaved(), workers,
               Controller()->GetLost(), bot.StepsGiven(), bot.Steps(), bot.Taps(), bot.Drags(), bot.Missed(),
               bot.LastNote().c_str());
   EXPECT_TRUE(won) << "saved " << Controller()->GetSaved() << " of " << workers << ", last: " << bot.LastNote();
@@ -93,7 +103,7 @@ TEST_P(ShippedLevelTest, TheBotWinsIt) {
   EXPECT_EQ(LevelNumber(), level + 1) << "won: the next level";
 }
 
-TEST_P(ShippedLevelTest, AnIdlePlayerLosesIt) {
+TEST_P(IdleLevelTest, AnIdlePlayerLosesIt) {
   const int level = GetParam();
   StartLevel(level);
   const int lives = Lives(), workers = Controller()->GetWorkers();
@@ -120,7 +130,9 @@ std::vector<int> Levels() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelTest, ::testing::ValuesIn(Levels()),
+INSTANTIATE_TEST_SUITE_P(Shipped, BotLevelTest, ::testing::ValuesIn(vttest::BotCases(kShippedLevels)),
+                         vttest::BotCaseName);
+INSTANTIATE_TEST_SUITE_P(Shipped, IdleLevelTest, ::testing::ValuesIn(Levels()),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
 }  // namespace

@@ -209,19 +209,55 @@ TEST_F(OlsmereContent, TheRulesPage) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
 }
 
-TEST_F(OlsmereContent, SheetOfEveryPicture) {
+// Every picture of the game's sets (and the few the game names alone) loads
+// and shows pixels within its bounds; of the tile images, those a tile code
+// draws (its own, the levels' themes) do, and member 0, which the codes of
+// the pieces drawn apart (doors, objects) name, shows nothing. With
+// VT_SHOTS_DIR set, the sheet of them all is written there
+// (olsmere_sheet.png), a set to a row, for a look.
+TEST_F(OlsmereContent, EveryPictureOfTheSetsLoadsAndShowsPixels) {
+  auto shown = [&](UINT id) {
+    CDibObj* d = static_cast<CDibObj*>(pictures.Load(id, NULL));
+    if (!d) return -1;
+    tagRECT b;
+    d->GetBounds(b, 0);
+    int n = 0;
+    for (int y = b.top; y < b.bottom; ++y)
+      for (int x = b.left; x < b.right; ++x) n += d->GetPixel(x, y, 0) ? 1 : 0;
+    pictures.Free(id, NULL);
+    return n;
+  };
   std::vector<std::vector<UINT>> rowsOfIds;
   std::vector<UINT> sets = {kGiveUpImages,  kBonusImages,   kElevatorImages, kHazardGImages, kHazardAImages,
-                            kHazardBImages, kHazardCImages, kTileGroup,      kWorkerImages,  kOverlayImages,
-                            kIndicatorImages, kMarkerImages};
+                            kHazardBImages, kHazardCImages, kWorkerImages,   kOverlayImages, kIndicatorImages,
+                            kMarkerImages};
   for (UINT b : kToolbarButtonImages) sets.push_back(b);
   for (UINT s : sets) {
     std::vector<UINT> ids;
     for (UINT i = 0; i < Members(pictures, s); ++i) ids.push_back(Member(pictures, s, i));
+    EXPECT_FALSE(ids.empty()) << std::hex << s;
     rowsOfIds.push_back(ids);
   }
   rowsOfIds.push_back({0x0087000E, kDoorFrame, kButtonImage, kButtonWideImage});
-  vttest::WriteSheet(pictures, rowsOfIds, 48, "olsmere_sheet.png");
+  for (const std::vector<UINT>& ids : rowsOfIds)
+    for (UINT id : ids) EXPECT_GT(shown(id), 0) << std::hex << id;
+
+  std::set<int> drawn;
+  for (const ol::TILECODE& code : ol::kTileCodes)
+    if (code.image > 0) drawn.insert(code.image);
+  for (int level = 0; level < 5; ++level) drawn.insert(ol::ThemeOf(level));
+  std::vector<UINT> tiles;
+  for (UINT i = 0; i < Members(pictures, kTileGroup); ++i) tiles.push_back(Member(pictures, kTileGroup, i));
+  for (int member : drawn) {
+    ASSERT_LT(size_t(member), tiles.size());
+    EXPECT_GT(shown(tiles[size_t(member)]), 0) << "tile member " << member;
+  }
+  ASSERT_FALSE(tiles.empty());
+  EXPECT_EQ(shown(tiles[0]), 0) << "tile member 0";
+  rowsOfIds.push_back(tiles);
+
+  if (const char* dir = std::getenv("VT_SHOTS_DIR"); dir && *dir)
+    vttest::WriteSheet(pictures, rowsOfIds, 48, (std::string(dir) + "/olsmere_sheet.png").c_str());
 }
 
 TEST_F(OlsmereContent, EachLevelBesideItsMask) {
@@ -257,7 +293,9 @@ TEST_F(OlsmereContent, EachLevelBesideItsMask) {
           rgb[size_t(top + 2 * my + k / 2) * size_t(width) + size_t(2 * gap + w + 2 * mx + k % 2)] =
               ol::MaskBit(mask, mx, my) ? 0xF0F0F0 : 0x000000;
   }
-  ASSERT_TRUE(vttest::WritePng("olsmere_levels.png", width, height, rgb));
+  // The picture, for a look, where VT_SHOTS_DIR names a folder.
+  if (const char* dir = std::getenv("VT_SHOTS_DIR"); dir && *dir)
+    ASSERT_TRUE(vttest::WritePng(std::string(dir) + "/olsmere_levels.png", width, height, rgb));
 }
 
 // ---- the generator's checks ----

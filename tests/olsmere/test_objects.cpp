@@ -125,36 +125,51 @@ TEST_P(ObjectTest, AWorkerFromTheRightTurnsAtGAndIsNotCaught) {
   EXPECT_FALSE(g->IsEngaged());
 }
 
-TEST_P(ObjectTest, TheHotRectanglesOfEachKind) {
+// Each kind's hot rectangles {x - l, y + t, x - r, y + b} and, for the
+// kinds that mark two cells, its mirror {x + r, y + t, x + l, y + b} around
+// the object's centre (x, y), with the kind's values halved below 40-pixel
+// tiles: every edge of each is tried a pixel inside and a pixel outside
+// (inside: left <= x < right, top <= y < bottom), at the middle of the
+// other axis. A point outside one rectangle may lie in the other.
+TEST_P(ObjectTest, TheHotRectanglesOfEachKindFromBothSidesOfEveryEdge) {
   PlayRows(With({{4, 13, 'G'}, {8, 13, 'A'}, {12, 13, 'B'}, {16, 12, 'C'}, {14, 11, 'E'}}));
-  const int h = Tile() < 40 ? 2 : 1;  // halved below 40-pixel tiles
-  struct Case {
+  const int h = Tile() < 40 ? 2 : 1;
+  const struct {
     const char* kind;
     CLevelObject* object;
-    int dx, dy;  // from the object's centre, at 40-pixel tiles
-    bool hit;
+    int l, t, r, b;
+    bool mirrored;  // a second rectangle on the right
+  } kinds[] = {
+      {"G", gOlsmere.objectsG[0], 34, 16, 26, 22, false}, {"A", gOlsmere.objectsA[0], 34, 16, 0, 22, true},
+      {"B", gOlsmere.objectsB[0], 34, 16, 0, 22, true},   {"C", gOlsmere.objectsC[0], 34, 56, 0, 62, true},
+      {"E", gOlsmere.objectsE[0], 16, 14, -16, 20, false},
   };
-  CLevelObject* g = gOlsmere.objectsG[0];
-  CLevelObject* a = gOlsmere.objectsA[0];
-  CLevelObject* b = gOlsmere.objectsB[0];
-  CLevelObject* cc = gOlsmere.objectsC[0];
-  CLevelObject* e = gOlsmere.objectsE[0];
-  const Case cases[] = {
-      {"G", g, -34, 16, true},  {"G", g, -28, 21, true},  {"G", g, -26, 16, false}, {"G", g, -36, 16, false},
-      {"G", g, -30, 14, false}, {"G", g, -30, 22, false}, {"G", g, 28, 16, false},  {"G", g, 0, 16, false},
-      {"A", a, -34, 16, true},  {"A", a, -2, 16, true},   {"A", a, 0, 16, true},    {"A", a, 32, 20, true},
-      {"A", a, 34, 16, false},  {"A", a, -36, 16, false}, {"A", a, 0, 22, false},   {"B", b, -34, 16, true},
-      {"B", b, 32, 16, true},   {"B", b, 34, 16, false},  {"B", b, 0, 14, false},   {"C", cc, -34, 56, true},
-      {"C", cc, 32, 60, true},  {"C", cc, 0, 16, false},  {"C", cc, 34, 56, false}, {"C", cc, 0, 62, false},
-      {"E", e, -16, 14, true},  {"E", e, 14, 18, true},   {"E", e, 16, 14, false},  {"E", e, 0, 20, false},
-      {"E", e, 0, 12, false},
-  };
-  for (const Case& k : cases) {
+  for (const auto& k : kinds) {
+    ASSERT_NE(k.object, nullptr) << k.kind;
     const POINT c = k.object->GetCentre();
-    EXPECT_EQ(k.object->HitTest(c.x + k.dx / h, c.y + k.dy / h) != FALSE, k.hit)
-        << k.kind << " at " << k.dx << ", " << k.dy;
+    const int l = k.l / h, t = k.t / h, r = k.r / h, b = k.b / h;
+    std::vector<RECT> rects = {RECT{c.x - l, c.y + t, c.x - r, c.y + b}};
+    if (k.mirrored) rects.push_back(RECT{c.x + r, c.y + t, c.x + l, c.y + b});
+    auto inAny = [&](int x, int y) {
+      for (const RECT& q : rects)
+        if (q.left <= x && x < q.right && q.top <= y && y < q.bottom) return true;
+      return false;
+    };
+    for (const RECT& q : rects) {
+      const int midX = (q.left + q.right) / 2, midY = (q.top + q.bottom) / 2;
+      const POINT tries[] = {{q.left, midY},      {q.left - 1, midY}, {q.right - 1, midY}, {q.right, midY},
+                             {midX, q.top},       {midX, q.top - 1},  {midX, q.bottom - 1}, {midX, q.bottom}};
+      for (size_t i = 0; i < 8; i++) {
+        const POINT p = tries[i];
+        // The even tries lie inside this rectangle.
+        if (i % 2 == 0) ASSERT_TRUE(inAny(p.x, p.y));
+        EXPECT_EQ(k.object->HitTest(p.x, p.y) != FALSE, inAny(p.x, p.y))
+            << k.kind << " at " << p.x - c.x << ", " << p.y - c.y << " from its centre";
+      }
+    }
   }
   // While engaged nothing hits.
+  CLevelObject* a = gOlsmere.objectsA[0];
   const POINT c = a->GetCentre();
   a->Engage(nullptr, nullptr, 0);
   EXPECT_FALSE(a->HitTest(c.x - 20 / h, c.y + 16 / h));

@@ -393,6 +393,10 @@ struct RunLog {
 
 RunLog* gLog = nullptr;
 CGameTitle* gTitle = nullptr;
+DWORD gStart = 0;  // the clock's time at the script's 0
+
+// The script's time now.
+DWORD ScriptNow() { return vt::headless::Now() - gStart; }
 
 int Value(COlsmerePlayer* p, int property) { return p ? p->GetPropertyValue(property) : -1; }
 
@@ -401,7 +405,7 @@ class Sampler : public CClientConnector {
   void OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM) override {
     if (msg != static_cast<int>(LWM_TIMETICK) || !gLog) return;
     Sample s;
-    s.at = vt::headless::Now();
+    s.at = ScriptNow();
     if (COlsmerePlayer* p = gOlsmere.player) {
       s.level = Value(p, p->PLAYERPROP_LEVEL);
       s.lives = Value(p, p->PLAYERPROP_LIVES);
@@ -427,7 +431,7 @@ class LoggedScene : public COlsmereScene {
   void EndPlay(BOOL completed) override {
     COlsmerePlayer* p = gOlsmere.player;
     if (IsPlaying() && p && gLog)
-      gLog->ends.push_back({vt::headless::Now(), completed, Value(p, p->PLAYERPROP_LEVEL), Value(p, p->PLAYERPROP_LIVES)});
+      gLog->ends.push_back({ScriptNow(), completed, Value(p, p->PLAYERPROP_LEVEL), Value(p, p->PLAYERPROP_LIVES)});
     COlsmereScene::EndPlay(completed);
   }
   void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
@@ -457,15 +461,15 @@ Sample At(const RunLog& log, DWORD at) {
 
 TEST(OlsmereScriptInProcess, LivesScoreEndsAndReleasesAlongTheWholeRun) {
   if (!Built()) GTEST_SKIP() << "the program's content is not built";
-  if (vt::headless::Now() != 0) GTEST_SKIP() << "the script's times need a clock that starts at 0 (run alone)";
   vttest::Sandbox sandbox;
   ASSERT_TRUE(sandbox.Open("vt-olsmere-inproc"));
   std::string error;
-  ASSERT_TRUE(vttest::LoadScriptInProcess(kScript, kE2e / "registry.reg", sandbox.dir, &error)) << error;
+  ASSERT_TRUE(vttest::LoadScriptInProcess(kScript, kE2e / "registry.reg", sandbox.dir, &error, &gStart)) << error;
   RunLog log;
   gLog = &log;
   int status = -1;
   {
+    vttest::ClockFrom clock(gStart);
     CGameTitle title(GameTitleDef(u"Olsmere", CreateLoggedScene));
     gTitle = &title;
     status = title.WinMain(NULL, NULL, const_cast<LPWSTR>(u""), SW_SHOW);

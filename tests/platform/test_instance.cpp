@@ -23,6 +23,8 @@
 #include <vector>
 #include <thread>
 
+#include "program_run.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -141,43 +143,19 @@ class SingleInstance : public ::testing::Test {
 
   // Starts this program in a role; withFolder names the instance folder.
   pid_t Start(const char* role, bool withFolder, const std::string& name) {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return -1;
-    self[n] = 0;
-    pid_t pid = fork();
-    if (pid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      int out = open((dir_ + "/" + name + ".log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out >= 0) {
-        dup2(out, 1);
-        dup2(out, 2);
-        close(out);
-      }
-      setenv("VT_INSTANCE_ROLE", role, 1);
-      setenv("VT_INSTANCE_CLASS", cls_.c_str(), 1);
-      setenv("VT_INSTANCE_READY", (dir_ + "/" + name + ".ready").c_str(), 1);
-      setenv("VANTOREL_TRACE", (dir_ + "/" + name + ".trace").c_str(), 1);
-      setenv("VANTOREL_BACKEND", "headless", 1);
-      unsetenv("VANTOREL_SCRIPT");
-      if (withFolder) setenv("VANTOREL_INSTANCE_DIR", (dir_ + "/run").c_str(), 1);
-      else unsetenv("VANTOREL_INSTANCE_DIR");
-      execl(self, self, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    return pid;
+    vttest::ProgramStart start;
+    start.program = vttest::SelfProgram();
+    start.log = dir_ + "/" + name + ".log";
+    start.settings = {{"VT_INSTANCE_ROLE", role},
+                      {"VT_INSTANCE_CLASS", cls_},
+                      {"VT_INSTANCE_READY", dir_ + "/" + name + ".ready"},
+                      {"VANTOREL_TRACE", dir_ + "/" + name + ".trace"}};
+    if (withFolder) start.settings.push_back({"VANTOREL_INSTANCE_DIR", dir_ + "/run"});
+    return vttest::Spawn(start);
   }
 
   // The exit status of a role; -1 when it did not end within seconds.
-  int Finish(pid_t pid, double seconds) {
-    int status = 0;
-    if (!WaitFor(seconds, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int Finish(pid_t pid, double seconds) { return vttest::WaitChild(pid, seconds); }
 
   int Run(const char* role, bool withFolder, const std::string& name) { return Finish(Start(role, withFolder, name), 20); }
 
@@ -221,7 +199,7 @@ TEST_F(SingleInstance, OfManySimultaneousStartsExactlyOneRuns) {
     std::string run = dir_ + "/run";
     std::system(("rm -rf '" + run + "'").c_str());
     ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
-    setenv("VT_INSTANCE_GATE", gate.c_str(), 1);
+    setenv("VT_INSTANCE_GATE", gate.c_str(), 1);  // the copies' environment
     std::vector<pid_t> copies;
     for (int i = 0; i < kCopies; ++i)
       copies.push_back(Start("racer", true, "r" + std::to_string(round) + "-" + std::to_string(i)));

@@ -7,7 +7,6 @@
 
 #include <vt/testing.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +18,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "program_run.h"
 
 namespace fs = std::filesystem;
 
@@ -118,26 +117,12 @@ TEST(Process, TheDesktopOpenerGetsTheFileAsOneArgument) {
   fs::path help = dir / "Help $(touch pwned); `touch pwned2` 'x'.htm";
   std::ofstream(help) << "<html></html>";
 
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string v = *e;
-    if (v.rfind("PATH=", 0) == 0 || v.rfind("VANTOREL_BACKEND=", 0) == 0) continue;
-    env.push_back(v);
-  }
-  env.push_back("PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
-  env.push_back("VANTOREL_BACKEND=sdl");
-  env.push_back("VT_TEST_HELP_FILE=" + help.string());
-  std::vector<char*> envp;
-  for (std::string& v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  char* argv[] = {self.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  vttest::ProgramStart start;
+  start.program = vttest::SelfProgram();
+  start.settings = {{"PATH", (dir / "bin").string() + ":/usr/bin:/bin"},
+                    {"VANTOREL_BACKEND", "sdl"},
+                    {"VT_TEST_HELP_FILE", help.string()}};
+  EXPECT_EQ(vttest::RunToEnd(start, 60), 0);
 
   std::ifstream in(out);
   std::stringstream got;

@@ -311,6 +311,45 @@ TEST_F(Registry, DeletingAValue) {
   RegCloseKey(key);
 }
 
+
+// A value set to what it already holds leaves the file as it is (every write
+// replaces the file, so its inode tells); any other change writes it.
+TEST_F(Registry, SettingAValueToWhatItHoldsWritesNothing) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Same");
+  const BYTE five[4] = {5, 0, 0, 0}, six[4] = {6, 0, 0, 0};
+  ASSERT_EQ(RegSetValueExW(key, u"Vol", 0, REG_BINARY, five, 4), ERROR_SUCCESS);
+  struct Case {
+    const char* what;
+    const char16_t* name;
+    DWORD type;
+    const BYTE* data;
+    DWORD size;
+    bool written;
+  } cases[] = {
+      {"the same bytes and type", u"Vol", REG_BINARY, five, 4, false},
+      {"the same, the name in other letters", u"VOL", REG_BINARY, five, 4, false},
+      {"another type", u"Vol", REG_DWORD, five, 4, true},
+      {"other bytes", u"Vol", REG_DWORD, six, 4, true},
+      {"fewer bytes", u"Vol", REG_DWORD, six, 2, true},
+      {"a new value", u"Other", REG_DWORD, six, 2, true},
+  };
+  for (const Case& c : cases) {
+    struct stat was, now;
+    ASSERT_EQ(stat(file_.c_str(), &was), 0);
+    EXPECT_EQ(RegSetValueExW(key, c.name, 0, c.type, c.data, c.size), ERROR_SUCCESS) << c.what;
+    ASSERT_EQ(stat(file_.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino != was.st_ino, c.written) << c.what;
+  }
+  RegCloseKey(key);
+  Reload();
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Same", 0, 0, &key), ERROR_SUCCESS);
+  BYTE got[4] = {};
+  DWORD type = 0, size = sizeof got;
+  ASSERT_EQ(RegQueryValueExW(key, u"Vol", nullptr, &type, got, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, DWORD(REG_DWORD));
+  EXPECT_EQ(size, 2u);
+  RegCloseKey(key);
+}
 TEST_F(Registry, BadHandlesAndNamesAreRefused) {
   HKEY key = nullptr;
   int junk = 0;

@@ -2,7 +2,9 @@
 // a real backend. It writes its resource file into a temporary folder, shows
 // the scene in a full-screen window, runs the scripts on the real clock, keeps
 // the final picture up for the milliseconds given as its argument (default
-// 3000) and exits with 0 when every script ended and the sound was played.
+// 3000; 0 keeps it up until the window is closed; it says on its standard
+// output when the picture is up) and exits with 0 when every script ended and
+// the sound was played.
 #include <windows.h>
 
 #include <cstdio>
@@ -75,9 +77,13 @@ int main(int argc, char** argv) {
         }
         scene.Service();
         const DWORD now = GetTickCount();
-        if (!scene.Animating() && !ended) ended = now;
-        if (ended && now - ended >= hold) break;
-        if (now - begin > 20000) break;  // never runs away
+        if (!scene.Animating() && !ended) {
+          ended = now;
+          std::printf("the final picture is up\n");
+          std::fflush(stdout);
+        }
+        if (ended && hold && now - ended >= hold) break;
+        if (!ended && now - begin > 60000) break;  // scripts that never end do not run away
         Sleep(ended ? 10 : 1);
       }
       std::printf("scripts %s, sounds played %d\n", ended ? "ended" : "still running", scene.SoundsPlayed());

@@ -1,7 +1,9 @@
 // The end-to-end animation scene as a program on the SDL2 backend under a
 // virtual X server: its window shows the final picture of the scripts (the
 // same pixels the headless run checks), and it exits with 0 (every script
-// ended, the sound was played).
+// ended, the sound was played). The scripts run on the real clock; the
+// program keeps the final picture up until the test, having read it, closes
+// the window, so a busy machine only makes the run slower.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,10 +26,14 @@ bool Near(unsigned long rgb, WORD c) {
 }
 
 TEST_F(SdlWindow, TheAnimationSceneRunsToItsFinalPictureInARealWindow) {
-  StartProgram("quarrin_anim_demo", {"2500"});
+  StartProgram("quarrin_anim_demo", {"0"});
   Window w = 0;
-  ASSERT_TRUE(WaitFor(20, [&] { return (w = FindWindow("quarrin_anim_demo")) != 0 && Mapped(w); }))
+  ASSERT_TRUE(WaitFor(60, [&] { return (w = FindWindow("quarrin_anim_demo")) != 0 && Mapped(w); }))
       << "the program's window did not appear";
+  // The scripts ended: what the window shows now is the final picture.
+  ASSERT_TRUE(WaitFor(120, [&] {
+    return vttest::ReadFile(dir_ + "/quarrin_anim_demo.log").find("the final picture is up\n") != std::string::npos;
+  })) << "the scripts did not end";
   int width = 0, height = 0;
   Size(w, &width, &height);
   const vt::Letterbox box = vt::FitLetterbox(width, height, 240, 320);
@@ -38,10 +44,11 @@ TEST_F(SdlWindow, TheAnimationSceneRunsToItsFinalPictureInARealWindow) {
     const int px = box.x + (p.x + 120) * box.scale + box.scale / 2;
     const int py = box.y + (p.y + 160) * box.scale + box.scale / 2;
     unsigned long got = 0;
-    EXPECT_TRUE(WaitFor(10, [&] { return Near(got = Pixel(w, px, py), want); }))
+    EXPECT_TRUE(WaitFor(20, [&] { return Near(got = Pixel(w, px, py), want); }))
         << "(" << p.x << "," << p.y << "): window " << std::hex << got << ", expected 555 colour " << want;
   }
-  EXPECT_EQ(vttest::WaitChild(program_, 30), 0);
+  Close(w);
+  EXPECT_EQ(vttest::WaitChild(program_, 60), 0) << "the program did not end with 0 once its window was closed";
   program_ = -1;
 }
 

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -180,6 +181,34 @@ TEST_F(Readme, EachGamesHelpPageCoversItsSection) {
       EXPECT_NE(page.find(Lower((*it)[1])), std::string::npos) << "\"" << (*it)[1] << "\" is not on the help page";
     EXPECT_GE(terms, 10);
   }
+}
+
+// A rules page that names a device button says which window keys give it,
+// as the README's key table does.
+TEST_F(Readme, EveryRulesPageThatNamesADeviceButtonSaysItsWindowKeys) {
+  std::map<std::string, std::string> keysOf;  // "a" -> "keypad 1 or insert"
+  std::istringstream table(Section("## Keys"));
+  for (std::string line; std::getline(table, line);) {
+    if (line.rfind("| ", 0) != 0) continue;
+    const size_t first = line.find(" | ", 2);
+    if (first == std::string::npos) continue;
+    const size_t second = line.find(" |", first + 3);
+    const std::string gives = Lower(line.substr(first + 3, second - first - 3));
+    if (gives.rfind("device button ", 0) == 0) keysOf[gives.substr(14)] = Lower(line.substr(2, first - 2));
+  }
+  ASSERT_EQ(keysOf.size(), 4u) << "the key table's device buttons A, B, C and Start";
+  int named = 0;
+  for (const std::string& g : kPack) {
+    SCOPED_TRACE(g);
+    const std::string page = Lower(std::regex_replace(ReadFile(kBin + "/" + g + ".HTM"), std::regex("<[^>]*>"), ""));
+    ASSERT_FALSE(page.empty());
+    for (const auto& [button, keys] : keysOf) {
+      if (!std::regex_search(page, std::regex("\\bbutton " + button + "\\b"))) continue;
+      named++;
+      EXPECT_NE(page.find(keys), std::string::npos) << "button " << button << " without \"" << keys << "\"";
+    }
+  }
+  EXPECT_GE(named, 5) << "Merrivane's A and B, Gantrell's A, B and Start";
 }
 
 }  // namespace

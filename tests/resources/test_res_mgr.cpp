@@ -106,6 +106,35 @@ TEST_F(ResMgrTest, ReferencesOfASingleRecord) {
   EXPECT_EQ(m.Load(m.GetNumResources(), NULL), nullptr);
 }
 
+// A bitmap whose last reference goes is unloaded as before, but what it
+// decoded to stays for its next load (an animation's frames come and go), by
+// its own id or an alias; the counts are those of a fresh load, and closing
+// the file frees it (the sanitizer suite sees a leak otherwise).
+TEST_F(ResMgrTest, AFreedBitmapIsTakenAgainByItsNextLoad) {
+  kvd::Writer w;
+  const uint32_t dib = w.AddDib(resfix::Dib8(4, 4));
+  const uint32_t alias = w.AddAlias(dib);
+  const std::u16string path = Write(w);
+  ProbeMgr m;
+  ASSERT_TRUE(m.Open(path.c_str()));
+  void* first = m.Load(dib, NULL);
+  ASSERT_NE(first, nullptr);
+  m.Free(dib, NULL);
+  EXPECT_FALSE(m.IsLoaded(dib));
+  EXPECT_EQ(m.Refs(dib), 0u);
+  EXPECT_TRUE(m.Consistent());
+  EXPECT_EQ(m.Load(alias, NULL), first);
+  EXPECT_EQ(m.Refs(dib), 1u);
+  const CDibData* again = static_cast<CDibData*>(first);
+  EXPECT_EQ(again->bounds.right - again->bounds.left, 4);
+  m.Free(alias, NULL);
+  EXPECT_FALSE(m.IsLoaded(dib));
+  EXPECT_FALSE(m.Close());
+  ASSERT_TRUE(m.Open(path.c_str()));
+  EXPECT_NE(m.Load(dib, NULL), nullptr);
+  EXPECT_EQ(m.Refs(dib), 1u);
+}
+
 // Loads and frees of composites pass their references on to the members; the
 // table shows the counts of every entry after each step.
 TEST_F(ResMgrTest, CompositesCountTheirMembers) {

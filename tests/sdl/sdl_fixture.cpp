@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -40,16 +41,13 @@ void SdlWindow::SetUp() {
   // The server picks a free display and writes its number to the pipe.
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  xvfb_ = fork();
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  ProgramStart server;
+  server.program = xvfb;
+  server.args = {"-displayfd", std::to_string(fds[1]), "-screen", "0", "800x700x24", "-nolisten", "tcp"};
+  server.log = "/dev/null";
+  xvfb_ = Spawn(server);
   ASSERT_GE(xvfb_, 0);
-  if (xvfb_ == 0) {
-    close(fds[0]);
-    DetachChild("/dev/null");
-    std::string fd = std::to_string(fds[1]);
-    execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x700x24", "-nolisten", "tcp",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
@@ -89,36 +87,27 @@ void SdlWindow::StartProgram(const char* name, const std::vector<std::string>& a
                              const std::vector<std::pair<std::string, std::string>>& extraEnv,
                              const std::string& workDir) {
   programName_ = name;
-  std::string program = BinFolder() + "/" + name;
-  std::vector<std::string> argv{name};
-  argv.insert(argv.end(), args.begin(), args.end());
-  program_ = fork();
+  ProgramStart start;
+  start.program = BinFolder() + "/" + name;
+  start.args = args;
+  start.folder = workDir;
+  start.log = dir_ + "/" + name + ".log";
+  start.settings = {
+      {"DISPLAY", display_},
+      {"VANTOREL_BACKEND", "sdl"},
+      {"SDL_AUDIODRIVER", "dummy"},
+      // One instance per user and program: tests that run the same program at
+      // once, each on its own server, keep their locks in their own folders.
+      {"VANTOREL_INSTANCE_DIR", dir_},
+      // The software GL draws on the program's own thread and keeps no shader
+      // cache: no pool of render threads per program while many tests run, and
+      // none for the leak check to stop at exit.
+      {"LP_NUM_THREADS", "0"},
+      {"MESA_SHADER_CACHE_DISABLE", "true"},
+      HostLeakSetting(dir_)};
+  start.settings.insert(start.settings.end(), extraEnv.begin(), extraEnv.end());
+  program_ = Spawn(start);
   ASSERT_GE(program_, 0);
-  if (program_ == 0) {
-    DetachChild((dir_ + "/" + name + ".log").c_str());
-    if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
-    setenv("DISPLAY", display_.c_str(), 1);
-    setenv("VANTOREL_BACKEND", "sdl", 1);
-    unsetenv("VANTOREL_SCALE");
-    unsetenv("VANTOREL_DISPLAY");
-    unsetenv("VANTOREL_TRACE");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // One instance per user and program: tests that run the same program at
-    // once, each on its own server, keep their locks in their own folders.
-    setenv("VANTOREL_INSTANCE_DIR", dir_.c_str(), 1);
-    // The software GL draws on the program's own thread and keeps no shader
-    // cache: no pool of render threads per program while many tests run, and
-    // none for the leak check to stop at exit.
-    setenv("LP_NUM_THREADS", "0", 1);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    for (const auto& [key, value] : extraEnv) setenv(key.c_str(), value.c_str(), 1);
-    SuppressHostLeaks(dir_);
-    std::vector<char*> list;
-    for (std::string& a : argv) list.push_back(a.data());
-    list.push_back(nullptr);
-    execv(program.c_str(), list.data());
-    _exit(127);
-  }
 }
 
 Window SdlWindow::FindWindow(const char* name) {

@@ -144,27 +144,19 @@ class SdlAudio : public ::testing::Test {
     dir_ = tmpl;
     out_ = dir_ + "/device.raw";
     int in[2], back[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(back), 0);
-    std::string program = vttest::BinFolder() + "/vtsoundplay";
-    player_ = fork();
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(back, O_CLOEXEC), 0);
+    vttest::ProgramStart start;
+    start.program = vttest::BinFolder() + "/vtsoundplay";
+    start.settings = {{"VANTOREL_BACKEND", "sdl"},
+                      {"SDL_AUDIODRIVER", driver_},
+                      {"SDL_DISKAUDIOFILE", out_},
+                      vttest::HostLeakSetting(dir_)};
+    start.log = dir_ + "/vtsoundplay.log";
+    start.input = in[0];
+    start.output = back[1];
+    player_ = vttest::Spawn(start);
     ASSERT_GE(player_, 0);
-    if (player_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      dup2(in[0], 0);
-      dup2(back[1], 1);
-      int log = open((dir_ + "/vtsoundplay.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (log >= 0) dup2(log, 2);
-      for (int fd : {in[0], in[1], back[0], back[1], log})
-        if (fd > 2) close(fd);
-      setenv("VANTOREL_BACKEND", "sdl", 1);
-      setenv("SDL_AUDIODRIVER", driver_.c_str(), 1);
-      setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
-      unsetenv("VANTOREL_TRACE");
-      vttest::SuppressHostLeaks(dir_);
-      execl(program.c_str(), "vtsoundplay", static_cast<char*>(nullptr));
-      _exit(127);
-    }
     close(in[0]);
     close(back[1]);
     to_ = in[1];

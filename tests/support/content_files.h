@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace vttest {
 
 // The type part of a resource id.
@@ -179,14 +181,13 @@ inline int RunGenerator(const std::string& program, const std::string& dir, cons
                         std::string* output) {
   std::ofstream(dir + "/in/levels/level.txt") << grid;
   const std::string generator = std::string(VT_BIN_DIR) + "/../tools/" + program;
-  const std::string command = "'" + generator + "' '" + dir + "/out' '" + dir + "/in' 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  output->clear();
-  while (fgets(buf, sizeof buf, p)) *output += buf;
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ProgramStart start;
+  start.program = generator;
+  start.args = {dir + "/out", dir + "/in"};
+  start.log = dir + "/messages.txt";
+  const int status = RunToEnd(start, 60);
+  *output = ReadFile(dir + "/messages.txt");
+  return status;
 }
 
 // The generator's verdict on one case, its output written to dir/out (made

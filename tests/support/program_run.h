@@ -3,21 +3,161 @@
 // folder that starts from the run's first registry file (registry.reg beside
 // the script, with its fixed "Random" seed), its trace written there. And
 // what such a run leaves that the tests read: the trace lines with their
-// virtual times, the script's shots, the registry file's values.
-// Everything is inline and on the standard library only.
+// virtual times, the script's shots, the registry file's values. And the one
+// way a test starts a program at all (Spawn): every test that runs one goes
+// through it, so that no setting of the shell that runs the suite reaches the
+// program. Everything is inline, on the standard library and POSIX only.
 #pragma once
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
+#include <thread>
+#include <utility>
 #include <vector>
 
+extern char** environ;
+
 namespace vttest {
+
+// ---- starting programs ----
+
+// A program to start: its arguments, its settings, its folder and where its
+// output goes.
+struct ProgramStart {
+  std::filesystem::path program;
+  std::vector<std::string> args;  // after the program's own name
+  // The settings of the run (NAME, VALUE). The program gets the test's
+  // environment without any VANTOREL_ setting, then these; the headless
+  // backend unless they name a backend (or unset names it). Of two with
+  // one name the later holds.
+  std::vector<std::pair<std::string, std::string>> settings;
+  std::vector<std::string> unset;  // other names taken out of the environment
+  std::filesystem::path folder;    // the working folder; empty: the test's
+  std::filesystem::path log;       // standard output and error; empty: the test's
+  std::filesystem::path errors;    // standard error alone (standard output stays the test's)
+  int input = -1;                  // a descriptor for standard input; -1: the test's
+  int output = -1;                 // a descriptor for standard output (the log keeps the errors)
+};
+
+// The environment of such a run, one NAME=VALUE a line.
+inline std::vector<std::string> ProgramEnvironment(const ProgramStart& start) {
+  auto named = [&](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name.rfind("VANTOREL_", 0) == 0) return true;
+    for (const auto& [key, value] : start.settings)
+      if (key == name) return true;
+    for (const std::string& key : start.unset)
+      if (key == name) return true;
+    return false;
+  };
+  std::vector<std::string> out;
+  for (char** e = environ; e && *e; ++e)
+    if (!named(*e)) out.push_back(*e);
+  bool backend = false;
+  for (const std::string& key : start.unset) backend = backend || key == "VANTOREL_BACKEND";
+  for (size_t i = 0; i < start.settings.size(); ++i) {
+    const auto& [key, value] = start.settings[i];
+    bool later = false;
+    for (size_t j = i + 1; j < start.settings.size(); ++j) later = later || start.settings[j].first == key;
+    if (!later) out.push_back(key + "=" + value);
+    backend = backend || key == "VANTOREL_BACKEND";
+  }
+  if (!backend) out.push_back("VANTOREL_BACKEND=headless");
+  return out;
+}
+
+// Starts the program; it dies with the test program. Its process id, -1
+// when it could not be started.
+inline pid_t Spawn(const ProgramStart& start) {
+  std::vector<std::string> env = ProgramEnvironment(start), argv{start.program.filename().string()};
+  argv.insert(argv.end(), start.args.begin(), start.args.end());
+  std::vector<char*> envp, args;
+  for (std::string& e : env) envp.push_back(e.data());
+  for (std::string& a : argv) args.push_back(a.data());
+  envp.push_back(nullptr);
+  args.push_back(nullptr);
+  const std::string program = start.program.string(), folder = start.folder.string(), log = start.log.string(),
+                    errors = start.errors.string();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (start.input >= 0) dup2(start.input, 0);
+  if (!log.empty()) {
+    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0) out = open("/dev/null", O_RDWR);
+    dup2(out, 1);
+    dup2(out, 2);
+    if (out > 2) close(out);
+  }
+  if (!errors.empty()) {
+    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0) err = open("/dev/null", O_RDWR);
+    dup2(err, 2);
+    if (err > 2) close(err);
+  }
+  if (start.output >= 0) dup2(start.output, 1);
+  for (int fd : {start.input, start.output})
+    if (fd > 2) close(fd);
+  if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+  execve(program.c_str(), args.data(), envp.data());
+  _exit(127);
+}
+
+// Waits up to seconds for cond, looking every 20 ms.
+inline bool WaitFor(double seconds, const std::function<bool()>& cond) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (cond()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return cond();
+}
+
+// Waits for a child; its exit status, -1 when it did not exit normally
+// within seconds (it is killed then).
+inline int WaitChild(pid_t pid, double seconds) {
+  if (pid <= 0) return -1;
+  int status = 0;
+  if (!WaitFor(seconds, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts the program and waits for it: its exit status, -1 when it could not
+// start or did not end within seconds.
+inline int RunToEnd(const ProgramStart& start, double seconds) { return WaitChild(Spawn(start), seconds); }
+
+// The folder of the test programs (VANTOREL_BIN, else this program's own).
+inline std::string BinFolder() {
+  if (const char* bin = std::getenv("VANTOREL_BIN"); bin && *bin) return bin;
+  std::error_code failed;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+  return failed ? std::string(".") : self.parent_path().string();
+}
+
+// This program's own file.
+inline std::string SelfProgram() {
+  std::error_code failed;
+  return std::filesystem::read_symlink("/proc/self/exe", failed).string();
+}
+
+// ---- what a run leaves ----
 
 inline std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -182,15 +322,17 @@ inline bool RunProgram(const std::string& program, const std::filesystem::path& 
   fs::create_directories(dir);
   const fs::path seed = script.parent_path() / "registry.reg";
   if (fs::exists(seed)) fs::copy_file(seed, dir / "registry.reg");
-  const std::string cmd = "cd '" + dir.string() + "' && env -u VANTOREL_INSTANCE_DIR -u VANTOREL_DISPLAY" +
-                          " VANTOREL_BACKEND=headless VANTOREL_SCRIPT='" + fs::absolute(script).string() +
-                          "' VANTOREL_TRACE=trace.txt VANTOREL_REGISTRY=registry.reg '" +
-                          (fs::path(VT_BIN_DIR) / program).string() + "' > out.txt 2>&1";
-  const int status = std::system(cmd.c_str());
+  ProgramStart start;
+  start.program = fs::path(VT_BIN_DIR) / program;
+  start.settings = {{"VANTOREL_SCRIPT", fs::absolute(script).string()},
+                    {"VANTOREL_TRACE", "trace.txt"},
+                    {"VANTOREL_REGISTRY", "registry.reg"}};
+  start.folder = dir;
+  start.log = dir / "out.txt";
   run->dir = dir;
-  run->status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run->status = RunToEnd(start, 300);
   run->trace = ReadTrace(dir / "trace.txt");
-  return status == 0;
+  return run->status == 0;
 }
 #endif
 

@@ -43,8 +43,8 @@ inline std::string HexId(UINT id) {
 // The shape of a loaded sound's wave image: the data chunk cut to whole
 // frames.
 inline bool ShapeOf(const CAudioSnd* snd, WaveShape* out) {
-  if (!snd || !snd->image || snd->imageSize < WAVEIMAGE_HEADER) return false;
-  const BYTE* p = snd->image;
+  if (!snd || !snd->Image() || snd->imageSize < WAVEIMAGE_HEADER) return false;
+  const BYTE* p = snd->Image();
   out->channels = kvd::Rd16(p + 22);
   out->rate = kvd::Rd32(p + 24);
   out->bits = kvd::Rd16(p + 34);

@@ -19,6 +19,7 @@
 #include <vt/headless.h>
 #include <windows.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -179,14 +180,36 @@ inline bool RunClockUntil(const std::function<bool()>& done, DWORD maxMs, DWORD 
   return done();
 }
 
+// While it lives, GetTickCount answers the virtual clock less start: a run in
+// this process started at start sees the clock that a program's run sees
+// from its 0, whatever the process ran before (a game that seeds its
+// generator from the clock plays the same game).
+class ClockFrom {
+ public:
+  explicit ClockFrom(DWORD start) : previous_(VtSetTickSource(&Ticks)) { Start() = start; }
+  ~ClockFrom() { VtSetTickSource(previous_); }
+  ClockFrom(const ClockFrom&) = delete;
+  ClockFrom& operator=(const ClockFrom&) = delete;
+
+ private:
+  static DWORD& Start() {
+    static DWORD start = 0;
+    return start;
+  }
+  static DWORD Ticks() { return vt::headless::Now() - Start(); }
+  VTTICKSOURCE previous_;
+};
+
 // Readies a script's run on a game's title in this process as the program
 // runs it: the registry from a copy of seed (the run's first registry file)
 // in dir (a sandbox's folder), the generator seeded with 0, no
 // single-instance folder, the script loaded with its shots taken into dir,
-// the title closed when it ends and the trace cleared. FALSE (with what
+// the title closed when it ends and the trace cleared. The script's times
+// count from the clock's present time (in *start, when given), so that the
+// run is the program's whatever the process ran before. FALSE (with what
 // failed) when the seed cannot be copied or the script does not load.
 inline bool LoadScriptInProcess(const std::filesystem::path& scriptFile, const std::filesystem::path& seed,
-                                const std::string& dir, std::string* error) {
+                                const std::string& dir, std::string* error, DWORD* start = nullptr) {
   namespace fs = std::filesystem;
   std::error_code failed;
   if (!fs::copy_file(seed, fs::path(dir) / "registry.reg", fs::copy_options::overwrite_existing, failed)) {
@@ -196,10 +219,17 @@ inline bool LoadScriptInProcess(const std::filesystem::path& scriptFile, const s
   VtRegistryReload();
   std::srand(0);
   unsetenv("VANTOREL_INSTANCE_DIR");
+  const DWORD now = vt::headless::Now();
+  if (start) *start = now;
   std::string script;
   for (std::string line : Lines(ReadFile(scriptFile))) {
     if (const size_t shot = line.find(" shot "); shot != std::string::npos && line[0] != '#')
       line.insert(shot + 6, dir + "/");
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+      size_t digits = 0;
+      const unsigned long at = std::stoul(line, &digits);
+      line = std::to_string(at + now) + line.substr(digits);
+    }
     script += line + "\n";
   }
   if (!vt::headless::LoadScript(script.c_str(), error)) return false;

@@ -1,11 +1,11 @@
 #include "demo_runs.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "child_process.h"
@@ -54,28 +54,20 @@ std::string TempDir(const char* stem) {
 
 void RemoveDir(const std::string& dir) {
   if (dir.empty()) return;
-  std::string cmd = "rm -rf '" + dir + "'";
-  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", dir.c_str());
+  std::error_code failed;
+  std::filesystem::remove_all(dir, failed);
+  if (failed) std::fprintf(stderr, "cannot remove %s: %s\n", dir.c_str(), failed.message().c_str());
 }
 
 ProgramRun RunHeadless(const std::string& dir, const std::string& script) {
   ProgramRun run;
-  const std::string program = vttest::BinFolder() + "/telbor_demo";
   const std::string scriptPath = dir + "/script.txt", tracePath = dir + "/trace.txt", logPath = dir + "/log.txt";
   std::ofstream(scriptPath) << script;
-  pid_t pid = fork();
-  if (pid == 0) {
-    vttest::DetachChild(logPath.c_str());
-    setenv("VANTOREL_BACKEND", "headless", 1);
-    setenv("VANTOREL_SCRIPT", scriptPath.c_str(), 1);
-    setenv("VANTOREL_TRACE", tracePath.c_str(), 1);
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    unsetenv("VANTOREL_DISPLAY");
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  if (pid < 0) return run;
-  run.status = vttest::WaitChild(pid, 60);
+  vttest::ProgramStart start;
+  start.program = vttest::BinFolder() + "/telbor_demo";
+  start.settings = {{"VANTOREL_SCRIPT", scriptPath}, {"VANTOREL_TRACE", tracePath}, {"VANTOREL_REGISTRY", dir + "/registry.reg"}};
+  start.log = logPath;
+  run.status = vttest::RunToEnd(start, 60);
   std::ifstream trace(tracePath);
   for (std::string line; std::getline(trace, line);) {
     const size_t space = line.find(' ');

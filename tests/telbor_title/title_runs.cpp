@@ -1,12 +1,12 @@
 #include "title_runs.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -23,35 +23,24 @@ std::string TempDir(const char* stem) {
 
 void RemoveDir(const std::string& dir) {
   if (dir.empty()) return;
-  std::string cmd = "rm -rf '" + dir + "'";
-  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", dir.c_str());
+  std::error_code failed;
+  std::filesystem::remove_all(dir, failed);
+  if (failed) std::fprintf(stderr, "cannot remove %s: %s\n", dir.c_str(), failed.message().c_str());
 }
 
 ProgramRun RunHeadless(const std::string& dir, const std::string& script, const std::vector<std::string>& args,
                 const std::vector<std::string>& extraEnv) {
   ProgramRun run;
-  const std::string program = vttest::BinFolder() + "/telbor_test_title";
   const std::string scriptPath = dir + "/script.txt", tracePath = dir + "/trace.txt", logPath = dir + "/log.txt";
   std::ofstream(scriptPath) << script;
-  pid_t pid = fork();
-  if (pid == 0) {
-    vttest::DetachChild(logPath.c_str());
-    setenv("VANTOREL_BACKEND", "headless", 1);
-    setenv("VANTOREL_SCRIPT", scriptPath.c_str(), 1);
-    setenv("VANTOREL_TRACE", tracePath.c_str(), 1);
-    setenv("TELBOR_TEST_ECHO", "1", 1);
-    unsetenv("VANTOREL_DISPLAY");
-    for (const std::string& e : extraEnv) putenv(strdup(e.c_str()));
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> list;
-    for (std::string& a : argv) list.push_back(a.data());
-    list.push_back(nullptr);
-    execv(program.c_str(), list.data());
-    _exit(127);
-  }
-  if (pid < 0) return run;
-  run.status = vttest::WaitChild(pid, 60);
+  vttest::ProgramStart start;
+  start.program = vttest::BinFolder() + "/telbor_test_title";
+  start.args = args;
+  start.settings = {{"VANTOREL_SCRIPT", scriptPath}, {"VANTOREL_TRACE", tracePath},
+                    {"VANTOREL_REGISTRY", dir + "/registry.reg"}, {"TELBOR_TEST_ECHO", "1"}};
+  for (const std::string& e : extraEnv) start.settings.push_back({e.substr(0, e.find('=')), e.substr(e.find('=') + 1)});
+  start.log = logPath;
+  run.status = vttest::RunToEnd(start, 60);
   std::ifstream trace(tracePath);
   for (std::string line; std::getline(trace, line);) {
     const size_t space = line.find(' ');

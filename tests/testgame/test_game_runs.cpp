@@ -27,6 +27,7 @@
 
 #include "kvd_writer.h"
 #include "png_file.h"
+#include "program_run.h"
 #include "tally_probes.h"
 
 namespace {
@@ -37,44 +38,17 @@ struct GameRun {
   std::vector<unsigned> ticks;
 };
 
-std::string BinFolder() {
-  if (const char* bin = std::getenv("VANTOREL_BIN"); bin && *bin) return bin;
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return ".";
-  std::string path(self, size_t(n));
-  return path.substr(0, path.rfind('/'));
-}
-
 // The program with a script in dir, the registry file registry.reg there.
 GameRun RunGame(const std::string& dir, const std::string& script, const std::string& traceName) {
   GameRun run;
-  const std::string program = BinFolder() + "/TestGame", trace = dir + "/" + traceName;
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("VANTOREL_BACKEND", "headless", 1);
-    setenv("VANTOREL_SCRIPT", script.c_str(), 1);
-    setenv("VANTOREL_TRACE", trace.c_str(), 1);
-    setenv("VANTOREL_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    unsetenv("VANTOREL_DISPLAY");
-    unsetenv("VANTOREL_INSTANCE_DIR");
-    if (FILE* err = std::fopen((trace + ".stderr").c_str(), "w")) dup2(fileno(err), 2);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  if (pid < 0) return run;
-  int status = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return run;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::string trace = dir + "/" + traceName;
+  vttest::ProgramStart start;
+  start.program = vttest::BinFolder() + "/TestGame";
+  start.settings = {{"VANTOREL_SCRIPT", script}, {"VANTOREL_TRACE", trace}, {"VANTOREL_REGISTRY", dir + "/registry.reg"}};
+  start.folder = dir;
+  start.errors = trace + ".stderr";
+  run.status = vttest::RunToEnd(start, 120);
+  if (run.status < 0) return run;
   std::ifstream in(trace);
   for (std::string line; std::getline(in, line);) {
     const size_t sp = line.find(' ');

@@ -82,20 +82,11 @@ TEST_F(TestGameSdl, TheStillMomentsOfTheFirstScriptLookAsTheyDoHeadless) {
   const std::string script = std::string(VT_TESTGAME_DIR) + "/e2e/script.txt";
   // The headless run of the same script, for its screenshots.
   {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(126);
-      setenv("VANTOREL_BACKEND", "headless", 1);
-      setenv("VANTOREL_SCRIPT", script.c_str(), 1);
-      setenv("VANTOREL_REGISTRY", (dir_ + "/headless.reg").c_str(), 1);
-      unsetenv("VANTOREL_DISPLAY");
-      unsetenv("VANTOREL_TRACE");
-      unsetenv("VANTOREL_INSTANCE_DIR");
-      execl((vttest::BinFolder() + "/TestGame").c_str(), "TestGame", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_EQ(vttest::WaitChild(pid, 120), 0);
+    vttest::ProgramStart start;
+    start.program = vttest::BinFolder() + "/TestGame";
+    start.settings = {{"VANTOREL_SCRIPT", script}, {"VANTOREL_REGISTRY", dir_ + "/headless.reg"}};
+    start.folder = dir_;
+    ASSERT_EQ(vttest::RunToEnd(start, 120), 0);
   }
   StartProgram("TestGame", {}, {{"VANTOREL_SCALE", "1"}, {"VANTOREL_REGISTRY", dir_ + "/sdl.reg"}});
   Window w = 0;

@@ -100,10 +100,16 @@ class TELBOR_API CKeyboardHandler : public CServerConnector {
   explicit CKeyboardHandler(CScene* scene);
   ~CKeyboardHandler() override;
   // Ctrl+Shift+Alt+V posts LWM_CTRLSHIFTALT_V to the frame window and goes no
-  // further; while the title is paused only the pause key goes on; while
-  // disabled nothing does; the capture element gets the key first, then the
-  // clients.
+  // further; a key TakesKey drops goes no further either; while the title is
+  // paused only the pause key goes on; while disabled nothing does; the
+  // capture element gets the key first, then the clients.
   void OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  // While an element holds the capture (a dialog), a key that was already
+  // down when the capture changed (one still held from play as a dialog
+  // opens) does not act: its repeats and their characters are dropped (FALSE)
+  // until it is released; its release goes on. Keeps track of the keys
+  // pressed since the capture changed, so asking twice answers the same.
+  BOOL TakesKey(UINT msg, WPARAM wParam, LPARAM lParam);
   // Answers the previous capture; NULL releases; a disabled element is refused.
   CViewElement* SetCapture(CViewElement* element);
   void ReleaseCapture();
@@ -115,9 +121,14 @@ class TELBOR_API CKeyboardHandler : public CServerConnector {
   int GetDisableCount() const { return disableCount; }
 
  private:
+  void ForgetKeys();
+
+  static constexpr UINT kKeyBytes = 32;
   CScene* scene;
   CViewElement* capture;
   int disableCount;
+  BYTE keysPressed[kKeyBytes] = {};  // by virtual key: pressed since the capture changed
+  BYTE keysHeld[kKeyBytes] = {};     // by scan code: held from before, their repeats dropped
 };
 
 // The stylus of a scene (points in scene coordinates).

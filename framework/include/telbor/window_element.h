@@ -6,8 +6,9 @@
 // procedure, so that its keys still reach the scene's keyboard handler first
 // (accelerators, input controls) and its stylus messages the mouse handler;
 // it colours the window and follows the element's enabling, pausing and
-// showing. While any window element exists the scene's view does not write
-// straight into the frame buffer.
+// showing. A key the keyboard handler drops as held from before its capture
+// (a dialog) does not reach the window either. While any window element
+// exists the scene's view does not write straight into the frame buffer.
 //
 // CEWindowEdit is the window element of class "EDIT"; it raises the soft
 // input panel while it has the focus.

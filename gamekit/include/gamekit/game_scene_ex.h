@@ -62,6 +62,12 @@ class CGameSceneEx : public CGameScene {
   // used, level 0 for a pack without one), which ends the title with a non-zero status: FALSE. Otherwise the
   // game's level codes are set (codes, the member count) and TRUE.
   BOOL UseLevelPack(UINT group, const UINT* codes);
+  // The pack's report for a level of group (from 1; 0: the pack has none)
+  // that cannot be used, as UseLevelPack gives it (IDS_BAD_LEVEL_PACK with
+  // the file the pack's key is bound to): the title ends with a non-zero
+  // status. Also for a level that passed the check and still cannot be
+  // loaded when its turn starts.
+  void ReportBadLevel(UINT group, UINT level);
   // One member of the pack (index from 0, its resource id): TRUE when the
   // game can play it. The default takes any record that is there and not
   // empty; a game checks what its level reader would refuse.

@@ -39,8 +39,9 @@ water, walls and the houses block the way; grass is slow to walk on.</p>
 
 <h2>The time limit</h2>
 <p>Each traveller has the time shown at the top of the screen, counting down
-in seconds: two seconds for every row of the map at the easy level, 1.75 at
-the middle and 1.5 at the hard one. When it reaches 0 a life is lost.</p>
+in seconds from when the level's panel has gone: two seconds for every row of
+the map at the easy level, 1.75 at the middle and 1.5 at the hard one. When
+it reaches 0 a life is lost.</p>
 
 <h2>Giving up</h2>
 <p>Tap the white flag (or the time beside it) at the top of the screen to give

@@ -2,7 +2,6 @@
 
 #include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
-#include <gamekit/game_strings.h>
 #include <gamekit/game_title.h>
 #include <gamekit/level_code.h>
 #include <gamekit/make_element.h>
@@ -11,7 +10,6 @@
 #include <gamekit/tile_map.h>
 #include <telbor/element.h>
 #include <telbor/input_control.h>
-#include <telbor/res_key.h>
 #include <telbor/scene.h>
 #include <telbor/sprite.h>
 #include <telbor/timer.h>
@@ -102,16 +100,6 @@ void StopScripts(TObjectPool<T>* pool) {
   if (!pool) return;
   for (UINT i = 0; i < pool->GetUsedCount(); i++)
     if (T* o = pool->GetUsed(i)) o->CAnimObj::Stop(FALSE);
-}
-
-// The pack's report (the level, the file bound to the pack's key), as the
-// pack's check at the scene's start gives it: the title ends.
-void ReportBadLevel(UINT level) {
-  LPCWSTR file = u"";
-  if (CResKeyMap* keys = pScene ? pScene->GetResKeyMap() : nullptr) {
-    if (CResKey* key = keys->GetKey(BYTE(kLevelGroup >> 24))) file = key->GetPath();
-  }
-  if (pTitle) pTitle->OnError(IDS_BAD_LEVEL_PACK, level, reinterpret_cast<LPARAM>(file), FALSE);
 }
 
 int PlayerLevel() {
@@ -238,7 +226,7 @@ void CDravoletController::StartLevel() {
   if (!gDravolet.level->SwitchLevel(resId)) {
     // A level that passed the pack's check and still cannot be built: the
     // pack is reported as at the start, and the title ends.
-    ReportBadLevel(UINT(index) + 1);
+    if (CGameSceneEx* scene = GameScene()) scene->ReportBadLevel(kLevelGroup, UINT(index) + 1);
     return;
   }
   const int cols = gDravolet.map.width, rows = gDravolet.map.height;
@@ -286,6 +274,7 @@ void CDravoletController::BuildVehicleScripts() {
 }
 
 void CDravoletController::KillTimers() {
+  limitPending = FALSE;
   if (limitTimer) limitTimer->Kill();
   if (ambientTimer) ambientTimer->Kill();
   if (introTimer) introTimer->Kill();
@@ -399,13 +388,33 @@ void CDravoletController::IntroScrollStep() {
 
 void CDravoletController::ResumeLevel() {
   if (gDravolet.timerParent) gDravolet.timerParent->Pause(FALSE);
+  if (ambientTimer) ambientTimer->Set(kAmbientMs, TIMER_ENDLESS);
+  // The traveller may step out behind the level panel: its time runs from
+  // the moment play starts, when the board shows.
+  CGameSceneEx* scene = GameScene();
+  if (scene && !scene->IsPlaying()) {
+    limitPending = TRUE;
+    if (CNumberDisplay* timeDisplay = giveUp.GetClock()) {
+      timeDisplay->Stop();
+      timeDisplay->SetValue(limit, 0);
+    }
+    return;
+  }
+  StartLimit();
+}
+
+void CDravoletController::OnPlayStarted() {
+  if (limitPending) StartLimit();
+}
+
+void CDravoletController::StartLimit() {
+  limitPending = FALSE;
   if (CNumberDisplay* timeDisplay = giveUp.GetClock()) {
     timeDisplay->Stop();
     timeDisplay->SetValue(limit, 0);
     timeDisplay->CountTo(0, 0);
   }
   if (limitTimer) limitTimer->Set(UINT(limit) * 1000u, 1);
-  if (ambientTimer) ambientTimer->Set(kAmbientMs, TIMER_ENDLESS);
 }
 
 void CDravoletController::StopLevel() {

@@ -74,8 +74,12 @@ class CDravoletController : public CClientConnector {
   void SendNextTraveller();
   // One step of the scroll back to the start (CMD_INTRO_SCROLL).
   void IntroScrollStep();
-  // The traveller stepped out: the time runs from the full limit.
+  // The traveller stepped out: the time runs from the full limit, at once
+  // while play runs, else from the start of play (the traveller steps out
+  // behind the level panel).
   void ResumeLevel();
+  // Play starts: a limit that waits for it starts to run.
+  void OnPlayStarted();
   void StopLevel();
   // MSG_LIFE_LOST, only while the current traveller is alive.
   void PostLifeLost();
@@ -90,6 +94,7 @@ class CDravoletController : public CClientConnector {
 
   // ---- state (tests) ----
   BOOL IsRunning() const { return running; }
+  BOOL IsLimitPending() const { return limitPending; }
   int GetLimit() const { return limit; }
   void SetLimit(int seconds) { limit = seconds; }
   CETimer* GetLimitTimer() const { return limitTimer; }
@@ -107,11 +112,13 @@ class CDravoletController : public CClientConnector {
 
  private:
   void KillTimers();
+  void StartLimit();
   void StartVehicle();
   void ScrollToStart();
   void BuildVehicleScripts();
 
   BOOL running = FALSE;
+  BOOL limitPending = FALSE;  // the traveller is out, play has not started
   CETimer* limitTimer = nullptr;
   CETimer* introTimer = nullptr;
   CETimer* ambientTimer = nullptr;

@@ -130,7 +130,9 @@ void CDravoletScene::OnSetUpTurn() {
   SetRedraw(TRUE, TRUE);
 }
 
-void CDravoletScene::OnPlayStarted() {}
+void CDravoletScene::OnPlayStarted() {
+  if (gDravolet.controller) gDravolet.controller->OnPlayStarted();
+}
 
 void CDravoletScene::OnPlayStopped() {
   if (gDravolet.controller) gDravolet.controller->StopLevel();

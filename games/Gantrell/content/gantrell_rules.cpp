@@ -13,8 +13,12 @@ broken, and lost when the last ball falls past the paddle.</p>
 
 <h2>Stylus and keys</h2>
 <p>Move the stylus left and right to steer the paddle; tap to launch a ball
-that rests on it or to fire the laser. With the keys, left and right steer
-and the action button launches and fires.</p>
+that rests on it or to fire the laser. With the keys, left and right steer;
+device button A launches and fires as a tap does; device button B and device
+button Start fire the laser too and, with a served ball waiting on the
+paddle, move the serve to the paddle's other side. In a window, button A is
+Keypad 1 or Insert, button B is Keypad 2 or Page Up and button Start is
+Keypad Enter or Tab.</p>
 
 <h2>Bricks</h2>
 <ul>

@@ -24,8 +24,10 @@ the first.</p>
 <li>Up and down climb a ladder; down lets go of a rope. Up in front of a
 doorway slips inside it to hide for a while, where the guards cannot reach
 you; some doorways are stuck and refuse now and then.</li>
-<li>A digs a hole into the brick floor to your left, B to your right. A hole
-fills up again after a few seconds, and whoever is still inside is lost.</li>
+<li>Device button A digs a hole into the brick floor to your left, device
+button B to your right; in a window, button A is Keypad 1 or Insert and
+button B is Keypad 2 or Page Up. A hole fills up again after a few seconds,
+and whoever is still inside is lost.</li>
 <li>Escape opens the pause menu. Tap the white flag (or the time beside it)
 to give the level up: it costs a life.</li>
 </ul>

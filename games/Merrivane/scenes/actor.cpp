@@ -104,6 +104,10 @@ CMerrivaneLevel* Board() { return gWorld.board; }
 
 BOOL IsZero(POINT p) { return p.x == 0 && p.y == 0; }
 
+// The commands the input step keeps as the held one: the stop and the eight
+// directions (not the digs, the releases, the position reports, 3 or 7).
+BOOL IsHeldCommand(int c) { return c >= ACTOR_CMD_STOP && c <= ACTOR_CMD_DOWN_LEFT && c != 3 && c != 7; }
+
 }  // namespace
 
 ACTORRECORDS gActorTemplates = {
@@ -320,6 +324,7 @@ void CActor::OnDisplay() {
   const int col = (gWorld.halfWorldWidth + p.x) / gWorld.tileWidth;
   const int row = (gWorld.halfWorldHeight + p.y) / gWorld.tileHeight;
   SetCell(col + kBoardCols * row);
+  if (!alive) return;
   if ((board->GetFlags(cell) & CELL_ITEM) && !IsEnemy()) {
     Advise(MSG_RUNNER_ON_ITEM, WPARAM(cell), PackWorldPoint(p.x, p.y));
     if (!alive) return;
@@ -388,7 +393,13 @@ void CActor::InputStep(int c, int x, int y) {
   if (x == -1 && y == -1) c = command;
   POINT p;
   GetWorldPosition(&p);
-  if (falling || hidden) return;
+  if (falling || hidden) {
+    // The input control reports a key only when it changes: the runner keeps
+    // what the player holds meanwhile and carries it out after the landing
+    // (OnLanded) or when it comes out of the spot (Unhide).
+    if (!IsEnemy() && IsHeldCommand(c)) command = c;
+    return;
+  }
 
   if (c == ACTOR_CMD_DIG_LEFT || c == ACTOR_CMD_DIG_RIGHT) {
     const BOOL right = c == ACTOR_CMD_DIG_RIGHT;

@@ -162,7 +162,8 @@ class CActor : public CESprite, public CServerConnector, public CClientConnector
   void OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) override;
 
   // ---- moves ----
-  // An input command at (x, y); x = y = -1 repeats the held command.
+  // An input command at (x, y); x = y = -1 repeats the held command. While
+  // the runner falls or hides a command only becomes the held one.
   void InputStep(int command, int x, int y);
   // One step of a path toward the cell (the enemies' move).
   void StepToward(int target);

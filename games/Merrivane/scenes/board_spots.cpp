@@ -18,7 +18,12 @@ int CMerrivaneLevel::FindHideSpot(int cell) {
 BOOL CMerrivaneLevel::CanHide(int cell) {
   if (!(GetFlags(cell) & CELL_HIDE_SPOT)) return FALSE;
   const int i = FindHideSpot(cell);
-  if (i < 0 || !gWorld.hideSpots[i]->IsFree() || !gWorld.runner) return FALSE;
+  if (i < 0 || !gWorld.hideSpots[i]->IsFree()) return FALSE;
+  return IsRunnerAtCentre(cell);
+}
+
+BOOL CMerrivaneLevel::IsRunnerAtCentre(int cell) {
+  if (!gWorld.runner || cell < 0) return FALSE;
   POINT at{};
   gWorld.runner->GetWorldPosition(&at);
   const POINT centre = CellCentre(cell);

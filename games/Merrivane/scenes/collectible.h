@@ -101,6 +101,8 @@ class CCollectible : public CESprite, public CServerConnector, public CClientCon
   const QUEUEMSG& GetMoveRecord() const { return moveRecord; }
   const QUEUEMSG& GetWaitRecord() const { return waitRecord; }
   const QUEUEMSG& GetCallbackRecord() const { return callbackRecord; }
+  // The item's own script (the flight of a level item, the wait of a bonus).
+  const CScriptArray* GetScript() const { return script; }
 
   // The one-record still script of a placed level item (image 0).
   static QUEUEMSG** StillScript(UINT* count);

@@ -53,6 +53,8 @@ int CEnemy::GetIndex() const {
 
 void CEnemy::PlaceAt(int newCell, int x, int y, QUEUEMSG** script, UINT count) {
   CActor::PlaceAt(newCell, x, y, script, count);
+  // Its cell is marked from the start: no other enemy walks into it.
+  if (Board()) Board()->ChangeFlags(newCell, CELL_ENEMY, TRUE);
   SetStepTime(UINT(GetStepTime(kStepBase)));
   runnerCell = -1;
   runnerX = runnerY = 0;
@@ -66,6 +68,8 @@ void CEnemy::PlaceAt(int newCell, int x, int y, QUEUEMSG** script, UINT count) {
 }
 
 void CEnemy::Remove() {
+  // Its mark goes with it.
+  if (alive && Board() && cell >= 0) Board()->ChangeFlags(cell, CELL_ENEMY, FALSE);
   CActor::Remove();
   runnerX = runnerY = 0;
   runnerCell = -1;
@@ -148,7 +152,15 @@ BOOL CEnemy::SetCell(int newCell) {
   CMerrivaneLevel* board = Board();
   if (!board) return CActor::SetCell(newCell);
   const DWORD flags = board->GetFlags(newCell);
-  if ((flags & CELL_ENEMY) && (!falling || (flags & CELL_OPEN_HOLE))) {
+  if ((flags & CELL_BRICK) && !(flags & CELL_OPEN_HOLE)) {
+    // The hole it fell toward closed on the way: it would be inside the brick.
+    DropItem();
+    Die();
+    return TRUE;
+  }
+  // No enemy enters a cell that holds one, falling or not (a fall whose run
+  // was free when it began ends on the one that came below meanwhile).
+  if (flags & CELL_ENEMY) {
     if (!blocked) {
       BackToCentre();
       if (falling)

@@ -42,7 +42,9 @@ class CEnemy : public CActor {
   // over): out toward the runner's side unless the cell above is a brick or
   // an open hole.
   void OnHoleTimer(BOOL climbedOut) override;
-  // The cell under the figure: another enemy's cell turns it back (TRUE);
+  // The cell under the figure: a brick (the hole it fell toward closed on
+  // the way) kills it and another enemy's cell turns it back, a falling one
+  // landing in its own cell (TRUE both);
   // else a carried item may be dropped on the cell it leaves, and the enemy
   // mark moves with it.
   BOOL SetCell(int newCell) override;

@@ -70,9 +70,11 @@ void CHideSpot::Toggle() {
     // A runner that died in here stays where its death left it.
     if (runnerAlive) runner->Unhide();
     inside = FALSE;
+  } else if (!runnerAlive || runner->IsFalling() || !gWorld.board || !gWorld.board->IsRunnerAtCentre(cell)) {
+    // The runner went on while the spot opened: it opens and closes empty.
   } else if (refusing && Random(0, 100) < kRefuseBelow) {
     PlayGameSound(kRefuseSound);
-  } else if (runnerAlive) {
+  } else {
     runner->Hide();
     inside = TRUE;
   }

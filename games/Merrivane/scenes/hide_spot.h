@@ -40,8 +40,9 @@ class CHideSpot : public CSpawnPoint {
   void Place(int cell, int x, int y, UINT flag, BOOL refusing);
   // The open script; busy (the runner's way in).
   void Open();
-  // The open script's event: a runner inside comes out; else the refusing
-  // kind may turn it away, or it hides. Then the close script.
+  // The open script's event: a runner inside comes out; else a runner still
+  // on the spot's centre may be turned away by the refusing kind, or hides
+  // (one that went on leaves the spot empty). Then the close script.
   void Toggle();
   // The close script's end: a runner inside is let out by a second open
   // script; else the spot is free again.

@@ -1,11 +1,9 @@
 #include "merrivane_controller.h"
 
-#include <gamekit/game_strings.h>
 #include <gamekit/make_element.h>
 #include <gamekit/number_display.h>
 #include <telbor/element.h>
 #include <telbor/input_control.h>
-#include <telbor/res_key.h>
 #include <telbor/scene.h>
 #include <telbor/sprite.h>
 #include <telbor/timer.h>
@@ -19,6 +17,7 @@
 #include "merrivane_game.h"
 #include "merrivane_level.h"
 #include "merrivane_player.h"
+#include "merrivane_scene.h"
 #include "merrivane_world.h"
 #include "runner.h"
 #include "spawn_point.h"
@@ -42,16 +41,6 @@ POINT FrameSize() {
 
 void StopAnimation(CESprite* s) {
   if (s) s->CAnimObj::Stop(FALSE);
-}
-
-// The pack's report for the map that cannot be loaded (from 1), as the
-// pack's check gives it: the title ends.
-void ReportBadLevel(int map) {
-  LPCWSTR file = u"";
-  if (CResKeyMap* keys = pScene ? pScene->GetResKeyMap() : nullptr) {
-    if (CResKey* key = keys->GetKey(BYTE(kLevelGroup >> 24))) file = key->GetPath();
-  }
-  if (pTitle) pTitle->OnError(IDS_BAD_LEVEL_PACK, UINT(map), reinterpret_cast<LPARAM>(file), FALSE);
 }
 
 }  // namespace
@@ -139,7 +128,7 @@ void CMerrivaneController::StartLevel() {
                         kTileGroup, kNoImage, &timeLimit)) {
     // A map that passed the pack's check and still cannot be loaded (out
     // of memory): the pack is reported as at the start, and the title ends.
-    ReportBadLevel(map + 1);
+    if (gWorld.scene) gWorld.scene->ReportBadLevel(kLevelGroup, UINT(map) + 1);
     return;
   }
   loaded = TRUE;

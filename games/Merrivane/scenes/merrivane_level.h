@@ -163,6 +163,9 @@ class CMerrivaneLevel : public CScrollView2 {
   // The hide spot (0-5) standing on a cell, -1 when none.
   int FindHideSpot(int cell);
   BOOL CanHide(int cell);
+  // The runner's world position less than a quarter tile from the cell's
+  // centre in both x and y (where it may hide on a spot).
+  BOOL IsRunnerAtCentre(int cell);
   // The spot's open script plays and it is busy.
   BOOL EnterHideSpot(int cell);
   // A free spawn point for a respawn: its index, the enemy start's cell and

@@ -89,4 +89,6 @@ void CRunner::Unhide() {
   DrawObjShow(TRUE);
   PlayAnimation(ActorAnim::Unhide);
   hidden = FALSE;
+  // The key the player holds now, pressed or let go while inside.
+  if (command) InputStep(command, -1, -1);
 }

@@ -42,7 +42,8 @@ class CRunner : public CActor {
   void SetSpeedBonus(BOOL on);
   // Into a hide spot: animation 21, hidden.
   void Hide();
-  // Out of it: x to the cell's centre, animation 22, hidden cleared.
+  // Out of it: x to the cell's centre, animation 22, hidden cleared; then
+  // the command held now is carried out.
   void Unhide();
   BOOL IsVisible() const { return !hidden; }
 

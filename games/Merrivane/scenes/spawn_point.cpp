@@ -45,6 +45,11 @@ CScriptRecords<8>& RespawnRecords() {
   return s;
 }
 
+CScriptRecords<2>& HoldRecords() {
+  static CScriptRecords<2> s{Wait(CSpawnPoint::kHoldMs), Callback(SpawnPointAnimCallback, CSpawnPoint::kEventAction)};
+  return s;
+}
+
 CScriptRecords<1>& CloseRecords() {
   static CScriptRecords<1> s{Frames(CSpawnPoint::kOpenLast, CSpawnPoint::kIdleFirst, CSpawnPoint::kCloseMs)};
   return s;
@@ -59,11 +64,27 @@ CSpawnPoint::~CSpawnPoint() = default;
 
 BOOL CSpawnPoint::IsFree() { return !pending; }
 
+BOOL CSpawnPoint::IsCellTaken(int enemy, int c) {
+  if (gWorld.board && (gWorld.board->GetFlags(c) & CELL_ENEMY)) return TRUE;
+  for (int i = 0; i < kMaxEnemies; i++) {
+    CEnemy* e = gWorld.enemies[i];
+    if (i != enemy && e && e->IsAlive() && e->GetCell() == c) return TRUE;
+  }
+  return FALSE;
+}
+
 void CSpawnPoint::PerformRequest() {
   const Request r = request;
+  const BOOL runnerAlive = gWorld.runner && gWorld.runner->IsAlive();
+  if (runnerAlive && IsCellTaken(r.enemy, r.cell)) {
+    // Another enemy stands in the gate's cell: the gate stays open and
+    // tries again shortly, the request kept.
+    Play(HoldScript());
+    return;
+  }
   pending = FALSE;
   request = Request{};
-  if (!gWorld.runner || !gWorld.runner->IsAlive()) return;
+  if (!runnerAlive) return;
   if (r.enemy < 0 || r.enemy >= kMaxEnemies || !gWorld.enemies[r.enemy]) return;
   gWorld.enemies[r.enemy]->PlaceAt(r.cell, r.x, r.y, r.script, r.count);
   Play(CloseScript());
@@ -111,6 +132,7 @@ SCRIPTREF CSpawnPoint::IdleScript() { return IdleRecords().Ref(); }
 SCRIPTREF CSpawnPoint::ReleaseScript() { return ReleaseRecords().Ref(); }
 SCRIPTREF CSpawnPoint::RespawnScript() { return RespawnRecords().Ref(); }
 SCRIPTREF CSpawnPoint::CloseScript() { return CloseRecords().Ref(); }
+SCRIPTREF CSpawnPoint::HoldScript() { return HoldRecords().Ref(); }
 
 void SpawnPointAnimCallback(CAnimObj* obj, UINT a, UINT) {
   if (a != CSpawnPoint::kEventAction) return;

@@ -30,6 +30,8 @@ class CSpawnPoint : public CESprite, public CServerConnector, public CClientConn
   static constexpr UINT kOpenMs = 166;
   static constexpr UINT kCloseMs = 83;
   static constexpr UINT kRespawnWaitMs = 500;
+  // A gate whose cell is taken acts again after this long.
+  static constexpr UINT kHoldMs = 83;
   static constexpr UINT kRespawnLoops = 4;
   static constexpr UINT kRespawnSound = 0x01850001;
   static constexpr UINT kOpenSound = 0x01850002;
@@ -43,7 +45,9 @@ class CSpawnPoint : public CESprite, public CServerConnector, public CClientConn
   virtual BOOL IsFree();
   // The release or respawn script reached its action: while the runner is
   // alive the requested enemy is placed and the close script plays; the
-  // request is dropped in any case.
+  // request is dropped in any case. While another enemy stands in the cell
+  // (no enemy enters a cell that holds one) the gate holds the request and
+  // acts again after the hold script.
   virtual void PerformRequest();
   // Stores the request to place enemy `enemy` (0-7) on cell at the world
   // point (x, y) with the script given; pending.
@@ -76,6 +80,7 @@ class CSpawnPoint : public CESprite, public CServerConnector, public CClientConn
   static SCRIPTREF ReleaseScript();  // open and act (3)
   static SCRIPTREF RespawnScript();  // four idle loops, open and act (8)
   static SCRIPTREF CloseScript();    // back to the first idle picture (1)
+  static SCRIPTREF HoldScript();     // a wait, then the action again (2)
 
  protected:
   struct Request {
@@ -86,6 +91,10 @@ class CSpawnPoint : public CESprite, public CServerConnector, public CClientConn
     QUEUEMSG** script = nullptr;
     UINT count = 0;
   };
+
+  // Whether an enemy other than enemy (its index) stands in cell c: the
+  // cell's enemy mark, or a living enemy's cell.
+  static BOOL IsCellTaken(int enemy, int c);
 
   BOOL placed = FALSE;
   int cell = -1;

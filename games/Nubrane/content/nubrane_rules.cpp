@@ -74,8 +74,8 @@ the screen to go on. The game also stops while its window is in the
 background, and goes on when you come back to it.</p>
 
 <h2>The menu</h2>
-<p>The menu button (or Escape) stops the game and opens the menu; the same
-menu comes before each new game.</p>
+<p>The menu button (or Escape) stops the game and opens the menu. The first
+game starts at once; the same menu comes before each new game after it.</p>
 <ul>
 <li><b>1P</b> and <b>2P</b> (the figures): a new game for one player, or for
 two taking turns, at once.</li>

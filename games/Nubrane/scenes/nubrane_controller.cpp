@@ -23,6 +23,7 @@
 #include "nubrane_game.h"
 #include "nubrane_level.h"
 #include "nubrane_player.h"
+#include "nubrane_scene.h"
 #include "pickups.h"
 #include "spray.h"
 
@@ -249,7 +250,13 @@ void CNubraneController::StartLevel() {
   const int n = gNubrane.player->GetPropertyValue(gNubrane.player->PLAYERPROP_LEVEL);
   const int index = LevelPackIndex(n, UINT(count));
   const UINT resId = pScene->GetIndexedResourceID(kLevelGroup, WORD(index));
-  if (!gNubrane.level->LoadLevel(resId)) return;
+  if (!gNubrane.level->LoadLevel(resId)) {
+    // A level that passed the pack's check and still cannot be built (its
+    // message is shown): the pack is reported as at the start, and the
+    // title ends.
+    if (gNubrane.scene) gNubrane.scene->ReportBadLevel(kLevelGroup, UINT(index) + 1);
+    return;
+  }
   PlaceOccupants();
 }
 

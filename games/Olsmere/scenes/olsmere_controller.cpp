@@ -1,6 +1,5 @@
 #include "olsmere_controller.h"
 
-#include <gamekit/game_strings.h>
 #include <gamekit/level_code.h>
 #include <gamekit/make_element.h>
 #include <gamekit/number_display.h>
@@ -8,7 +7,6 @@
 #include <telbor/element.h>
 #include <telbor/handlers.h>
 #include <telbor/input_control.h>
-#include <telbor/res_key.h>
 #include <telbor/scene.h>
 #include <telbor/search_path.h>
 #include <telbor/sprite.h>
@@ -51,16 +49,6 @@ const int kThemes[5] = {2, 15, 16, 17, 2};
 
 void StopAnimation(CESprite* s) {
   if (s) s->CAnimObj::Stop(FALSE);
-}
-
-// The pack's report for the level that cannot be loaded (from 1), as the
-// pack's check gives it: the title ends.
-void ReportBadLevel(int level) {
-  LPCWSTR file = u"";
-  if (CResKeyMap* keys = pScene ? pScene->GetResKeyMap() : nullptr) {
-    if (CResKey* key = keys->GetKey(BYTE(kLevelGroup >> 24))) file = key->GetPath();
-  }
-  if (pTitle) pTitle->OnError(IDS_BAD_LEVEL_PACK, UINT(level), reinterpret_cast<LPARAM>(file), FALSE);
 }
 
 SIZE ImageSize(UINT id) {
@@ -282,7 +270,7 @@ void COlsmereController::StartLevel() {
                    kTileGroup, kNoImage, &header)) {
     // A level that passed the pack's check and still cannot be loaded (out
     // of memory): the pack is reported as at the start, and the title ends.
-    ReportBadLevel(index + 1);
+    if (gOlsmere.scene) gOlsmere.scene->ReportBadLevel(kLevelGroup, UINT(index) + 1);
     return;
   }
   loaded = TRUE;

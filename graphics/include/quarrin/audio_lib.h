@@ -1,8 +1,8 @@
 // CAudioLib: the library's sound front end, with its wave player and sound
 // objects. One sound plays at a time: a sound is a wave file image in memory
 // (44-byte header and PCM data) handed to sndPlaySoundW for asynchronous
-// playback. Sound records may hold IMA ADPCM data, decoded to 16-bit PCM when
-// the sound is made. The CD, MIDI, mute and volume entry points do nothing.
+// playback. Sound records may hold IMA ADPCM data, decoded to 16-bit PCM once,
+// when the sound's image is first asked for (its first play). The CD, MIDI, mute and volume entry points do nothing.
 #pragma once
 
 #include <windows.h>
@@ -103,19 +103,28 @@ class QUARRIN_API CAudioSnd {
   CAudioSnd(CSoundPlayer* player);
   virtual ~CAudioSnd();
 
-  // Reads n bytes of sound data at offset and builds the wave image from them
-  // (PCM unchanged, ADPCM decoded). FALSE when a read or an allocation fails.
+  // Reads n bytes of sound data at offset and makes the wave image for them
+  // (PCM copied in; ADPCM kept until the image is first asked for). FALSE when
+  // a read or an allocation fails.
   BOOL Load(CFileIO* file, UINT offset, UINT n, const SOUNDREC* rec);
+  // The wave image, imageSize bytes, its ADPCM data decoded on the first call
+  // (the image is the same whenever it is asked for); NULL before a
+  // successful Load.
+  const BYTE* Image() const;
 
   CSoundPlayer* player;
   DWORD userValue;
   UINT id;
-  BYTE* image;  // library heap
   UINT imageSize;
   PCMWAVEFORMAT format;
 
   CAudioSnd(const CAudioSnd&) = delete;
   CAudioSnd& operator=(const CAudioSnd&) = delete;
+
+ private:
+  BYTE* image;            // library heap: the header, and the PCM data once decoded
+  mutable BYTE* adpcm;    // library heap: the data still to be decoded, or NULL
+  mutable UINT adpcmSize;
 };
 
 struct AUDIOLIBIMPL;

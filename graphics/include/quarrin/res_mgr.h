@@ -65,6 +65,10 @@ class QUARRIN_API CResMgr {
     const BYTE* ids;   // little-endian member ids in the data block; NULL for none
     UINT idCount;      // members that the object holds references on
     BYTE building;     // the object is being built (a record that refers to itself fails)
+    // A bitmap whose last reference went: what its record decodes to never
+    // changes, so its next load takes it again (pixels and spans made) rather
+    // than decoding the record anew. Freed when the file is closed.
+    void* kept;
   };
 
   CResfile file;

@@ -1,6 +1,8 @@
 // Fonts and text: logical fonts resolved through fontconfig to an installed
 // face, glyphs rendered by FreeType in one bit per pixel (no anti-aliasing, so
 // palette surfaces and tests stay exact), text metrics, extents and DrawTextW.
+// Both libraries are opened when the first font is resolved (a run that draws
+// no text never loads them); without them text has its cell and no ink.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -19,9 +21,59 @@
 #include <unordered_map>
 
 #include "gdi/gdi_internal.h"
+#include "kernel/host_library.h"
 #include "text/unicode.h"
 
 namespace vt::gdi {
+
+namespace {
+
+#define VT_FREETYPE_FUNCTIONS(X) \
+  X(FT_Init_FreeType) \
+  X(FT_New_Face) \
+  X(FT_Get_Sfnt_Table) \
+  X(FT_Set_Pixel_Sizes) \
+  X(FT_Get_Char_Index) \
+  X(FT_Load_Glyph) \
+  X(FT_GlyphSlot_Embolden) \
+  X(FT_GlyphSlot_Oblique) \
+  X(FT_Render_Glyph)
+
+#define VT_FONTCONFIG_FUNCTIONS(X) \
+  X(FcInitLoadConfigAndFonts) \
+  X(FcConfigDestroy) \
+  X(FcFini) \
+  X(FcPatternCreate) \
+  X(FcPatternAddString) \
+  X(FcPatternAddInteger) \
+  X(FcPatternAddBool) \
+  X(FcConfigSubstitute) \
+  X(FcDefaultSubstitute) \
+  X(FcFontMatch) \
+  X(FcPatternDestroy) \
+  X(FcPatternGetString) \
+  X(FcPatternGetInteger)
+
+struct FreeTypeApi {
+  VT_FREETYPE_FUNCTIONS(VT_HOST_FUNCTION_MEMBER)
+};
+struct FontconfigApi {
+  VT_FONTCONFIG_FUNCTIONS(VT_HOST_FUNCTION_MEMBER)
+};
+
+// The renderer's and the font chooser's functions, NULL when the library
+// cannot be had.
+const FreeTypeApi* FreeType() {
+  return OpenHostApi<FreeTypeApi>("text output", {"libfreetype.so.6", "libfreetype.so"},
+                                  [](HostLibrary& lib, FreeTypeApi& api) { VT_FREETYPE_FUNCTIONS(VT_HOST_FUNCTION_BIND) });
+}
+
+const FontconfigApi* Fontconfig() {
+  return OpenHostApi<FontconfigApi>("choosing a font", {"libfontconfig.so.1", "libfontconfig.so"},
+                                    [](HostLibrary& lib, FontconfigApi& api) { VT_FONTCONFIG_FUNCTIONS(VT_HOST_FUNCTION_BIND) });
+}
+
+}  // namespace
 
 struct Glyph {
   int left = 0, top = 0;  // bitmap origin relative to the pen position on the baseline
@@ -48,7 +100,8 @@ namespace {
 FT_Library Library() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    const FreeTypeApi* ft = FreeType();
+    if (!ft || ft->FT_Init_FreeType(&l) != 0) l = nullptr;
     return l;
   }();
   return lib;
@@ -96,8 +149,12 @@ struct Match {
 // The font configuration, loaded once and released when the program ends.
 FcConfig* Config() {
   static FcConfig* config = [] {
-    FcConfig* c = FcInitLoadConfigAndFonts();
-    if (c) std::atexit([] { FcConfigDestroy(Config()); FcFini(); });
+    const FontconfigApi* fc = Fontconfig();
+    FcConfig* c = fc ? fc->FcInitLoadConfigAndFonts() : nullptr;
+    if (c) std::atexit([] {
+      Fontconfig()->FcConfigDestroy(Config());
+      Fontconfig()->FcFini();
+    });
     return c;
   }();
   return config;
@@ -106,33 +163,34 @@ FcConfig* Config() {
 bool FindFont(const std::string& family, bool bold, bool italic, Match* out) {
   FcConfig* config = Config();
   if (!config) return false;
-  FcPattern* pat = FcPatternCreate();
+  const FontconfigApi* fc = Fontconfig();  // there when the configuration is
+  FcPattern* pat = fc->FcPatternCreate();
   if (!pat) return false;
-  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
+  fc->FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  fc->FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  fc->FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  fc->FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  fc->FcConfigSubstitute(config, pat, FcMatchPattern);
+  fc->FcDefaultSubstitute(pat);
   FcResult res = FcResultNoMatch;
-  FcPattern* m = FcFontMatch(config, pat, &res);
-  FcPatternDestroy(pat);
+  FcPattern* m = fc->FcFontMatch(config, pat, &res);
+  fc->FcPatternDestroy(pat);
   if (!m) return false;
   FcChar8* file = nullptr;
   FcChar8* fam = nullptr;
   int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-  bool ok = FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch && file;
+  bool ok = fc->FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch && file;
   if (ok) {
     out->file = reinterpret_cast<const char*>(file);
-    if (FcPatternGetInteger(m, FC_INDEX, 0, &out->index) != FcResultMatch) out->index = 0;
-    if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch && fam)
+    if (fc->FcPatternGetInteger(m, FC_INDEX, 0, &out->index) != FcResultMatch) out->index = 0;
+    if (fc->FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch && fam)
       out->family = reinterpret_cast<const char*>(fam);
-    FcPatternGetInteger(m, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(m, FC_SLANT, 0, &slant);
+    fc->FcPatternGetInteger(m, FC_WEIGHT, 0, &weight);
+    fc->FcPatternGetInteger(m, FC_SLANT, 0, &slant);
     out->bold = weight >= FC_WEIGHT_DEMIBOLD;
     out->italic = slant != FC_SLANT_ROMAN;
   }
-  FcPatternDestroy(m);
+  fc->FcPatternDestroy(m);
   return ok;
 }
 
@@ -143,11 +201,12 @@ int Round(double v) { return int(std::lround(v)); }
 FontFace* OpenFace(const Match& m, const LOGFONTW& lf, bool wantBold, bool wantItalic) {
   FT_Library lib = Library();
   if (!lib) return nullptr;
+  const FreeTypeApi* ft = FreeType();  // there when the library is
   FT_Face face = nullptr;
-  if (FT_New_Face(lib, m.file.c_str(), m.index, &face) != 0) return nullptr;
+  if (ft->FT_New_Face(lib, m.file.c_str(), m.index, &face) != 0) return nullptr;
   double upem = face->units_per_EM ? face->units_per_EM : 2048;
-  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(ft->FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(ft->FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
   double asc = os2 && os2->usWinAscent ? os2->usWinAscent : face->ascender;
   double desc = os2 && os2->usWinDescent ? os2->usWinDescent : -face->descender;
   if (asc + desc <= 0) {
@@ -165,7 +224,7 @@ FontFace* OpenFace(const Match& m, const LOGFONTW& lf, bool wantBold, bool wantI
     height = ascent + Round(desc * ppem / upem);
   }
   if (ppem > 1000) ppem = 1000;
-  FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem));
+  ft->FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem));
 
   auto* f = new FontFace;
   f->face = face;
@@ -333,13 +392,14 @@ const Glyph& FontFace::Get(char32_t c) {
   auto it = glyphs.find(c);
   if (it != glyphs.end()) return it->second;
   Glyph& g = glyphs[c];
-  FT_UInt index = FT_Get_Char_Index(face, c);
-  if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return g;
+  const FreeTypeApi* ft = FreeType();  // there when the face is
+  FT_UInt index = ft->FT_Get_Char_Index(face, c);
+  if (ft->FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
-  if (bold) FT_GlyphSlot_Embolden(slot);
-  if (italic) FT_GlyphSlot_Oblique(slot);
+  if (bold) ft->FT_GlyphSlot_Embolden(slot);
+  if (italic) ft->FT_GlyphSlot_Oblique(slot);
   g.advance = int((slot->advance.x + 32) >> 6);
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
+  if (ft->FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
   const FT_Bitmap& bm = slot->bitmap;
   g.left = slot->bitmap_left;
   g.top = slot->bitmap_top;

@@ -1,5 +1,7 @@
 #include <vt/testing.h>
 
+#include "kernel/settings_internal.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -14,19 +16,14 @@ std::mutex g_dirtyLock;
 RECT g_dirty = {0, 0, 0, 0};
 std::atomic<bool> g_anyDirty{false};  // a look without the lock: is g_dirty worth taking
 
+// Unset or empty: the default screen. A value that is no screen ends the
+// program: it would run at a size nobody asked for.
 void ParseDisplay(Screen& s) {
   const char* setting = std::getenv("VANTOREL_DISPLAY");
   if (!setting || !*setting) return;
-  int w = 0, h = 0, b = 0;
-  if (std::sscanf(setting, "%dx%dx%d", &w, &h, &b) == 3 && w >= 16 && h >= 16 && w <= 4096 && h <= 4096 &&
-      (b == 8 || b == 16)) {
-    s.width = w;
-    s.height = h;
-    s.bpp = b;
-  } else {
-    std::fprintf(stderr, "vantorel: VANTOREL_DISPLAY=\"%s\" is not WIDTHxHEIGHTxBITS (8 or 16); using %dx%dx%d\n",
-                 setting, s.width, s.height, s.bpp);
-  }
+  if (!ParseDisplaySize(setting, &s.width, &s.height, &s.bpp))
+    RefuseSetting(std::string("VANTOREL_DISPLAY=\"") + setting +
+                  "\" is no screen; use WIDTHxHEIGHTxBITS, width and height 16 to 4096, BITS 8 or 16 (such as 240x320x16)");
 }
 
 }  // namespace

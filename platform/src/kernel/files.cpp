@@ -144,7 +144,7 @@ OpenFiles& Opened() {
   return *o;
 }
 
-class FileObject : public HandleObject {
+class FileObject final : public HandleObject {
  public:
   FileObject(int fd, DWORD access, DWORD share, dev_t dev, ino_t ino)
       : fd_(fd), access_(access), share_(share), dev_(dev), ino_(ino) {}
@@ -727,7 +727,7 @@ struct FoundEntry {
   WIN32_FIND_DATAW data;
 };
 
-class FindObject : public HandleObject {
+class FindObject final : public HandleObject {
  public:
   std::vector<FoundEntry> entries;
   size_t next = 0;

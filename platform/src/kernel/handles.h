@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 namespace vt {
 
@@ -28,10 +30,14 @@ class HandleObject {
 HANDLE AddHandle(std::shared_ptr<HandleObject> obj);
 // The object behind a handle, or empty for a handle not in the table.
 std::shared_ptr<HandleObject> FindHandle(HANDLE handle);
-// The object behind a handle when it is of kind T, or empty.
+// The object behind a handle when it is of kind T, or empty. A kind is a
+// final class, so its objects are known by their exact type.
 template <class T>
 std::shared_ptr<T> FindHandleAs(HANDLE handle) {
-  return std::dynamic_pointer_cast<T>(FindHandle(handle));
+  static_assert(std::is_final_v<T>, "a kind of handle is a final class");
+  std::shared_ptr<HandleObject> obj = FindHandle(handle);
+  if (!obj || typeid(*obj) != typeid(T)) return {};
+  return std::static_pointer_cast<T>(std::move(obj));
 }
 // Takes the handle out of the table (without calling Close) and answers its
 // object, or empty for an unknown handle.

@@ -142,6 +142,18 @@ HMODULE ProgramModule() {
   return static_cast<HMODULE>(handle);
 }
 
+link_map* ModuleAt(const void* address) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 35))
+  dl_find_object found;
+  if (_dl_find_object(const_cast<void*>(address), &found) != 0) return nullptr;
+  return found.dlfo_link_map;
+#else
+  Dl_info info;
+  link_map* owner = nullptr;
+  return dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) ? owner : nullptr;
+#endif
+}
+
 const void* ModuleIdentity(HMODULE module) {
   if (!module || module == ShellModule()) return nullptr;
   if (module == ProgramModule()) return ProgramMap();
@@ -152,10 +164,7 @@ const void* ModuleIdentity(HMODULE module) {
   for (; m; m = m->l_next)
     if (static_cast<const void*>(m) == static_cast<const void*>(module)) return m;
   // An address inside a module names it.
-  Dl_info info;
-  link_map* owner = nullptr;
-  if (dladdr1(module, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) && owner) return owner;
-  return nullptr;
+  return ModuleAt(module);
 }
 
 }  // namespace vt
@@ -245,10 +254,7 @@ FARPROC GetProcAddressW(HMODULE module, LPCWSTR procName) {
   void* sym = dlsym(module, name.c_str());
   // The loader also searches the module's dependencies (for the program: every
   // global library); only the module's own exports count.
-  Dl_info info;
-  link_map* owner = nullptr;
-  if (!sym || !dladdr1(sym, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) ||
-      static_cast<const void*>(owner) != identity) {
+  if (!sym || static_cast<const void*>(vt::ModuleAt(sym)) != identity) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }

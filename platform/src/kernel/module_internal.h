@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+struct link_map;  // the loader's record of a loaded module (<link.h>)
+
 namespace vt {
 
 // The program's own module handle (what GetModuleHandleW(NULL) answers).
@@ -12,5 +14,9 @@ HMODULE ProgramModule();
 // module's identity (its link map; the same for every way of naming it), or
 // nullptr when the handle names no loaded module. NULL answers nullptr.
 const void* ModuleIdentity(HMODULE module);
+// The loaded module (its link map) whose mapping holds address, code or data;
+// nullptr when none does. A lookup in the loader's table of mappings, not a
+// search of the modules' symbols.
+::link_map* ModuleAt(const void* address);
 
 }  // namespace vt

@@ -1,5 +1,6 @@
 // The program's and the libraries' own paths, in the handheld's form.
 #include "kernel/files_internal.h"
+#include "kernel/module_internal.h"
 #include <vt/ext.h>
 
 #include <dlfcn.h>
@@ -45,9 +46,7 @@ std::string ModulePath(HMODULE module) {
     }
   }
   // An address inside a loaded module names that module.
-  Dl_info info;
-  link_map* owner = nullptr;
-  if (dladdr1(handle, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) && owner) {
+  if (const link_map* owner = vt::ModuleAt(handle)) {
     if (!owner->l_name || !*owner->l_name) return ProgramPath();
     return owner->l_name;
   }

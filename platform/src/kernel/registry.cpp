@@ -785,6 +785,8 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* da
   int i = node->FindValue(v.name);
   if (i >= 0) {
     Value& old = node->values[static_cast<size_t>(i)];
+    // A value set to what it holds changes nothing, so nothing is written.
+    if (old.type == v.type && old.data == v.data) return ERROR_SUCCESS;
     std::swap(old.type, v.type);
     std::swap(old.data, v.data);
     if (LSTATUS saved = Save(r); saved != ERROR_SUCCESS) {

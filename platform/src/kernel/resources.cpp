@@ -80,9 +80,8 @@ const WCHAR* FindString(HINSTANCE instance, UINT id) {
 
 BOOL VtRegisterModuleResources(const void* addressInModule, const VTMODULERESOURCES* resources) {
   if (!addressInModule || !resources) return FALSE;
-  Dl_info info;
-  link_map* owner = nullptr;
-  if (!dladdr1(addressInModule, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) || !owner) return FALSE;
+  link_map* owner = vt::ModuleAt(addressInModule);
+  if (!owner) return FALSE;
   Resources& r = Res();
   std::lock_guard<std::mutex> guard(r.lock);
   r.tables.push_back(Table{owner, resources});

@@ -89,7 +89,7 @@ bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, DW
   return cv.wait_until(lock, Clock::now() + std::chrono::milliseconds(milliseconds), ready);
 }
 
-class MutexObject : public vt::HandleObject {
+class MutexObject final : public vt::HandleObject {
  public:
   explicit MutexObject(bool initialOwner) {
     if (initialOwner) owner_ = GetCurrentThreadId(), count_ = 1;
@@ -102,7 +102,10 @@ class MutexObject : public vt::HandleObject {
       ++count_;
       return WAIT_OBJECT_0;
     }
-    if (!WaitFor(free_, lock, milliseconds, [this] { return owner_ == 0; })) return WAIT_TIMEOUT;
+    ++waiting_;
+    const bool got = WaitFor(free_, lock, milliseconds, [this] { return owner_ == 0; });
+    --waiting_;
+    if (!got) return WAIT_TIMEOUT;
     owner_ = self;
     count_ = 1;
     return WAIT_OBJECT_0;
@@ -116,7 +119,7 @@ class MutexObject : public vt::HandleObject {
     }
     if (--count_ == 0) {
       owner_ = 0;
-      free_.notify_one();
+      if (waiting_) free_.notify_one();  // most releases have nobody to wake
     }
     return TRUE;
   }
@@ -126,9 +129,10 @@ class MutexObject : public vt::HandleObject {
   std::condition_variable free_;
   DWORD owner_ = 0;  // thread id; 0 while free
   unsigned count_ = 0;
+  unsigned waiting_ = 0;  // threads in Wait for it to be free
 };
 
-class EventObject : public vt::HandleObject {
+class EventObject final : public vt::HandleObject {
  public:
   EventObject(bool manualReset, bool initialState) : manual_(manualReset), set_(initialState) {}
 

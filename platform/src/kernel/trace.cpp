@@ -1,13 +1,16 @@
 #include <vt/testing.h>
 
 #include "kernel/clock_internal.h"
+#include "kernel/settings_internal.h"
 #include "kernel/trace_internal.h"
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace vt {
@@ -39,7 +42,9 @@ void Write(const char* text, bool mayWait) {
     const char* path = std::getenv("VANTOREL_TRACE");
     if (path && *path) {
       s.file = std::fopen(path, "w");
-      if (!s.file) std::fprintf(stderr, "vantorel: cannot write the trace file %s\n", path);
+      // A run whose trace is lost would end as if all went well.
+      if (!s.file)
+        RefuseSetting(std::string("VANTOREL_TRACE=\"") + path + "\" cannot be written (" + std::strerror(errno) + ")");
     }
   }
   if (s.file) {
