@@ -1,5 +1,6 @@
-// The game's files: the five standard resource keys, and the level pack's
-// check when the game scene opens.
+// The game's files and set-up: the five standard resource keys, the level
+// pack's check, and the standard scene's set-up from the game's definition
+// (its objects, F3, the pack and the level code).
 #include <gamekit/game_scene_ex.h>
 
 #include <gamekit/game_strings.h>
@@ -68,9 +69,30 @@ BOOL CStandardScene::OnSetupResKeys() {
   return SetGameResKeys(def.gameFile, def.gameFxFile, def.levelPackFile, def.resKeyOrder);
 }
 
+CStandardScene::~CStandardScene() { DeleteObjects(); }
+
+BOOL CStandardScene::CreateObjects() {
+  OBJECTSMAKER make = GetFullDef().createObjects;
+  if (!make || make(this)) return TRUE;
+  DeleteObjects();
+  return FALSE;
+}
+
+void CStandardScene::DeleteObjects() {
+  if (OBJECTSDELETER remove = GetFullDef().deleteObjects) remove(this);
+}
+
+void CStandardScene::OnCloseScene() {
+  DeleteObjects();
+  CGameSceneEx::OnCloseScene();
+}
+
 BOOL CStandardScene::OnCreateScene() {
-  if (!CGameSceneEx::OnCreateScene()) return FALSE;
   const GAMEDEF& def = GetFullDef();
+  const BOOL objectsFirst = def.objectsOrder == ObjectsOrder::kBeforeFlow;
+  if (objectsFirst && !CreateObjects()) return FALSE;
+  if (!CGameSceneEx::OnCreateScene()) return FALSE;
+  if (!objectsFirst && !CreateObjects()) return FALSE;
   BOOL bindF3 = def.extraLifeKey == ExtraLifeKey::kAlways;
   if (def.extraLifeKey == ExtraLifeKey::kWithFKeys) {
     CDataStore* store = pTitle ? pTitle->GetSystemDataStore() : nullptr;

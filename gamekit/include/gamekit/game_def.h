@@ -13,6 +13,7 @@
 class CGameScene;
 class CPlayer;
 class CSequence;
+class CStandardScene;
 struct PLAYERDEF;
 
 // A cut-scene builder: a new, initialised sequence, or NULL.
@@ -47,6 +48,17 @@ enum class ResKeyOrder : UINT { kSoundsBeforePack, kPackBeforeSounds };
 // opening, so that a pack it cannot play keeps it from opening, or at the
 // scene's start after the intro, so that no level is counted.
 enum class LevelPackCheck : UINT { kOnCreate, kOnSceneStart };
+
+// The game's objects that live with its scene (CStandardScene): made after
+// the framework's own when the scene opens, or before them, so that a scene
+// whose objects cannot be made opens nothing of the framework's.
+enum class ObjectsOrder : UINT { kAfterFlow, kBeforeFlow };
+
+// The maker of those objects (FALSE at the first that cannot be made; what
+// was made stays for the deleter) and their deleter (also given what a
+// failed making left, and called again after a close).
+typedef BOOL (*OBJECTSMAKER)(CStandardScene* scene);
+typedef void (*OBJECTSDELETER)(CStandardScene* scene);
 
 // F3 for one more life: not bound by the framework, bound whenever the scene
 // opens, or only when the title's system store holds a non-zero "FKeys".
@@ -104,6 +116,9 @@ struct GAMEDEF {
   LevelPackCheck levelPackCheck = LevelPackCheck::kOnCreate;  // when the pack is checked
   ExtraLifeKey extraLifeKey = ExtraLifeKey::kNone;  // when F3 is bound to extraLifeCommand
   UINT extraLifeCommand = 0;
+  OBJECTSMAKER createObjects = nullptr;  // NULL: the scene makes its own
+  OBJECTSDELETER deleteObjects = nullptr;
+  ObjectsOrder objectsOrder = ObjectsOrder::kAfterFlow;
 };
 
 // The part of a GAMEDEF that CGameScene copies (words 0-20).

@@ -163,6 +163,9 @@ struct STANDARDGAMEDEF {
   LevelPackCheck levelPackCheck = LevelPackCheck::kOnCreate;
   ExtraLifeKey extraLifeKey = ExtraLifeKey::kNone;
   UINT extraLifeCommand = 0;
+  OBJECTSMAKER createObjects = nullptr;
+  OBJECTSDELETER deleteObjects = nullptr;
+  ObjectsOrder objectsOrder = ObjectsOrder::kAfterFlow;
 };
 
 // The high-score entries every game of the pack keeps.
@@ -219,13 +222,16 @@ constexpr GAMEDEF StandardGameDef(const STANDARDGAMEDEF& d) {
       .levelPackCheck = d.levelPackCheck,
       .extraLifeKey = d.extraLifeKey,
       .extraLifeCommand = d.extraLifeCommand,
+      .createObjects = d.createObjects,
+      .deleteObjects = d.deleteObjects,
+      .objectsOrder = d.objectsOrder,
   };
 }
 
 // The form every game instantiates: the scene's set-up its GAMEDEF states
-// (the resource keys in the game's order, F3's binding, the level pack
-// checked once with its level codes, the entered code applied at each new
-// game), the players of the game's class (the GAMEDEF's factory and
+// (the resource keys in the game's order, the game's objects made and
+// deleted with the scene, F3's binding, the level pack checked once with its
+// level codes, the entered code applied at each new game), the players of the game's class (the GAMEDEF's factory and
 // PLAYERDEF), the bonus-tally sound and the turn-end cut-scene. A game's
 // scene adds its rules: its objects, commands, input and flow hooks.
 class CStandardScene : public CGameSceneEx {
@@ -234,12 +240,18 @@ class CStandardScene : public CGameSceneEx {
   static constexpr UINT kExtraLifeKey = 114;  // VK_F3
 
   CStandardScene(LPCWSTR name, const GAMEDEF* def) : CGameSceneEx(name, def) {}
+  // The game's objects of a scene that failed to open go here.
+  ~CStandardScene() override;
   // The definition's files by SetGameResKeys in its order; a definition
   // without a game file leaves the keys to the scene's base.
   BOOL OnSetupResKeys() override;
-  // The base; then F3 by the definition's rule; then, checked on opening,
-  // the level pack (FALSE for a pack the game cannot play).
+  // The game's objects and the base, in the definition's order (the objects
+  // deleted at once when they cannot all be made; the base only after
+  // objects made first); then F3 by the definition's rule; then, checked on
+  // opening, the level pack (FALSE for a pack the game cannot play).
   BOOL OnCreateScene() override;
+  // The game's objects, then the base.
+  void OnCloseScene() override;
   // A new object of the game's player class (the definition's factory, given
   // its PLAYERDEF); NULL when the definition names none or out of memory.
   CPlayer* CreatePlayer(int index) override;
@@ -262,5 +274,7 @@ class CStandardScene : public CGameSceneEx {
 
  private:
   BOOL CheckLevelPack();
+  BOOL CreateObjects();
+  void DeleteObjects();
   int playableLevels = 0;
 };

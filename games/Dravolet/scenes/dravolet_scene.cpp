@@ -27,31 +27,14 @@ const GAMEDEF gDravoletDef = StandardGameDef({
     .levelCodes = gDravoletLevelCodes,
     .extraLifeKey = ExtraLifeKey::kAlways,
     .extraLifeCommand = CMD_EXTRA_LIFE,
+    .createObjects = [](CStandardScene* scene) { return CreateDravoletObjects(scene); },
+    .deleteObjects = [](CStandardScene* scene) { if (gDravolet.scene == scene) DeleteDravoletObjects(); },
 });
 
 CDravoletScene::CDravoletScene() : CStandardScene(u"Dravolet", &gDravoletDef) {}
 
-CDravoletScene::~CDravoletScene() { DeleteObjects(); }
-
-void CDravoletScene::DeleteObjects() {
-  if (gDravolet.scene == this) DeleteDravoletObjects();
-}
-
-// ---- opening and closing ----
-
-BOOL CDravoletScene::OnCreateScene() {
-  if (!CStandardScene::OnCreateScene() || !CreateDravoletObjects(this)) return FALSE;
-  gDravolet.levelCount = GetPlayableLevelCount();
-  return TRUE;
-}
-
 BOOL CDravoletScene::CheckLevel(UINT, UINT resId) {
   return ReadDravoletLevel(this, resId, nullptr) == dravolet_level::Refusal::kNone;
-}
-
-void CDravoletScene::OnCloseScene() {
-  DeleteObjects();
-  CStandardScene::OnCloseScene();
 }
 
 // ---- commands, input and messages ----
@@ -145,6 +128,7 @@ void CDravoletScene::OnNewGame() {
 void CDravoletScene::OnSceneStart() {
   LoadResourcePtr(kSharedSoundList);
   SetPalette(kPalette);
+  gDravolet.levelCount = GetPlayableLevelCount();
   if (gDravolet.controller) gDravolet.controller->CreateHud(GetRoot());
   gDravolet.player = static_cast<CDravoletPlayer*>(GetCurrentPlayer());
   if (CCursorHandler* cursor = GetCursorHandler()) cursor->SetCursor(kArrowCursor);

@@ -22,17 +22,9 @@ class CDravoletScene : public CStandardScene {
   static constexpr UINT kArrowCursor = 3;
 
   CDravoletScene();
-  // What a scene that failed to open made goes here.
-  ~CDravoletScene() override;
 
-  // The base (F3, the level pack's check: every level through the level
-  // reader), then the game's objects. FALSE when a step fails: a pack the
-  // game cannot play is reported and ends the title.
-  BOOL OnCreateScene() override;
   // A level the level reader takes.
   BOOL CheckLevel(UINT index, UINT resId) override;
-  // The game's objects, then the base.
-  void OnCloseScene() override;
   // The game's commands (F3, the timers, the give-up); then the base for
   // every command; then F3 bound in the key table on top (a dialog the
   // command opened has its own).
@@ -48,8 +40,8 @@ class CDravoletScene : public CStandardScene {
   void OnPlayStopped() override;
   // The level stopped.
   void OnNewGame() override;
-  // The shared sound list, the palette, the HUD, the current player, the
-  // arrow cursor.
+  // The shared sound list, the palette, the level count, the HUD, the
+  // current player, the arrow cursor.
   void OnSceneStart() override;
   // The base (the new-game menu), then F3 bound in its key table.
   void PromptNewGame() override;
@@ -57,7 +49,6 @@ class CDravoletScene : public CStandardScene {
 
  private:
   void BindExtraLife();
-  void DeleteObjects();
 };
 
 // The scene's creation function (the title's, and exported for a moniker

@@ -48,12 +48,14 @@ const GAMEDEF gGantrellDef = StandardGameDef({
     .levelGroup = kLevelGroup,
     .levelCodes = gGantrellLevelCodes,
     .levelPackCheck = LevelPackCheck::kOnSceneStart,
+    .createObjects = [](CStandardScene* scene) { return CreateWorld(scene); },
+    .objectsOrder = ObjectsOrder::kBeforeFlow,
 });
 
 CGantrellScene::CGantrellScene() : CStandardScene(u"Gantrell", &gGantrellDef) {}
 
 BOOL CGantrellScene::OnCreateScene() {
-  if (!CreateWorld(this) || !CStandardScene::OnCreateScene()) return FALSE;
+  if (!CStandardScene::OnCreateScene()) return FALSE;
   gGantrell.introSprite = MakeElement(new CESprite(GetRoot(), kIntroSet, 0, 0, kGantrellTitleLevel, 0, 0));
   const SCRIPTREF still = GantrellIntroStillScript();
   if (CDirector* director = GetDirector(); director && gGantrell.introSprite)

@@ -23,7 +23,7 @@ class CGantrellScene : public CStandardScene {
 
   CGantrellScene();
 
-  // The world and the field, then the base; then the intro picture on the
+  // The base (the world and the field first); then the intro picture on the
   // director's track 8192.
   BOOL OnCreateScene() override;
   // The field's images, the base, then the five images expanded.

@@ -31,21 +31,14 @@ const GAMEDEF gMerrivaneDef = StandardGameDef({
     .levelPackCheck = LevelPackCheck::kOnSceneStart,
     .extraLifeKey = ExtraLifeKey::kWithFKeys,
     .extraLifeCommand = CMD_EXTRA_LIFE,
+    .createObjects = [](CStandardScene* scene) { return CreateWorld(scene); },
+    .deleteObjects = [](CStandardScene* scene) { if (gWorld.scene == scene) DeleteWorld(); },
+    .objectsOrder = ObjectsOrder::kBeforeFlow,
 });
 
 int SpeedModeOf(int difficulty) { return difficulty == 0 ? 1 : difficulty == 2 ? 3 : 2; }
 
 CMerrivaneScene::CMerrivaneScene() : CStandardScene(u"Tobrith", &gMerrivaneDef) {}
-
-// A scene that failed to open is not closed: its world goes here, while
-// its tree still stands.
-CMerrivaneScene::~CMerrivaneScene() {
-  if (gWorld.scene == this) DeleteWorld();
-}
-
-// ---- opening and closing ----
-
-BOOL CMerrivaneScene::OnCreateScene() { return CreateWorld(this) && CStandardScene::OnCreateScene(); }
 
 BOOL CMerrivaneScene::CheckLevel(UINT index, UINT resId) {
   // Map i plays with spot list i: a pack with fewer lists than maps cannot
@@ -57,11 +50,6 @@ BOOL CMerrivaneScene::CheckLevel(UINT index, UINT resId) {
   merrivane_level::REFUSAL why = {};
   return ReadMerrivaneLevel(this, resId, GetIndexedResourceID(kSpotGroup, WORD(index)), int(index), &level, spots,
                             &count, &why);
-}
-
-void CMerrivaneScene::OnCloseScene() {
-  DeleteWorld();
-  CStandardScene::OnCloseScene();
 }
 
 // ---- commands, input and notifications ----

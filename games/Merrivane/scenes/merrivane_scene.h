@@ -24,16 +24,9 @@ class CMerrivaneScene : public CStandardScene {
   static constexpr UINT kF3 = kExtraLifeKey;
 
   CMerrivaneScene();
-  // A world a scene that failed to open made goes here.
-  ~CMerrivaneScene() override;
 
-  // The world; then, only with a world, the base (F3 by "FKeys"). TRUE when
-  // both succeeded.
-  BOOL OnCreateScene() override;
   // A pack member the level reader takes, with a spot list beside it.
   BOOL CheckLevel(UINT index, UINT resId) override;
-  // The world, then the base.
-  void OnCloseScene() override;
   // The game's commands, then always the base.
   UINT OnCommand(UINT id, LPARAM lParam) override;
   // The runner's input step; without a runner the idle countdown restarts.

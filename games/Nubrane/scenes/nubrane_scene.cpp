@@ -41,24 +41,14 @@ const GAMEDEF gNubraneDef = StandardGameDef({
     .levelCodes = gNubraneLevelCodes,
     .extraLifeKey = ExtraLifeKey::kAlways,
     .extraLifeCommand = CMD_EXTRA_LIFE,
+    .createObjects = [](CStandardScene* scene) { return CreateNubraneObjects(static_cast<CNubraneScene*>(scene)); },
+    .deleteObjects = [](CStandardScene* scene) { if (gNubrane.scene == scene) DestroyNubraneObjects(); },
 });
 
 CNubraneScene::CNubraneScene() : CStandardScene(u"Nubrane", &gNubraneDef) {}
 
-CNubraneScene::~CNubraneScene() {
-  // A scene that failed to open never closed: what it made goes here.
-  DestroyObjects();
-}
-
-// ---- opening and closing ----
-
 BOOL CNubraneScene::OnCreateScene() {
-  BOOL ok = CStandardScene::OnCreateScene();
-  if (ok) {
-    ok = CreateObjects();
-    if (!ok) DestroyObjects();
-    gNubrane.levelCount = GetPlayableLevelCount();
-  }
+  const BOOL ok = CStandardScene::OnCreateScene();
   for (int k = 0; k < 3; k++) SetAccelCommand(kCheatKeys[k], kCheatCommands[k], 0, 0);
   return ok;
 }
@@ -74,17 +64,6 @@ BOOL CNubraneScene::CheckLevel(UINT index, UINT resId) {
   const BOOL ok = nl::ReadSize(rec, size, &w, &h) && nl::IsValidSize(w, h) && size >= nl::RecordSize(w, h);
   FreeResource(resId);
   return ok;
-}
-
-BOOL CNubraneScene::CreateObjects() { return CreateNubraneObjects(this); }
-
-void CNubraneScene::DestroyObjects() {
-  if (gNubrane.scene == this) DestroyNubraneObjects();
-}
-
-void CNubraneScene::OnCloseScene() {
-  DestroyObjects();
-  CStandardScene::OnCloseScene();
 }
 
 // ---- commands and input ----
@@ -157,6 +136,7 @@ void CNubraneScene::OnNewGame() {
 void CNubraneScene::OnSceneStart() {
   SetPalette(kPalette);
   if (CCursorHandler* cursor = GetCursorHandler()) cursor->SetCursor(kArrowCursor);
+  gNubrane.levelCount = GetPlayableLevelCount();
   if (gNubrane.controller) gNubrane.controller->BuildHud(GetRoot());
   gNubrane.player = static_cast<CNubranePlayer*>(GetCurrentPlayer());
 }

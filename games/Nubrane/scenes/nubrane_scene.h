@@ -25,19 +25,13 @@ class CNubraneScene : public CStandardScene {
   static constexpr UINT kArrowCursor = 3;
 
   CNubraneScene();
-  // The standard scene's destructor (the game objects are gone with the
-  // scene's close; what is left is deleted here).
-  ~CNubraneScene() override;
 
-  // The base (F3, the level pack's check), then the game objects
-  // (DestroyObjects on a failure), then F4 to F6 bound to the commands 9218
-  // to 9220.
+  // The base (the game objects, F3, the level pack's check), then F4 to F6
+  // bound to the commands 9218 to 9220.
   BOOL OnCreateScene() override;
   // A level record the level map can read: data, its size readable and
   // valid, and all its bytes there.
   BOOL CheckLevel(UINT index, UINT resId) override;
-  // The game objects, then the base.
-  void OnCloseScene() override;
   // 9217-9220, 9224, 9226; then the base for every command.
   UINT OnCommand(UINT id, LPARAM lParam) override;
   // The current player's input to the hero; the idle countdown restarts.
@@ -51,18 +45,12 @@ class CNubraneScene : public CStandardScene {
   void OnPlayStopped() override;
   // Marks the level as over, stops play.
   void OnNewGame() override;
-  // The palette, the arrow cursor, the HUD, the current player.
+  // The palette, the arrow cursor, the level count, the HUD, the current
+  // player.
   void OnSceneStart() override;
   // The base, then the command bar's bottom strip.
   void PromptNewGame() override;
   int GetBonus() override;
-
- private:
-  // In the order of the game: the block cleared, the path finder, the nine
-  // pools, the level map, the controller and its objects.
-  BOOL CreateObjects();
-  // The controller, the level map, the path finder, then each pool.
-  void DestroyObjects();
 };
 
 // The scene's creation function (the title's, and exported for a moniker

@@ -32,19 +32,12 @@ const GAMEDEF gOlsmereDef = StandardGameDef({
     .levelPackCheck = LevelPackCheck::kOnSceneStart,
     .extraLifeKey = ExtraLifeKey::kWithFKeys,
     .extraLifeCommand = CMD_EXTRA_LIFE,
+    .createObjects = [](CStandardScene* scene) { return CreateOlsmereWorld(scene); },
+    .deleteObjects = [](CStandardScene* scene) { if (gOlsmere.scene == scene) DeleteOlsmereWorld(); },
+    .objectsOrder = ObjectsOrder::kBeforeFlow,
 });
 
 COlsmereScene::COlsmereScene() : CStandardScene(u"Quillisk", &gOlsmereDef) {}
-
-// A scene that failed to open is not closed: what its world made goes here,
-// while its tree still stands.
-COlsmereScene::~COlsmereScene() {
-  if (gOlsmere.scene == this) DeleteOlsmereWorld();
-}
-
-// ---- opening and closing ----
-
-BOOL COlsmereScene::OnCreateScene() { return CreateOlsmereWorld(this) && CStandardScene::OnCreateScene(); }
 
 BOOL COlsmereScene::CheckLevel(UINT index, UINT resId) {
   // Map i plays with mask i: a pack with fewer masks than maps cannot play
@@ -53,11 +46,6 @@ BOOL COlsmereScene::CheckLevel(UINT index, UINT resId) {
   olsmere_level::REFUSAL why = {};
   return ReadOlsmereLevel(this, resId, GetIndexedResourceID(kMaskGroup, WORD(index)), int(index), nullptr, nullptr,
                           &why);
-}
-
-void COlsmereScene::OnCloseScene() {
-  DeleteOlsmereWorld();
-  CStandardScene::OnCloseScene();
 }
 
 // ---- commands, input and notifications ----

@@ -25,16 +25,9 @@ class COlsmereScene : public CStandardScene {
   static constexpr UINT kF3 = kExtraLifeKey;
 
   COlsmereScene();
-  // A world a scene that failed to open made, whole or half, goes here.
-  ~COlsmereScene() override;
 
-  // The world; then, only with a world, the base (F3 by "FKeys"). TRUE when
-  // both succeeded.
-  BOOL OnCreateScene() override;
   // A pack member the level reader takes, with a mask beside it.
   BOOL CheckLevel(UINT index, UINT resId) override;
-  // The world, then the base.
-  void OnCloseScene() override;
   // The game's commands, then always the base.
   UINT OnCommand(UINT id, LPARAM lParam) override;
   // The controller's stylus; without a controller the idle countdown
