@@ -294,8 +294,9 @@ TEST_F(OlsmereContent, EachLevelBesideItsMask) {
               ol::MaskBit(mask, mx, my) ? 0xF0F0F0 : 0x000000;
   }
   // The picture, for a look, where VT_SHOTS_DIR names a folder.
-  if (const char* dir = std::getenv("VT_SHOTS_DIR"); dir && *dir)
+  if (const char* dir = std::getenv("VT_SHOTS_DIR"); dir && *dir) {
     ASSERT_TRUE(vttest::WritePng(std::string(dir) + "/olsmere_levels.png", width, height, rgb));
+  }
 }
 
 // ---- the generator's checks ----

@@ -162,7 +162,9 @@ TEST_P(ObjectTest, TheHotRectanglesOfEachKindFromBothSidesOfEveryEdge) {
       for (size_t i = 0; i < 8; i++) {
         const POINT p = tries[i];
         // The even tries lie inside this rectangle.
-        if (i % 2 == 0) ASSERT_TRUE(inAny(p.x, p.y));
+        if (i % 2 == 0) {
+          ASSERT_TRUE(inAny(p.x, p.y));
+        }
         EXPECT_EQ(k.object->HitTest(p.x, p.y) != FALSE, inAny(p.x, p.y))
             << k.kind << " at " << p.x - c.x << ", " << p.y - c.y << " from its centre";
       }

@@ -302,7 +302,9 @@ TEST_P(OverlayTable, TheSkillsOverlayStartsOnItsFrameAndFacesTheWorkersWay) {
       ASSERT_EQ(overlay->GetIds(ids), 1u);
       EXPECT_EQ(ids[0], pScene->GetIndexedResourceID(0x008B00A0, WORD(frame)));
     }
-    if (mirrored >= 0) EXPECT_EQ((overlay->CDrawObj::GetFlip() & 1) != 0, mirrored == 1);
+    if (mirrored >= 0) {
+      EXPECT_EQ((overlay->CDrawObj::GetFlip() & 1) != 0, mirrored == 1);
+    }
   }
 }
 

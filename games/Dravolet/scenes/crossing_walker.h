@@ -36,10 +36,7 @@ class CCrossingWalker : public CTileActor {
   static const QUEUEMSG* GetWalkMove(int i);
 
   int GetPreviousDirection() const { return previous; }
-  int GetEntrySide() const { return entrySide; }
   int GetExitSide() const { return exitSide; }
-  const CScriptRecords<5>& GetEntryScript() const { return entry; }
-  const CScriptRecords<6>& GetExitScript() const { return exit; }
   const CScriptRecords<8>& GetWalkScript() const { return walk; }
 
  protected:

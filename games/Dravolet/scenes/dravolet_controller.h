@@ -99,7 +99,6 @@ class CDravoletController : public CClientConnector {
   void SetLimit(int seconds) { limit = seconds; }
   CETimer* GetLimitTimer() const { return limitTimer; }
   CETimer* GetIntroTimer() const { return introTimer; }
-  CETimer* GetAmbientTimer() const { return ambientTimer; }
   CNumberDisplay* GetTimeDisplay() const { return giveUp.GetClock(); }
   CEDrawSprite* GetGiveUpButton() const { return giveUp.GetFlag(); }
   const CGiveUpFlag& GetGiveUpFlag() const { return giveUp; }

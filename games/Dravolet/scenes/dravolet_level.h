@@ -72,7 +72,6 @@ class CDravoletLevel : public CScrollView {
   int GetCellCount() const { return cellCount; }
   CElement* GetLevelElement() const { return levelElement; }
   CEDrawSprite* GetBackground() const { return background; }
-  UINT GetCurrentLevel() const { return currentLevel; }
   BOOL IsOpen(int destination) const;
   // How many destinations are open.
   int GetOpenCount() const;

@@ -30,8 +30,6 @@ class CDravoletPlayer : public CStandardPlayer {
   // The position control too, then the base.
   void EnableInput(BOOL enable) override;
 
-  CInputControl* GetPositionControl() const { return positionControl; }
-
  private:
   CInputControl* positionControl = nullptr;  // the scene's list owns it
 };

@@ -58,7 +58,6 @@ class CLaneObject : public CESprite {
   int GetLength() const { return length; }
   int GetDirection() const { return direction; }
   int GetPattern() const { return pattern; }
-  Drive GetDrive() const { return drive; }
   // The end point of its path, two tiles beyond the map's side, in the view's
   // terms of this moment.
   POINT GetEnd() const;

@@ -65,8 +65,6 @@ class CTraveller : public CTileActor, public CServerConnector {
   BOOL IsAlive() const { return alive; }
   void SetAlive(BOOL on) { alive = on ? TRUE : FALSE; }
   int GetIndex() const { return index; }
-  int GetBestRow() const { return bestRow; }
-  UINT GetHeldCommand() const { return heldCommand; }
   // The ms per frame and step of the walk started last.
   UINT GetWalkMs() const { return walkMs; }
 

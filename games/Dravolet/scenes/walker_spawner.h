@@ -30,8 +30,6 @@ class CWalkerSpawner : public CETimer {
   int GetLowerRow() const { return lowerRow; }
   int GetUpperCount() const { return upperCount; }
   int GetLowerCount() const { return lowerCount; }
-  int GetUpperColumn(int i) const { return i >= 0 && i < upperCount ? upperCols[i] : -1; }
-  int GetLowerColumn(int i) const { return i >= 0 && i < lowerCount ? lowerCols[i] : -1; }
 
  private:
   int upperRow;

@@ -180,9 +180,7 @@ class CMerrivaneLevel : public CScrollView2 {
   BOOL IsRunnerPlaced() const { return runnerPlaced; }
   int GetEnemyStartCell(int i) const;
   POINT GetEnemyStartPos(int i) const;
-  int GetLastSpawnPoint() const { return lastSpawnPoint; }
   UINT GetTileLayerId() const { return tileLayerId; }
-  UINT GetTileGroup() const { return tileGroup; }
   int GetTileCount() const { return tileCount; }
   UINT GetBackgroundId() const { return backgroundId; }
   CElement* GetElementGroup() const { return elementGroup; }

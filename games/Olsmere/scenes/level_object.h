@@ -91,13 +91,10 @@ class CLevelObject : public CESprite, public CHandler {
   int GetCell() const { return cell; }
   CWorker* GetWorker() const { return worker; }
   POINT GetCentre() const { return POINT{x, y}; }
-  const RECT& GetRect1() const { return rect1; }
-  const RECT& GetRect2() const { return rect2; }
   UINT GetBits() const { return bits; }
   int GetCellA() const { return cellA; }
   int GetCellB() const { return cellB; }
   QUEUEMSG** GetScript() const { return script; }
-  UINT GetScriptCount() const { return count; }
 
   using CESprite::operator new;
   using CESprite::operator delete;

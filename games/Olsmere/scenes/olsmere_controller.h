@@ -129,7 +129,6 @@ class COlsmereController : public CClientConnector {
 
   // ---- state (tests) ----
   CETimer* GetTickTimer() const { return tickTimer; }
-  CElement* GetToolbar() const { return toolbar; }
   CEButton* GetButton(int i) const { return i >= 0 && i < kButtons ? buttons[i] : nullptr; }
   CESpriteText* GetCounterText(int i) const { return i >= 0 && i < kButtons ? counterTexts[i] : nullptr; }
   CEDrawSprite* GetSkillMarker() const { return skillMarker; }

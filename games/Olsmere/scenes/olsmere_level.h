@@ -113,7 +113,6 @@ class COlsmereLevel : public CScrollView2 {
   // y, x + tile width / 4, y + tile height / 2} of the exit cell's centre
   // (left and top included, right and bottom not).
   BOOL IsAtExit(int x, int y) const;
-  RECT GetExitRect() const { return exitRect; }
 
   // ---- overlays ----
   // The first free overlay, mirrored when mirror is set, moved to the view

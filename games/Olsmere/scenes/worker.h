@@ -145,12 +145,10 @@ class CWorker : public CESprite, public CHandler {
   int GetDirection() const { return direction; }
   int GetFallSteps() const { return fallSteps; }
   int GetFallDistance() const { return fallDistance; }
-  int GetSkillFlags() const { return skillFlags; }
   int GetHole() const { return hole; }
   int GetStep() const { return step; }
   int GetSkill() const { return skill; }
   int GetBusyTicks() const { return busyTicks; }
-  BOOL IsFloatSoundPlayed() const { return floatSoundPlayed; }
 
   using CESprite::operator new;
   using CESprite::operator delete;
