@@ -251,91 +251,58 @@ void BM_SDL(benchmark::State& state, Case c) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// ---- the pack's own pictures ----
+// ---- the shipped pictures ----
 //
-// Every 16-bit coded bitmap of the shipped resource files as built (the
-// framework's shared pictures and each game's), blitted coded, plain (the
-// same picture expanded) and by SDL2 (a colour-key surface of its pixels,
-// RLE-accelerated), in the four ways of the synthetic cases. The coded rows
-// are the file's own; for the same pixels on both sides the transparent,
-// mirrored and clipped cases set bit 15 on every non-zero value (opaque) and
-// the blended case clears it (half-transparent), which keeps the rows' runs
-// as they are. Counters: the mean over the pictures of coded ÷ plain and of
-// coded ÷ SDL2, the worst picture's coded ÷ plain (its name beside it in the
-// label), how many pictures are coded slower than plain, and the pictures'
-// mean run length (pixels per code) and codes per row.
+// Every 16-bit picture of every shipped resource file as built and as
+// shipped (no pixel changed): a coded picture blitted coded and plain (the
+// same picture expanded), a plain one as it is, beside SDL2, unmirrored and
+// mirrored, each picture in the middle of the view as a draw object puts it.
+// SDL2's side is what an SDL program would do for the same picture: its
+// opaque pixels in a colour-key surface (RLE-accelerated), its
+// half-transparent ones in a second such surface with surface alpha 128 (the
+// 50 % mix), a plain picture without transparency (DIBREC_OPAQUE) as a plain
+// copy; a mirrored picture is a mirrored copy of the pixels. Each picture is
+// checked once to give the same view on every side.
+//
+// The pictures' sides take turns, picture by picture (bench_timing.h); a
+// round is all pictures once, and the file's ratio in a round is the sum of
+// the sides' least times over its pictures. Counters: the least and the
+// median ratio over the rounds for the coded pictures coded ÷ SDL2 and plain
+// ÷ SDL2, for the plain pictures ÷ SDL2, the worst picture's coded and plain
+// ratios (named in the label), the pictures of each kind and the machine's
+// load (the one-minute mean of runnable tasks, /proc/loadavg) at the start.
 
 struct Picture {
   std::string name;
-  std::vector<BYTE> coded;  // the record's pixel data with bit 15 set as the case needs
   DIBREC rec;
-  double pixelsPerCode = 0, codesPerRow = 0;
+  std::vector<BYTE> bits;  // the record's pixel data as it is in the file
 };
 
-// The record's rows, each value passed through fix; answers FALSE for rows
-// that do not parse.
-template <typename Fix>
-bool FixValues(std::vector<BYTE>& bits, const DIBREC& rec, Fix fix, long* codes, long* pixels) {
-  const bool wide = rec.flags & DIBREC_RLE32;
-  const size_t table = size_t(rec.height) * (wide ? 4 : 2);
-  if (bits.size() < table) return false;
-  for (int r = 0; r < rec.height; ++r) {
-    size_t at = wide ? kvd::Rd32(bits.data() + 4 * r) : kvd::Rd16(bits.data() + 2 * r);
-    int x = 0;
-    while (true) {
-      if (at >= bits.size()) return false;
-      const BYTE c = bits[at++];
-      if (c == 0) break;
-      const int n = c < 128 ? 1 : c - 128;
-      if (at + 2 * size_t(n) > bits.size()) return false;
-      for (int k = 0; k < n; ++k, at += 2) kvd::Wr16(bits.data() + at, fix(kvd::Rd16(bits.data() + at)));
-      ++*codes;
-      x += c < 128 ? c : c - 128;
-      *pixels += c < 128 ? c : c - 128;
-    }
-    (void)x;
-  }
-  return true;
-}
-
-std::vector<Picture> LoadPictures(bool blend) {
+// The 16-bit pictures of a shipped file (the bitmaps that draw something).
+std::vector<Picture> FilePictures(const char* file) {
   std::vector<Picture> out;
-  const char* files[] = {"Zumbrell.kvd", "Nubrane.kvd"};
-  for (const char* file : files) {
-    const std::string host = std::string(VT_BIN_DIR) + "/" + file;
-    WCHAR path[MAX_PATH];
-    if (!VtHandheldPath(host.c_str(), path, MAX_PATH)) continue;
-    CResfile res;
-    if (!res.OpenFile(path, 0)) continue;
-    FILE* f = fopen(host.c_str(), "rb");
-    if (!f) continue;
-    for (UINT id = 0; id < res.GetNumResources(); ++id) {
-      if (res.GetRecType(id) != RESTYPE_DIB) continue;
-      const UINT size = res.GetRecSize(id);
-      std::vector<BYTE> record(size);
-      if (size < 10 || fseek(f, long(res.GetRecOffset(id)), SEEK_SET) != 0 ||
-          fread(record.data(), 1, size, f) != size)
-        continue;
-      Picture p;
-      p.rec = kvd::ReadDibRec(record.data());
-      if (p.rec.bpp != 16 || !(p.rec.flags & DIBREC_RLE) || (p.rec.flags & DIBREC_NOIMAGE)) continue;
-      p.coded.assign(record.begin() + 10, record.end());
-      long codes = 0, pixels = 0;
-      auto fix = [blend](uint16_t v) -> uint16_t {
-        if (v == 0) return 0;
-        if (!blend) return uint16_t(v | 0x8000);
-        return (v & 0x7FFF) ? uint16_t(v & 0x7FFF) : uint16_t(0x0421);
-      };
-      if (!FixValues(p.coded, p.rec, fix, &codes, &pixels)) continue;
-      p.rec.flags = BYTE(p.rec.flags & ~DIBREC_OPAQUE);  // a transparent blit, not a copy
-      p.name = std::string(file) + "#" + std::to_string(id) + " (" + std::to_string(p.rec.width) + "x" +
-               std::to_string(p.rec.height) + ")";
-      p.pixelsPerCode = codes ? double(pixels) / double(codes) : 0;
-      p.codesPerRow = double(codes) / double(p.rec.height);
-      out.push_back(std::move(p));
-    }
-    fclose(f);
+  const std::string host = std::string(VT_BIN_DIR) + "/" + file;
+  WCHAR path[MAX_PATH];
+  if (!VtHandheldPath(host.c_str(), path, MAX_PATH)) return out;
+  CResfile res;
+  if (!res.OpenFile(path, 0)) return out;
+  FILE* f = fopen(host.c_str(), "rb");
+  if (!f) return out;
+  for (UINT id = 0; id < res.GetNumResources(); ++id) {
+    if (res.GetRecType(id) != RESTYPE_DIB) continue;
+    const UINT size = res.GetRecSize(id);
+    std::vector<BYTE> record(size);
+    if (size < 10 || fseek(f, long(res.GetRecOffset(id)), SEEK_SET) != 0 || fread(record.data(), 1, size, f) != size)
+      continue;
+    Picture p;
+    p.rec = kvd::ReadDibRec(record.data());
+    if (p.rec.bpp != 16 || (p.rec.flags & DIBREC_NOIMAGE)) continue;
+    p.bits.assign(record.begin() + 10, record.end());
+    p.name = std::string(file) + "#" + std::to_string(id) + " (" + std::to_string(p.rec.width) + "x" +
+             std::to_string(p.rec.height) + ")";
+    out.push_back(std::move(p));
   }
+  fclose(f);
   return out;
 }
 
@@ -354,138 +321,199 @@ struct Views {
   }
 };
 
-// One picture's three sides for one case.
+// One picture's sides: coded (coded pictures only), plain, and SDL2's one or
+// two surfaces.
 struct PictureSides {
   std::unique_ptr<CDibData> coded, plain;
-  CDibData& view;
-  CDibData& plainView;
-  SDL_Surface* sprite = nullptr;
-  SDL_Surface* sdlView;
+  Views& views;
+  std::vector<SDL_Surface*> sdl;
   WORD flip;
-  int px, py, sx, sy;
-  PictureSides(Picture& p, Case c, Views& views)
-      : view(views.coded), plainView(views.plain), sdlView(views.sdl), flip(IsMirrored(c) ? 1 : 0),
-        px(IsClipped(c) ? -kViewW / 2 : 3), py(7) {
-    coded.reset(new CDibData(p.rec, p.coded.data(), Ownership::Borrowed, UINT(p.coded.size())));
-    plain.reset(new CDibData(*coded));
-    if (!plain->Expand()) return;  // no plain form: the case is skipped like one without SDL2
-    const int w = p.rec.width, h = p.rec.height;
-    sprite = SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB555);
-    if (!sprite || !sdlView) return;
-    for (int y = 0; y < h; ++y) {
-      const BYTE* row = plain->GetRow(UINT(h - 1 - y));
-      uint16_t* to = reinterpret_cast<uint16_t*>(static_cast<BYTE*>(sprite->pixels) + y * sprite->pitch);
-      for (int x = 0; x < w; ++x) {
-        uint16_t v;
-        std::memcpy(&v, row + 2 * (flip ? w - 1 - x : x), 2);
-        to[x] = v;
-      }
-    }
-    SDL_SetColorKey(sprite, SDL_TRUE, 0);
-    if (IsBlend(c)) {
-      SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_BLEND);
-      SDL_SetSurfaceAlphaMod(sprite, 128);
+  int px = 0, py = 0;
+  SDL_Rect at = {};
+  bool ok = false;
+
+  PictureSides(Picture& p, bool mirrored, Views& v) : views(v), flip(mirrored ? 1 : 0) {
+    const bool rle = (p.rec.flags & DIBREC_RLE) != 0;
+    std::unique_ptr<CDibData> dib(new CDibData(p.rec, p.bits.data(), Ownership::Borrowed, UINT(p.bits.size())));
+    if (!dib->surface) return;
+    if (rle) {
+      plain.reset(new CDibData(*dib));
+      if (!plain->Expand()) return;
+      coded = std::move(dib);
     } else {
-      SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_NONE);
+      plain = std::move(dib);
     }
-    SDL_SetSurfaceRLE(sprite, 1);
-    // Where our blit puts the picture's top-left pixel (bounds around its anchor).
+    // In the middle of the view: the bounds' centre at the view's origin.
     tagRECT b;
-    coded->GetBounds(b, flip);
-    sx = kViewW / 2 + px + b.left;
-    sy = kViewH / 2 + py + b.top;
+    plain->GetBounds(b, flip);
+    px = -(b.left + b.right) / 2;
+    py = -(b.top + b.bottom) / 2;
+    at = {kViewW / 2 + px + b.left, kViewH / 2 + py + b.top, int(b.right - b.left), int(b.bottom - b.top)};
+    // SDL2's surfaces: the opaque pixels, then the half-transparent ones (or
+    // every pixel as a copy for a picture without transparency).
+    const int w = p.rec.width, h = p.rec.height;
+    const bool copy = (p.rec.flags & DIBREC_OPAQUE) != 0;
+    for (int part = 0; part < (copy ? 1 : 2); ++part) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB555);
+      if (!s) return;
+      sdl.push_back(s);
+      bool any = false;
+      for (int y = 0; y < h; ++y) {
+        const BYTE* row = plain->GetRow(UINT(h - 1 - y));
+        uint16_t* to = reinterpret_cast<uint16_t*>(static_cast<BYTE*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) {
+          uint16_t v;
+          std::memcpy(&v, row + 2 * (flip ? w - 1 - x : x), 2);
+          const bool half = v != 0 && !(v & 0x8000);
+          if (!copy && half != (part == 1)) v = 0;
+          to[x] = v;
+          any = any || v != 0;
+        }
+      }
+      if (!any && !copy && part == 1) {
+        SDL_FreeSurface(s);
+        sdl.pop_back();
+        continue;
+      }
+      if (!copy) SDL_SetColorKey(s, SDL_TRUE, 0);
+      if (part == 1) {
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(s, 128);
+      } else {
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      }
+      if (!copy) SDL_SetSurfaceRLE(s, 1);
+    }
+    ok = views.sdl != nullptr;
   }
   ~PictureSides() {
-    if (sprite) SDL_FreeSurface(sprite);
+    for (SDL_Surface* s : sdl) SDL_FreeSurface(s);
   }
-  bool Ok() const { return sprite && sdlView && coded->surface && plain->surface; }
-  void Coded() { DrawAt(*coded, view, px, py, flip); }
-  void Plain() { DrawAt(*plain, plainView, px, py, flip); }
+  void Coded() { DrawAt(*coded, views.coded, px, py, flip); }
+  void Plain() { DrawAt(*plain, views.plain, px, py, flip); }
   void Sdl() {
-    SDL_Rect d = {sx, sy, sprite->w, sprite->h};
-    SDL_BlitSurface(sprite, nullptr, sdlView, &d);
+    for (SDL_Surface* s : sdl) {
+      SDL_Rect d = at;
+      SDL_BlitSurface(s, nullptr, views.sdl, &d);
+    }
   }
-  bool Same() const {
+  // One blit of each side on fresh views: the same view (SDL2's without bit
+  // 15, which its format does not keep).
+  bool Same() {
+    views.Clear();
+    if (coded) Coded();
+    Plain();
+    Sdl();
     for (int y = 0; y < kViewH; ++y) {
-      const BYTE* a = view.GetRow(UINT(kViewH - 1 - y));
-      const BYTE* b = plainView.GetRow(UINT(kViewH - 1 - y));
-      const BYTE* s = static_cast<const BYTE*>(sdlView->pixels) + y * sdlView->pitch;
+      const BYTE* a = views.coded.GetRow(UINT(kViewH - 1 - y));
+      const BYTE* b = views.plain.GetRow(UINT(kViewH - 1 - y));
+      const BYTE* s = static_cast<const BYTE*>(views.sdl->pixels) + y * views.sdl->pitch;
       for (int x = 0; x < kViewW; ++x) {
         uint16_t u, v, w;
         std::memcpy(&u, a + 2 * x, 2);
         std::memcpy(&v, b + 2 * x, 2);
         std::memcpy(&w, s + 2 * x, 2);
-        if (u != v || ((u ^ w) & 0x7FFF)) return false;
+        if ((coded && u != v) || ((v ^ w) & 0x7FFF)) return false;
       }
     }
     return true;
   }
 };
 
-void BM_ShippedPictures(benchmark::State& state, Case c) {
-  static std::vector<Picture> opaque = LoadPictures(false), half = LoadPictures(true);
-  std::vector<Picture>& pictures = IsBlend(c) ? half : opaque;
-  if (pictures.empty()) {
-    state.SkipWithError("no coded 16-bit pictures in the shipped resource files");
-    return;
-  }
+void BM_ShippedFile(benchmark::State& state, const char* file, bool mirrored) {
+  const double load = MachineLoad();
+  std::vector<Picture> pictures = FilePictures(file);
   Views views;
   std::vector<std::unique_ptr<PictureSides>> sides;
+  int codedCount = 0, plainCount = 0;
   for (Picture& p : pictures) {
-    sides.push_back(std::make_unique<PictureSides>(p, c, views));
+    sides.push_back(std::make_unique<PictureSides>(p, mirrored, views));
     PictureSides& s = *sides.back();
-    views.Clear();
-    if (!s.Ok()) {
+    if (!s.ok) {
       state.SkipWithError(("cannot set up " + p.name).c_str());
       return;
     }
-    s.Coded();
-    s.Plain();
-    s.Sdl();
     if (!s.Same()) {
-      state.SkipWithError(("the coded, plain and SDL2 blits of " + p.name + " differ").c_str());
+      state.SkipWithError(("the blits of " + p.name + " differ between the sides").c_str());
       return;
     }
+    (s.coded ? codedCount : plainCount)++;
   }
+  state.counters["load"] = load;
+  state.counters["coded pictures"] = codedCount;
+  state.counters["plain pictures"] = plainCount;
   for (auto _ : state) {
-    for (auto& s : sides) s->Coded();
+    for (auto& s : sides) s->coded ? s->Coded() : s->Plain();
     benchmark::ClobberMemory();
   }
+  if (sides.empty()) return;  // a file of sounds only
   state.SetItemsProcessed(state.iterations() * int64_t(sides.size()));
-  double sumPlain = 0, sumSdl = 0, worst = 0, perCode = 0, perRow = 0;
-  int slower = 0;
-  size_t worstAt = 0;
-  for (size_t i = 0; i < sides.size(); ++i) {
-    PictureSides& s = *sides[i];
-    const std::vector<double> t = TimesInTurns(8, 20, {[&] { s.Coded(); }, [&] { s.Plain(); }, [&] { s.Sdl(); }});
-    const double r = t[0] / t[1];
-    sumPlain += r;
-    sumSdl += t[0] / t[2];
-    slower += r > 1.0;
-    if (r > worst) {
-      worst = r;
-      worstAt = i;
+  constexpr int kRounds = 7;
+  std::vector<double> codedSdl, plainSdl, copySdl;
+  std::vector<double> worstCoded(sides.size(), 1e30), worstPlain(sides.size(), 1e30);
+  for (int round = 0; round < kRounds; ++round) {
+    double coded = 0, codedPlain = 0, codedSdlSum = 0, copy = 0, copySdlSum = 0;
+    for (size_t i = 0; i < sides.size(); ++i) {
+      PictureSides& s = *sides[i];
+      // About 20 µs a turn on the small pictures, one blit on a full screen.
+      const int calls = std::max(1, 20000 / std::max(40, int(pictures[i].rec.width) * pictures[i].rec.height / 4));
+      if (s.coded) {
+        const std::vector<double> t = TimesInTurns(3, calls, {[&] { s.Coded(); }, [&] { s.Plain(); }, [&] { s.Sdl(); }});
+        coded += t[0];
+        codedPlain += t[1];
+        codedSdlSum += t[2];
+        worstCoded[i] = std::min(worstCoded[i], t[0] / t[2]);
+        worstPlain[i] = std::min(worstPlain[i], t[1] / t[2]);
+      } else {
+        const std::vector<double> t = TimesInTurns(3, calls, {[&] { s.Plain(); }, [&] { s.Sdl(); }});
+        copy += t[0];
+        copySdlSum += t[1];
+      }
     }
-    perCode += pictures[i].pixelsPerCode;
-    perRow += pictures[i].codesPerRow;
+    if (codedSdlSum > 0) {
+      codedSdl.push_back(coded / codedSdlSum);
+      plainSdl.push_back(codedPlain / codedSdlSum);
+    }
+    if (copySdlSum > 0) copySdl.push_back(copy / copySdlSum);
   }
-  const double n = double(sides.size());
-  state.counters["pictures"] = n;
-  state.counters["÷ plain mean"] = sumPlain / n;
-  state.counters["÷ SDL2 mean"] = sumSdl / n;
-  state.counters["÷ plain worst"] = worst;
-  state.counters["slower than plain"] = slower;
-  state.counters["px/code"] = perCode / n;
-  state.counters["codes/row"] = perRow / n;
-  state.SetLabel("worst " + pictures[worstAt].name);
+  auto report = [&state](const char* name, const std::vector<double>& v) {
+    if (v.empty()) return;
+    state.counters[std::string(name) + " min"] = *std::min_element(v.begin(), v.end());
+    state.counters[std::string(name) + " median"] = Median(v);
+  };
+  report("coded ÷ SDL2", codedSdl);
+  report("plain ÷ SDL2", plainSdl);
+  report("opaque plain ÷ SDL2", copySdl);
+  // The worst pictures (their least ratios over the rounds).
+  size_t wc = 0, wp = 0;
+  for (size_t i = 0; i < sides.size(); ++i) {
+    if (!sides[i]->coded) continue;
+    if (worstCoded[i] > worstCoded[wc] || !sides[wc]->coded) wc = i;
+    if (worstPlain[i] > worstPlain[wp] || !sides[wp]->coded) wp = i;
+  }
+  if (codedCount) {
+    state.counters["worst coded ÷ SDL2"] = worstCoded[wc];
+    state.counters["worst plain ÷ SDL2"] = worstPlain[wp];
+    state.SetLabel("worst coded " + pictures[wc].name + ", worst plain " + pictures[wp].name);
+  }
 }
 
-}  // namespace
+// The shipped resource files: the shared ones and each game's.
+constexpr const char* kShippedFiles[] = {"Zumbrell.kvd", "ZumbrellFX.kvd", "Nubrane.kvd",   "NubraneFX.kvd",
+                                         "Dravolet.kvd", "DravoletFX.kvd", "Merrivane.kvd", "MerrivaneFX.kvd",
+                                         "Olsmere.kvd",  "OlsmeFX.kvd",    "Gantrell.kvd",  "GantrFX.kvd"};
 
-BENCHMARK_CAPTURE(BM_ShippedPictures, Transparent, kCoded)->Iterations(20);
-BENCHMARK_CAPTURE(BM_ShippedPictures, Blend50, kBlendCoded)->Iterations(20);
-BENCHMARK_CAPTURE(BM_ShippedPictures, Mirrored, kMirroredCoded)->Iterations(20);
-BENCHMARK_CAPTURE(BM_ShippedPictures, Clipped, kClippedCoded)->Iterations(20);
+const bool kRegistered = [] {
+  for (const char* file : kShippedFiles)
+    for (bool mirrored : {false, true})
+      benchmark::RegisterBenchmark((std::string("BM_Shipped/") + file + (mirrored ? "/mirrored" : "")).c_str(),
+                                   [file, mirrored](benchmark::State& st) { BM_ShippedFile(st, file, mirrored); })
+          ->Iterations(10)
+          ->Unit(benchmark::kMicrosecond);
+  return true;
+}();
+
+}  // namespace
 
 BENCHMARK_CAPTURE(BM_Quarrin, Transparent, kPlain);
 BENCHMARK_CAPTURE(BM_Quarrin, TransparentCoded, kCoded);

@@ -41,6 +41,7 @@
 #include "level_format.h"
 #include "traveller.h"
 
+#include "bench_frame_ticks.h"
 #include "bench_game_title.h"
 #include "bench_program_script.h"
 #include "bench_timing.h"
@@ -159,8 +160,9 @@ void PlayFrames(benchmark::State& state, bool busy) {
   }
   int round = 0, restarts = 0;
   UINT frames = 0, lanes = 0, walkers = 0;
+  CFrameTicks ticks;
   for (auto _ : state) {
-    Game::Frame();
+    ticks.Time([] { Game::Frame(); });
     if (++frames % 8 == 0) {
       state.PauseTiming();
       // A hit ends the traveller's turn, and the level starts again before
@@ -193,6 +195,7 @@ void PlayFrames(benchmark::State& state, bool busy) {
   state.counters["objects"] = benchmark::Counter(double(lanes), benchmark::Counter::kAvgIterations);
   state.counters["walkers"] = benchmark::Counter(double(walkers), benchmark::Counter::kAvgIterations);
   state.counters["restarts"] = double(restarts);
+  ticks.Report(state);
   state.SetLabel("level " + std::to_string(level));
 }
 

@@ -41,6 +41,7 @@
 #include "paddle.h"
 #include "power_up.h"
 
+#include "bench_frame_ticks.h"
 #include "bench_game_title.h"
 #include "bench_program_script.h"
 
@@ -147,6 +148,7 @@ void PlayFrames(benchmark::State& state, int balls) {
   UINT frames = 0;
   double loopNs = 0, serviceNs = 0, flying = 0, hits = 0, restarts = 0;
   if (balls > 1) Game::Shower(round);
+  CFrameTicks frameTicks;
   for (auto _ : state) {
     const int left = gGantrell.player ? gGantrell.player->hitsLeft : 0;
     Game::Steer();
@@ -157,6 +159,7 @@ void PlayFrames(benchmark::State& state, int balls) {
     const auto t2 = std::chrono::steady_clock::now();
     loopNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
     serviceNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    frameTicks.Add(std::chrono::duration<double, std::nano>(t2 - t0).count());
     flying += BallsInPlay();
     if (gGantrell.player) hits += left - gGantrell.player->hitsLeft;
     if (++frames % 16 == 0 || BallsInPlay() < balls) {
@@ -179,6 +182,7 @@ void PlayFrames(benchmark::State& state, int balls) {
   const double n = double(std::max<int64_t>(1, int64_t(state.iterations())));
   state.counters["loop_us"] = loopNs / 1000.0 / n;
   state.counters["service_us"] = serviceNs / 1000.0 / n;
+  frameTicks.Report(state);
 }
 
 void BM_GantrellFrame(benchmark::State& state) { PlayFrames(state, kBalls); }

@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,10 +42,12 @@
 #include "merrivane_controller.h"
 #include "merrivane_game.h"
 #include "merrivane_level.h"
+#include "merrivane_path_finder.h"
 #include "merrivane_player.h"
 #include "merrivane_scene.h"
 #include "runner.h"
 
+#include "bench_frame_ticks.h"
 #include "bench_game_title.h"
 #include "bench_program_script.h"
 #include "bench_timing.h"
@@ -52,6 +56,7 @@ namespace {
 
 constexpr DWORD kFrame = 16;  // ms of virtual time per frame
 constexpr int kBusiestLevel = 12;
+constexpr int kShippedLevels = 12;  // the maps of the shipped pack
 
 // A quiet map: a brick floor under the runner, one gem and a hidden exit
 // ladder; no enemies, no spots.
@@ -188,8 +193,9 @@ void PlayFrames(benchmark::State& state, bool busy) {
   UINT frames = 0;
   FrameCounts counts;
   Game::KeepBusy(round, busy);
+  CFrameTicks ticks;
   for (auto _ : state) {
-    Game::Frame();
+    ticks.Time([] { Game::Frame(); });
     if (++frames % 64 == 0 || !Game::Playing()) {
       state.PauseTiming();
       if (!Game::Playing()) {
@@ -206,6 +212,7 @@ void PlayFrames(benchmark::State& state, bool busy) {
     vt::headless::ClearTrace();
   }
   counts.Report(state);
+  ticks.Report(state);
 }
 
 void BM_MerrivaneFrame(benchmark::State& state) { PlayFrames(state, true); }
@@ -250,6 +257,152 @@ void BM_MerrivanePathShare(benchmark::State& state) {
   if (searches > 0) state.counters["path_len"] = length / searches;
 }
 
+// ---- the path search on the shipped maps ----
+//
+// Each of the shipped maps, loaded through the game's real board (level n at
+// difficulty 2, its pieces placed): the board's own finder (FindPath, with
+// its blocking question MazeBlockingCallback) beside a textbook
+// breadth-first search asking the same question through the same callback.
+// The searches run between cells spread over what the runner can reach, each
+// to each; those the finder solves are timed, the two taking turns over the
+// rounds (bench_timing.h). Counters: "÷ BFS" (the least and the median over
+// rounds), the questions each asks per search, the mean path lengths (the
+// finder's merged path, BFS's steps) and the machine's load (/proc/loadavg).
+
+// Breadth-first search in the finder's four directions, stopping at the goal;
+// answers the path's steps, or -1. Like the finder it asks the callback it
+// was given at run time (the compiler is not let to call it directly).
+class MazeBfs {
+ public:
+  int Find(int x0, int y0, int x1, int y1, MAZEBLOCKPROC callback) {
+    volatile MAZEBLOCKPROC given = callback;
+    const MAZEBLOCKPROC blocked = given;
+    static constexpr int kDx[4] = {0, 1, 0, -1}, kDy[4] = {-1, 0, 1, 0};
+    const int start = x0 + y0 * kBoardCols, goal = x1 + y1 * kBoardCols;
+    std::fill(std::begin(from_), std::end(from_), -1);
+    from_[start] = start;
+    int head = 0, tail = 0;
+    queue_[tail++] = start;
+    while (head < tail) {
+      const int c = queue_[head++], cx = c % kBoardCols, cy = c / kBoardCols;
+      for (int d = 0; d < 4; ++d) {
+        const int nx = cx + kDx[d], ny = cy + kDy[d];
+        if (nx < 0 || ny < 0 || nx >= kBoardCols || ny >= kBoardRows) continue;
+        const int n = nx + ny * kBoardCols;
+        if (from_[n] >= 0 || blocked(cx, cy, nx, ny, d)) continue;
+        from_[n] = c;
+        if (n == goal) {
+          int len = 0;
+          for (int k = goal; k != start; k = from_[k]) ++len;
+          return len;
+        }
+        queue_[tail++] = n;
+      }
+    }
+    return -1;
+  }
+  // The cells reachable from (x0, y0), in the order reached.
+  std::vector<int> Reachable(int x0, int y0, MAZEBLOCKPROC blocked) {
+    Find(x0, y0, -1, -1, blocked);
+    int n = 0;
+    for (int v : from_) n += v >= 0;
+    return std::vector<int>(queue_, queue_ + n);
+  }
+
+ private:
+  int from_[kBoardCells];
+  int queue_[kBoardCells];
+};
+
+long gQuestions = 0;
+BOOL CountedQuestion(int x0, int y0, int x1, int y1, int direction) {
+  ++gQuestions;
+  return MazeBlockingCallback(x0, y0, x1, y1, direction);
+}
+
+void BM_MerrivaneMapPaths(benchmark::State& state, int level) {
+  const double load = MachineLoad();
+  Game game(nullptr);
+  if (!Game::Start(level, 2) || !gWorld.board || !gWorld.board->GetPathFinder() || !gWorld.runner) {
+    state.SkipWithError("the game did not reach play on the map");
+    return;
+  }
+  // The searches ask about the board as it stands: nothing moves meanwhile.
+  vt::headless::KeyUp(VK_LEFT);
+  vt::headless::KeyUp(VK_RIGHT);
+  CMerrivaneLevel* board = gWorld.board;
+  CMerrivanePathFinder* finder = board->GetPathFinder();
+  MazeBfs bfs;
+  const int from = gWorld.runner->GetCell();
+  const std::vector<int> reach = bfs.Reachable(from % kBoardCols, from / kBoardCols, &MazeBlockingCallback);
+  std::vector<int> spots;
+  for (size_t i = 0; i < reach.size() && spots.size() < 12; i += std::max<size_t>(1, reach.size() / 12))
+    spots.push_back(reach[i]);
+  struct Query {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Query> queries;
+  long asks = 0, asksBfs = 0;
+  double len = 0, lenBfs = 0;
+  int candidates = 0;
+  for (int a : spots)
+    for (int b : spots) {
+      if (a == b) continue;
+      ++candidates;
+      const Query q = {a % kBoardCols, a / kBoardCols, b % kBoardCols, b / kBoardCols};
+      finder->SetBlockedCallback(&CountedQuestion);
+      gQuestions = 0;
+      const int n = finder->FindPath(q.x0, q.y0, q.x1, q.y1);
+      const long asked = gQuestions;
+      gQuestions = 0;
+      const int nb = bfs.Find(q.x0, q.y0, q.x1, q.y1, &CountedQuestion);
+      if (n <= 0) continue;
+      if (nb <= 0) {
+        finder->SetBlockedCallback(&MazeBlockingCallback);
+        state.SkipWithError("BFS finds no path where the finder does");
+        return;
+      }
+      queries.push_back(q);
+      asks += asked;
+      asksBfs += gQuestions;
+      len += n;
+      lenBfs += nb;
+    }
+  finder->SetBlockedCallback(&MazeBlockingCallback);
+  if (queries.empty()) {
+    state.SkipWithError("the finder solves none of the searches");
+    return;
+  }
+  auto runFinder = [&] {
+    for (const Query& q : queries) benchmark::DoNotOptimize(board->FindPath(q.x0, q.y0, q.x1, q.y1));
+  };
+  auto runBfs = [&] {
+    for (const Query& q : queries) benchmark::DoNotOptimize(bfs.Find(q.x0, q.y0, q.x1, q.y1, &MazeBlockingCallback));
+  };
+  for (auto _ : state) runFinder();
+  state.SetItemsProcessed(state.iterations() * int64_t(queries.size()));
+  std::vector<double> ratios;
+  const double n = double(queries.size());
+  double finderBest = 1e30, bfsBest = 1e30;
+  for (int round = 0; round < 7; ++round) {
+    const std::vector<double> t = TimesInTurns(5, 10, {runFinder, runBfs});
+    ratios.push_back(t[0] / t[1]);
+    finderBest = std::min(finderBest, t[0] / n);
+    bfsBest = std::min(bfsBest, t[1] / n);
+  }
+  state.counters["ns/search"] = finderBest;
+  state.counters["ns/search BFS"] = bfsBest;
+  state.counters["÷ BFS min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["÷ BFS median"] = Median(ratios);
+  state.counters["searches"] = n;
+  state.counters["solved %"] = 100.0 * n / double(candidates);
+  state.counters["asks"] = double(asks) / n;
+  state.counters["asks BFS"] = double(asksBfs) / n;
+  state.counters["len"] = len / n;
+  state.counters["len BFS"] = lenBfs / n;
+  state.counters["load"] = load;
+}
+
 // The program with the end-to-end script (see RunProgramScript).
 void RunE2EScript(benchmark::State& state, bool bare) {
   const double covered = RunProgramScript(state, "Merrivane", bare);
@@ -263,6 +416,14 @@ void BM_MerrivaneE2EScriptBare(benchmark::State& state) { RunE2EScript(state, tr
 
 BENCHMARK(BM_MerrivaneFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MerrivaneQuietFrame)->Unit(benchmark::kMicrosecond);
+const bool kMapPathsRegistered = [] {
+  for (int level = 1; level <= kShippedLevels; ++level)
+    benchmark::RegisterBenchmark(("BM_MerrivaneMapPaths/Level" + std::to_string(level)).c_str(),
+                                 [level](benchmark::State& st) { BM_MerrivaneMapPaths(st, level); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(20);
+  return true;
+}();
 BENCHMARK(BM_MerrivanePathShare)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MerrivaneE2EScript)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MerrivaneE2EScriptBare)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -48,6 +48,7 @@
 #include "nubrane_player.h"
 #include "nubrane_scene.h"
 
+#include "bench_frame_ticks.h"
 #include "bench_game_title.h"
 #include "bench_program_script.h"
 #include "bench_timing.h"
@@ -145,8 +146,9 @@ void PlayFrames(benchmark::State& state, const std::vector<uint8_t>& level, bool
   int round = 0;
   if (busy) Game::KeepBusy(round);
   UINT flames = 0, fires = 0, frames = 0;
+  CFrameTicks ticks;
   for (auto _ : state) {
-    Game::Frame();
+    ticks.Time([] { Game::Frame(); });
     if (busy && ++frames % 32 == 0) {
       state.PauseTiming();
       Game::KeepBusy(++round);
@@ -158,6 +160,7 @@ void PlayFrames(benchmark::State& state, const std::vector<uint8_t>& level, bool
   }
   state.counters["flames"] = benchmark::Counter(double(flames), benchmark::Counter::kAvgIterations);
   state.counters["fires"] = benchmark::Counter(double(fires), benchmark::Counter::kAvgIterations);
+  ticks.Report(state);
 }
 
 void BM_NubraneFrame(benchmark::State& state) { PlayFrames(state, BigLevel(), true); }

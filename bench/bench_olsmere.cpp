@@ -39,6 +39,7 @@
 #include "olsmere_scene.h"
 #include "worker.h"
 
+#include "bench_frame_ticks.h"
 #include "bench_game_title.h"
 #include "bench_program_script.h"
 #include "bench_timing.h"
@@ -190,6 +191,7 @@ void PlayFrames(benchmark::State& state, bool busy) {
   FrameCounts counts;
   double loopNs = 0, serviceNs = 0;
   if (busy) Game::KeepBusy(round);
+  CFrameTicks frameTicks;
   for (auto _ : state) {
     const int ticks = gOlsmere.controller->GetTickCount();
     const auto t0 = std::chrono::steady_clock::now();
@@ -199,6 +201,7 @@ void PlayFrames(benchmark::State& state, bool busy) {
     const auto t2 = std::chrono::steady_clock::now();
     loopNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
     serviceNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    frameTicks.Add(std::chrono::duration<double, std::nano>(t2 - t0).count());
     counts.ticks += gOlsmere.controller->GetTickCount() - ticks;
     if (++frames % 16 == 0 || !Game::Playing()) {
       state.PauseTiming();
@@ -220,6 +223,7 @@ void PlayFrames(benchmark::State& state, bool busy) {
   const double n = double(std::max<int64_t>(1, int64_t(state.iterations())));
   state.counters["loop_us"] = loopNs / 1000.0 / n;
   state.counters["service_us"] = serviceNs / 1000.0 / n;
+  frameTicks.Report(state);
 }
 
 void BM_OlsmereFrame(benchmark::State& state) { PlayFrames(state, true); }

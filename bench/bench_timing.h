@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -19,4 +20,24 @@ inline std::vector<double> TimesInTurns(int rounds, int calls, const std::vector
       best[f] = std::min(best[f], t.count() / calls);
     }
   return best;
+}
+
+// The middle of the values (the mean of the two middle ones for an even
+// count); 0 for none.
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// How busy the machine is: the one-minute mean of runnable tasks
+// (/proc/loadavg), -1 where it cannot be read.
+inline double MachineLoad() {
+  double one = -1;
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &one) != 1) one = -1;
+    std::fclose(f);
+  }
+  return one;
 }

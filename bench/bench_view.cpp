@@ -5,10 +5,11 @@
 //
 // Beside it, measured in turns in the same run and reported as counters:
 // - the floor frame: only the memory work of the same frame, as plainly and as
-//   fast as the compiler makes it (one copy of the background, one copy per
-//   opaque span of each sprite row, a flat 555 to 565 loop in the order the
-//   screen needs): "full redraw ÷ floor frame", and each pass against its
-//   floor;
+//   fast as the compiler makes it for this machine (one copy of the
+//   background, one copy per opaque span of each sprite row, a flat 555 to
+//   565 loop in the order the screen needs, built with the widest vector
+//   instructions the machine has: bench_view_floor.h): "full redraw ÷ floor
+//   frame", and each pass against its floor;
 // - the SDL2 frame: the same frame built the way an SDL program would (a 5-5-5
 //   background blitted onto a 5-5-5 compose surface, the sprites with a colour
 //   key and RLE, the compose surface blitted to a 5-6-5 surface), checked once
@@ -26,10 +27,6 @@
 #include <functional>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include <quarrin/dib_obj.h>
 #include <quarrin/draw_dib.h>
 #include <quarrin/draw_view.h>
@@ -37,6 +34,7 @@
 #include <quarrin/mem.h>
 
 #include "bench_timing.h"
+#include "bench_view_floor.h"
 
 namespace {
 
@@ -164,63 +162,13 @@ struct Scene {
   }
 };
 
-// The floor of the 555 to 565 pass: the screen's rows top-down from the
-// bottom-up surface (row i of the screen is its row kHeight - 1 - i), one flat
-// loop that the compiler vectorises, with the widest instructions the
-// processor has.
-void FloorPresentPlain(WORD* __restrict out, const WORD* __restrict in) {
-  for (int i = 0; i < kHeight; ++i) {
-    const WORD* row = in + (size_t)(kHeight - 1 - i) * kWidth;
-    for (int j = 0; j < kWidth; ++j) out[(size_t)i * kWidth + j] = GxPixel555To565(row[j]);
-  }
-}
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void FloorPresentAvx2(WORD* __restrict out, const WORD* __restrict in) {
-  for (int i = 0; i < kHeight; ++i) {
-    const WORD* row = in + (size_t)(kHeight - 1 - i) * kWidth;
-    for (int j = 0; j < kWidth; ++j) out[(size_t)i * kWidth + j] = GxPixel555To565(row[j]);
-  }
-}
-// With 512-bit steps: thirty-two pixels each, the row's last ones from its
-// end (overlapping; kWidth is at least 32).
-__attribute__((target("avx512bw"))) inline void FloorStepAvx512(WORD* o, const WORD* p) {
-  const __m512i v = _mm512_loadu_si512(p);
-  _mm512_storeu_si512(o, _mm512_add_epi16(_mm512_and_si512(v, _mm512_set1_epi16(0x7FFF)),
-                                          _mm512_and_si512(v, _mm512_set1_epi16(0x7FE0))));
-}
-__attribute__((target("avx512bw"))) void FloorPresentAvx512(WORD* __restrict out, const WORD* __restrict in) {
-  static_assert(kWidth >= 32);
-  for (int i = 0; i < kHeight; ++i) {
-    const WORD* row = in + (size_t)(kHeight - 1 - i) * kWidth;
-    WORD* o = out + (size_t)i * kWidth;
-    int j = 0;
-    for (; j + 32 <= kWidth; j += 32) FloorStepAvx512(o + j, row + j);
-    if (j < kWidth) FloorStepAvx512(o + kWidth - 32, row + kWidth - 32);
-  }
-}
-#endif
-// The widest of the loops the processor runs, chosen once (as the library
-// chooses its kernels).
-void FloorPresent(WORD* out, const WORD* in) {
-#if defined(__x86_64__)
-  static const bool avx512 = __builtin_cpu_supports("avx512bw");
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx512) return FloorPresentAvx512(out, in);
-  if (avx2) return FloorPresentAvx2(out, in);
-#endif
-  FloorPresentPlain(out, in);
-}
-
-// The floor frame: the same memory work, plainly. The spans are found once.
+// The floor frame: the same memory work, plainly, in the loops of
+// bench_view_floor.h (built for this machine's widest instructions). The
+// spans are found once.
 struct Floor {
-  struct Span {
-    size_t to;         // pixel index in the compose buffer (top-down rows)
-    const WORD* from;  // the sprite's pixels
-    size_t n;
-  };
   std::vector<std::vector<WORD>> sprites;
   std::vector<WORD> background, compose, screen;
-  std::vector<Span> spans;
+  std::vector<viewfloor::Span> spans;
 
   Floor() : background((size_t)kWidth * kHeight), compose(background.size()), screen(background.size()) {
     for (int y = 0; y < kHeight; ++y)
@@ -241,11 +189,9 @@ struct Floor {
         }
     }
   }
-  void Background() { std::memcpy(compose.data(), background.data(), compose.size() * 2); }
-  void Sprites() {
-    for (const Span& s : spans) std::memcpy(&compose[s.to], s.from, s.n * 2);
-  }
-  void Present() { FloorPresent(screen.data(), compose.data()); }
+  void Background() { viewfloor::Copy(compose.data(), background.data(), compose.size()); }
+  void Sprites() { viewfloor::Spans(compose.data(), spans.data(), spans.size()); }
+  void Present() { viewfloor::Present(screen.data(), compose.data(), kWidth, kHeight); }
   void Frame() {
     Background();
     Sprites();
@@ -439,7 +385,8 @@ void BM_PresentFrameOnly(benchmark::State& state) {
   // The floor also on the writer's own buffers: the same memory, so that
   // where the two frames lie does not count.
   const std::vector<double> t =
-      TimesInTurns(30, 4, {present, [&] { floor.Present(); }, [&] { FloorPresent(screen.data(), surface.data()); }});
+      TimesInTurns(30, 4, {present, [&] { floor.Present(); },
+                           [&] { viewfloor::Present(screen.data(), surface.data(), kWidth, kHeight); }});
   state.counters["present ÷ floor present"] = t[0] / t[1];
   state.counters["present ÷ same-buffer floor"] = t[0] / t[2];
 }

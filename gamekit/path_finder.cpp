@@ -1,5 +1,6 @@
 #include <gamekit/path_finder.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -14,24 +15,7 @@
 
 namespace {
 
-constexpr WORD kUntouched = 29999;
 constexpr int kMaxCells = 0x7FFFFFFF / 2;
-
-// The neighbours, in direction order (the order they are visited in).
-constexpr int kOffset[8][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
-constexpr int kOpposite[8] = {2, 3, 0, 1, 6, 7, 4, 5};
-
-// The step directions of the path being traced back, shared by every finder.
-int gTraceSteps[CPathFinder::kMaxEntries];
-
-int Estimate(int x, int y, int x1, int y1) { return (x1 - x) * (x1 - x) + (y1 - y) * (y1 - y); }
-
-// The open list's estimates are also kept packed, after its entries in the
-// same block, for the scan: kPacked values, those from the open count on
-// the largest value of their type, so that the scan may read whole groups.
-// They are 16-bit values on grids where every estimate fits (up to about
-// 128 x 128 cells), else 32-bit ones.
-constexpr int kPacked = (CPathFinder::kMaxEntries + 15) / 16 * 16;
 
 #if defined(__x86_64__)
 // Sixteen at a time where the processor has 256-bit steps.
@@ -55,9 +39,14 @@ const bool gAvx2 = [] {
 }();
 #endif
 
-// The index of the first of the n smallest values (n >= 1), eight at a time:
-// the smallest value, then the first place that holds it.
-int FirstSmallest(const int16_t* v, int n) {
+}  // namespace
+
+namespace pathsearch {
+
+int gTraceSteps[CPathFinder::kMaxEntries];
+
+// The smallest value eight at a time, then the first place that holds it.
+int FirstSmallestOf(const int16_t* v, int n) {
 #if defined(__x86_64__)
   if (n > 16 && gAvx2) return FirstSmallestAvx2(v, n);
 #endif
@@ -110,14 +99,16 @@ int FirstSmallest(const int* v, int n) {
 #endif
 }
 
-}  // namespace
+}  // namespace pathsearch
+
+using namespace pathsearch;
 
 CPathFinder::CPathFinder() : CPathFinder(20, 15, 4) {}
 
 CPathFinder::CPathFinder(int w, int h, int dirs)
     : merge(FALSE), found(FALSE), height(0), width(0), cellCount(0), pathLength(-1), openCount(0),
       directions(4), cursorX(0), cursorY(0), cursorDirection(0), cost(nullptr), open(nullptr),
-      path(nullptr), blocked(nullptr), user(nullptr) {
+      path(nullptr), blocked(nullptr), user(nullptr), stepBlocked(nullptr) {
   SetGrid(w, h, dirs);
 }
 
@@ -161,6 +152,13 @@ BOOL CPathFinder::SetGrid(int w, int h, int dirs) {
 void CPathFinder::SetBlockedCallback(PATHBLOCKPROC fn, void* u) {
   blocked = fn;
   user = u;
+  stepBlocked = nullptr;
+}
+
+void CPathFinder::SetBlockedCallback(PATHSTEPPROC fn) {
+  blocked = nullptr;
+  user = nullptr;
+  stepBlocked = fn;
 }
 
 void CPathFinder::SetMerge(BOOL on) { merge = on; }
@@ -169,191 +167,39 @@ int CPathFinder::CellIndex(int x, int y) const { return Inside(x, y) ? x + y * w
 
 BOOL CPathFinder::Blocked(int x0, int y0, int x1, int y1, int direction) const {
   if (!Inside(x1, y1)) return TRUE;
+  if (stepBlocked != nullptr) return stepBlocked(x0, y0, x1, y1, direction);
   return blocked != nullptr && blocked(x0, y0, x1, y1, direction, user);
 }
 
-int CPathFinder::FindPath(int x0, int y0, int x1, int y1) {
-  if (!cost || !open || !path) return kNoBuffers;
-  if (!Inside(x0, y0) || !Inside(x1, y1)) {
-    found = FALSE;
-    pathLength = -1;
-    return kNoPath;
+template <class Run>
+void CPathFinder::WithQuestion(Run run) const {
+  if (stepBlocked != nullptr) {
+    const PATHSTEPPROC fn = stepBlocked;
+    run([fn](int ax, int ay, int bx, int by, int d) { return fn(ax, ay, bx, by, d) != FALSE; });
+  } else if (blocked != nullptr) {
+    const PATHBLOCKPROC fn = blocked;
+    void* const u = user;
+    run([fn, u](int ax, int ay, int bx, int by, int d) { return fn(ax, ay, bx, by, d, u) != FALSE; });
+  } else {
+    run([](int, int, int, int, int) { return false; });
   }
-  if (x0 == x1 && y0 == y1) return kSameCell;
-  int result = Search(x0, y0, x1, y1);
-  if (result != 0) {
-    found = FALSE;
-    pathLength = -1;
-    return result;
-  }
-  return Trace(x0, y0, x1, y1);
 }
 
-// Answers 0 once the goal is reached, else the failure code.
-int CPathFinder::Search(int x0, int y0, int x1, int y1) {
-  WORD* const costs = cost;
-  OPENENTRY* const list = open;
-  const int w = width, h = height;
-  const PATHBLOCKPROC fn = blocked;
-  void* const u = user;
-
-  for (int i = 0, n = cellCount; i < n; ++i) costs[i] = kUntouched;
-  for (int i = 0; i < kMaxEntries; ++i) list[i].estimate = kUntouched;
-  list[0] = {x0, y0, Estimate(x0, y0, x1, y1), 0};
-  costs[x0 + y0 * w] = 0;
-  found = FALSE;
-
-  int count = 1;
-  int cx = 0, cy = 0, cd = 0;  // the neighbour cursor
-  // One loop per kind of packed value and direction count, each compiled
-  // with its neighbour visit unrolled; its state is kept in its own locals
-  // (the callback could not reach them, but the compiler cannot know) and
-  // given back when it ends.
-  auto loop = [&](auto* estimates, auto directionCount) {
-    using Packed = std::remove_pointer_t<decltype(estimates)>;
-    constexpr int kDirs = decltype(directionCount)::value;
-    constexpr Packed kNone = std::numeric_limits<Packed>::max();
-    WORD* const c0 = costs;
-    OPENENTRY* const entries = list;
-    const int gw = w, gh = h, gx = x1, gy = y1;
-    const PATHBLOCKPROC ask = fn;
-    void* const value = u;
-    int n = 1, x = 0, y = 0, d = 0;
-    auto end = [&](int code) {
-      count = n;
-      cx = x;
-      cy = y;
-      cd = d;
-      return code;
-    };
-    for (int i = 0; i < kPacked; ++i) estimates[i] = kNone;
-    estimates[0] = Packed(entries[0].estimate);
-    // A neighbour's place in the costs, from its cell's.
-    int step[kDirs];
-    for (int k = 0; k < kDirs; ++k) step[k] = kOffset[k][0] + kOffset[k][1] * gw;
-    for (;;) {
-      if (n >= kMaxEntries) return end(kOverflow);
-      const int best = FirstSmallest(estimates, n);
-      const OPENENTRY current = entries[best];
-      --n;
-      entries[best] = entries[n];
-      estimates[best] = estimates[n];
-      estimates[n] = kNone;
-      const int at = current.x + current.y * gw;
-      const int here = c0[at];
-
-      // Every neighbour of a cell off the edges is inside the grid.
-      const bool inner = current.x > 0 && current.y > 0 && current.x < gw - 1 && current.y < gh - 1;
-#pragma GCC unroll 8
-      for (d = 0; d < kDirs; ++d) {
-        x = current.x + kOffset[d][0];
-        y = current.y + kOffset[d][1];
-        if (!inner && (x < 0 || y < 0 || x >= gw || y >= gh)) continue;
-        if (ask != nullptr && ask(current.x, current.y, x, y, d, value)) continue;
-        WORD& c = c0[at + step[d]];
-        if (c == kUntouched) {
-          if (n >= kMaxEntries) return end(kOverflow);
-          c = WORD(here + 1);
-          entries[n] = {x, y, Estimate(x, y, gx, gy), d};
-          estimates[n] = Packed(entries[n].estimate);
-          ++n;
-        }
-        if (x == gx && y == gy) return end(0);
-      }
-      if (n == 0) return end(kNoPath);
-    }
-  };
-  void* const packed = open + kMaxEntries;
-  const int dirs = directions;
-  const bool narrow = (long long)(w - 1) * (w - 1) + (long long)(h - 1) * (h - 1) < INT16_MAX;
-  using Four = std::integral_constant<int, 4>;
-  using Eight = std::integral_constant<int, 8>;
-  int result;
-  if (narrow)
-    result = dirs == 8 ? loop(static_cast<int16_t*>(packed), Eight()) : loop(static_cast<int16_t*>(packed), Four());
-  else
-    result = dirs == 8 ? loop(static_cast<int*>(packed), Eight()) : loop(static_cast<int*>(packed), Four());
-  found = result == 0;
-  openCount = count;
-  cursorX = cx;
-  cursorY = cy;
-  cursorDirection = cd;
+int CPathFinder::FindPath(int x0, int y0, int x1, int y1) {
+  int result = kNoBuffers;
+  WithQuestion([&](auto ask) { result = FindPathAsking(x0, y0, x1, y1, ask); });
   return result;
 }
 
-int CPathFinder::Trace(int x0, int y0, int x1, int y1) {
-  // The grid in locals: the callback cannot change them.
-  const WORD* const costs = cost;
-  const int w = width, h = height;
-  const PATHBLOCKPROC fn = blocked;
-  void* const u = user;
-  int steps = 0;
-  // One walk per direction count, its neighbour visit unrolled; a cell off
-  // the edges reaches its neighbours by fixed steps through the costs
-  // without a test of the grid's bounds.
-  auto walk = [&](auto directionCount) {
-    constexpr int kDirs = decltype(directionCount)::value;
-    int step[kDirs];
-    for (int d = 0; d < kDirs; ++d) step[d] = kOffset[d][0] + kOffset[d][1] * w;
-    int x = x1, y = y1;
-    while (x != x0 || y != y0) {
-      if (steps >= kMaxEntries) return false;
-      const int at = x + y * w;
-      const bool inner = x > 0 && y > 0 && x < w - 1 && y < h - 1;
-      int bestCost = kUntouched;
-      int bestDirection = -1;
-#pragma GCC unroll 8
-      for (int d = 0; d < kDirs; ++d) {
-        const int nx = x + kOffset[d][0];
-        const int ny = y + kOffset[d][1];
-        if (!inner && (nx < 0 || ny < 0 || nx >= w || ny >= h)) continue;
-        const int c = costs[at + step[d]];
-        if (c >= bestCost) continue;
-        if (fn != nullptr && fn(nx, ny, x, y, kOpposite[d], u)) continue;
-        bestCost = c;
-        bestDirection = d;
-      }
-      if (bestDirection >= 0) {
-        gTraceSteps[steps] = kOpposite[bestDirection];
-        x += kOffset[bestDirection][0];
-        y += kOffset[bestDirection][1];
-      }
-      ++steps;
-    }
-    return true;
-  };
-  const bool reached = directions == 8 ? walk(std::integral_constant<int, 8>())
-                                       : walk(std::integral_constant<int, 4>());
-  if (!reached) {
-    found = FALSE;
-    pathLength = -1;
-    return kOverflow;
-  }
-
-  // The steps were recorded from the goal back; the path runs from the start.
-  int x = x0, y = y0;
-  for (int i = 0; i < steps; ++i) {
-    const int d = gTraceSteps[steps - 1 - i];
-    x += kOffset[d][0];
-    y += kOffset[d][1];
-    path[i] = {x, y, d};
-  }
-  pathLength = steps;
-  if (merge) Merge();
-  return pathLength;
-}
-
 void CPathFinder::Merge() {
-  int i = 0;
-  while (i + 1 < pathLength) {
-    if (path[i].direction == path[i + 1].direction) {
-      for (int k = i; k + 1 < pathLength; ++k) path[k] = path[k + 1];
-      path[pathLength - 1] = {999, 999, 999};
-      --pathLength;
-    } else {
-      ++i;
-    }
-  }
+  // An entry goes when the next one has its direction (each straight run
+  // keeps its last cell); the entries left move up in order and the freed
+  // ones at the end are filled with 999.
+  int kept = 0;
+  for (int i = 0; i < pathLength; ++i)
+    if (i + 1 == pathLength || path[i].direction != path[i + 1].direction) path[kept++] = path[i];
+  for (int i = kept; i < pathLength; ++i) path[i] = {999, 999, 999};
+  pathLength = kept;
 }
 
 BOOL CPathFinder::GetPathCells(int* cells, int max) const {

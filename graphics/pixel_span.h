@@ -166,7 +166,33 @@ PIXSPAN_AVX2_FN void TransCoded16Avx2(const BYTE* bits, const BYTE* entry, int e
                                       ptrdiff_t pitch, int sx, int w, bool rev);
 // Whether the processor has them (see cpu_features.h).
 using cpufeat::HasAvx2;
+
+#define PIXSPAN_AVX512 1
+// Mode 0 with 32 pixels a step and lane masks, for processors that have the
+// 512-bit instructions on 16-bit lanes (chosen at run time): whole blocks of
+// rows of any width w >= 1, as TransRows16Avx2.
+#define PIXSPAN_AVX512_FN __attribute__((target("avx512bw"))) __attribute__((noinline))
+PIXSPAN_AVX512_FN void TransRows16Avx512(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch, bool rev);
+// The rows of an image that each draw one unbroken stretch of opaque
+// pixels, copied: rows holds the image's decoded memory rows (rowBytes
+// each), stretch its rows' stretches (first and end column, 16-bit values);
+// source row i is memory row sy - i, cut to columns sx ... sx + w - 1, and
+// goes to d - i * pitch (leftward for rev), d the destination of column sx.
+PIXSPAN_AVX512_FN void CopyStretches16Avx512(BYTE* d, const BYTE* rows, const BYTE* stretch, int sy, int h,
+                                             ptrdiff_t rowBytes, ptrdiff_t pitch, int sx, int w, bool rev);
+// Mode 1 mirrored (each row written leftward from d), any width w >= 1.
+PIXSPAN_AVX512_FN void CopyRows16RevAvx512(BYTE* d, const BYTE* s, int w, int h, ptrdiff_t sp, ptrdiff_t pitch);
+using cpufeat::HasAvx512bw;
 #endif
+
+// n pixels from s written leftward from d (mode 1 mirrored), with the widest
+// steps the processor has.
+inline void CopyRev16(BYTE* d, const BYTE* s, int n) {
+#if defined(PIXSPAN_AVX512)
+  if (HasAvx512bw()) return CopyRows16RevAvx512(d, s, n, 1, 0, 0);
+#endif
+  Span16<CopyOp, true>(d, s, n);
+}
 
 inline void Trans16Fwd(BYTE* d, const BYTE* s, int n) {
 #if defined(PIXSPAN_AVX2)

@@ -285,6 +285,12 @@ void CPixelSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitc
   const ptrdiff_t sp = stride;
   switch (mode) {
     case DROP_TRANSPARENT:
+#if defined(PIXSPAN_AVX512)
+      if (HasAvx512bw()) {
+        TransRows16Avx512(d, s, w, h, sp, pitch, step < 0);
+        break;
+      }
+#endif
 #if defined(PIXSPAN_AVX2)
       if (w >= 16 && HasAvx2()) {
         TransRows16Avx2(d, s, w, h, sp, pitch, step < 0);
@@ -302,8 +308,15 @@ void CPixelSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitc
         std::memcpy(d - (ptrdiff_t)(h - 1) * sp, s - (ptrdiff_t)(h - 1) * sp, (size_t)h * (size_t)sp);
       } else if (step > 0)
         for (int i = 0; i < h; ++i, s -= sp, d -= pitch) std::memcpy(d, s, 2 * (size_t)w);
-      else
+      else {
+#if defined(PIXSPAN_AVX512)
+        if (HasAvx512bw()) {
+          CopyRows16RevAvx512(d, s, w, h, sp, pitch);
+          break;
+        }
+#endif
         for (int i = 0; i < h; ++i, s -= sp, d -= pitch) Copy16Rev(d, s, w);
+      }
       break;
     case DROP_MASKED:
       if (step > 0)

@@ -2,7 +2,9 @@
 // (or from their span lists), clipped by skipping. Small 16-bit images also
 // keep their pixels decoded, for blocks cut to a few columns, and so do
 // images whose rows hold so many short spans that a row drawn from decoded
-// pixels, sixteen a step, costs less: those are drawn from them always.
+// pixels, sixteen a step, costs less: those are drawn from them always. An
+// image of opaque pixels whose rows are each one wide unbroken stretch draws
+// each row as one copy of its stretch.
 //
 // Every walk (the blits' CodedRows in pixel_span.h and the decoders below)
 // begins a code only while fewer than width pixels of its row have been
@@ -185,6 +187,12 @@ struct CRleSurface16::SpanList {
   // pixels, sixteen at a time as a plain image is drawn, costs less than
   // one span after another: every block is drawn from decoded then.
   bool preferDecoded;
+  // Solid images that keep their pixels decoded and whose every memory row
+  // draws one unbroken stretch of opaque pixels, kWideStretch on the mean
+  // or more: the stretch of row r is columns stretch[2r] ... stretch[2r +
+  // 1] - 1 (empty when equal; 16-bit values at any byte address), and a row
+  // is drawn as one copy of it. NULL for other images.
+  BYTE* stretch;
 };
 
 namespace {
@@ -202,6 +210,9 @@ constexpr int kDecodedMaxBlock = 32;
 constexpr size_t kSpanSteps = 8;
 constexpr size_t kShortSpan = 16;
 constexpr size_t kPreferDecodedMaxBytes = 512 * 1024;
+// The mean stretch from which rows are copied whole (a copy call per row
+// costs more than the choice per pixel on narrow rows).
+constexpr size_t kWideStretch = 64;
 
 // Stands in for a list that could not be made: the blits walk the codes.
 CRleSurface16::SpanList* const kNoSpans = reinterpret_cast<CRleSurface16::SpanList*>(alignof(std::max_align_t));
@@ -275,7 +286,8 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
   // Whether the image is solid is known once its pixels are seen (below).
   const bool mayPreferDecoded = imageBytes <= kPreferDecodedMaxBytes && count * kSpanSteps > steps;
   const size_t decodedBytes = imageBytes <= kDecodedMaxBytes || mayPreferDecoded ? imageBytes : 0;
-  SpanList* made = ok ? static_cast<SpanList*>(std::malloc(head + extent + decodedBytes)) : nullptr;
+  const size_t stretchBytes = decodedBytes ? sizeof(uint16_t) * 2 * (size_t)height : 0;
+  SpanList* made = ok ? static_cast<SpanList*>(std::malloc(head + extent + decodedBytes + stretchBytes)) : nullptr;
   if (made) {
     made->bits = bits;
     made->width = width;
@@ -321,6 +333,24 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
     // draws from them: a step of sixteen is one choice between source and
     // destination, or one mix with no test for opaque pixels.
     made->preferDecoded = solid || half || (mayPreferDecoded && pixels < kShortSpan * count);
+    made->stretch = nullptr;
+    if (made->decoded && solid && height > 0) {
+      // Each row's drawn pixels: one stretch with no 0 inside, or not.
+      BYTE* const stretch = made->decoded + decodedBytes;
+      bool unbroken = true;
+      size_t drawn = 0;
+      for (int r = 0; r < height && unbroken; ++r) {
+        const BYTE* const row = made->decoded + rowBytes * (size_t)r;
+        int first = 0, end = width;
+        while (first < width && Ld16(row + 2 * first) == 0) ++first;
+        while (end > first && Ld16(row + 2 * (end - 1)) == 0) --end;
+        for (int x = first; x < end && unbroken; ++x) unbroken = Ld16(row + 2 * x) != 0;
+        St16(stretch + 4 * r, (uint16_t)first);
+        St16(stretch + 4 * r + 2, (uint16_t)(end > first ? end : first));
+        drawn += (size_t)(end > first ? end - first : 0);
+      }
+      if (unbroken && drawn >= kWideStretch * (size_t)height) made->stretch = stretch;
+    }
   }
   SpanList* keep = made ? made : kNoSpans;
   if (spanList.compare_exchange_strong(list, keep, std::memory_order_acq_rel, std::memory_order_acquire))
@@ -349,12 +379,41 @@ void CRleSurface16::Blt(CPixelSurface* dst, int dx, int dy, int step, int pitch,
         // A block cut to a few columns (a sprite at an edge of the view):
         // its rows from the decoded pixels, as a plain image's.
         const ptrdiff_t rowBytes = 2 * (ptrdiff_t)width;
+        if (list->stretch) {
+          // Wide unbroken rows: each the copy of its stretch cut to the block.
+#if defined(PIXSPAN_AVX512)
+          if (HasAvx512bw()) {
+            CopyStretches16Avx512(d, list->decoded, list->stretch, sy, h, rowBytes, pitch, sx, w, step < 0);
+            return;
+          }
+#endif
+          const BYTE* row = list->decoded + (ptrdiff_t)sy * rowBytes;
+          for (int i = 0; i < h; ++i, row -= rowBytes, d -= pitch) {
+            const BYTE* const st = list->stretch + 4 * (ptrdiff_t)(sy - i);
+            const int first = Ld16(st), end = Ld16(st + 2);
+            const int a = first > sx ? first : sx;
+            const int b = end < sx + w ? end : sx + w;
+            if (a >= b) continue;
+            if (step > 0)
+              std::memcpy(d + 2 * (a - sx), row + 2 * a, 2 * (size_t)(b - a));
+            else
+              CopyRev16(d - 2 * (a - sx), row + 2 * a, b - a);
+          }
+          return;
+        }
         const BYTE* s = list->decoded + (ptrdiff_t)sy * rowBytes + 2 * sx;
 #if defined(PIXSPAN_AVX2)
         if (w >= 8 && list->solid && HasAvx2()) {
           SolidRows16Avx2(d, s, w, h, rowBytes, pitch, step < 0);
           return;
         }
+#if defined(PIXSPAN_AVX512)
+        // Any other rows (narrow, mixed or half-transparent) with lane masks.
+        if (HasAvx512bw()) {
+          TransRows16Avx512(d, s, w, h, rowBytes, pitch, step < 0);
+          return;
+        }
+#endif
         if (w >= 16 && list->half && HasAvx2()) {
           HalfRows16Avx2(d, s, w, h, rowBytes, pitch, step < 0);
           return;

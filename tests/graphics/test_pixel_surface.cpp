@@ -283,6 +283,58 @@ TEST(PixelSurface, SpritesDrawAsTheModelClippedAndMirrored) {
     }
 }
 
+// Plain and coded 16-bit pictures in modes 0 and 1, by row width (one pixel,
+// under and over sixteen and 32, several steps of 32 with a tail), by what
+// the pixels are (0 and opaque only, some half-transparent, all
+// half-transparent, all opaque, opaque between transparent edges of each
+// row, all 0), whole, cut on either side and mirrored both ways: the widest
+// kernels the processor has and the 128-bit ones give the model's pixels.
+TEST(PixelSurface, RowsOfEveryWidthDrawAsTheModel) {
+  enum Kind { kSolid, kSomeHalf, kAllHalf, kOpaque, kEdged, kEmpty };
+  const int widths[] = {1, 3, 7, 8, 12, 15, 16, 17, 31, 32, 33, 63, 64, 65, 104, 200};
+  const UINT flips[] = {0, 1, 0x100, 0x101};
+  std::mt19937 rng(11);
+  for (int w : widths)
+    for (Kind kind : {kSolid, kSomeHalf, kAllHalf, kOpaque, kEdged, kEmpty}) {
+      const int h = 5;
+      Image im = RandomImage(rng, w, h, 16, kind == kEmpty ? 100 : kind == kOpaque || kind == kEdged ? 0 : 35);
+      if (kind == kEdged)
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            if (x < y % 3 || x >= w - (y + 1) % 4) im.at(x, y) = 0;
+      for (auto& v : im.px) {
+        if (!v) continue;
+        if (kind == kSolid || kind == kOpaque || kind == kEdged) v |= 0x8000;
+        if (kind == kAllHalf) v &= 0x7FFF;
+        if (kind == kSomeHalf && (v & 0x8000) == 0 && rng() % 4) v |= 0x8000;
+        if (!v) v = 1;
+      }
+      TestDib coded = MakeDib(im, true), plain = MakeDib(im, false);
+      ASSERT_NE(coded.dib->surface, nullptr);
+      ASSERT_NE(plain.dib->surface, nullptr);
+      for (UINT flip : flips)
+        for (int mode : {DROP_TRANSPARENT, DROP_COPY})
+          for (int cut = 0; cut < 3; ++cut) {
+            // Whole; the first column left out; the last two left out.
+            const int sx = cut == 1 && w > 1 ? 1 : 0;
+            const int bw = cut == 2 && w > 2 ? w - 2 : w - sx;
+            const Image back = RandomImage(rng, w + 6, h + 2, 16);
+            Image expect = back;
+            RefBlt(expect, im, 3, 1, sx, 0, bw, h, flip, mode);
+            for (bool wide : {false, true}) {
+              const Kernels kernels(wide);
+              for (TestDib* t : {&plain, &coded}) {
+                auto dst = MakeTarget(back);
+                t->dib->DibBlt(dst.get(), 3, 1, sx, 0, bw, h, WORD(flip), DROP(mode));
+                ASSERT_TRUE(Pixels(*dst) == expect)
+                    << "width " << w << " kind " << kind << " flip " << flip << " mode " << mode << " cut " << cut
+                    << " wide " << wide << (t == &coded ? " coded" : " plain");
+              }
+            }
+          }
+    }
+}
+
 // A coded surface draws the data it has now: after its bits are replaced by
 // other data the next blit shows the new pixels, not those of the first.
 TEST(PixelSurface, CodedSurfaceFollowsReplacedData) {

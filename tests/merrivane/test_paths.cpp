@@ -312,4 +312,41 @@ TEST_F(BoardPathTest, EveryPathBetweenTheSpotsOfTheShippedLevelsKeepsTheRules) {
   }
 }
 
+// The board answers its own search's questions in place of the callback
+// (MazeBlockingCallback): on every shipped map, with holes dug into some of
+// its bricks, each search between cells of the net gives what the finder
+// gives asking the callback: the same result and the same cells.
+TEST_F(BoardPathTest, TheBoardsSearchFindsWhatTheFinderFindsAskingTheCallback) {
+  ASSERT_EQ(gWorld.board, Board());
+  const int maps = ShippedCount();
+  ASSERT_GT(maps, 0);
+  for (int m = 0; m < maps; m++)
+    for (bool holes : {false, true}) {
+      SCOPED_TRACE("map " + std::to_string(m) + (holes ? " with holes" : ""));
+      ASSERT_TRUE(LoadShipped(m));
+      if (holes)
+        for (int cell = 0; cell < kBoardCells; cell += 3)
+          if (Board()->GetFlags(cell) & CELL_BRICK) Board()->SetFlags(cell, CELL_DUG);
+      std::vector<int> net;
+      for (int cell = 0; cell < kBoardCells; cell++)
+        if (Board()->GetRouteByte(cell) != -100) net.push_back(cell);
+      CMerrivanePathFinder* finder = Board()->GetPathFinder();
+      ASSERT_NE(finder, nullptr);
+      int found = 0;
+      for (size_t a = 0; a < net.size(); a += 2)
+        for (size_t b = 1; b < net.size(); b += 3) {
+          if (net[a] == net[b]) continue;
+          const int c0 = net[a] % kBoardCols, r0 = net[a] / kBoardCols;
+          const int c1 = net[b] % kBoardCols, r1 = net[b] / kBoardCols;
+          int length = 0;
+          const std::vector<int> cells = Path(c0, r0, c1, r1, &length);
+          const int expect = finder->FindPath(c0, r0, c1, r1);
+          ASSERT_EQ(length, expect) << net[a] << " to " << net[b];
+          ASSERT_EQ(cells, ::Cells(*finder)) << net[a] << " to " << net[b];
+          found += length > 0;
+        }
+      EXPECT_GT(found, 0);
+    }
+}
+
 }  // namespace

@@ -199,6 +199,8 @@ class CMerrivaneLevel : public CScrollView2 {
   BOOL SetUpPaths();
   // The path finder and the route bytes go (merrivane_routes.cpp).
   void FreePaths();
+  // The search's callback answers from the route bytes and cells itself.
+  friend BOOL MazeBlockingCallback(int x0, int y0, int x1, int y1, int direction);
   void FreeTileGroup();
   void FreeTileLayer();
   void FreeBackground();

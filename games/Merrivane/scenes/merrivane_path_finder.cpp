@@ -18,13 +18,10 @@ void CMerrivanePathFinder::FreeBuffers() { finder.SetGrid(0, 0, kDirections); }
 
 void CMerrivanePathFinder::SetMerge(BOOL merge) { finder.SetMerge(merge); }
 
+// The framework asks the game's callback itself.
 void CMerrivanePathFinder::SetBlockedCallback(MAZEBLOCKPROC fn) {
   blocked = fn;
-  finder.SetBlockedCallback(fn != nullptr ? &CMerrivanePathFinder::AskBlocked : nullptr, this);
-}
-
-BOOL CMerrivanePathFinder::AskBlocked(int x0, int y0, int x1, int y1, int direction, void* user) {
-  return static_cast<CMerrivanePathFinder*>(user)->blocked(x0, y0, x1, y1, direction);
+  finder.SetBlockedCallback(fn);
 }
 
 int CMerrivanePathFinder::FindPath(int x0, int y0, int x1, int y1) { return finder.FindPath(x0, y0, x1, y1); }

@@ -2,8 +2,9 @@
 //
 // A thin face over gamekit's CPathFinder that always searches in four
 // directions (0 up, 1 right, 2 down, 3 left) and takes the game's blocking
-// callback, which carries no user value. The search, its bounded lists, the
-// trace back and the merging of straight runs are the framework's.
+// callback, which carries no user value and which the search asks directly.
+// The search, its bounded lists, the trace back and the merging of straight
+// runs are the framework's.
 #pragma once
 
 #include <windows.h>
@@ -11,8 +12,9 @@
 #include <gamekit/path_finder.h>
 
 // TRUE when the single step from (x0, y0) to the neighbouring (x1, y1), made
-// in the given direction, is blocked.
-typedef BOOL (*MAZEBLOCKPROC)(int x0, int y0, int x1, int y1, int direction);
+// in the given direction, is blocked (the framework's callback without a user
+// value).
+typedef PATHSTEPPROC MAZEBLOCKPROC;
 
 class CMerrivanePathFinder {
  public:
@@ -40,6 +42,14 @@ class CMerrivanePathFinder {
   // CPathFinder::kNoBuffers, kOverflow or kNoPath (also for a start or goal
   // off the grid).
   int FindPath(int x0, int y0, int x1, int y1);
+  // FindPath asking ask(x0, y0, x1, y1, direction) -> bool in place of the
+  // callback (see CPathFinder::FindPathAsking).
+  template <class Ask>
+  int FindPathAsking(int x0, int y0, int x1, int y1, const Ask& ask) {
+    return finder.FindPathAsking(x0, y0, x1, y1, ask);
+  }
+  // The callback SetBlockedCallback stored.
+  MAZEBLOCKPROC GetBlockedCallback() const { return blocked; }
   // Writes column + row * width of every entry in path order; FALSE, writing
   // nothing, unless the last search found a path of at most max entries.
   BOOL GetPathCells(int* cells, int max) const;
@@ -51,9 +61,6 @@ class CMerrivanePathFinder {
   int GetHeight() const { return finder.GetHeight(); }
 
  private:
-  // The framework's callback form: the user value is this finder.
-  static BOOL AskBlocked(int x0, int y0, int x1, int y1, int direction, void* user);
-
   CPathFinder finder;
   MAZEBLOCKPROC blocked;
 };

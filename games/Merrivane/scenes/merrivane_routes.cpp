@@ -25,13 +25,46 @@ bool IsOpen(DWORD flags) {
   return (flags & CELL_EMPTY) != 0 && (flags & (CELL_ROPE | CELL_LADDER | CELL_OPEN_HOLE)) == 0;
 }
 
-}  // namespace
-
-BOOL MazeBlockingCallback(int x0, int y0, int x1, int y1, int direction) {
-  // Without a board no step is known to be walkable.
-  if (gWorld.board == nullptr) return TRUE;
-  return gWorld.board->IsStepBlocked(x0, y0, x1, y1, direction);
+// The step rules on what they read of the board (its size, route bytes and
+// cells), asked for every step the path search looks at: the flags are read
+// from the cells as GetFlags reads them (0 off the board), and the whole
+// answer is worked out where it is asked, with no call.
+__attribute__((always_inline)) inline BOOL StepBlockedOn(int width, int height, const signed char* routeBytes,
+                                                          const MERRIVANECELL* cells, int x0, int y0, int x1, int y1,
+                                                          int direction) {
+  if (routeBytes == nullptr || x1 < 0 || y1 < 0 || x1 >= width || y1 >= height) return TRUE;
+  const int to = x1 + y1 * width;
+  if (routeBytes[to] == kOffNet) return TRUE;
+  const int count = width * height;
+  auto flags = [cells, count](int cell) -> DWORD { return cells && cell >= 0 && cell < count ? cells[cell].flags : 0; };
+  const bool fromInside = x0 >= 0 && y0 >= 0 && x0 < width && y0 < height;
+  const int from = fromInside ? x0 + y0 * width : -1;
+  const DWORD fromFlags = flags(from);
+  switch (direction) {
+    case kUp:
+      return (fromFlags & CELL_LADDER) ? FALSE : TRUE;
+    case kDown:
+      return FALSE;
+    case kRight:
+    case kLeft: {
+      const DWORD toFlags = flags(to);
+      // Below the bottom row there is no cell: no flags.
+      const DWORD belowFrom = fromInside ? flags(from + width) : 0;
+      const DWORD belowTo = flags(to + width);
+      if (IsOpen(fromFlags) && (belowFrom & CELL_FALL_IN) && !(belowFrom & CELL_OPEN_HOLE)) return TRUE;
+      if (!(toFlags & (CELL_ROPE | CELL_LADDER)) && IsOpen(belowTo) && IsOpen(belowFrom) && IsOpen(fromFlags))
+        return TRUE;
+      if (!(fromFlags & (CELL_LEAVE_RIGHT | CELL_LEAVE_LEFT))) return TRUE;
+      // Either side's enter bit serves, whatever the direction.
+      if (toFlags & (CELL_ENTER_LEFT | CELL_ENTER_RIGHT)) return FALSE;
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
 }
+
+}  // namespace
 
 BOOL CMerrivaneLevel::SetUpPaths() {
   const int w = width, h = height;
@@ -97,34 +130,15 @@ void CMerrivaneLevel::BuildRouteNet() {
 }
 
 BOOL CMerrivaneLevel::IsStepBlocked(int x0, int y0, int x1, int y1, int direction) {
-  if (routeBytes == nullptr || x1 < 0 || y1 < 0 || x1 >= width || y1 >= height) return TRUE;
-  const int to = x1 + y1 * width;
-  if (routeBytes[to] == kOffNet) return TRUE;
-  const bool fromInside = x0 >= 0 && y0 >= 0 && x0 < width && y0 < height;
-  const int from = fromInside ? x0 + y0 * width : -1;
-  const DWORD fromFlags = GetFlags(from);
-  switch (direction) {
-    case kUp:
-      return (fromFlags & CELL_LADDER) ? FALSE : TRUE;
-    case kDown:
-      return FALSE;
-    case kRight:
-    case kLeft: {
-      const DWORD toFlags = GetFlags(to);
-      // Below the bottom row there is no cell: no flags.
-      const DWORD belowFrom = fromInside ? GetFlags(from + width) : 0;
-      const DWORD belowTo = GetFlags(to + width);
-      if (IsOpen(fromFlags) && (belowFrom & CELL_FALL_IN) && !(belowFrom & CELL_OPEN_HOLE)) return TRUE;
-      if (!(toFlags & (CELL_ROPE | CELL_LADDER)) && IsOpen(belowTo) && IsOpen(belowFrom) && IsOpen(fromFlags))
-        return TRUE;
-      if (!(fromFlags & (CELL_LEAVE_RIGHT | CELL_LEAVE_LEFT))) return TRUE;
-      // Either side's enter bit serves, whatever the direction.
-      if (toFlags & (CELL_ENTER_LEFT | CELL_ENTER_RIGHT)) return FALSE;
-      return TRUE;
-    }
-    default:
-      return FALSE;
-  }
+  return StepBlockedOn(width, height, routeBytes, cells, x0, y0, x1, y1, direction);
+}
+
+// The board's answer is worked out here, not called.
+BOOL MazeBlockingCallback(int x0, int y0, int x1, int y1, int direction) {
+  // Without a board no step is known to be walkable.
+  if (gWorld.board == nullptr) return TRUE;
+  const CMerrivaneLevel* b = gWorld.board;
+  return StepBlockedOn(b->width, b->height, b->routeBytes, b->cells, x0, y0, x1, y1, direction);
 }
 
 int CMerrivaneLevel::FindRouteSpot(int fromCell, int targetCell) {
@@ -166,6 +180,18 @@ int CMerrivaneLevel::GetSpotCell(int index, POINT* centre) {
 
 int CMerrivaneLevel::FindPath(int col0, int row0, int col1, int row1) {
   if (pathFinder == nullptr) return CPathFinder::kNoBuffers;
+  // The search's question is this board's own (MazeBlockingCallback asks
+  // the board in gWorld): it is worked out in the search, not called.
+  // What it reads of the board is taken once: nothing changes it meanwhile.
+  if (pathFinder->GetBlockedCallback() == &MazeBlockingCallback && gWorld.board == this) {
+    const int w = width, h = height;
+    const signed char* const route = routeBytes;
+    const MERRIVANECELL* const at = cells;
+    return pathFinder->FindPathAsking(
+        col0, row0, col1, row1, [w, h, route, at](int x0, int y0, int x1, int y1, int direction) __attribute__((always_inline)) {
+          return StepBlockedOn(w, h, route, at, x0, y0, x1, y1, direction) != FALSE;
+        });
+  }
   return pathFinder->FindPath(col0, row0, col1, row1);
 }
 
