@@ -1,20 +1,18 @@
-// CDravoletScene: the game's scene, the framework's standard scene with the
-// rules of Dravolet on top: its resource files, the game objects every level
-// reuses (made when the scene opens, deleted when it closes), the F3 key
-// (one more life, in every state), and the flow hooks that hand the levels
-// to the controller.
+// CDravoletScene: the rules of Dravolet on the framework's standard scene,
+// which binds the game's files, makes and deletes the objects every level
+// reuses, binds F3 (one more life) and checks the pack as gDravoletDef
+// states. Here: F3 kept bound in every state, the game's commands and
+// messages, the traveller's input, and the hooks that hand the levels to the
+// controller.
 //
 // CreateScene makes it; the program's title names it and exports it.
 #pragma once
 
-#include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
 #include <windows.h>
 
-class CElement;
-
-// The game's definition (its column of the framework's table, with the
-// player factory and the players' definition).
+// The definition: four-way keys, the objects made after the flow's own, the
+// pack checked as the scene opens.
 extern const GAMEDEF gDravoletDef;
 
 class CDravoletScene : public CStandardScene {
@@ -34,11 +32,12 @@ class CDravoletScene : public CStandardScene {
   void OnInput(UINT command, int x, int y, void* param) override;
   // MSG_TRAVELLER_HIT, MSG_LIFE_LOST (TRUE); others to the base.
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-  // Redraw off, the controller's level start, redraw on.
+  // The level built and placed while the screen is not redrawn.
   void OnSetUpTurn() override;
+  // Nothing: the level's traffic runs from its set-up.
   void OnPlayStarted() override;
+  // The level stopped (also at a new game).
   void OnPlayStopped() override;
-  // The level stopped.
   void OnNewGame() override;
   // The shared sound list, the palette, the level count, the HUD, the
   // current player, the arrow cursor.

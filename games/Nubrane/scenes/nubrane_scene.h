@@ -1,21 +1,22 @@
-// CNubraneScene: the game's scene, the framework's standard scene with the
-// rules of Nubrane on top: its resource files, the game objects every level
-// reuses (made when the scene opens, destroyed when it closes), the cheat
-// keys F3 to F6, and the flow hooks that hand the levels to the controller.
+// CNubraneScene: the rules of Nubrane on the framework's standard scene,
+// which binds the game's files, makes and deletes the objects every level
+// reuses, binds F3 and checks the pack as gNubraneDef states. Here: the
+// other cheat keys F4 to F6, the game's commands, the hero's input, and the
+// hooks that hand the levels to the controller.
 //
 // CreateScene makes it; the program's title names it and exports it.
 #pragma once
 
-#include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
 #include <gamekit/player.h>
 #include <windows.h>
 
 class CElement;
 
-// The game's definition (every game's column of the framework's table) and
-// its players' definition {2 game properties, 3 lives, 10 at most, an extra
-// life every 25000 points}.
+// The game's definition (the mouse on positions, the objects made after the
+// flow's own, the pack checked as the scene opens) and its players'
+// definition {2 game properties, 3 lives, 10 at most, an extra life every
+// 25000 points}.
 extern const GAMEDEF gNubraneDef;
 
 class CNubraneScene : public CStandardScene {
@@ -39,7 +40,8 @@ class CNubraneScene : public CStandardScene {
   // HUD_EV_AUTOSHOOT_END clears the hero's automatic-spray mark.
   void OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) override;
   using CGameScene::OnAnimNotify;
-  // Redraw off, the controller's level start, redraw on.
+  // The controller's StartLevel with redraw off; its StartPlay and
+  // StopPlay.
   void OnSetUpTurn() override;
   void OnPlayStarted() override;
   void OnPlayStopped() override;
