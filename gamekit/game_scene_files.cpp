@@ -100,13 +100,13 @@ BOOL CStandardScene::OnCreateScene() {
   }
   if (bindF3) SetAccelCommand(kExtraLifeKey, def.extraLifeCommand, 0, 0);
   // A pack the game cannot play ends the title here.
-  return def.levelPackCheck != LevelPackCheck::kOnCreate || CheckLevelPack();
+  return def.levelPackCheck != PackCheck::kOnCreate || CheckLevelPack();
 }
 
 void CStandardScene::BeforeSceneStart() {
   // Reported when the intro is over; until the window closes no level is
   // counted, so none loads.
-  if (GetFullDef().levelPackCheck == LevelPackCheck::kOnSceneStart) CheckLevelPack();
+  if (GetFullDef().levelPackCheck == PackCheck::kOnSceneStart) CheckLevelPack();
 }
 
 BOOL CStandardScene::CheckLevelPack() {
@@ -119,10 +119,4 @@ BOOL CStandardScene::CheckLevelPack() {
 
 void CStandardScene::AfterNewGame() {
   if (GetFullDef().levelCodes) ApplyLevelCode();
-}
-
-UINT CStandardScene::LevelRecordFor(int level, int* index) {
-  const int member = LevelPackIndex(level, UINT(playableLevels));
-  if (index) *index = member;
-  return member < 0 ? kNoResource : GetIndexedResourceID(GetFullDef().levelGroup, WORD(member));
 }

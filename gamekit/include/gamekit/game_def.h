@@ -47,7 +47,7 @@ enum class ResKeyOrder : UINT { kSoundsBeforePack, kPackBeforeSounds };
 // When the scene checks its level pack (CGameSceneEx::UseLevelPack): at its
 // opening, so that a pack it cannot play keeps it from opening, or at the
 // scene's start after the intro, so that no level is counted.
-enum class LevelPackCheck : UINT { kOnCreate, kOnSceneStart };
+enum class PackCheck : UINT { kOnCreate, kOnSceneStart };
 
 // The game's objects that live with its scene (CStandardScene): made after
 // the framework's own when the scene opens, or before them, so that a scene
@@ -113,7 +113,7 @@ struct GAMEDEF {
   ResKeyOrder resKeyOrder = ResKeyOrder::kSoundsBeforePack;  // the pack's key among the five
   UINT levelGroup = 0;              // the pack's level group; 0: no pack is checked
   const UINT* levelCodes = nullptr;  // the game's level codes (kLevelCodeCount); NULL: none applied
-  LevelPackCheck levelPackCheck = LevelPackCheck::kOnCreate;  // when the pack is checked
+  PackCheck levelPackCheck = PackCheck::kOnCreate;  // when the pack is checked
   ExtraLifeKey extraLifeKey = ExtraLifeKey::kNone;  // when F3 is bound to extraLifeCommand
   UINT extraLifeCommand = 0;
   OBJECTSMAKER createObjects = nullptr;  // NULL: the scene makes its own

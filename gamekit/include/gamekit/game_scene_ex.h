@@ -160,7 +160,7 @@ struct STANDARDGAMEDEF {
   ResKeyOrder resKeyOrder = ResKeyOrder::kSoundsBeforePack;
   UINT levelGroup = 0;
   const UINT* levelCodes = nullptr;
-  LevelPackCheck levelPackCheck = LevelPackCheck::kOnCreate;
+  PackCheck levelPackCheck = PackCheck::kOnCreate;
   ExtraLifeKey extraLifeKey = ExtraLifeKey::kNone;
   UINT extraLifeCommand = 0;
   OBJECTSMAKER createObjects = nullptr;
@@ -261,9 +261,6 @@ class CStandardScene : public CGameSceneEx {
   // The levels the game can play: the pack's member count once the pack was
   // found usable, else 0.
   int GetPlayableLevelCount() const { return playableLevels; }
-  // The pack member a level plays (LevelPackIndex over the playable count):
-  // its resource id and index; kNoResource and -1 without a playable level.
-  UINT LevelRecordFor(int level, int* index = nullptr);
 
  protected:
   // The pack checked at the scene's start, when the definition says so.

@@ -47,7 +47,7 @@ const GAMEDEF gGantrellDef = StandardGameDef({
     .levelPackFile = u"Gantrell.Lvl",
     .levelGroup = kLevelGroup,
     .levelCodes = gGantrellLevelCodes,
-    .levelPackCheck = LevelPackCheck::kOnSceneStart,
+    .levelPackCheck = PackCheck::kOnSceneStart,
     .createObjects = [](CStandardScene* scene) { return CreateWorld(scene); },
     .objectsOrder = ObjectsOrder::kBeforeFlow,
 });
