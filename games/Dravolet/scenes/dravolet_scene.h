@@ -27,23 +27,25 @@ class CDravoletScene : public CStandardScene {
   // every command; then F3 bound in the key table on top (a dialog the
   // command opened has its own).
   UINT OnCommand(UINT id, LPARAM lParam) override;
+  // MSG_TRAVELLER_HIT, MSG_LIFE_LOST (TRUE); others to the base.
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // The current traveller steers by the current player's input; the idle
   // countdown restarts.
   void OnInput(UINT command, int x, int y, void* param) override;
-  // MSG_TRAVELLER_HIT, MSG_LIFE_LOST (TRUE); others to the base.
-  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  // The flow's hooks, in the order it calls them. The shared sound list,
+  // the palette, the level count, the HUD, the current player, the arrow
+  // cursor.
+  void OnSceneStart() override;
+  // The base (the new-game menu), then F3 bound in its key table.
+  void PromptNewGame() override;
+  // The level stopped, at a new game and when play stops.
+  void OnNewGame() override;
   // The level built and placed while the screen is not redrawn.
   void OnSetUpTurn() override;
   // Nothing: the level's traffic runs from its set-up.
   void OnPlayStarted() override;
-  // The level stopped (also at a new game).
   void OnPlayStopped() override;
-  void OnNewGame() override;
-  // The shared sound list, the palette, the level count, the HUD, the
-  // current player, the arrow cursor.
-  void OnSceneStart() override;
-  // The base (the new-game menu), then F3 bound in its key table.
-  void PromptNewGame() override;
   int GetBonus() override;
 
  private:

@@ -22,25 +22,26 @@ class CMerrivaneScene : public CStandardScene {
 
   CMerrivaneScene();
 
-  // Map i and spot list i, both as the level reader takes them.
-  BOOL CheckLevel(UINT index, UINT resId) override;
-  // The blink tick, the give-up menu and its answer, the time-out and F3;
-  // then always the base.
-  UINT OnCommand(UINT id, LPARAM lParam) override;
-  // The runner's input step; without a runner the idle countdown restarts.
-  void OnInput(UINT command, int x, int y, void* param) override;
-  // StartLevel, RunLevel and StopLevel of the controller.
+  // In the order the flow calls them: the palette, the arrow cursor, the
+  // map count, the HUD, the current player;
+  void OnSceneStart() override;
+  // the speed mode of the current player's difficulty (SpeedModeOf), then
+  // the controller's stop;
+  void OnNewGame() override;
+  // StartLevel, RunLevel and StopLevel of the controller;
   void OnSetUpTurn() override;
   void OnPlayStarted() override;
   void OnPlayStopped() override;
-  // The speed mode of the current player's difficulty (SpeedModeOf), then
-  // the controller's stop.
-  void OnNewGame() override;
-  // The palette, the arrow cursor, the map count, the HUD, the current
-  // player.
-  void OnSceneStart() override;
-  // The controller's time bonus.
+  // the controller's time bonus after a won level.
   int GetBonus() override;
+
+  // Map i and spot list i, both as the level reader takes them.
+  BOOL CheckLevel(UINT index, UINT resId) override;
+  // The runner's input step; without a runner the idle countdown restarts.
+  void OnInput(UINT command, int x, int y, void* param) override;
+  // The blink tick, the give-up menu and its answer, the time-out and F3;
+  // then always the base.
+  UINT OnCommand(UINT id, LPARAM lParam) override;
 };
 
 // The speed mode of a difficulty: 0 -> 1, 2 -> 3, anything else -> 2.
