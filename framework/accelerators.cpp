@@ -21,7 +21,7 @@ constexpr UINT kGrow = 4;
 TELBOR_DEFINE_ALLOCATOR(CAccelerators)
 
 CAccelerators::CAccelerators(CScene* s, CAccelerators* tableBelow, BOOL pass)
-    : scene(s), entries(NULL), count(0), capacity(0), below(tableBelow), passOn(pass), top(TRUE) {
+    : scene(s), entries(nullptr), count(0), capacity(0), below(tableBelow), passOn(pass), top(TRUE) {
   if (below) {
     below->Listen(FALSE);
     below->top = FALSE;
@@ -32,14 +32,14 @@ CAccelerators::~CAccelerators() {
   if (entries) {
     if (CMem* heap = TelborHeap()) heap->Free(entries);
   }
-  entries = NULL;
+  entries = nullptr;
   count = capacity = 0;
   delete below;
-  below = NULL;
+  below = nullptr;
 }
 
 BOOL CAccelerators::IsListening() const {
-  CKeyboardHandler* keyboard = scene ? scene->GetKeyboardHandler() : NULL;
+  CKeyboardHandler* keyboard = scene ? scene->GetKeyboardHandler() : nullptr;
   if (!keyboard) return FALSE;
   const CQuickPtrArray& servers = GetServers();
   for (UINT i = 0; i < servers.GetCount(); i++)
@@ -48,7 +48,7 @@ BOOL CAccelerators::IsListening() const {
 }
 
 void CAccelerators::Listen(BOOL on) {
-  CKeyboardHandler* keyboard = scene ? scene->GetKeyboardHandler() : NULL;
+  CKeyboardHandler* keyboard = scene ? scene->GetKeyboardHandler() : nullptr;
   if (!keyboard) return;
   if (on)
     keyboard->SetAdvise(this);
@@ -63,19 +63,19 @@ int CAccelerators::Find(UINT key, UINT modifiers) const {
 }
 
 BOOL CAccelerators::ReachesEntries() const {
-  for (const CAccelerators* t = this; t; t = t->passOn ? t->below : NULL)
+  for (const CAccelerators* t = this; t; t = t->passOn ? t->below : nullptr)
     if (t->count) return TRUE;
   return FALSE;
 }
 
 BOOL CAccelerators::TakesPauseKey() const {
-  for (const CAccelerators* t = this; t; t = t->passOn ? t->below : NULL)
+  for (const CAccelerators* t = this; t; t = t->passOn ? t->below : nullptr)
     if (t->Find(VK_PAUSE, 0) >= 0) return TRUE;
   return FALSE;
 }
 
 void CAccelerators::UpdatePauseKey(const CAccelerators* current) {
-  CPauseHandler* pause = pTitle ? pTitle->GetPauseHandler() : NULL;
+  CPauseHandler* pause = pTitle ? pTitle->GetPauseHandler() : nullptr;
   if (pause && current) pause->EnablePauseKey(!current->TakesPauseKey());
 }
 
@@ -140,7 +140,7 @@ CAccelerators* CAccelerators::Push(BOOL pass) {
 CAccelerators* CAccelerators::Pop() {
   if (!below) return this;
   CAccelerators* next = below;
-  below = NULL;
+  below = nullptr;
   Listen(FALSE);
   next->top = TRUE;
   next->Listen(next->ReachesEntries());

@@ -13,8 +13,8 @@
 
 namespace {
 
-CAudioHandler::MIXERPROC g_mixerProc = NULL;
-CAudioHandler* g_live = NULL;  // guarded by the program's thread: handlers come and go there
+CAudioHandler::MIXERPROC g_mixerProc = nullptr;
+CAudioHandler* g_live = nullptr;  // guarded by the program's thread: handlers come and go there
 
 // Bit 1 of a request's flags: the scene frees two references when the sound stops.
 constexpr DWORD kFreeTwice = 0x2;
@@ -59,9 +59,9 @@ CAudioHandler::~CAudioHandler() {
   if (lib) {
     // The sound that still plays is stopped without a notification: no scene
     // is left to hear of it.
-    lib->SetSoundProc(NULL, NULL);
+    lib->SetSoundProc(nullptr, nullptr);
     delete lib;
-    lib = NULL;
+    lib = nullptr;
   }
   DeleteCriticalSection(&lock);
 }
@@ -149,7 +149,7 @@ void CAudioHandler::ForgetNotify(CAudioNotify* notify) {
   for (CAudioHandler* h = g_live; h; h = h->nextLive) {
     EnterCriticalSection(&h->lock);
     for (UINT i = 0; i < kTickets; i++)
-      if (h->tickets[i].serial && h->tickets[i].notify == notify) h->tickets[i].notify = NULL;
+      if (h->tickets[i].serial && h->tickets[i].notify == notify) h->tickets[i].notify = nullptr;
     LeaveCriticalSection(&h->lock);
   }
 }
@@ -187,7 +187,7 @@ void CAudioHandler::SoundProc(void* data, UINT soundId, SNDNOTIFY code, PLAYSOUN
     self->music = 0;
   LeaveCriticalSection(&self->lock);
   const UINT id = known ? ticket.resid : soundId;
-  CAudioNotify* notify = known ? ticket.notify : NULL;
+  CAudioNotify* notify = known ? ticket.notify : nullptr;
   CScene* scene = pScene;
   if (!scene) return;
   if (code == SNDNOTIFY_STARTED) {

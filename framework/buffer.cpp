@@ -18,13 +18,13 @@ UINT ClampToUint(SIZE_T n) { return n > 0xFFFFFFFFu ? 0xFFFFFFFFu : (UINT)n; }
 
 // Reserves at least n bytes; answers the range and stores the size the system reserved.
 BYTE* ReserveRange(UINT n, UINT* got) {
-  BYTE* range = static_cast<BYTE*>(VirtualAlloc(NULL, n, MEM_RESERVE, kProtect));
+  BYTE* range = static_cast<BYTE*>(VirtualAlloc(nullptr, n, MEM_RESERVE, kProtect));
   *got = 0;
-  if (!range) return NULL;
+  if (!range) return nullptr;
   MEMORY_BASIC_INFORMATION mbi;
   if (VirtualQuery(range, &mbi, sizeof mbi) == 0 || mbi.State != MEM_RESERVE) {
     VirtualFree(range, 0, MEM_RELEASE);
-    return NULL;
+    return nullptr;
   }
   *got = ClampToUint(mbi.RegionSize);
   return range;
@@ -38,7 +38,7 @@ size_t TextBytes(const WCHAR* s, bool terminator) {
 }  // namespace
 
 CBuffer::CBuffer(UINT reserve, int step)
-    : data(NULL), size(0), committed(0), reserved(0), growStep(step < 0 ? -1 : step), movable(step >= 0) {
+    : data(nullptr), size(0), committed(0), reserved(0), growStep(step < 0 ? -1 : step), movable(step >= 0) {
   SYSTEM_INFO si = {};
   GetSystemInfo(&si);
   if (si.dwPageSize) g_pageSize = si.dwPageSize;
@@ -200,7 +200,7 @@ void CBuffer::Free() {
   SetCommitted(0);
   g_bufferInfo.reserved -= reserved;
   reserved = 0;
-  data = NULL;
+  data = nullptr;
 }
 
 BYTE* CBuffer::LockMemory() {

@@ -186,7 +186,7 @@ void CEButton::OnDraw() {
   // the new group's images.
   if (imagesGroup != resid) LoadImages();
   const UINT image = images[CalcDraw()];
-  if (image != RESID_NONE) CDrawDib::Animate(image, NULL);
+  if (image != RESID_NONE) CDrawDib::Animate(image, nullptr);
 }
 
 int CEButton::PtIn(int x, int y) { return rec && CDrawObj::IsPicked(x, y) ? 1 : 0; }

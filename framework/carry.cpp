@@ -10,7 +10,7 @@
 #include "telbor_private.h"
 
 CCarryHandler::CCarryHandler(CScene* owner)
-    : scene(owner), carried(NULL), draw(NULL), target(NULL), answer(0), pickMode(0), level(0), grab{0, 0},
+    : scene(owner), carried(nullptr), draw(nullptr), target(nullptr), answer(0), pickMode(0), level(0), grab{0, 0},
       subscribed(FALSE) {}
 
 CCarryHandler::~CCarryHandler() = default;
@@ -18,7 +18,7 @@ CCarryHandler::~CCarryHandler() = default;
 TELBOR_DEFINE_ALLOCATOR(CCarryHandler)
 
 void CCarryHandler::Subscribe(BOOL on) {
-  CMouseHandler* mouse = scene ? scene->GetMouseHandler() : NULL;
+  CMouseHandler* mouse = scene ? scene->GetMouseHandler() : nullptr;
   if (!mouse || (on != 0) == (subscribed != 0)) return;
   if (on)
     mouse->SetAdvise(this);
@@ -32,7 +32,7 @@ void CCarryHandler::SetDragCarry(CViewElement* element, UINT flags, POINT* pt) {
   if (!element || !element->GetDrawObj()) return;
   carried = element;
   draw = element->GetDrawObj();
-  target = NULL;
+  target = nullptr;
   answer = 0;
   CMouseHandler::GetPos(grab);
 
@@ -41,7 +41,7 @@ void CCarryHandler::SetDragCarry(CViewElement* element, UINT flags, POINT* pt) {
   draw->SetPickMode(PICK_NEVER);
   if (!(flags & CARRY_KEEPLEVEL)) draw->SetLevel(CARRY_LEVEL);
 
-  CCursorHandler* cursor = scene ? scene->GetCursorHandler() : NULL;
+  CCursorHandler* cursor = scene ? scene->GetCursorHandler() : nullptr;
   switch (flags & CARRY_PLACEMASK) {
     case CARRY_CENTRE: {
       POINT mid;
@@ -80,12 +80,12 @@ void CCarryHandler::ReleaseDragCarry(BOOL drop) {
     d->SetPickMode(pickMode);
     if (d->GetLevel() != level) d->SetLevel(level);
   }
-  carried = NULL;
-  draw = NULL;
-  target = NULL;
+  carried = nullptr;
+  draw = nullptr;
+  target = nullptr;
   answer = 0;
   Subscribe(FALSE);
-  if (CCursorHandler* cursor = scene ? scene->GetCursorHandler() : NULL) cursor->SetState(BROWSE_ENABLED | CURSOR_ENABLED);
+  if (CCursorHandler* cursor = scene ? scene->GetCursorHandler() : nullptr) cursor->SetState(BROWSE_ENABLED | CURSOR_ENABLED);
   e->OnCarry(drop ? CARRY_DROP : CARRY_CANCEL, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(t));
 }
 
@@ -97,7 +97,7 @@ void CCarryHandler::Cancel(CViewElement* element) {
     // The target goes (or can take nothing any more): it is forgotten without
     // another call; the carried element learns that the pointer left it.
     const int old = answer;
-    target = NULL;
+    target = nullptr;
     answer = 0;
     if (carried) carried->OnCarry(CARRY_TARGET, 0, old);
   }
@@ -112,12 +112,12 @@ void CCarryHandler::OnAdvise(CServerConnector*, int msg, WPARAM wParam, LPARAM) 
       if (draw) draw->SetPosition(p.x - grab.x, p.y - grab.y, 1);
       grab = p;
       CViewElement* now = CCursorHandler::GetPicked(p.x, p.y);
-      if (now == carried) now = NULL;
+      if (now == carried) now = nullptr;
       if (now == target) return;
       if (target) {
         CViewElement* old = target;
         const int oldAnswer = answer;
-        target = NULL;
+        target = nullptr;
         answer = 0;
         old->OnCarry(CARRY_ARRIVE, 0, 0);
         if (!carried) return;

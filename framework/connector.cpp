@@ -9,7 +9,7 @@ struct CServerConnector::Broadcast {
   Broadcast* outer;
 };
 
-CServerConnector::CServerConnector() : clients(1), broadcasts(NULL) {}
+CServerConnector::CServerConnector() : clients(1), broadcasts(nullptr) {}
 
 CServerConnector::~CServerConnector() {
   for (UINT i = 0; i < clients.GetCount(); i++)

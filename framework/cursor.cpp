@@ -13,32 +13,32 @@ namespace {
 
 CCursor* g_standard[CURSOR_STD_COUNT] = {};
 // The element under the pointer: one per process.
-CViewElement* g_browsed = NULL;
+CViewElement* g_browsed = nullptr;
 
-CCursorHandler* CurrentHandler() { return pScene ? pScene->GetCursorHandler() : NULL; }
+CCursorHandler* CurrentHandler() { return pScene ? pScene->GetCursorHandler() : nullptr; }
 
 }  // namespace
 
 void TelborCreateStandardCursors() {
   if (g_standard[0]) return;
-  g_standard[CURSOR_STD_NONE] = new CCursorLoad(TRUE, NULL, 0, FALSE);
-  g_standard[CURSOR_STD_WAIT] = new CCursorLoad(TRUE, NULL, 32514, FALSE);
-  g_standard[CURSOR_STD_NO] = new CCursorLoad(TRUE, NULL, 32648, FALSE);
-  g_standard[CURSOR_STD_ARROW] = new CCursorLoad(TRUE, NULL, 32512, TRUE);
+  g_standard[CURSOR_STD_NONE] = new CCursorLoad(TRUE, nullptr, 0, FALSE);
+  g_standard[CURSOR_STD_WAIT] = new CCursorLoad(TRUE, nullptr, 32514, FALSE);
+  g_standard[CURSOR_STD_NO] = new CCursorLoad(TRUE, nullptr, 32648, FALSE);
+  g_standard[CURSOR_STD_ARROW] = new CCursorLoad(TRUE, nullptr, 32512, TRUE);
   g_standard[CURSOR_STD_TELBOR] = new CCursorLoad(TRUE, TelborGetInstance(), IDC_TELBOR, TRUE);
 }
 
 void TelborDeleteStandardCursors() {
   for (CCursor*& c : g_standard) {
     delete c;
-    c = NULL;
+    c = nullptr;
   }
 }
 
 // ---- CCursor ----
 
 CCursor::CCursor(BOOL isStandard, BOOL isPointing)
-    : sysCursor(NULL), standard(isStandard), pointing(isPointing), owner(isStandard ? NULL : CurrentHandler()) {
+    : sysCursor(nullptr), standard(isStandard), pointing(isPointing), owner(isStandard ? nullptr : CurrentHandler()) {
   if (owner) owner->AddCursor(this);
 }
 
@@ -51,7 +51,7 @@ UINT CCursor::GetClassID() const { return CLASSID_CURSOR; }
 HCURSOR CCursor::Activate(BOOL, int, int, BOOL) { return sysCursor; }
 void CCursor::Set(int, int, BOOL) {}
 
-CCursor* CCursor::Standard(UINT value) { return value < CURSOR_STD_COUNT ? g_standard[value] : NULL; }
+CCursor* CCursor::Standard(UINT value) { return value < CURSOR_STD_COUNT ? g_standard[value] : nullptr; }
 
 CCursorLoad::CCursorLoad(BOOL isStandard, HINSTANCE module, UINT id, BOOL isPointing) : CCursor(isStandard, isPointing) {
   if (module || id) sysCursor = LoadCursorW(module, MAKEINTRESOURCEW(id & 0xFFFF));
@@ -80,7 +80,7 @@ HCURSOR CCursorDraw::Activate(BOOL on, int x, int y, BOOL) {
   if (!rec) return sysCursor;
   SetPosition(x - hotX, y - hotY, 0);
   if (on) {
-    Animate(image, NULL);
+    Animate(image, nullptr);
     Show();
   } else {
     Hide();
@@ -135,7 +135,7 @@ CCursorHot::CCursorHot(CCursor* normal, CCursor* hot)
 HCURSOR CCursorHot::Activate(BOOL on, int x, int y, BOOL hot) {
   hotState = hot;
   CCursor* c = Of(hotState);
-  sysCursor = c ? c->Activate(on, x, y, hot) : NULL;
+  sysCursor = c ? c->Activate(on, x, y, hot) : nullptr;
   return sysCursor;
 }
 
@@ -147,7 +147,7 @@ void CCursorHot::Set(int x, int y, BOOL hot) {
   // The pair shows the cursor of its new state: the handler picks up this
   // answer as the system cursor to show.
   CCursor* now = Of(hotState);
-  sysCursor = now ? now->Activate(TRUE, x, y, hot) : NULL;
+  sysCursor = now ? now->Activate(TRUE, x, y, hot) : nullptr;
 }
 
 // ---- CCursorArray ----
@@ -158,16 +158,16 @@ void CCursorArray::DeleteItem(void* item) { delete static_cast<CCursor*>(item); 
 // ---- CCursorHandler ----
 
 CCursorHandler::CCursorHandler(CScene* owner)
-    : scene(owner), current(g_standard[CURSOR_STD_ARROW]), currentSys(NULL), capture(NULL), showCount(0), hot(FALSE),
+    : scene(owner), current(g_standard[CURSOR_STD_ARROW]), currentSys(nullptr), capture(nullptr), showCount(0), hot(FALSE),
       state(0), subscribed(FALSE) {
-  g_browsed = NULL;
+  g_browsed = nullptr;
   UpdateState(CURSOR_SHOWN | CURSOR_INSCENE | CURSOR_ENABLED | BROWSE_ENABLED);
 }
 
 CCursorHandler::~CCursorHandler() {
-  g_browsed = NULL;
+  g_browsed = nullptr;
   cursors.Clear();
-  current = NULL;
+  current = nullptr;
 }
 
 POINT CCursorHandler::LastPos() {
@@ -197,13 +197,13 @@ void CCursorHandler::UpdateState(UINT f) {
     else
       state &= ~CURSOR_POINTING;
     const POINT p = LastPos();
-    HCURSOR answer = current ? current->Activate(isActive, p.x, p.y, hot) : NULL;
-    currentSys = isActive ? answer : NULL;
+    HCURSOR answer = current ? current->Activate(isActive, p.x, p.y, hot) : nullptr;
+    currentSys = isActive ? answer : nullptr;
     ::SetCursor(currentSys);
   }
   if (wasHover != isHover) {
     if (!isHover)
-      SetBrowse(NULL);
+      SetBrowse(nullptr);
     else
       Refresh();
   }
@@ -255,7 +255,7 @@ void CCursorHandler::ShowCursor(BOOL show) {
 void CCursorHandler::SetBrowse(CViewElement* element) {
   if (element == g_browsed) return;
   CViewElement* old = g_browsed;
-  g_browsed = NULL;
+  g_browsed = nullptr;
   if (old) old->OnBrowse(FALSE);
   if (capture && element != capture) return;
   g_browsed = element;
@@ -268,17 +268,17 @@ void CCursorHandler::Cancel(CViewElement* element) {
   if (!element) return;
   if (g_browsed == element) {
     // Forgotten without a call (it may be going); a hot look it asked for goes with it.
-    g_browsed = NULL;
+    g_browsed = nullptr;
     SetCursorHot(FALSE);
   }
-  if (capture == element) capture = NULL;
+  if (capture == element) capture = nullptr;
 }
 
 CViewElement* CCursorHandler::GetPicked(int x, int y) {
-  if (!pScene) return NULL;
+  if (!pScene) return nullptr;
   // Only a draw object that names a living element leads to one.
   CViewElement* e = CViewElement::FromDrawObj(pScene->IsPicked(x, y));
-  return e && e->GetDisableCount() <= 0 ? e : NULL;
+  return e && e->GetDisableCount() <= 0 ? e : nullptr;
 }
 
 void CCursorHandler::Refresh() { CMouseHandler::GenerateMouseMove(); }
@@ -295,7 +295,7 @@ void CCursorHandler::OnMessage(UINT msg, WPARAM, LPARAM) {
   if (msg != WM_SETCURSOR) return;
   if (CPauseHandler::IsPaused()) {
     CCursor* arrow = g_standard[CURSOR_STD_ARROW];
-    ::SetCursor(arrow ? arrow->GetSystemCursor() : NULL);
+    ::SetCursor(arrow ? arrow->GetSystemCursor() : nullptr);
   } else {
     ::SetCursor(currentSys);
   }
@@ -312,7 +312,7 @@ void CCursorHandler::OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM lParam)
     if (!capture)
       Refresh();
     else if (capture != g_browsed)
-      SetBrowse(NULL);
+      SetBrowse(nullptr);
     return;
   }
   Track();

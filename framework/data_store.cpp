@@ -21,14 +21,14 @@ BOOL JoinPath(WCHAR* out, LPCWSTR a, LPCWSTR b) {
 }  // namespace
 
 CDataStore::CDataStore(LPCWSTR storePath, enumKEY which)
-    : root(which == KEY_USER ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE), valid(FALSE), key(NULL) {
+    : root(which == KEY_USER ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE), valid(FALSE), key(nullptr) {
   path[0] = 0;
-  if (storePath) valid = JoinPath(path, storePath, NULL);
+  if (storePath) valid = JoinPath(path, storePath, nullptr);
   if (!valid) path[0] = 0;
 }
 
 CDataStore::CDataStore(LPCWSTR name, CDataStore* parent)
-    : root(parent ? parent->root : HKEY_CURRENT_USER), valid(FALSE), key(NULL) {
+    : root(parent ? parent->root : HKEY_CURRENT_USER), valid(FALSE), key(nullptr) {
   path[0] = 0;
   if (parent && parent->valid && name) valid = JoinPath(path, parent->path, name);
   if (!valid) path[0] = 0;
@@ -40,35 +40,35 @@ CDataStore* CDataStore::CreateSubStore(LPCWSTR name) { return new CDataStore(nam
 
 void CDataStore::Close() {
   if (key) RegCloseKey(key);
-  key = NULL;
+  key = nullptr;
 }
 
 BOOL CDataStore::OpenForRead() {
   if (key) return TRUE;
   if (!valid) return FALSE;
-  if (RegOpenKeyExW(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) key = NULL;
-  return key != NULL;
+  if (RegOpenKeyExW(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) key = nullptr;
+  return key != nullptr;
 }
 
 BOOL CDataStore::OpenForWrite() {
   if (key) return TRUE;
   if (!valid) return FALSE;
   DWORD disposition = 0;
-  if (RegCreateKeyExW(root, path, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, &disposition) != ERROR_SUCCESS)
-    key = NULL;
-  return key != NULL;
+  if (RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS)
+    key = nullptr;
+  return key != nullptr;
 }
 
 LONG CDataStore::Query(LPCWSTR name, BYTE* data, DWORD* size) {
   if (!OpenForRead()) return ERROR_FILE_NOT_FOUND;
   const DWORD asked = *size;
-  LONG st = RegQueryValueExW(key, name, NULL, NULL, data, size);
+  LONG st = RegQueryValueExW(key, name, nullptr, nullptr, data, size);
   if (st == ERROR_KEY_DELETED) {
     // The key was deleted behind the open handle (a parent's DeleteData or
     // Delete): open it afresh, if it exists again.
     Close();
     *size = asked;
-    st = OpenForRead() ? RegQueryValueExW(key, name, NULL, NULL, data, size) : ERROR_FILE_NOT_FOUND;
+    st = OpenForRead() ? RegQueryValueExW(key, name, nullptr, nullptr, data, size) : ERROR_FILE_NOT_FOUND;
   }
   return st;
 }
@@ -102,7 +102,7 @@ UINT CDataStore::GetData(LPCWSTR name, void* buf, UINT size, void* def) {
 UINT CDataStore::GetDataString(LPCWSTR name, WCHAR* buf, UINT size, LPCWSTR def) {
   if (!buf) {
     DWORD got = 0;
-    return Query(name, NULL, &got) == ERROR_SUCCESS ? got : 0;
+    return Query(name, nullptr, &got) == ERROR_SUCCESS ? got : 0;
   }
   const UINT chars = size / sizeof(WCHAR);
   if (chars == 0) return 0;  // not even room for the terminator

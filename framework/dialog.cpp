@@ -41,7 +41,7 @@ bool CursorExists(CCursorHandler* handler, CCursor* cursor) {
 }
 
 CEDialog* AsDialog(CElement* e) {
-  return e && e->GetDlgCode() == DLGC_TELBOR_DIALOG ? static_cast<CEDialog*>(e) : NULL;
+  return e && e->GetDlgCode() == DLGC_TELBOR_DIALOG ? static_cast<CEDialog*>(e) : nullptr;
 }
 
 // The dialogs open inside element, innermost first.
@@ -64,12 +64,12 @@ CEDialog::CEDialog(CElement* parent, UINT resourceId, int x, int y, int level, i
       opened(FALSE),
       initialising(FALSE),
       endAll(FALSE),
-      enclosing(NULL),
+      enclosing(nullptr),
       defaultHandle(0),
       prevCaptureHandle(0),
       hadCapture(FALSE),
       cursor(dialogCursor),
-      prevCursor(NULL),
+      prevCursor(nullptr),
       cursorSet(FALSE) {}
 
 CEDialog::~CEDialog() = default;
@@ -81,9 +81,9 @@ CDrawObj* CEDialog::GetDrawObj() { return static_cast<CDrawDib*>(this); }
 void CEDialog::OnEndDialog(int) {}
 
 CEDialog* CEDialog::FindEnclosing(const CElement* element) {
-  for (CElement* e = element ? element->GetParentElement() : NULL; e; e = e->GetParentElement())
+  for (CElement* e = element ? element->GetParentElement() : nullptr; e; e = e->GetParentElement())
     if (CEDialog* d = AsDialog(e)) return d;
-  return NULL;
+  return nullptr;
 }
 
 void CEDialog::SetDefaultElement(CViewElement* element) { defaultHandle = element ? element->GetHandle() : 0; }
@@ -105,8 +105,8 @@ BOOL CEDialog::OnInit() {
       Pause(FALSE);
     }
     CKeyboardHandler* keyboard = scene->GetKeyboardHandler();
-    CViewElement* prev = keyboard ? keyboard->GetCapture() : NULL;
-    hadCapture = prev != NULL;
+    CViewElement* prev = keyboard ? keyboard->GetCapture() : nullptr;
+    hadCapture = prev != nullptr;
     prevCaptureHandle = prev ? prev->GetHandle() : 0;
     if (!(f & DF_NODISABLEPARENT) && parent) {
       parent->Enable(FALSE);
@@ -118,7 +118,7 @@ BOOL CEDialog::OnInit() {
     if (keyboard) keyboard->SetCapture(this);
     enclosing = FindEnclosing(this);
     scene->StopAllAudio((f & DF_KEEPWAVES) ? FALSE : TRUE, (f & DF_KEEPMUSIC) ? FALSE : TRUE, FALSE);
-    CEDialog* hide = NULL;
+    CEDialog* hide = nullptr;
     if (f & DF_HIDEOUTERDIALOG) {
       for (CEDialog* d = enclosing; d; d = d->enclosing ? d->enclosing : FindEnclosing(d)) hide = d;
     } else if (f & DF_HIDEPARENTDIALOG) {
@@ -135,7 +135,7 @@ BOOL CEDialog::OnInit() {
       }
     }
     opened = TRUE;
-    if (rec) CDrawDib::Animate(resid, NULL);
+    if (rec) CDrawDib::Animate(resid, nullptr);
     result = OnInitDialog() && !ended;
     // A refused dialog leaves the scene as it found it.
     if (!result) UndoOpening();
@@ -143,7 +143,7 @@ BOOL CEDialog::OnInit() {
     if (endAll && enclosing) {
       // Ended with all while being built: the enclosing dialogs are undone
       // now and deleted once this call has returned, through the queue.
-      CEDialog* outermost = NULL;
+      CEDialog* outermost = nullptr;
       for (CEDialog* d = enclosing; d; d = FindEnclosing(d)) {
         if (d->ended) break;
         d->ended = TRUE;
@@ -171,7 +171,7 @@ void CEDialog::UndoOpening() {
   if (CKeyboardHandler* keyboard = scene->GetKeyboardHandler()) {
     // The capture the dialog took is given back only to an element that is
     // still alive; otherwise the dialog lets it go.
-    CViewElement* prev = hadCapture ? CViewElement::FromHandle(prevCaptureHandle) : NULL;
+    CViewElement* prev = hadCapture ? CViewElement::FromHandle(prevCaptureHandle) : nullptr;
     if (keyboard->GetCapture() == this || prev) keyboard->SetCapture(prev);
   }
   if (cursorSet && !(flags & DF_KEEPCURSORONEND)) {
@@ -215,7 +215,7 @@ void CEDialog::EndDialog(int result, BOOL all) {
     endAll = all;
     return;
   }
-  CEDialog* show = NULL;
+  CEDialog* show = nullptr;
   if (!all) {
     if (flags & DF_HIDEOUTERDIALOG) {
       for (CEDialog* d = FindEnclosing(this); d; d = FindEnclosing(d)) show = d;
@@ -235,7 +235,7 @@ void CEDialog::EndDialog(int result, BOOL all) {
       if (inner->initialised) inner->UndoOpening();
     }
     if (d->initialised) d->UndoOpening();
-    CEDialog* next = all ? FindEnclosing(d) : NULL;
+    CEDialog* next = all ? FindEnclosing(d) : nullptr;
     delete d;
     d = next;
   }

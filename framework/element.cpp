@@ -17,12 +17,12 @@ namespace {
 
 CCursorHandler* CursorOf(const CTreeNode* node) {
   CScene* scene = SceneOf(node);
-  return scene ? scene->GetCursorHandler() : NULL;
+  return scene ? scene->GetCursorHandler() : nullptr;
 }
 
 CMouseHandler* MouseOf(const CTreeNode* node) {
   CScene* scene = SceneOf(node);
-  return scene ? scene->GetMouseHandler() : NULL;
+  return scene ? scene->GetMouseHandler() : nullptr;
 }
 
 // The handles of the living view elements: a slot index + 1 in the low 20
@@ -53,7 +53,7 @@ UINT RegisterHandle(CViewElement* element) {
   } else {
     if (slots.size() >= kIndexMask) return 0;  // no handle: the draw object names no element
     index = static_cast<UINT>(slots.size());
-    slots.push_back(HandleSlot{NULL, 0});
+    slots.push_back(HandleSlot{nullptr, 0});
   }
   HandleSlot& s = slots[index];
   s.element = element;
@@ -66,7 +66,7 @@ void UnregisterHandle(UINT handle) {
   UINT index = (handle & kIndexMask) - 1;
   std::vector<HandleSlot>& slots = Slots();
   if (index >= slots.size() || !slots[index].element) return;
-  slots[index].element = NULL;
+  slots[index].element = nullptr;
   FreeSlots().push_back(index);
 }
 
@@ -113,10 +113,10 @@ void CElement::InheritCounters() {
 }
 
 void* CElement::Create(CElement* e) {
-  if (!e) return NULL;
+  if (!e) return nullptr;
   if (!e->OnInit()) {
     delete e;
-    return NULL;
+    return nullptr;
   }
   return e;
 }
@@ -182,10 +182,10 @@ void CElement::Show(BOOL show) {
   ForEachChild(this, [show](CElement* c) { c->Show(show); });
 }
 
-HWND CElement::GetWindow() { return pTitle ? pTitle->GetWindow() : NULL; }
+HWND CElement::GetWindow() { return pTitle ? pTitle->GetWindow() : nullptr; }
 UINT CElement::GetDlgCode() const { return 0; }
-CAnimObj* CElement::GetAnimObj() { return NULL; }
-CDrawObj* CElement::GetDrawObj() { return NULL; }
+CAnimObj* CElement::GetAnimObj() { return nullptr; }
+CDrawObj* CElement::GetDrawObj() { return nullptr; }
 
 UINT CElement::Enable(BOOL enable) {
   ForEachChild(this, [enable](CElement* c) { c->Enable(enable); });
@@ -289,19 +289,19 @@ CViewElement::~CViewElement() {
 }
 
 CViewElement* CViewElement::FromHandle(UINT h) {
-  if (!h) return NULL;
+  if (!h) return nullptr;
   UINT index = (h & kIndexMask) - 1;
   std::vector<HandleSlot>& slots = Slots();
-  if (index >= slots.size()) return NULL;
+  if (index >= slots.size()) return nullptr;
   const HandleSlot& s = slots[index];
-  if (!s.element || s.generation != (h >> kIndexBits)) return NULL;
+  if (!s.element || s.generation != (h >> kIndexBits)) return nullptr;
   return s.element;
 }
 
-CViewElement* CViewElement::FromDrawObj(CDrawObj* obj) { return obj ? FromHandle(obj->GetId()) : NULL; }
+CViewElement* CViewElement::FromDrawObj(CDrawObj* obj) { return obj ? FromHandle(obj->GetId()) : nullptr; }
 
 CViewElement* ViewElementFromAnimObj(CAnimObj* obj) {
-  return obj ? CViewElement::FromDrawObj(obj->GetDrawObj()) : NULL;
+  return obj ? CViewElement::FromDrawObj(obj->GetDrawObj()) : nullptr;
 }
 
 UINT CViewElement::GetClassID() const { return CLASSID_VIEWELEMENT; }

@@ -22,14 +22,14 @@ BOOL g_active = TRUE;
 BOOL g_paused = FALSE;
 POINT g_lastPos = {0, 0};
 
-CPauseHandler* TitlePause() { return pTitle ? pTitle->GetPauseHandler() : NULL; }
+CPauseHandler* TitlePause() { return pTitle ? pTitle->GetPauseHandler() : nullptr; }
 
 // A button, a dialog and whatever lies inside a dialog take the stylus
 // presses they get for themselves.
 BOOL TakesStylus(const CViewElement* element) {
   if (!element) return FALSE;
   if (element->GetDlgCode() & (DLGC_TELBOR_BUTTON | DLGC_TELBOR_DIALOG)) return TRUE;
-  return CEDialog::FindEnclosing(element) != NULL;
+  return CEDialog::FindEnclosing(element) != nullptr;
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ int CPauseHandler::Pause(BOOL pause) {
 }
 
 void CPauseHandler::EnablePauseKey(BOOL enable) {
-  CKeyboardHandler* keyboard = pScene ? pScene->GetKeyboardHandler() : NULL;
+  CKeyboardHandler* keyboard = pScene ? pScene->GetKeyboardHandler() : nullptr;
   if (!keyboard) return;
   if (enable)
     keyboard->SetAdvise(this);
@@ -132,7 +132,7 @@ void CJoystickHandler::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) { Advis
 
 // ---- CKeyboardHandler ----
 
-CKeyboardHandler::CKeyboardHandler(CScene* s) : scene(s), capture(NULL), disableCount(0) {
+CKeyboardHandler::CKeyboardHandler(CScene* s) : scene(s), capture(nullptr), disableCount(0) {
   if (pTitle) {
     if (CAudioHandler* audio = pTitle->GetAudioHandler()) SetAdvise(audio);
   }
@@ -144,7 +144,7 @@ void CKeyboardHandler::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   // With Alt held the release arrives as WM_SYSKEYUP.
   if ((msg == WM_KEYUP || msg == WM_SYSKEYUP) && wParam == 'V' && KeyDown(VK_CONTROL) && KeyDown(VK_SHIFT) &&
       KeyDown(VK_MENU)) {
-    HWND window = pTitle ? pTitle->GetWindow() : NULL;
+    HWND window = pTitle ? pTitle->GetWindow() : nullptr;
     if (window) PostMessageW(window, LWM_CTRLSHIFTALT_V, 0, 0);
     return;
   }
@@ -207,7 +207,7 @@ CViewElement* CKeyboardHandler::SetCapture(CViewElement* element) {
   CViewElement* previous = capture;
   if (element == capture) return previous;
   if (!element) {
-    capture = NULL;
+    capture = nullptr;
     ForgetKeys();
     return previous;
   }
@@ -218,13 +218,13 @@ CViewElement* CKeyboardHandler::SetCapture(CViewElement* element) {
 }
 
 void CKeyboardHandler::ReleaseCapture() {
-  capture = NULL;
+  capture = nullptr;
   ForgetKeys();
 }
 
 void CKeyboardHandler::Cancel(CViewElement* element) {
   if (element && element == capture) {
-    capture = NULL;
+    capture = nullptr;
     ForgetKeys();
   }
 }
@@ -236,7 +236,7 @@ int CKeyboardHandler::Enable(BOOL enable) {
 
 // ---- CMouseHandler ----
 
-CMouseHandler::CMouseHandler(CScene* s) : scene(s), capture(NULL), taken(FALSE) {
+CMouseHandler::CMouseHandler(CScene* s) : scene(s), capture(nullptr), taken(FALSE) {
   if (CPauseHandler* pause = TitlePause()) pause->SetAdvise(this);
 }
 
@@ -246,7 +246,7 @@ void CMouseHandler::GetPos(POINT& pt) { pt = g_lastPos; }
 
 void CMouseHandler::CaptureEnded() {
   CViewElement* old = capture;
-  capture = NULL;
+  capture = nullptr;
   if (old) old->OnMouse(LWM_CAPTURE, 0, 0);
   Advise(LWM_CAPTURE, 0, 0);
 }
@@ -259,13 +259,13 @@ void CMouseHandler::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   g_lastPos.x = GET_X_LPARAM(lParam);
   g_lastPos.y = GET_Y_LPARAM(lParam);
   if (CPauseHandler::IsPaused()) return;
-  CCursorHandler* cursor = scene ? scene->GetCursorHandler() : NULL;
+  CCursorHandler* cursor = scene ? scene->GetCursorHandler() : nullptr;
   if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
     // The element under the stylus is brought up to date first (a tap comes
     // without a move before it), so that the clients hear the press knowing
     // whether a button or a dialog takes it.
     if (!capture && cursor) cursor->Track();
-    taken = TakesStylus(capture ? capture : cursor ? cursor->GetBrowse() : NULL);
+    taken = TakesStylus(capture ? capture : cursor ? cursor->GetBrowse() : nullptr);
   }
   Advise(msg, wParam, lParam);
   // Looked up after the clients ran: one of them may have moved the capture,
@@ -380,8 +380,8 @@ CIdleHandler::~CIdleHandler() {
 
 void CIdleHandler::SetIdleTime(UINT ms) {
   period = ms;
-  CKeyboardHandler* keyboard = scene ? scene->GetKeyboardHandler() : NULL;
-  CMouseHandler* mouse = scene ? scene->GetMouseHandler() : NULL;
+  CKeyboardHandler* keyboard = scene ? scene->GetKeyboardHandler() : nullptr;
+  CMouseHandler* mouse = scene ? scene->GetMouseHandler() : nullptr;
   if (period) {
     if (keyboard) keyboard->SetAdvise(this);
     if (mouse) mouse->SetAdvise(this);

@@ -43,8 +43,8 @@ bool IsButton(UINT command) {
   return command >= INPUT_A && command <= INPUT_BUTTON8 && (command & (command - 1)) == 0;
 }
 
-CKeyboardHandler* KeyboardOf(CScene* scene) { return scene ? scene->GetKeyboardHandler() : NULL; }
-CMouseHandler* MouseOf(CScene* scene) { return scene ? scene->GetMouseHandler() : NULL; }
+CKeyboardHandler* KeyboardOf(CScene* scene) { return scene ? scene->GetKeyboardHandler() : nullptr; }
+CMouseHandler* MouseOf(CScene* scene) { return scene ? scene->GetMouseHandler() : nullptr; }
 
 }  // namespace
 
@@ -60,7 +60,7 @@ void CInputMethodArray::DeleteItem(void* item) { delete static_cast<CInputMethod
 
 // ---- CInputControl ----
 
-CInputControl::CInputControl() : CInputControl(INPUTMODE_8WAY, NULL) {}
+CInputControl::CInputControl() : CInputControl(INPUTMODE_8WAY, nullptr) {}
 
 CInputControl::CInputControl(enumINPUTMODE inputMode, void* inputParam)
     : param(inputParam),
@@ -221,7 +221,7 @@ CInputMethod* CInputControl::GetInputMethod(enumINPUTMETHOD kind) const {
     CInputMethod* m = static_cast<CInputMethod*>(methods.GetAt(i));
     if (m->GetMethod() == kind) return m;
   }
-  return NULL;
+  return nullptr;
 }
 
 TELBOR_DEFINE_ALLOCATOR(CInputControl)
@@ -269,7 +269,7 @@ void CInputMethodKeyboard::Reset() {
 }
 
 void CInputMethodKeyboard::OnActive(BOOL active) {
-  CKeyboardHandler* keyboard = KeyboardOf(control ? control->GetScene() : NULL);
+  CKeyboardHandler* keyboard = KeyboardOf(control ? control->GetScene() : nullptr);
   if (!keyboard) return;
   if (active)
     keyboard->SetAdvise(this);
@@ -398,12 +398,12 @@ void CInputMethodMouse::OnBoxChange(tagRECT& controlBox) {
 }
 
 void CInputMethodMouse::MovePointer(int x, int y) {
-  CScene* scene = control ? control->GetScene() : NULL;
-  if (CCursorHandler* cursor = scene ? scene->GetCursorHandler() : NULL) cursor->SetCursorPos(x, y);
+  CScene* scene = control ? control->GetScene() : nullptr;
+  if (CCursorHandler* cursor = scene ? scene->GetCursorHandler() : nullptr) cursor->SetCursorPos(x, y);
 }
 
 void CInputMethodMouse::OnActive(BOOL active) {
-  CMouseHandler* mouse = MouseOf(control ? control->GetScene() : NULL);
+  CMouseHandler* mouse = MouseOf(control ? control->GetScene() : nullptr);
   if (!active) {
     if (mouse) mouse->Unadvise(this);
     return;

@@ -2,7 +2,7 @@
 
 // ---- CListEntry ----
 
-CListEntry::CListEntry(CList& owner, CListEntry* position) : next(NULL), prev(NULL), list(&owner) {
+CListEntry::CListEntry(CList& owner, CListEntry* position) : next(nullptr), prev(nullptr), list(&owner) {
   Link(position);
 }
 
@@ -13,9 +13,9 @@ UINT CListEntry::GetClassID() const { return CLASSID_LISTENTRY; }
 // Links the (unlinked) entry into its list at the position.
 void CListEntry::Link(CListEntry* position) {
   CList& l = *list;
-  CListEntry* after;  // the entry to follow, NULL for the front
+  CListEntry* after;  // the entry to follow, nullptr for the front
   if (position == LISTPOS_FIRST)
-    after = NULL;
+    after = nullptr;
   else if (position == LISTPOS_LAST || position->list != list)
     after = l.last;
   else
@@ -43,7 +43,7 @@ void CListEntry::Unlink() {
     next->prev = prev;
   else
     l.last = prev;
-  next = prev = NULL;
+  next = prev = nullptr;
   l.count--;
 }
 
@@ -56,7 +56,7 @@ void CListEntry::MoveAfter(CListEntry* position) {
 
 // ---- CList ----
 
-CList::CList() : first(NULL), last(NULL), count(0) {}
+CList::CList() : first(nullptr), last(nullptr), count(0) {}
 
 CList::~CList() { Clear(); }
 

@@ -19,7 +19,7 @@ class MutexLock {
   ~MutexLock() { Unlock(); }
   void Unlock() {
     if (mutex) ReleaseMutex(mutex);
-    mutex = NULL;
+    mutex = nullptr;
   }
   MutexLock(const MutexLock&) = delete;
   MutexLock& operator=(const MutexLock&) = delete;
@@ -34,13 +34,13 @@ CMessageQueue::CMessageQueue(CScene* ownerScene, UINT pendingBit, UINT entries)
     : owner(ownerScene),
       bit(pendingBit),
       capacity(entries ? entries : kDefaultCapacity),
-      active(NULL),
-      dispatching(NULL),
+      active(nullptr),
+      dispatching(nullptr),
       activeCount(0),
       dispatchCount(0),
       dispatchIndex(0),
-      postMutex(NULL),
-      dispatchMutex(NULL),
+      postMutex(nullptr),
+      dispatchMutex(nullptr),
       valid(FALSE) {
   if (CMem* heap = TelborHeap()) {
     if ((ULONGLONG)capacity * sizeof(ENTRY) <= 0x7FFFFFFFu) {
@@ -48,8 +48,8 @@ CMessageQueue::CMessageQueue(CScene* ownerScene, UINT pendingBit, UINT entries)
       dispatching = static_cast<ENTRY*>(heap->Alloc(capacity * (UINT)sizeof(ENTRY), TRUE));
     }
   }
-  postMutex = CreateMutexW(NULL, FALSE, NULL);
-  dispatchMutex = CreateMutexW(NULL, FALSE, NULL);
+  postMutex = CreateMutexW(nullptr, FALSE, nullptr);
+  dispatchMutex = CreateMutexW(nullptr, FALSE, nullptr);
   valid = active && dispatching && postMutex && dispatchMutex;
 }
 
@@ -120,7 +120,7 @@ void CMessageQueue::Cancel(LPARAM target) {
 
 void CMessageQueue::Clear() {
   MutexLock lock(postMutex);
-  CScene* scene = owner.exchange(NULL);
+  CScene* scene = owner.exchange(nullptr);
   if (activeCount != 0 && scene) scene->ClearPending(bit);
   activeCount = 0;
 }

@@ -8,16 +8,16 @@
 
 // ---- CMoniker ----
 
-CMoniker::CMoniker() : procOrdinal(0), proc(NULL), given(NULL), module(NULL), loaded(FALSE) {
+CMoniker::CMoniker() : procOrdinal(0), proc(nullptr), given(nullptr), module(nullptr), loaded(FALSE) {
   path[0] = 0;
   procName[0] = 0;
-  GetModuleFileNameW(NULL, path, kMaxPath);
+  GetModuleFileNameW(nullptr, path, kMaxPath);
   path[kMaxPath - 1] = 0;
   Enlist();
 }
 
 CMoniker::CMoniker(LPCWSTR file, LPCWSTR procedure, LPCWSTR searchPath)
-    : procOrdinal(0), proc(NULL), given(NULL), module(NULL), loaded(FALSE) {
+    : procOrdinal(0), proc(nullptr), given(nullptr), module(nullptr), loaded(FALSE) {
   path[0] = 0;
   procName[0] = 0;
   if (file) lstrcpyn(path, file, kMaxPath);
@@ -35,7 +35,7 @@ CMoniker::CMoniker(LPCWSTR file, LPCWSTR procedure, LPCWSTR searchPath)
   Enlist();
 }
 
-CMoniker::CMoniker(SCENEPROC fn) : procOrdinal(0), proc(fn), given(fn), module(NULL), loaded(FALSE) {
+CMoniker::CMoniker(SCENEPROC fn) : procOrdinal(0), proc(fn), given(fn), module(nullptr), loaded(FALSE) {
   path[0] = 0;
   procName[0] = 0;
   Enlist();
@@ -47,7 +47,7 @@ void CMoniker::Enlist() {
 
 CMoniker::~CMoniker() {
   if (loaded && module) FreeLibrary(module);
-  module = NULL;
+  module = nullptr;
   loaded = FALSE;
   if (pTitle) pTitle->GetMonikerList().Remove(static_cast<void*>(this));
 }
@@ -59,24 +59,24 @@ BOOL CMoniker::IsEqual(LPCWSTR file, LPCWSTR procedure) const {
   return lstrcmpiW(path, file ? file : u"") == 0 && lstrcmpiW(procName, procedure) == 0;
 }
 
-BOOL CMoniker::IsEqual(SCENEPROC fn) const { return given != NULL && given == fn; }
+BOOL CMoniker::IsEqual(SCENEPROC fn) const { return given != nullptr && given == fn; }
 
 SCENEPROC CMoniker::Load() {
   if (!proc && path[0] && !given) {
     HMODULE m = LoadLibraryW(path);
-    if (!m) return NULL;
+    if (!m) return nullptr;
     FARPROC address = procName[0] ? GetProcAddressW(m, procName)
                                   : GetProcAddressW(m, MAKEINTRESOURCEW(procOrdinal));
     if (!address) {
       FreeLibrary(m);
-      return NULL;
+      return nullptr;
     }
     module = m;
     proc = reinterpret_cast<SCENEPROC>(address);
     loaded = TRUE;
   }
   // Nothing to create a scene with: no reference is kept.
-  if (!proc) return NULL;
+  if (!proc) return nullptr;
   AddRef();
   return proc;
 }
@@ -85,12 +85,12 @@ void CMoniker::Unload() {
   // Monikers live in the title's list for good: the list's own reference
   // stays, so the count never reaches 0 here.
   if (Release() != 1 || !loaded) return;
-  HWND window = pTitle ? pTitle->GetWindow() : NULL;
+  HWND window = pTitle ? pTitle->GetWindow() : nullptr;
   // Without a frame window the library cannot be freed later; it stays
   // loaded until the moniker goes.
   if (!window || !PostMessageW(window, LWM_FREELIBRARY, (WPARAM)module, 0)) return;
-  proc = NULL;
-  module = NULL;
+  proc = nullptr;
+  module = nullptr;
   loaded = FALSE;
 }
 

@@ -15,7 +15,7 @@ bool g_arrayHeapGone;
 
 void DestroyArrayHeap() {
   CMem* heap = g_arrayHeap;
-  g_arrayHeap = NULL;
+  g_arrayHeap = nullptr;
   g_arrayHeapGone = true;
   delete heap;
 }
@@ -54,12 +54,12 @@ CMem* TelborArrayHeap() {
 
 // ---- CQuickPtrArray ----
 
-CQuickPtrArray::CQuickPtrArray(UINT initial) : count(0), capacity(0), data(NULL) {
+CQuickPtrArray::CQuickPtrArray(UINT initial) : count(0), capacity(0), data(nullptr) {
   if (initial) Reallocate(initial);
 }
 
 CQuickPtrArray::CQuickPtrArray(const CQuickPtrArray& other)
-    : CTelborBaseObj(other), count(0), capacity(0), data(NULL) {
+    : CTelborBaseObj(other), count(0), capacity(0), data(nullptr) {
   HeapLock lock;
   if (other.count && Reallocate(other.count)) {
     memcpy(data, other.data, (size_t)other.count * sizeof(void*));
@@ -71,7 +71,7 @@ CQuickPtrArray::~CQuickPtrArray() {
   CMem* heap = TelborArrayHeap();
   // Once the heap is gone its blocks went with it.
   if (data && heap) heap->Free(data);
-  data = NULL;
+  data = nullptr;
 }
 
 // Sets the storage to exactly entries (> 0) entries; FALSE, and nothing
@@ -91,7 +91,7 @@ void CQuickPtrArray::Clear() { count = 0; }
 void CQuickPtrArray::Free() {
   HeapLock lock;
   if (data && lock.heap) lock.heap->Free(data);
-  data = NULL;
+  data = nullptr;
   count = 0;
   capacity = 0;
 }

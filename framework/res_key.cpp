@@ -22,9 +22,9 @@ constexpr UINT kErrorMemory = 32776;
 constexpr UINT kDynamicGrow = 8;
 
 CAudioLib* TitleAudio() {
-  if (!pTitle) return NULL;
+  if (!pTitle) return nullptr;
   CAudioHandler* audio = pTitle->GetAudioHandler();
-  return audio ? audio->GetAudioLib() : NULL;
+  return audio ? audio->GetAudioLib() : nullptr;
 }
 
 // The title's answer to an error that offers a retry: TRUE to try again.
@@ -65,24 +65,24 @@ void* CResKey::Free(UINT id, void* ctx) {
   CResKeyMap* map = static_cast<CResKeyMap*>(ctx);
   CResKey* owner = map ? map->GetKey((BYTE)ResIdKey(id)) : this;
   if (owner) owner->CResMgr::Free(id, ctx);
-  return NULL;
+  return nullptr;
 }
 
 void* CResKey::Load(UINT id, void* ctx) {
   CResKeyMap* map = static_cast<CResKeyMap*>(ctx);
   CResKey* owner = map ? map->GetKey((BYTE)ResIdKey(id)) : this;
-  return owner ? owner->CResMgr::Load(id, ctx) : NULL;
+  return owner ? owner->CResMgr::Load(id, ctx) : nullptr;
 }
 
 // ---- CDynamicResKey ----
 
 void* CDynamicResKey::Free(UINT id, void* ctx) {
   CResKeyMap* map = static_cast<CResKeyMap*>(ctx);
-  if (!map) return NULL;
+  if (!map) return nullptr;
   // The map hands the object over by clearing its slot first.
   void* object = map->Find(RESID_DYNAMIC | ResIdIndex(id), FALSE);
   if (object) delete static_cast<CDibObj*>(object);
-  return NULL;
+  return nullptr;
 }
 
 // ---- CResKeyArray ----
@@ -103,9 +103,9 @@ CResKeyMap::~CResKeyMap() { UnbindAll(); }
 
 CResKeyMap::PAIR* CResKeyMap::PairOf(UINT id) const {
   const ENTRY& e = entries[ResIdKey(id)];
-  if (!e.key || !e.table) return NULL;
+  if (!e.key || !e.table) return nullptr;
   const UINT index = ResIdIndex(id);
-  return index < e.records ? &e.table[index] : NULL;
+  return index < e.records ? &e.table[index] : nullptr;
 }
 
 UINT CResKeyMap::GetUseCount(UINT id) const {
@@ -115,28 +115,28 @@ UINT CResKeyMap::GetUseCount(UINT id) const {
 }
 
 CResKey* CResKeyMap::Bind(BYTE key, LPCWSTR file, LPCWSTR searchPath) {
-  if (key == RESKEY_DYNAMIC) return NULL;
+  if (key == RESKEY_DYNAMIC) return nullptr;
   Unbind(key);
-  if (!pTitle || !file) return NULL;
+  if (!pTitle || !file) return nullptr;
   CResKey* k;
-  while ((k = pTitle->CreateResKey(file, searchPath)) == NULL)
-    if (!Retry(kErrorMemory, NULL)) return NULL;
+  while ((k = pTitle->CreateResKey(file, searchPath)) == nullptr)
+    if (!Retry(kErrorMemory, nullptr)) return nullptr;
   ENTRY& e = entries[key];
   e.key = k;
   while (!k->OpenFile()) {
     if (!Retry(kErrorFile, k->GetPath())) {
       Unbind(key);
-      return NULL;
+      return nullptr;
     }
   }
   const UINT count = k->GetNumResources();
   for (;;) {
     CMem* heap = TelborHeap();
-    e.table = heap ? static_cast<PAIR*>(heap->Alloc((count ? count : 1) * (UINT)sizeof(PAIR), TRUE)) : NULL;
+    e.table = heap ? static_cast<PAIR*>(heap->Alloc((count ? count : 1) * (UINT)sizeof(PAIR), TRUE)) : nullptr;
     if (e.table) break;
-    if (!Retry(kErrorMemory, NULL)) {
+    if (!Retry(kErrorMemory, nullptr)) {
       Unbind(key);
-      return NULL;
+      return nullptr;
     }
   }
   e.records = count;
@@ -153,19 +153,19 @@ void CResKeyMap::Unbind(BYTE key) {
       if (pair.count == 0) continue;
       if (key == RESKEY_DYNAMIC) {
         void* object = pair.data;
-        pair.data = NULL;
+        pair.data = nullptr;
         pair.count = 0;
         if (object) delete static_cast<CDibObj*>(object);
       } else {
         k->CResMgr::Free((UINT)key << 24 | RESID_ABSOLUTE | i, this);
-        pair.data = NULL;
+        pair.data = nullptr;
         pair.count = 0;
       }
     }
     if (CMem* heap = TelborHeap()) heap->Free(e.table);
   }
-  e.key = NULL;
-  e.table = NULL;
+  e.key = nullptr;
+  e.table = nullptr;
   e.records = 0;
   k->Release();
 }
@@ -175,14 +175,14 @@ void CResKeyMap::UnbindAll() {
 }
 
 void* CResKeyMap::Load(UINT id) {
-  if (id == RESID_NONE) return NULL;
+  if (id == RESID_NONE) return nullptr;
   PAIR* pair = PairOf(id);
-  if (!pair) return NULL;
+  if (!pair) return nullptr;
   if (pair->count != 0) {
     pair->count++;
     return pair->data;
   }
-  if (ResIdKey(id) == RESKEY_DYNAMIC) return NULL;  // a free slot
+  if (ResIdKey(id) == RESKEY_DYNAMIC) return nullptr;  // a free slot
   pair->count = 1;
   void* data = entries[ResIdKey(id)].key->CResMgr::Load(id, this);
   // The table may not move, but the pair is looked up again all the same: a
@@ -190,16 +190,16 @@ void* CResKeyMap::Load(UINT id) {
   pair = PairOf(id);
   if (!data) {
     if (pair) pair->count = 0;
-    return NULL;
+    return nullptr;
   }
   if (pair) pair->data = data;
   return data;
 }
 
 void* CResKeyMap::Find(UINT id, BOOL addRef) {
-  if (id == RESID_NONE) return NULL;
+  if (id == RESID_NONE) return nullptr;
   PAIR* pair = PairOf(id);
-  if (!pair) return NULL;
+  if (!pair) return nullptr;
   if (addRef && pair->data) pair->count++;
   return pair->data;
 }
@@ -220,7 +220,7 @@ void CResKeyMap::Free(UINT id) {
       k->CResMgr::Free(id, this);
     }
   }
-  pair->data = NULL;
+  pair->data = nullptr;
   pair->count = 0;
 }
 
@@ -345,7 +345,7 @@ BOOL CResKeyMap::EnumResources(RESENUMPROC proc, BYTE firstKey, BYTE lastKey, BO
         rec.id = RESID_DYNAMIC | i;
         rec.type = e.table[i].data ? RESTYPE_DIBTILE : RESTYPE_NONE;
         rec.size = 0;
-        loaded = e.table[i].data != NULL;
+        loaded = e.table[i].data != nullptr;
       } else {
         const UINT plain = key << 24 | RESID_ABSOLUTE | i;
         rec.type = e.key->GetResType(plain);
@@ -364,21 +364,21 @@ BOOL CResKeyMap::EnumResources(RESENUMPROC proc, BYTE firstKey, BYTE lastKey, BO
 
 void* CResKeyMap::ResProc(void* data, CDrawObj* obj, int load, UINT* id) {
   CResKeyMap* map = static_cast<CResKeyMap*>(data);
-  if (!map || !id) return NULL;
+  if (!map || !id) return nullptr;
   if (load) {
     if (!(*id & RESID_ABSOLUTE)) {
       // A position in the group of the draw object that asks.
       const UINT member = obj ? map->GetIndexedResourceID(obj->GetResId(), *id & 0xFFFF) : RESID_NONE;
-      if (member == RESID_NONE) return NULL;
+      if (member == RESID_NONE) return nullptr;
       *id = member;
     }
     // The draw objects take what they get for a bitmap: any other record (a
     // group, a sound, a string) is refused rather than handed over.
     const UINT type = map->GetTargetType(*id);
     if (type != RESTYPE_DIB && type != RESTYPE_DIBREF && type != RESTYPE_DIBLIST && type != RESTYPE_DIBTILE)
-      return NULL;
+      return nullptr;
     return map->Load(*id);
   }
   if (*id & RESID_ABSOLUTE) map->Free(*id);
-  return NULL;
+  return nullptr;
 }

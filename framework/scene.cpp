@@ -67,7 +67,7 @@ namespace {
 // The name an error gives a scene: its moniker's file, or for a scene the
 // program makes itself (no file), the title's name.
 LPARAM SceneNameOf(CMoniker* moniker) {
-  LPCWSTR path = moniker ? moniker->GetPath() : NULL;
+  LPCWSTR path = moniker ? moniker->GetPath() : nullptr;
   if ((!path || !path[0]) && pTitle) path = pTitle->GetTitleName();
   return reinterpret_cast<LPARAM>(path ? path : u"");
 }
@@ -75,14 +75,14 @@ LPARAM SceneNameOf(CMoniker* moniker) {
 }  // namespace
 
 CScene* CScene::Create(CMoniker* moniker, LPARAM param, CMoniker* previous) {
-  if (!pTitle) return NULL;
+  if (!pTitle) return nullptr;
   if (!moniker) {
     pTitle->OnError(IDS_NOSCENE, 0, 0, FALSE);
-    return NULL;
+    return nullptr;
   }
   SCENEPROC fn = moniker->Load();
   while (!fn) {
-    if (pTitle->OnError(IDS_FINDSCENE, 0, SceneNameOf(moniker), TRUE) != IDRETRY) return NULL;
+    if (pTitle->OnError(IDS_FINDSCENE, 0, SceneNameOf(moniker), TRUE) != IDRETRY) return nullptr;
     fn = moniker->Load();
   }
   for (;;) {
@@ -98,17 +98,17 @@ CScene* CScene::Create(CMoniker* moniker, LPARAM param, CMoniker* previous) {
     }
     if (pTitle->OnError(IDS_INITSCENE, 0, SceneNameOf(moniker), TRUE) != IDRETRY) {
       moniker->Unload();
-      return NULL;
+      return nullptr;
     }
   }
 }
 
 CScene::CScene(LPCWSTR sceneName)
-    : moniker(NULL), prevMoniker(NULL), window(NULL), tree(NULL), root(NULL), color(0), paletteId(RESID_NONE),
-      backgroundId(RESID_NONE), pauseId(RESID_NONE), pauseObj(NULL), origin{0, 0}, paused(FALSE), open(FALSE),
-      closing(FALSE), pending(0), userStore(NULL), systemStore(NULL), keyboardHandler(NULL), mouseHandler(NULL),
-      idleHandler(NULL), timeHandler(NULL), cursorHandler(NULL), accelerators(NULL), carryHandler(NULL), queueA(NULL),
-      queueB(NULL), keyMap(NULL), fontCache(NULL), brushCache(NULL), penCache(NULL) {
+    : moniker(nullptr), prevMoniker(nullptr), window(nullptr), tree(nullptr), root(nullptr), color(0), paletteId(RESID_NONE),
+      backgroundId(RESID_NONE), pauseId(RESID_NONE), pauseObj(nullptr), origin{0, 0}, paused(FALSE), open(FALSE),
+      closing(FALSE), pending(0), userStore(nullptr), systemStore(nullptr), keyboardHandler(nullptr), mouseHandler(nullptr),
+      idleHandler(nullptr), timeHandler(nullptr), cursorHandler(nullptr), accelerators(nullptr), carryHandler(nullptr), queueA(nullptr),
+      queueB(nullptr), keyMap(nullptr), fontCache(nullptr), brushCache(nullptr), penCache(nullptr) {
   name[0] = 0;
   storePath[0] = 0;
   if (sceneName) lstrcpynW(name, sceneName, kNameSize);
@@ -121,58 +121,58 @@ CScene::~CScene() {
   inputControls.Clear();
   // The elements tell the handlers and queues (all still here) that they go.
   delete tree;
-  tree = NULL;
-  root = NULL;
+  tree = nullptr;
+  root = nullptr;
   // The view lets go of the pictures before they are freed.
-  if (rec) CDrawView::SetBackground(NULL, TRUE, 0);
+  if (rec) CDrawView::SetBackground(nullptr, TRUE, 0);
   delete pauseObj;
-  pauseObj = NULL;
+  pauseObj = nullptr;
   FreeResource(paletteId);
   FreeResource(backgroundId);
   FreeResource(pauseId);
   paletteId = backgroundId = pauseId = RESID_NONE;
   delete accelerators;
-  accelerators = NULL;
+  accelerators = nullptr;
   delete userStore;
   delete systemStore;
-  userStore = systemStore = NULL;
+  userStore = systemStore = nullptr;
   delete keyboardHandler;
-  keyboardHandler = NULL;
+  keyboardHandler = nullptr;
   delete carryHandler;
-  carryHandler = NULL;
+  carryHandler = nullptr;
   delete cursorHandler;
-  cursorHandler = NULL;
+  cursorHandler = nullptr;
   delete mouseHandler;
-  mouseHandler = NULL;
+  mouseHandler = nullptr;
   delete idleHandler;
-  idleHandler = NULL;
+  idleHandler = nullptr;
   delete timeHandler;
-  timeHandler = NULL;
+  timeHandler = nullptr;
   delete fontCache;
   delete brushCache;
   delete penCache;
-  fontCache = NULL;
-  brushCache = NULL;
-  penCache = NULL;
+  fontCache = nullptr;
+  brushCache = nullptr;
+  penCache = nullptr;
   if (keyMap) {
     keyMap->UnbindAll();
     delete keyMap;
-    keyMap = NULL;
+    keyMap = nullptr;
   }
   if (queueA) {
     queueA->Clear();
     queueA->Release();
-    queueA = NULL;
+    queueA = nullptr;
   }
   if (queueB) {
     queueB->Clear();
     queueB->Release();
-    queueB = NULL;
+    queueB = nullptr;
   }
   if (pTitle) pTitle->SceneGone(this);
-  if (pScene == this) pScene = NULL;
+  if (pScene == this) pScene = nullptr;
   if (moniker) moniker->Unload();
-  moniker = NULL;
+  moniker = nullptr;
 }
 
 UINT CScene::GetClassID() const { return CLASSID_SCENE; }
@@ -185,7 +185,7 @@ BOOL CScene::Open() {
   if (!(carryHandler = new CCarryHandler(this))) return FALSE;
   if (!(timeHandler = new CTimeHandler(this, SCENE_PENDING_CLOCK))) return FALSE;
   if (!(idleHandler = new CIdleHandler(this, timeHandler))) return FALSE;
-  if (!(accelerators = new CAccelerators(this, NULL, FALSE))) return FALSE;
+  if (!(accelerators = new CAccelerators(this, nullptr, FALSE))) return FALSE;
   queueA = new CMessageQueue(this, SCENE_PENDING_QUEUEA, 100);
   if (!queueA || !queueA->IsValid()) return FALSE;
   queueB = new CMessageQueue(this, SCENE_PENDING_QUEUEB, 100);
@@ -204,7 +204,7 @@ BOOL CScene::Open() {
   pauseObj = new CDrawDib(this, kPauseLevel);
   if (pauseObj && !pauseObj->Init()) {
     delete pauseObj;
-    pauseObj = NULL;
+    pauseObj = nullptr;
   }
 
   window = pTitle->GetWindow();
@@ -225,11 +225,11 @@ BOOL CScene::Open() {
   open = TRUE;
   CAnimView::Service();
   if (!IsViewCovering()) {
-    InvalidateRect(window, NULL, TRUE);
+    InvalidateRect(window, nullptr, TRUE);
     SetRedraw(TRUE, FALSE);
     UpdateWindow(window);
   } else {
-    ValidateRect(window, NULL);
+    ValidateRect(window, nullptr);
     SetRedraw(TRUE, TRUE);
   }
   OnStartScene();
@@ -292,7 +292,7 @@ void CScene::ClearPending(UINT bits) { pending.fetch_and(~bits); }
 // ---- hooks ----
 
 void CScene::OnNotify(CAnimObj* obj, UINT a, UINT b, UINT c) {
-  CDrawObj* d = obj ? obj->GetDrawObj() : NULL;
+  CDrawObj* d = obj ? obj->GetDrawObj() : nullptr;
   const UINT id = d ? d->GetId() : 0;
   CViewElement* e = CViewElement::FromHandle(id);
   OnAnimNotify(e ? reinterpret_cast<LPARAM>(static_cast<CElement*>(e)) : static_cast<LPARAM>(id), a, b, c);
@@ -307,13 +307,13 @@ BOOL CScene::OnSetupResKeys() {
   for (LPCWSTR p = path; *p; ++p)
     if (*p == u'\\' || *p == u'/' || *p == u':') base = p + 1;
   UINT n = 0;
-  LPCWSTR dot = NULL;
+  LPCWSTR dot = nullptr;
   for (LPCWSTR p = base; *p; ++p)
     if (*p == u'.') dot = p;
   for (LPCWSTR p = base; *p && p != dot && n + 5 < MAX_PATH; ++p) file[n++] = *p;
   file[n] = 0;
   lstrcatW(file, u".KVD");
-  return SetResKey(0, file, pTitle ? pTitle->GetDefaultSearchPath() : NULL);
+  return SetResKey(0, file, pTitle ? pTitle->GetDefaultSearchPath() : nullptr);
 }
 
 BOOL CScene::OnLoadResources() { return TRUE; }
@@ -434,7 +434,7 @@ void CScene::MapSceneToWindowPoints(POINT* pts, UINT n) const {
 
 UINT CScene::LoadStringW(UINT id, WCHAR* buf, UINT size) {
   if (!buf || !size) return 0;
-  const int n = ::LoadStringW(moniker ? moniker->GetModule() : NULL, id, buf, static_cast<int>(size));
+  const int n = ::LoadStringW(moniker ? moniker->GetModule() : nullptr, id, buf, static_cast<int>(size));
   return n > 0 ? static_cast<UINT>(n) : 0;
 }
 
@@ -511,7 +511,7 @@ BOOL CScene::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& re
       if (reinterpret_cast<HWND>(wParam) == window) return FALSE;
       [[fallthrough]];
     case WM_QUERYNEWPALETTE:
-      if (rec && RealizePalette()) InvalidateRect(window, NULL, FALSE);
+      if (rec && RealizePalette()) InvalidateRect(window, nullptr, FALSE);
       result = 1;
       return TRUE;
     default:
@@ -564,7 +564,7 @@ BOOL CScene::SetResKey(BYTE key, LPCWSTR file, LPCWSTR searchPath) {
 }
 
 void* CScene::LoadResourcePtr(UINT resid) {
-  if (resid == RESID_NONE || !keyMap) return NULL;
+  if (resid == RESID_NONE || !keyMap) return nullptr;
   return keyMap->Load(resid);
 }
 
@@ -574,13 +574,13 @@ BOOL CScene::LoadResource(UINT resid) {
 }
 
 void* CScene::FindResourceW(UINT resid) {
-  if (resid == RESID_NONE || !keyMap) return NULL;
+  if (resid == RESID_NONE || !keyMap) return nullptr;
   return keyMap->Find(resid, FALSE);
 }
 
 void* CScene::FindIndexedResource(UINT group, WORD index) {
   const UINT id = GetIndexedResourceID(group, index);
-  return id == RESID_NONE ? NULL : FindResourceW(id);
+  return id == RESID_NONE ? nullptr : FindResourceW(id);
 }
 
 void CScene::FreeResource(UINT resid) {
@@ -635,13 +635,13 @@ BOOL CScene::SetPalette(UINT resid) {
   CDrawView::SetPalette(palette);
   FreeResource(paletteId);
   paletteId = resid;
-  if (RealizePalette()) InvalidateRect(window, NULL, FALSE);
+  if (RealizePalette()) InvalidateRect(window, nullptr, FALSE);
   return TRUE;
 }
 
 BOOL CScene::SetBackground(UINT resid) {
   if (resid == backgroundId) return TRUE;
-  CDibData* picture = NULL;
+  CDibData* picture = nullptr;
   if (resid != RESID_NONE) {
     if (!IsBackgroundType(GetTargetType(resid))) return FALSE;
     picture = static_cast<CDibData*>(LoadResourcePtr(resid));
@@ -707,7 +707,7 @@ BOOL CScene::PlayAudio(UINT resid, PLAYSOUNDINFO* info) {
   if (GetTargetType(resid) != RESTYPE_SOUND) return FALSE;
   CAudioSnd* sound = static_cast<CAudioSnd*>(LoadResourcePtr(resid));
   if (!sound) return FALSE;
-  CAudioHandler* audio = pTitle ? pTitle->GetAudioHandler() : NULL;
+  CAudioHandler* audio = pTitle ? pTitle->GetAudioHandler() : nullptr;
   if (!audio || !audio->Play(sound, info, resid)) {
     FreeResource(resid);
     return FALSE;
@@ -735,10 +735,10 @@ BOOL CScene::PlayAudio(UINT resid, int loop, int a, int b, int bit0, int bit1, C
 }
 
 void CScene::StopAudio(UINT resid) {
-  CAudioHandler* audio = pTitle ? pTitle->GetAudioHandler() : NULL;
+  CAudioHandler* audio = pTitle ? pTitle->GetAudioHandler() : nullptr;
   if (!audio) return;
   if (resid == RESID_NONE) {
-    audio->Stop(NULL);
+    audio->Stop(nullptr);
     return;
   }
   if (GetTargetType(resid) != RESTYPE_SOUND) return;

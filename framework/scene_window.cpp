@@ -14,7 +14,7 @@ namespace {
 
 WCHAR g_className[256];
 typedef BOOL (*SHFULLSCREENPROC)(HWND, DWORD);
-SHFULLSCREENPROC g_shFullScreen = NULL;
+SHFULLSCREENPROC g_shFullScreen = nullptr;
 BOOL g_shLooked = FALSE;
 BOOL g_clipped = FALSE;  // the scene's view is clipped below the shell bar
 
@@ -26,7 +26,7 @@ LPARAM ScenePoint(LPARAM lParam) {
 
 }  // namespace
 
-CSceneWindow::CSceneWindow() : hwnd(NULL), hdc(NULL), destroying(FALSE), focus(FALSE) {
+CSceneWindow::CSceneWindow() : hwnd(nullptr), hdc(nullptr), destroying(FALSE), focus(FALSE) {
   if (!g_shLooked) {
     g_shLooked = TRUE;
     if (HMODULE shell = LoadLibraryW(u"aygshell.dll"))
@@ -68,8 +68,8 @@ LRESULT CALLBACK CSceneWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LP
 BOOL CSceneWindow::Create(HWND parent, SCENEWINDOWCREATE& create) {
   if (parent) create.style |= WS_CHILD;
   if (!create.lpszName) create.lpszName = u"";
-  HWND h = CreateWindowExW(create.dwExStyle, g_className, create.lpszName, create.style, 0, 0, 0, 0, parent, NULL,
-                           TelborGetInstance(), NULL);
+  HWND h = CreateWindowExW(create.dwExStyle, g_className, create.lpszName, create.style, 0, 0, 0, 0, parent, nullptr,
+                           TelborGetInstance(), nullptr);
   if (!h) return FALSE;
   Attach(h);
   MoveWindow(create.x, create.y, static_cast<UINT>(create.cx), static_cast<UINT>(create.cy));
@@ -80,7 +80,7 @@ BOOL CSceneWindow::Create(HWND parent, SCENEWINDOWCREATE& create) {
 BOOL CSceneWindow::Create(HWND parent) {
   RECT rc = {};
   GetClientRect(parent, &rc);
-  SCENEWINDOWCREATE create = {rc.bottom, rc.right, 0, 0, WS_CHILD | WS_VISIBLE, 0, NULL, 0};
+  SCENEWINDOWCREATE create = {rc.bottom, rc.right, 0, 0, WS_CHILD | WS_VISIBLE, 0, nullptr, 0};
   return Create(parent, create);
 }
 
@@ -88,7 +88,7 @@ void CSceneWindow::SetWindow(HWND window, BOOL) { Attach(window); }
 
 void CSceneWindow::Attach(HWND window) {
   hwnd = window;
-  hdc = window ? ::GetDC(window) : NULL;
+  hdc = window ? ::GetDC(window) : nullptr;
   if (window) SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -101,12 +101,12 @@ void CSceneWindow::Detach() {
   if (pScene && static_cast<CSceneWindow*>(pTitle) == this) pScene->Close(TRUE);
   SetWindowLongPtrW(window, GWL_USERDATA, 0);
   if (hdc) ReleaseDC(window, hdc);
-  hdc = NULL;
+  hdc = nullptr;
   if (!destroying) {
     destroying = TRUE;
     DestroyWindow(window);
   }
-  hwnd = NULL;
+  hwnd = nullptr;
 }
 
 void CSceneWindow::Destroy() {
@@ -114,7 +114,7 @@ void CSceneWindow::Destroy() {
   destroying = TRUE;
   HWND window = hwnd;
   DestroyWindow(window);
-  hwnd = NULL;
+  hwnd = nullptr;
 }
 
 UINT CSceneWindow::GetWidth() const {
@@ -137,11 +137,11 @@ void CSceneWindow::GetSize(POINT& size) const {
 }
 
 void CSceneWindow::MoveWindow(int x, int y, UINT cx, UINT cy) {
-  if (hwnd) SetWindowPos(hwnd, NULL, x, y, static_cast<int>(cx), static_cast<int>(cy), SWP_NOZORDER);
+  if (hwnd) SetWindowPos(hwnd, nullptr, x, y, static_cast<int>(cx), static_cast<int>(cy), SWP_NOZORDER);
 }
 
 void CSceneWindow::SizeWindow(UINT cx, UINT cy) {
-  if (hwnd) SetWindowPos(hwnd, NULL, 0, 0, static_cast<int>(cx), static_cast<int>(cy), SWP_NOMOVE | SWP_NOZORDER);
+  if (hwnd) SetWindowPos(hwnd, nullptr, 0, 0, static_cast<int>(cx), static_cast<int>(cy), SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void CSceneWindow::ShowWindow(UINT cmd) {
@@ -155,7 +155,7 @@ void CSceneWindow::SavePlacement(CDataStore*) {}
 
 void CSceneWindow::Repaint(BOOL update) {
   if (!hwnd) return;
-  InvalidateRect(hwnd, NULL, FALSE);
+  InvalidateRect(hwnd, nullptr, FALSE);
   if (update) UpdateWindow(hwnd);
 }
 
@@ -168,7 +168,7 @@ LRESULT CSceneWindow::SendWindow(UINT msg, WPARAM wParam, LPARAM lParam) const {
 }
 
 BOOL CSceneWindow::SetForeground(LPCWSTR className) {
-  HWND other = FindWindowW(className, NULL);
+  HWND other = FindWindowW(className, nullptr);
   if (!other) return FALSE;
   SetForegroundWindow(other);
   return TRUE;
@@ -176,7 +176,7 @@ BOOL CSceneWindow::SetForeground(LPCWSTR className) {
 
 BOOL CSceneWindow::SetIcon(int iconId) {
   if (!iconId) return FALSE;
-  HICON icon = LoadIconW(pTitle ? pTitle->GetInstance() : NULL, MAKEINTRESOURCEW(iconId));
+  HICON icon = LoadIconW(pTitle ? pTitle->GetInstance() : nullptr, MAKEINTRESOURCEW(iconId));
   if (icon && hwnd) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   return TRUE;
 }
@@ -196,13 +196,13 @@ void CSceneWindow::UpdateFullScreen() {
   g_shFullScreen(hwnd, paused ? (SHFS_SHOWTASKBAR | SHFS_HIDESIPBUTTON | SHFS_SHOWSTARTICON)
                               : (SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON));
   if (!paused) {
-    if (pScene) pScene->SetClipBox(NULL);
+    if (pScene) pScene->SetClipBox(nullptr);
     if (g_clipped) Repaint(TRUE);
     g_clipped = FALSE;
   } else if (!g_clipped && pScene) {
     RECT box;
     pScene->GetDisplayBox(box);
-    if (HWND bar = FindWindowW(u"MNU", NULL)) {
+    if (HWND bar = FindWindowW(u"MNU", nullptr)) {
       RECT rc = {};
       GetClientRect(bar, &rc);
       box.top += rc.bottom;
@@ -215,15 +215,15 @@ void CSceneWindow::UpdateFullScreen() {
 }
 
 CScene* CSceneWindow::OpenScene(CMoniker* moniker, LPARAM param) {
-  CMoniker* old = NULL;
-  CMoniker* previous = NULL;
+  CMoniker* old = nullptr;
+  CMoniker* previous = nullptr;
   BOOL held = FALSE;
   if (pScene) {
     old = pScene->GetMoniker();
     previous = (old == moniker) ? pScene->GetPrevMoniker() : old;
     // Keeps the old scene's library loaded while its scene goes and the new
     // one comes.
-    if (old) held = old->Load() != NULL;
+    if (old) held = old->Load() != nullptr;
     pScene->Close(TRUE);
   }
   pScene = CScene::Create(moniker, param, previous);
@@ -231,11 +231,11 @@ CScene* CSceneWindow::OpenScene(CMoniker* moniker, LPARAM param) {
     // The error names the moniker's file; a scene the program makes itself
     // has none and is named by its own name.
     WCHAR name[MAX_PATH];
-    LPCWSTR path = moniker ? moniker->GetPath() : NULL;
+    LPCWSTR path = moniker ? moniker->GetPath() : nullptr;
     lstrcpynW(name, path && path[0] ? path : pScene->GetName(), MAX_PATH);
     if (!name[0] && pTitle) lstrcpynW(name, pTitle->GetTitleName(), MAX_PATH);
     pScene->Close(TRUE);  // its destructor forgets pScene
-    pScene = NULL;
+    pScene = nullptr;
     if (pTitle) pTitle->OnError(IDS_OPENSCENE, 0, reinterpret_cast<LPARAM>(name), FALSE);
   }
   if (old && held) old->Unload();
@@ -264,7 +264,7 @@ BOOL CSceneWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
       return TRUE;
     }
     case WM_ERASEBKGND:
-      return pScene != NULL;
+      return pScene != nullptr;
     case WM_ACTIVATEAPP:
       if (LOWORD(wParam)) {
         if (!hdc && hwnd) hdc = ::GetDC(hwnd);
@@ -274,10 +274,10 @@ BOOL CSceneWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
       } else {
         if (hdc) {
           ReleaseDC(hwnd, hdc);
-          hdc = NULL;
+          hdc = nullptr;
         }
-        if (pScene) pScene->SetDC(NULL);
-        if (HWND bar = FindWindowW(u"MNU", NULL)) InvalidateRect(bar, NULL, FALSE);
+        if (pScene) pScene->SetDC(nullptr);
+        if (HWND bar = FindWindowW(u"MNU", nullptr)) InvalidateRect(bar, nullptr, FALSE);
       }
       return FALSE;
     case WM_SETCURSOR:

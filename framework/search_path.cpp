@@ -52,20 +52,20 @@ struct Output {
 // Drive and directory of a file path, ending with '\'.
 void DirectoryOf(const WCHAR* path, Output& out) {
   WCHAR folder[kPath];
-  GetPathAndFile(path, folder, NULL);
+  GetPathAndFile(path, folder, nullptr);
   out.Append(folder);
   if (out.length == 0 || out.text[out.length - 1] != u'\\') out.Append(u"\\", 1);
 }
 
 void ProgramPath(WCHAR* path) {
   path[0] = 0;
-  GetModuleFileNameW(NULL, path, kPath);
+  GetModuleFileNameW(nullptr, path, kPath);
   path[kPath - 1] = 0;
 }
 
 // Reads the string value of a store into out; false when it is missing.
 bool ReadValue(bool scene, bool user, const WCHAR* subKeys, const WCHAR* name, UINT nameLength, Output& out) {
-  CDataStore* store = NULL;
+  CDataStore* store = nullptr;
   if (scene) {
     if (!pScene) return false;
     store = user ? pScene->GetUserDataStore() : pScene->GetSystemDataStore();
@@ -78,14 +78,14 @@ bool ReadValue(bool scene, bool user, const WCHAR* subKeys, const WCHAR* name, U
   if (nameLength >= kPath) return false;
   for (UINT i = 0; i < nameLength; i++) valueName[i] = name[i];
   valueName[nameLength] = 0;
-  CDataStore* sub = NULL;
+  CDataStore* sub = nullptr;
   if (subKeys[0]) {
     sub = store->CreateSubStore(subKeys);
     if (!sub) return false;
     store = sub;
   }
   WCHAR value[kValueBytes / sizeof(WCHAR)];
-  const UINT got = store->GetDataString(valueName, value, kValueBytes, NULL);
+  const UINT got = store->GetDataString(valueName, value, kValueBytes, nullptr);
   delete sub;
   if (got == 0) return false;
   out.Append(value);
@@ -128,7 +128,7 @@ void ExpandToken(const WCHAR* token, UINT length, Output& out) {
     ProgramPath(program);
     DirectoryOf(program, out);
   } else if (WordIs(word, n, "SCENEPATH")) {
-    CMoniker* moniker = pScene ? pScene->GetMoniker() : NULL;
+    CMoniker* moniker = pScene ? pScene->GetMoniker() : nullptr;
     if (moniker && moniker->GetPath()[0]) {
       DirectoryOf(moniker->GetPath(), out);
     } else {
@@ -144,12 +144,12 @@ void ExpandToken(const WCHAR* token, UINT length, Output& out) {
 }
 
 // Expands the next usable element of the list from p into out. Answers the
-// position after it, or NULL when the list has no further element.
+// position after it, or nullptr when the list has no further element.
 const WCHAR* ExpandNext(const WCHAR* p, Output& out) {
   for (;;) {
     out.Reset();
     while (IsBlank(*p)) p++;
-    if (!*p) return NULL;
+    if (!*p) return nullptr;
     while (*p && *p != u';') {
       if (*p == u'[') {
         const WCHAR* token = ++p;
@@ -163,7 +163,7 @@ const WCHAR* ExpandNext(const WCHAR* p, Output& out) {
     }
     if (*p == u';') p++;
     if (out.failed) continue;  // dropped: the next element is used instead
-    if (out.length == 0) return NULL;
+    if (out.length == 0) return nullptr;
     if (out.text[out.length - 1] != u'\\') out.Append(u"\\", 1);
     if (out.failed) continue;
     return p;
@@ -195,7 +195,7 @@ WCHAR* MakeFilePath(WCHAR* out, LPCWSTR base, LPCWSTR file) {
     _fullpath(out, file, kPath);
     return out;
   }
-  _splitpath(base ? base : u"", baseDrive, baseFolder, NULL, NULL);
+  _splitpath(base ? base : u"", baseDrive, baseFolder, nullptr, nullptr);
   if (folder[0] == u'\\') {
     _makepath(result, baseDrive, folder, name, ext);
   } else {
@@ -214,7 +214,7 @@ BOOL SearchFilePath(WCHAR* out, LPCWSTR list, LPCWSTR file) {
   out[0] = 0;
   Output directory;
   const WCHAR* p = list;
-  while ((p = ExpandNext(p, directory)) != NULL) {
+  while ((p = ExpandNext(p, directory)) != nullptr) {
     MakeFilePath(out, directory.text, file);
     if (FileExists(out)) return TRUE;
   }

@@ -58,10 +58,10 @@ void AnimateIds(CDrawDib& dib, UINT n, va_list args) {
   if (n == 0) return;
   if (n > DRAWDIB_MAX_IDS) n = DRAWDIB_MAX_IDS;
   CMem* heap = TelborHeap();
-  UINT* ids = heap ? static_cast<UINT*>(heap->Alloc(n * sizeof(UINT), FALSE)) : NULL;
+  UINT* ids = heap ? static_cast<UINT*>(heap->Alloc(n * sizeof(UINT), FALSE)) : nullptr;
   if (!ids) return;
   for (UINT i = 0; i < n; i++) ids[i] = va_arg(args, UINT);
-  dib.Animate(ids, n, NULL);
+  dib.Animate(ids, n, nullptr);
   heap->Free(ids);
 }
 
@@ -84,7 +84,7 @@ CESprite::CESprite(CElement* parent, UINT resourceId, int x, int y, int level, i
   if (elementFlags & EF_HIDDEN)
     CDrawDib::Load(cell);
   else
-    CDrawDib::Animate(cell, NULL);
+    CDrawDib::Animate(cell, nullptr);
 }
 
 CESprite::CESprite(CElement* parent, UINT resourceId, int x, int y, int level, int elementId, UINT elementFlags,
@@ -241,7 +241,7 @@ CEDrawSprite::CEDrawSprite(CElement* parent, UINT resourceId, int x, int y, int 
   if (elementFlags & EF_HIDDEN)
     CDrawDib::Load(cell);
   else
-    CDrawDib::Animate(cell, NULL);
+    CDrawDib::Animate(cell, nullptr);
 }
 
 void CEDrawSprite::Construct(int x, int y, UINT elementFlags) {

@@ -14,7 +14,7 @@ bool g_heapGone;
 
 void DestroyHeap() {
   CMem* heap = g_heap;
-  g_heap = NULL;
+  g_heap = nullptr;
   g_heapGone = true;
   delete heap;
 }

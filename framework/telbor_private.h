@@ -1,7 +1,7 @@
 // What the library's own sources share and no program sees: the scene an
 // element lives in, the state of a modifier key, and the class allocator
-// every Telbor class that has its own gets (malloc and free: NULL when out of
-// memory, and the new-expression then answers NULL).
+// every Telbor class that has its own gets (malloc and free: nullptr when out of
+// memory, and the new-expression then answers nullptr).
 #pragma once
 
 #include <telbor/scene.h>

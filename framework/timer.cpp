@@ -18,7 +18,7 @@ CETimer::CETimer(CElement* parent, int timerId, UINT timerPeriod, UINT timerFlag
       running(FALSE),
       deletePending(FALSE),
       commandPending(FALSE),
-      destroyedFlag(NULL) {
+      destroyedFlag(nullptr) {
   Set(timerPeriod, timerCount);
 }
 
@@ -35,7 +35,7 @@ void CETimer::GetBrowseInfo(CBuffer*) {}
 
 CTimeHandler* CETimer::TimeHandler() const {
   CScene* scene = SceneOf(this);
-  return scene ? scene->GetTimeHandler() : NULL;
+  return scene ? scene->GetTimeHandler() : nullptr;
 }
 
 UINT CETimer::ClockNow() const {

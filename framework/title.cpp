@@ -14,8 +14,8 @@
 
 #include <cstring>
 
-CTitle* pTitle = NULL;
-CScene* pScene = NULL;
+CTitle* pTitle = nullptr;
+CScene* pScene = nullptr;
 BYTE vkDefaultKeys[8] = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, VK_CONTROL, VK_MENU, VK_SPACE, VK_SHIFT};
 const WCHAR szCopyright[] = u"Telbor title framework. Copyright (c) Quenlow. All rights reserved.";
 
@@ -70,7 +70,7 @@ const CursorImage kCursorImage;
 const VTCURSORRESOURCE kCursors[] = {
     {IDC_TELBOR, 32, 32, 0, 0, kCursorImage.andMask, kCursorImage.xorMask},
 };
-const VTMODULERESOURCES kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kCursors, 1, NULL, 0};
+const VTMODULERESOURCES kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kCursors, 1, nullptr, 0};
 VT_MODULE_RESOURCES(kResources);
 
 // ---- process-wide state ----
@@ -99,7 +99,7 @@ void BaseName(LPCWSTR path, WCHAR* out, UINT size) {
   for (LPCWSTR p = path; *p; ++p)
     if (*p == u'\\' || *p == u'/' || *p == u':') name = p + 1;
   UINT n = 0;
-  LPCWSTR dot = NULL;
+  LPCWSTR dot = nullptr;
   for (LPCWSTR p = name; *p; ++p)
     if (*p == u'.') dot = p;
   for (LPCWSTR p = name; *p && p != dot && n + 1 < size; ++p) out[n++] = *p;
@@ -151,13 +151,13 @@ void CTitle::Construct(const TITLEDEF& given, DWORD size) {
   std::memset(&def, 0, sizeof def);
   // A new title runs, whatever an earlier one of this process did.
   g_running = TRUE;
-  instance = NULL;
-  titleMoniker = NULL;
-  userStore = systemStore = NULL;
-  activateHandler = NULL;
-  joystickHandlers[0] = joystickHandlers[1] = NULL;
-  pauseHandler = NULL;
-  audioHandler = NULL;
+  instance = nullptr;
+  titleMoniker = nullptr;
+  userStore = systemStore = nullptr;
+  activateHandler = nullptr;
+  joystickHandlers[0] = joystickHandlers[1] = nullptr;
+  pauseHandler = nullptr;
+  audioHandler = nullptr;
   exitStatus = 0;
   otherInstance = FALSE;
 
@@ -187,19 +187,19 @@ CTitle::~CTitle() {
   resKeys.Clear();
   delete userStore;
   delete systemStore;
-  userStore = systemStore = NULL;
+  userStore = systemStore = nullptr;
   delete activateHandler;
-  activateHandler = NULL;
+  activateHandler = nullptr;
   delete pauseHandler;
-  pauseHandler = NULL;
+  pauseHandler = nullptr;
   delete audioHandler;
-  audioHandler = NULL;
+  audioHandler = nullptr;
   delete joystickHandlers[0];
   delete joystickHandlers[1];
-  joystickHandlers[0] = joystickHandlers[1] = NULL;
+  joystickHandlers[0] = joystickHandlers[1] = nullptr;
   GXCloseInput();
   // The window part goes next; nothing may reach this title through pTitle then.
-  if (pTitle == this) pTitle = NULL;
+  if (pTitle == this) pTitle = nullptr;
 }
 
 UINT CTitle::GetClassID() const { return CLASSID_TITLE; }
@@ -260,13 +260,13 @@ void CTitle::OnParseParam(WCHAR flag, WCHAR* value) {
   // A name that does not fit the field cannot name the file: it is ignored.
   if (static_cast<UINT>(lstrlenW(value)) >= sizeof def.szSceneModule / sizeof(WCHAR)) return;
   lstrcpynW(def.szSceneModule, value, 256);
-  def.pfnCreateScene = NULL;
+  def.pfnCreateScene = nullptr;
 }
 
 BOOL CTitle::InitTitle(HINSTANCE inst, BOOL singleInstance) {
   instance = inst;
   WCHAR program[MAX_PATH] = {};
-  GetModuleFileNameW(NULL, program, MAX_PATH);
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
   WCHAR base[MAX_PATH];
   BaseName(program, base, MAX_PATH);
   if (!def.szTitle[0]) lstrcpynW(def.szTitle, base, 128);
@@ -308,7 +308,7 @@ BOOL CTitle::InitTitle(HINSTANCE inst, BOOL singleInstance) {
 
   if (!RegisterWindowClass(className)) return FALSE;
   if (!CreateFrameWindow()) return FALSE;
-  return OnInitialize(first) != NULL;
+  return OnInitialize(first) != nullptr;
 }
 
 BOOL CTitle::CreateFrameWindow() {
@@ -324,10 +324,10 @@ BOOL CTitle::CreateFrameWindow() {
     rc.left = rc.top = 0;
   }
   SCENEWINDOWCREATE create = {rc.bottom - rc.top, rc.right - rc.left, rc.top, rc.left, WS_CAPTION, 0, def.szTitle, 0};
-  if (!OnCreateFrameWindow(NULL, create)) return FALSE;
+  if (!OnCreateFrameWindow(nullptr, create)) return FALSE;
   SetIcon(def.nIcon);
   audioHandler = new CAudioHandler(GetWindow(), activateHandler, pauseHandler);
-  return audioHandler != NULL;
+  return audioHandler != nullptr;
 }
 
 int CTitle::MsgLoop() {
@@ -335,13 +335,13 @@ int CTitle::MsgLoop() {
   MSG msg;
   for (;;) {
     if (poll) {
-      if (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+      if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
       }
     } else {
-      const BOOL got = GetMessageW(&msg, NULL, 0, 0);
+      const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
       if (got == 0) return static_cast<int>(msg.wParam);
       if (got < 0) return 0;
       TranslateMessage(&msg);
@@ -412,7 +412,7 @@ void CTitle::ShowHelp() {
   BaseName(titleMoniker->GetPath(), name, MAX_PATH - 4);
   Append(name, MAX_PATH, u".HTM");
   PROCESS_INFORMATION info = {};
-  if (CreateProcessW(u"PegHelp.exe", name, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &info)) {
+  if (CreateProcessW(u"PegHelp.exe", name, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
     if (info.hThread) CloseHandle(info.hThread);
     if (info.hProcess) CloseHandle(info.hProcess);
   }
@@ -439,7 +439,7 @@ BOOL CTitle::OnCreateFrameWindow(HWND parent, SCENEWINDOWCREATE& create) {
 void CTitle::OnDestroy() {}
 
 CScene* CTitle::OnInitialize(CMoniker* moniker) {
-  CScene* scene = moniker ? OpenScene(moniker, 0) : NULL;
+  CScene* scene = moniker ? OpenScene(moniker, 0) : nullptr;
   ShowWindow(SW_SHOW);
   return scene;
 }
@@ -489,7 +489,7 @@ CMoniker* CTitle::CreateMoniker(LPCWSTR file, LPCWSTR proc, LPCWSTR searchPath) 
     CMoniker* m = monikers.GetMoniker(i);
     if (m && m->IsEqual(path, proc)) return m;
   }
-  return new CMoniker(path, proc, NULL);
+  return new CMoniker(path, proc, nullptr);
 }
 
 CMoniker* CTitle::CreateMoniker(SCENEPROC fn) {
@@ -501,7 +501,7 @@ CMoniker* CTitle::CreateMoniker(SCENEPROC fn) {
 }
 
 CResKey* CTitle::CreateResKey(LPCWSTR file, LPCWSTR searchPath) {
-  if (!file) return NULL;
+  if (!file) return nullptr;
   WCHAR path[MAX_PATH] = {};
   SearchFilePath(path, searchPath ? searchPath : def.szSearchPath, file);
   if (!path[0]) lstrcpynW(path, file, MAX_PATH);
@@ -525,7 +525,7 @@ CDataStore* CTitle::GetSystemDataStore() {
   return systemStore;
 }
 
-CJoystickHandler* CTitle::GetJoystickHandler(UINT index) const { return index < 2 ? joystickHandlers[index] : NULL; }
+CJoystickHandler* CTitle::GetJoystickHandler(UINT index) const { return index < 2 ? joystickHandlers[index] : nullptr; }
 
 UINT CTitle::LoadStringW(UINT id, WCHAR* buf, UINT size) {
   if (!buf || !size) return 0;
@@ -535,7 +535,7 @@ UINT CTitle::LoadStringW(UINT id, WCHAR* buf, UINT size) {
 
 int CTitle::MsgBox(LPCWSTR text, UINT flags) {
   if (!g_running) return 0;
-  HCURSOR previous = ::SetCursor(LoadCursorW(NULL, IDC_ARROW));
+  HCURSOR previous = ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   const int answer = MessageBoxW(GetWindow(), text, def.szTitle, flags | MB_SETFOREGROUND);
   ::SetCursor(previous);
   return answer;
@@ -545,9 +545,9 @@ BOOL CTitle::SetDisplayMode(UINT width, UINT height, UINT bpp) {
   if (!width && !height && !bpp) return TRUE;
   def.nDisplayWidth = g_screenWidth;
   def.nDisplayHeight = g_screenHeight;
-  HDC screen = ::GetDC(NULL);
+  HDC screen = ::GetDC(nullptr);
   const int horz = screen ? GetDeviceCaps(screen, HORZRES) : 0, vert = screen ? GetDeviceCaps(screen, VERTRES) : 0;
-  if (screen) ReleaseDC(NULL, screen);
+  if (screen) ReleaseDC(nullptr, screen);
   if (horz >= static_cast<int>(g_screenWidth) && vert >= static_cast<int>(g_screenHeight) && CheckBitDepth(bpp, 0)) {
     g_bitDepth = bpp ? bpp : g_bitDepth;
     Repaint(FALSE);
@@ -584,7 +584,7 @@ void CTitle::SetDefaultSearchPath(LPCWSTR path) { lstrcpynW(def.szSearchPath, pa
 
 void CTitle::SceneGone(CScene* scene) {
   if (scene && scene == pScene) {
-    pScene = NULL;
+    pScene = nullptr;
     Repaint(FALSE);
   }
 }

@@ -2,11 +2,11 @@
 
 // ---- CTree ----
 
-CTree::CTree(void* treeOwner) : root(NULL), owner(treeOwner) {}
+CTree::CTree(void* treeOwner) : root(nullptr), owner(treeOwner) {}
 
 CTree::~CTree() {
   CTreeNode* node = root;
-  root = NULL;
+  root = nullptr;
   delete node;
 }
 
@@ -21,12 +21,12 @@ void CTree::SetRoot(CTreeNode* node) {
 // ---- CTreeNode ----
 
 CTreeNode::CTreeNode(CTree* owner)
-    : tree(NULL), parent(NULL), firstChild(NULL), lastChild(NULL), nextSibling(NULL), prevSibling(NULL) {
+    : tree(nullptr), parent(nullptr), firstChild(nullptr), lastChild(nullptr), nextSibling(nullptr), prevSibling(nullptr) {
   if (owner) owner->SetRoot(this);
 }
 
 CTreeNode::CTreeNode(CTreeNode* newParent, CTreeNode* position)
-    : tree(NULL), parent(NULL), firstChild(NULL), lastChild(NULL), nextSibling(NULL), prevSibling(NULL) {
+    : tree(nullptr), parent(nullptr), firstChild(nullptr), lastChild(nullptr), nextSibling(nullptr), prevSibling(nullptr) {
   if (newParent) Link(newParent, position);
 }
 
@@ -34,7 +34,7 @@ CTreeNode::~CTreeNode() {
   if (lastChild) DeleteChildren();
   Unlink();
   // A root deleted directly leaves its tree without one, not with a dangling one.
-  if (tree && tree->root == this) tree->root = NULL;
+  if (tree && tree->root == this) tree->root = nullptr;
 }
 
 UINT CTreeNode::GetClassID() const { return CLASSID_TREENODE; }
@@ -44,9 +44,9 @@ void CTreeNode::OnReparent(CTreeNode*) {}
 // Links the unlinked node under newParent at the position (a position that is
 // not a child of newParent counts as the end).
 void CTreeNode::Link(CTreeNode* newParent, CTreeNode* position) {
-  CTreeNode* after;  // the sibling to follow, NULL for the front
+  CTreeNode* after;  // the sibling to follow, nullptr for the front
   if (position == TREEPOS_FIRST)
-    after = NULL;
+    after = nullptr;
   else if (position == TREEPOS_LAST || position->parent != newParent)
     after = newParent->lastChild;
   else
@@ -63,7 +63,7 @@ void CTreeNode::Link(CTreeNode* newParent, CTreeNode* position) {
   else
     newParent->lastChild = this;
   // A root that is linked under a node is no longer its tree's root.
-  if (tree && tree->root == this) tree->root = NULL;
+  if (tree && tree->root == this) tree->root = nullptr;
   if (tree != newParent->tree) SetTreeBelow(newParent->tree);
 }
 
@@ -77,7 +77,7 @@ void CTreeNode::Unlink() {
     nextSibling->prevSibling = prevSibling;
   else
     parent->lastChild = prevSibling;
-  parent = nextSibling = prevSibling = NULL;
+  parent = nextSibling = prevSibling = nullptr;
 }
 
 void CTreeNode::SetTreeBelow(CTree* t) {
@@ -108,7 +108,7 @@ void CTreeNode::SetParent(CTreeNode* newParent, CTreeNode* position) {
 }
 
 void CTreeNode::Adopt(CTreeNode* first, CTreeNode* last, CTreeNode* position) {
-  CTreeNode* placed = NULL;  // the node moved before, which the next one goes in front of
+  CTreeNode* placed = nullptr;  // the node moved before, which the next one goes in front of
   for (CTreeNode* node = last; node;) {
     CTreeNode* earlier = node->prevSibling;
     const bool done = node == first || !earlier;

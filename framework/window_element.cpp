@@ -35,8 +35,8 @@ CEWindow* ElementOf(HWND hwnd) {
 CEWindow::CEWindow(CElement* parent, DWORD exStyle, LPCWSTR windowClass, LPCWSTR text, DWORD style, int x, int y,
                    int cx, int cy, int elementId, void* param, UINT elementFlags)
     : CViewElement(parent, RESID_NONE, elementId, elementFlags & ~(EF_PICKABLE | EF_PICKBOUNDS | EF_PICKHIDDEN)),
-      hwnd(NULL),
-      prevProc(NULL),
+      hwnd(nullptr),
+      prevProc(nullptr),
       textColour(0),
       backColour(0),
       transparent(FALSE),
@@ -52,7 +52,7 @@ CEWindow::CEWindow(CElement* parent, DWORD exStyle, LPCWSTR windowClass, LPCWSTR
   style &= ~WS_DISABLED;
   // Hidden until OnInit shows it by the element's flags.
   style &= ~WS_VISIBLE;
-  HWND parentWindow = parent ? parent->GetWindow() : (pTitle ? pTitle->GetWindow() : NULL);
+  HWND parentWindow = parent ? parent->GetWindow() : (pTitle ? pTitle->GetWindow() : nullptr);
   hwnd = CreateWindowExW(exStyle & ~0x20000u, windowClass, text, style, left, top, cx, cy, parentWindow,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(elementId)), TelborGetInstance(), param);
   if (hwnd && (elementFlags & EF_PARENTFONT) && parentWindow) {
@@ -76,7 +76,7 @@ CEWindow::~CEWindow() {
     if (GetFocus() == window) {
       if (HWND parent = ::GetParent(window)) ::SetFocus(parent);
     }
-    hwnd = NULL;
+    hwnd = nullptr;
     DestroyWindow(window);
   }
   --g_windowElements;
@@ -152,7 +152,7 @@ int CEWindow::OnCtlColor(HDC hdc, LRESULT& brush) {
   }
   if (!backColourSet) return FALSE;
   CScene* scene = SceneOf(this);
-  CGdiBrushCache* cache = scene ? scene->GetBrushCache() : NULL;
+  CGdiBrushCache* cache = scene ? scene->GetBrushCache() : nullptr;
   if (!cache) return FALSE;
   GDIBRUSHKEY key = {BS_SOLID, backColour, 0};
   void* b = cache->Select(&key);
@@ -168,13 +168,13 @@ void CEWindow::SetTextColor(COLORREF colour, BOOL isTransparent) {
   textColour = colour;
   transparent = isTransparent;
   textColourSet = TRUE;
-  if (hwnd) InvalidateRect(hwnd, NULL, TRUE);
+  if (hwnd) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void CEWindow::SetBackColor(COLORREF colour) {
   backColour = colour;
   backColourSet = TRUE;
-  if (hwnd) InvalidateRect(hwnd, NULL, TRUE);
+  if (hwnd) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void CEWindow::SetFont(LPCWSTR face, UINT height, UINT fontFlags) {
@@ -192,8 +192,8 @@ void CEWindow::SetFont(LPCWSTR face, UINT height, UINT fontFlags) {
   if (fontFlags & TEXT_ITALIC) lf.lfItalic = TRUE;
   if (fontFlags & TEXT_UNDERLINE) lf.lfUnderline = TRUE;
   CScene* scene = SceneOf(this);
-  CGdiFontCache* cache = scene ? scene->GetFontCache() : NULL;
-  void* font = cache ? cache->Select(&lf) : NULL;
+  CGdiFontCache* cache = scene ? scene->GetFontCache() : nullptr;
+  void* font = cache ? cache->Select(&lf) : nullptr;
   if (font && hwnd) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
@@ -201,11 +201,11 @@ void CEWindow::MoveWindow(int x, int y, int cx, int cy) {
   if (!hwnd) return;
   POINT pt = {x, y};
   if (CScene* scene = SceneOf(this)) scene->MapSceneToWindowPoints(&pt, 1);
-  SetWindowPos(hwnd, NULL, pt.x, pt.y, cx, cy, SWP_NOZORDER);
+  SetWindowPos(hwnd, nullptr, pt.x, pt.y, cx, cy, SWP_NOZORDER);
 }
 
 void CEWindow::SizeWindow(int cx, int cy) {
-  if (hwnd) SetWindowPos(hwnd, NULL, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+  if (hwnd) SetWindowPos(hwnd, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void CEWindow::GetSize(tagPOINT& size) const {
@@ -279,7 +279,7 @@ LRESULT CALLBACK TelborElementWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_DESTROY:
       SetWindowLongPtrW(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
       SetWindowLongPtrW(hwnd, GWL_USERDATA, 0);
-      e->hwnd = NULL;
+      e->hwnd = nullptr;
       break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -300,7 +300,7 @@ LRESULT CALLBACK TelborElementWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR: {
-      CKeyboardHandler* keyboard = scene ? scene->GetKeyboardHandler() : NULL;
+      CKeyboardHandler* keyboard = scene ? scene->GetKeyboardHandler() : nullptr;
       // A key held from before the dialog opened acts neither in the scene
       // nor in the window.
       if (keyboard && !keyboard->TakesKey(msg, wParam, lParam)) return 0;
@@ -317,7 +317,7 @@ LRESULT CALLBACK TelborElementWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC: {
       HWND control = reinterpret_cast<HWND>(lParam);
-      if (CEWindow* owner = control ? ElementOf(control) : NULL) {
+      if (CEWindow* owner = control ? ElementOf(control) : nullptr) {
         LRESULT result = 0;
         if (owner->OnCtlColor(reinterpret_cast<HDC>(wParam), result)) return result;
       }

@@ -355,6 +355,7 @@ void CGameScene::LoadGame(int slot) {
   currentIndex = current;
   currentPlayer = players.Get(UINT(current));
   OnNewGame();
+  AfterNewGame();
   StartTurn(def.simultaneous ? 0 : current);
 }
 
@@ -557,6 +558,7 @@ void CGameScene::OnIntroDone() {
   // The intro is over: later runs may be cut short again.
   if (director) director->SetNoAbort(FALSE);
   if (def.background != kNoResource) SetBackground(def.background);
+  BeforeSceneStart();
   OnSceneStart();
   if (settings.quickStart) PromptNewGame();
   else RunTitleSequence();
@@ -576,6 +578,7 @@ void CGameScene::NewGame(BOOL reset) {
     StoreSettings(GetSystemDataStore(), FALSE);
   }
   OnNewGame();
+  AfterNewGame();
   if (settings.quickStart) StartFirstTurn();
   else RunNewGameSequence();
 }

@@ -7,7 +7,7 @@
 #include <new>
 
 struct AUDIOLIBIMPL {
-  CWavePlayer* player;  // NULL until the first sound is made
+  CWavePlayer* player;  // nullptr until the first sound is made
   HWND window;          // kept; the wave player does not use it
   int panX;
   int panY;  // absolute value

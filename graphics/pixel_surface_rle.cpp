@@ -180,7 +180,7 @@ struct CRleSurface16::SpanList {
   // Small images also keep their pixels decoded (2 * width bytes a memory
   // row, 0 where nothing is drawn), for blocks cut to a few columns: there a
   // row costs one or two steps of sixteen pixels, fewer than its spans would.
-  BYTE* decoded;  // NULL for larger images
+  BYTE* decoded;  // nullptr for larger images
   bool solid;     // every drawn pixel opaque: no mix anywhere
   bool half;      // every drawn pixel half-transparent: a mix everywhere
   // The rows hold so many short spans that drawing them from the decoded
@@ -191,7 +191,7 @@ struct CRleSurface16::SpanList {
   // draws one unbroken stretch of opaque pixels, kWideStretch on the mean
   // or more: the stretch of row r is columns stretch[2r] ... stretch[2r +
   // 1] - 1 (empty when equal; 16-bit values at any byte address), and a row
-  // is drawn as one copy of it. NULL for other images.
+  // is drawn as one copy of it. nullptr for other images.
   BYTE* stretch;
 };
 
@@ -360,7 +360,7 @@ __attribute__((noinline)) CRleSurface16::SpanList* CRleSurface16::MakeSpans() {
   return list;
 }
 
-// The lists, made on first use; NULL when the blits walk the codes.
+// The lists, made on first use; nullptr when the blits walk the codes.
 inline const CRleSurface16::SpanList* CRleSurface16::Spans() {
   SpanList* list = spanList.load(std::memory_order_acquire);
   if (!list) list = MakeSpans();

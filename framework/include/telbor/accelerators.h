@@ -28,12 +28,12 @@ class TELBOR_API CAccelerators : public CClientConnector {
   };
   typedef BOOL (*ENUMPROC)(ACCELERATOR& entry, UINT a, LPARAM b);
 
-  // An empty table over below (owned; NULL for the bottom one), not listening.
+  // An empty table over below (owned; nullptr for the bottom one), not listening.
   CAccelerators(CScene* scene, CAccelerators* below, BOOL passOn);
   // Frees the entries and deletes the table below: deleting the top deletes
   // the stack.
   ~CAccelerators() override;
-  // malloc and free: NULL when out of memory.
+  // malloc and free: nullptr when out of memory.
   static void* operator new(size_t size) noexcept;
   static void operator delete(void* p) noexcept;
   CAccelerators(const CAccelerators&) = delete;

@@ -40,14 +40,14 @@ class TELBOR_API CAudioHandler : public CClientConnector {
   static constexpr int kVolumeStep = 10;
 
   // Test hook: replaces the audio library's mute (volume FALSE) and volume
-  // (TRUE) calls; NULL restores them.
+  // (TRUE) calls; nullptr restores them.
   typedef int (*MIXERPROC)(BOOL volume, EMIXERTYPE type, int op, int value);
   static void SetMixerProc(MIXERPROC proc);
 
   // Makes the audio library object on window, listens to activation and pause,
   // turns both channels' sound on.
   CAudioHandler(HWND window, CActivateHandler* activate, CPauseHandler* pause);
-  // malloc and free: NULL when out of memory.
+  // malloc and free: nullptr when out of memory.
   static void* operator new(size_t size) noexcept;
   static void operator delete(void* p) noexcept;
   ~CAudioHandler() override;
@@ -61,7 +61,7 @@ class TELBOR_API CAudioHandler : public CClientConnector {
   // own id). The notify object of the request (its last value) hears of the
   // start and the end. FALSE without a library or when the sound cannot play.
   BOOL Play(CAudioSnd* sound, PLAYSOUNDINFO* info, UINT resid = ~0u);
-  // NULL stops every sound.
+  // nullptr stops every sound.
   void Stop(CAudioSnd* sound);
   // The music is the looped sound that plays (a request with
   // PLAYSOUNDINFO_LOOP): waves stops every other sound, music stops the

@@ -37,7 +37,7 @@ class TELBOR_API CBuffer : public CTelborBaseObj {
 
   // Appends n bytes; the new size, ~0 when the buffer cannot grow.
   UINT Append(const void* p, UINT n, int step);
-  // Appends the text with its terminator (a NULL text is empty); as Append.
+  // Appends the text with its terminator (a nullptr text is empty); as Append.
   UINT AppendString(const WCHAR* s, int step);
   // Appends the text without its terminator, then "\r\n"; TRUE when both went in.
   UINT AppendLine(const WCHAR* s, int step);
@@ -77,7 +77,7 @@ class TELBOR_API CBuffer : public CTelborBaseObj {
   void SetCommitted(UINT n);
   UINT QueryCommitted() const;
 
-  BYTE* data;      // start of the reserved range, NULL when none is reserved
+  BYTE* data;      // start of the reserved range, nullptr when none is reserved
   UINT size;       // bytes in use
   UINT committed;  // bytes of the range that are committed
   UINT reserved;   // bytes of the range

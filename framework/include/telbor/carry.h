@@ -30,11 +30,11 @@ class TELBOR_API CCarryHandler : public CClientConnector {
  public:
   explicit CCarryHandler(CScene* scene);
   ~CCarryHandler() override;
-  // malloc and free: NULL when out of memory.
+  // malloc and free: nullptr when out of memory.
   static void* operator new(size_t size) noexcept;
   static void operator delete(void* p) noexcept;
 
-  // Ends a running carry (cancelled) first; NULL or an element without a draw
+  // Ends a running carry (cancelled) first; nullptr or an element without a draw
   // object starts nothing.
   void SetDragCarry(CViewElement* element, UINT flags, POINT* pt);
   // Drop (TRUE) or cancel (FALSE); nothing when nothing is carried.

@@ -41,7 +41,7 @@ class TELBOR_API CServerConnector {
   void DropClient(CClientConnector* client);
 
   CQuickPtrArray clients;  // CClientConnector*
-  Broadcast* broadcasts;   // the innermost running broadcast, NULL when none
+  Broadcast* broadcasts;   // the innermost running broadcast, nullptr when none
 };
 
 class TELBOR_API CClientConnector {

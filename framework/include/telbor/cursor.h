@@ -65,7 +65,7 @@ class TELBOR_API CCursor : public CTelborBaseObj {
   BOOL IsStandard() const { return standard; }
   BOOL IsPointing() const { return pointing; }
 
-  // A standard cursor (NULL for a value of 5 or more, or before the library
+  // A standard cursor (nullptr for a value of 5 or more, or before the library
   // made them); a cursor pointer passes through unchanged.
   static CCursor* Standard(UINT value);
 
@@ -75,12 +75,12 @@ class TELBOR_API CCursor : public CTelborBaseObj {
   BOOL pointing;
 
  private:
-  CCursorHandler* owner;  // the handler whose list holds the cursor; NULL for standard ones
+  CCursorHandler* owner;  // the handler whose list holds the cursor; nullptr for standard ones
 };
 
 class TELBOR_API CCursorLoad : public CCursor {
  public:
-  // The module's cursor resource id (a NULL module: the platform's predefined
+  // The module's cursor resource id (a nullptr module: the platform's predefined
   // cursors); module and id both 0 make a cursor that hides the pointer.
   CCursorLoad(BOOL standard, HINSTANCE module, UINT id, BOOL pointing);
 };
@@ -123,7 +123,7 @@ class TELBOR_API CCursorAnim : public CCursor, public CAnimDib {
 
 class TELBOR_API CCursorHot : public CCursor {
  public:
-  // hot NULL: the normal cursor serves for both.
+  // hot nullptr: the normal cursor serves for both.
   CCursorHot(CCursor* normal, CCursor* hot);
   HCURSOR Activate(BOOL on, int x, int y, BOOL hot) override;
   void Set(int x, int y, BOOL hot) override;
@@ -170,7 +170,7 @@ class TELBOR_API CCursorHandler : public CHandler {
   // Forgets the element when it is the browsed one (or the capture).
   void Cancel(CViewElement* element);
   // The enabled view element whose draw object is picked topmost at the scene
-  // point, or NULL.
+  // point, or nullptr.
   static CViewElement* GetPicked(int x, int y);
   void Refresh();
   // Moves the platform's pointer to the scene point.

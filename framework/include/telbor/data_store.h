@@ -27,16 +27,16 @@ class TELBOR_API CDataStore : public CTelborBaseObj {
   CDataStore& operator=(const CDataStore&) = delete;
   ~CDataStore() override;
 
-  // A new store below this one, owned by the caller; NULL when out of memory.
+  // A new store below this one, owned by the caller; nullptr when out of memory.
   CDataStore* CreateSubStore(LPCWSTR name);
 
   // A value of at most 4 bytes (a shorter one fills the low-order bytes), else def.
   int GetDataInt(LPCWSTR name, int def);
-  // The bytes delivered (with a NULL buf: the value's size); when there is no
+  // The bytes delivered (with a nullptr buf: the value's size); when there is no
   // such value, or it does not fit, size bytes of def (when buf and def are
   // given) and size, else 0.
   UINT GetData(LPCWSTR name, void* buf, UINT size, void* def);
-  // size is in bytes. The characters in buf with the terminator (with a NULL
+  // size is in bytes. The characters in buf with the terminator (with a nullptr
   // buf: the value's size in bytes); buf is always terminated. Without such a
   // value, def is copied (cut to fit), else 0.
   UINT GetDataString(LPCWSTR name, WCHAR* buf, UINT size, LPCWSTR def);
@@ -64,5 +64,5 @@ class TELBOR_API CDataStore : public CTelborBaseObj {
   HKEY root;
   WCHAR path[kMaxPath];
   BOOL valid;  // the path fitted
-  HKEY key;    // NULL until first use
+  HKEY key;    // nullptr until first use
 };

@@ -80,7 +80,7 @@ class TELBOR_API CEDialog : public CEDrawSprite {
   BOOL initialising;  // OnInit is running
   BOOL endAll;        // EndDialog(all) came while OnInit ran
   CEDialog* enclosing;
-  UINT defaultHandle;      // the default element, by handle (NULL once it is gone)
+  UINT defaultHandle;      // the default element, by handle (nullptr once it is gone)
   UINT prevCaptureHandle;  // the keyboard capture when the dialog opened, by handle
   BOOL hadCapture;
   CCursor* cursor;

@@ -73,7 +73,7 @@ class TELBOR_API CElement : public CTreeNode {
   CElement(CElement* parent, int id, UINT flags);
   CElement(CElement* parent, UINT resid, int id, UINT flags);
 
-  // Runs e's OnInit; deletes e and answers NULL when that fails.
+  // Runs e's OnInit; deletes e and answers nullptr when that fails.
   static void* Create(CElement* e);
 
   // ---- virtual operations, in slot order ----
@@ -164,9 +164,9 @@ class TELBOR_API CViewElement : public CElement {
 
   // The 32-bit id that the element's draw object carries.
   UINT GetHandle() const { return handle; }
-  // The living view element of a handle, or NULL.
+  // The living view element of a handle, or nullptr.
   static CViewElement* FromHandle(UINT handle);
-  // The element of a draw object (through its id), or NULL.
+  // The element of a draw object (through its id), or nullptr.
   static CViewElement* FromDrawObj(CDrawObj* obj);
 
  protected:
@@ -186,5 +186,5 @@ class TELBOR_API CRootElement : public CElement, public CClientConnector {
   void OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) override;
 };
 
-// The view element whose draw object is obj's draw part, or NULL.
+// The view element whose draw object is obj's draw part, or nullptr.
 TELBOR_API CViewElement* ViewElementFromAnimObj(CAnimObj* obj);

@@ -21,7 +21,7 @@
 
 #include <cstddef>
 
-// malloc and free for the handler classes: a failed allocation answers NULL,
+// malloc and free for the handler classes: a failed allocation answers nullptr,
 // which the title and the scene report as a failed start-up or opening.
 #define TELBOR_HANDLER_ALLOCATOR                       \
   static void* operator new(size_t size) noexcept;    \
@@ -110,7 +110,7 @@ class TELBOR_API CKeyboardHandler : public CServerConnector {
   // until it is released; its release goes on. Keeps track of the keys
   // pressed since the capture changed, so asking twice answers the same.
   BOOL TakesKey(UINT msg, WPARAM wParam, LPARAM lParam);
-  // Answers the previous capture; NULL releases; a disabled element is refused.
+  // Answers the previous capture; nullptr releases; a disabled element is refused.
   CViewElement* SetCapture(CViewElement* element);
   void ReleaseCapture();
   // Releases the capture when element holds it.
@@ -152,7 +152,7 @@ class TELBOR_API CMouseHandler : public CHandler {
   // that press (its moves and its release included). A press on any other
   // element, or on no element, is the players' as well.
   BOOL IsStylusTaken() const { return taken; }
-  // Answers the previous capture; NULL releases; a disabled element is
+  // Answers the previous capture; nullptr releases; a disabled element is
   // refused. An element that loses the capture to another one is told first.
   CViewElement* SetCapture(CViewElement* element);
   void ReleaseCapture();

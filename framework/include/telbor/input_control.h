@@ -238,7 +238,7 @@ class TELBOR_API CInputMethodKeyboard : public CInputMethod {
 
 class TELBOR_API CInputMethodMouse : public CInputMethod {
  public:
-  // box NULL: the control's box.
+  // box nullptr: the control's box.
   CInputMethodMouse(CInputControl* control, tagRECT* box);
   ~CInputMethodMouse() override;
 

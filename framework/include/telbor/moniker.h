@@ -17,7 +17,7 @@
 class CScene;
 
 // A scene creation function: a new, unopened CScene (from CScene's operator
-// new, its view not initialised) for the param of the transfer, or NULL.
+// new, its view not initialised) for the param of the transfer, or nullptr.
 typedef CScene* (*SCENEPROC)(LPARAM param);
 
 class TELBOR_API CMoniker : public CTelborBaseObj {
@@ -27,12 +27,12 @@ class TELBOR_API CMoniker : public CTelborBaseObj {
 
   UINT GetClassID() const override;
 
-  // Path and procedure name both equal, without regard to case (a NULL proc
+  // Path and procedure name both equal, without regard to case (a nullptr proc
   // is an empty name).
   BOOL IsEqual(LPCWSTR path, LPCWSTR proc) const;
   BOOL IsEqual(SCENEPROC fn) const;
 
-  // The creation function, with one reference taken; NULL (no reference, no
+  // The creation function, with one reference taken; nullptr (no reference, no
   // library left loaded) when the library or the procedure cannot be found,
   // and for a moniker with neither path nor function.
   SCENEPROC Load();

@@ -17,7 +17,7 @@
 class CMem;
 
 // The library's array heap: made when the library is loaded (or by the first
-// caller, whichever comes first) and destroyed when the process ends. NULL
+// caller, whichever comes first) and destroyed when the process ends. nullptr
 // once it has been destroyed; the arrays then allocate nothing.
 TELBOR_API CMem* TelborArrayHeap();
 
@@ -66,14 +66,14 @@ class TELBOR_API CQuickPtrArray : public CTelborBaseObj {
 
   UINT GetCount() const { return count; }
   UINT GetCapacity() const { return capacity; }
-  // The entry at index, NULL beyond the count.
-  void* GetAt(UINT index) const { return index < count ? data[index] : NULL; }
+  // The entry at index, nullptr beyond the count.
+  void* GetAt(UINT index) const { return index < count ? data[index] : nullptr; }
   void** GetData() const { return data; }
 
  protected:
   UINT count;     // entries in use
   UINT capacity;  // entries the storage holds
-  void** data;    // the storage; NULL while the capacity is 0
+  void** data;    // the storage; nullptr while the capacity is 0
 
  private:
   BOOL Reallocate(UINT entries);

@@ -46,7 +46,7 @@ class TELBOR_API CResKey : public CResMgr, public CTelborBaseObj {
  public:
   static constexpr UINT kMaxPath = 262;
 
-  // Builds the manager with the title's audio library, copies path (NULL
+  // Builds the manager with the title's audio library, copies path (nullptr
   // leaves it empty) and joins the title's key list. Keys of files are made
   // through CTitle::CreateResKey, which shares them by path.
   explicit CResKey(LPCWSTR path);
@@ -77,7 +77,7 @@ class TELBOR_API CResKey : public CResMgr, public CTelborBaseObj {
 // The key of key 255: the objects a program registers (AddResource). No file.
 class TELBOR_API CDynamicResKey : public CResKey {
  public:
-  CDynamicResKey() : CResKey(NULL) {}
+  CDynamicResKey() : CResKey(nullptr) {}
   // Deletes the object in slot id & 0xFFFF of the map's key 255.
   void* Free(UINT id, void* ctx) override;
 };
@@ -108,16 +108,16 @@ class TELBOR_API CResKeyMap {
   // Binds key (0-254) to file found on searchPath, sharing an open key of the
   // same path. Out of memory (32776) and a file that cannot be opened (32772)
   // go to the title's OnError with a retry; giving up leaves the key unbound
-  // and answers NULL. Key 255 answers NULL.
+  // and answers nullptr. Key 255 answers nullptr.
   CResKey* Bind(BYTE key, LPCWSTR file, LPCWSTR searchPath);
   // Frees every record the map loaded through the key, drops the key.
   void Unbind(BYTE key);
   void UnbindAll();
 
-  // The record's data with one more use (loaded on first use); NULL when it
+  // The record's data with one more use (loaded on first use); nullptr when it
   // does not exist or cannot be loaded.
   void* Load(UINT id);
-  // The data when loaded, else NULL; with addRef a loaded record gets one more use.
+  // The data when loaded, else nullptr; with addRef a loaded record gets one more use.
   void* Find(UINT id, BOOL addRef);
   // One use less; the last frees the record (for key 255: deletes the object).
   void Free(UINT id);
@@ -144,7 +144,7 @@ class TELBOR_API CResKeyMap {
 
   // The resource procedure of the scene's draw objects (data = the map): a
   // relative id is made the member of the asking object's group; only bitmap
-  // records (an alias for what it names) are loaded, anything else gives NULL.
+  // records (an alias for what it names) are loaded, anything else gives nullptr.
   static void* ResProc(void* map, CDrawObj* obj, int load, UINT* id);
 
   CResKey* GetKey(BYTE key) const { return entries[key].key; }

@@ -62,7 +62,7 @@ class TELBOR_API CScene : public CAnimView, public CTelborBaseObj {
   static constexpr UINT kStorePathSize = 256;
 
   // The new scene of the moniker's creation function, its view initialised on
-  // the frame window; NULL after the errors (with their retries) are reported.
+  // the frame window; nullptr after the errors (with their retries) are reported.
   static CScene* Create(CMoniker* moniker, LPARAM param, CMoniker* previous);
 
   explicit CScene(LPCWSTR name);
@@ -115,7 +115,7 @@ class TELBOR_API CScene : public CAnimView, public CTelborBaseObj {
   void DeleteAccelCommand(UINT key, UINT modifiers);
   void Enable(BOOL enable);
   void PauseElements(BOOL pause);
-  // A new input control (it joins the scene's list itself); NULL when out of memory.
+  // A new input control (it joins the scene's list itself); nullptr when out of memory.
   CInputControl* CreateInputControl(enumINPUTMODE mode, void* param);
   // Enable on every input control of the scene.
   void EnableInputControls(BOOL enable);

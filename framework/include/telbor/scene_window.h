@@ -26,7 +26,7 @@ class TELBOR_API CSceneWindow : public CTelborBaseObj {
     int x;
     DWORD style;      // Create adds WS_CHILD here when a parent is given
     DWORD dwExStyle;
-    LPCWSTR lpszName;  // NULL is replaced, in the caller's record, by ""
+    LPCWSTR lpszName;  // nullptr is replaced, in the caller's record, by ""
     UINT nShow;        // given to ShowWindow after creation
   };
 
@@ -71,7 +71,7 @@ class TELBOR_API CSceneWindow : public CTelborBaseObj {
   // The title's pause handler pauses (inactive) or resumes (active).
   void Activate(BOOL active);
   // Closes and deletes the current scene, creates and opens the scene of the
-  // moniker; the new current scene or NULL.
+  // moniker; the new current scene or nullptr.
   CScene* OpenScene(CMoniker* moniker, LPARAM param);
 
   // The shell bar's full-screen state after activation and on every pause

@@ -121,7 +121,7 @@ class TELBOR_API CESpriteRect : public CESpriteGeom {
 // An animated text sprite (plain text, one font).
 class TELBOR_API CESpriteText : public CViewElement, public CAnimText {
  public:
-  // face NULL: the system font's face; size 0: 12.
+  // face nullptr: the system font's face; size 0: 12.
   CESpriteText(CElement* parent, int x, int y, int level, int id, UINT flags, const WCHAR* text, const WCHAR* face,
                UINT size, COLORREF colour);
   ~CESpriteText() override;

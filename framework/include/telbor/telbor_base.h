@@ -53,8 +53,8 @@ class TELBOR_API CTelborBaseObj {
   // The count after the decrement; 0 when this call destroyed the object.
   LONG Release();
 
-  // malloc and free. A failed allocation answers NULL, and the new-expression
-  // then answers NULL without running a constructor.
+  // malloc and free. A failed allocation answers nullptr, and the new-expression
+  // then answers nullptr without running a constructor.
   static void* operator new(size_t size) noexcept;
   static void operator delete(void* p) noexcept;
 

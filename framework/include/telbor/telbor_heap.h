@@ -9,5 +9,5 @@
 class CMem;
 
 // Made when the library is loaded (or by the first caller, whichever comes
-// first) and destroyed when the process ends; NULL once it has been destroyed.
+// first) and destroyed when the process ends; nullptr once it has been destroyed.
 TELBOR_API CMem* TelborHeap();

@@ -55,7 +55,7 @@ class TELBOR_API CTitle : public CSceneWindow {
     DWORD cbSize;
     WCHAR szTitle[128];        // empty: the program's base name
     WCHAR szSceneModule[256];  // empty: the program's base name + ".DLL"
-    SCENEPROC pfnCreateScene;  // non-NULL: no scene library is loaded
+    SCENEPROC pfnCreateScene;  // non-nullptr: no scene library is loaded
     WCHAR szDataStore[255];    // empty: "Software\Quenlow\" + title name
     WCHAR szSearchPath[261];   // empty: "[TITLEPATH];[SCENEPATH]"
     int nIcon;                 // icon resource of the program; 0 none
@@ -85,7 +85,7 @@ class TELBOR_API CTitle : public CSceneWindow {
   virtual BOOL OnSysCommand(UINT cmd, LPARAM lParam);
   virtual BOOL OnCreateFrameWindow(HWND parent, SCENEWINDOWCREATE& create);
   virtual void OnDestroy();
-  // Opens the first scene and shows the window; the scene or NULL.
+  // Opens the first scene and shows the window; the scene or nullptr.
   virtual CScene* OnInitialize(CMoniker* moniker);
   virtual UINT OnReserved();
   // Reports error id (text: its string argument, n: its number); IDRETRY
@@ -100,7 +100,7 @@ class TELBOR_API CTitle : public CSceneWindow {
   // The program's exit status: 0 after a normal end or when another instance
   // runs; non-zero when start-up failed or an error ended the title.
   int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR cmdLine, int show);
-  // Splits the line in place; OnParseParam for each token. NULL is an empty line.
+  // Splits the line in place; OnParseParam for each token. nullptr is an empty line.
   void ParseCommandLine(LPWSTR cmdLine);
   BOOL InitTitle(HINSTANCE instance, BOOL singleInstance);
   // The wParam of WM_QUIT.
@@ -114,8 +114,8 @@ class TELBOR_API CTitle : public CSceneWindow {
   // ---- services ----
   CMoniker* CreateMoniker(LPCWSTR file, LPCWSTR proc, LPCWSTR searchPath);
   CMoniker* CreateMoniker(SCENEPROC fn);
-  // The key of that file with one more reference, or a new key; NULL for a
-  // NULL file or when out of memory.
+  // The key of that file with one more reference, or a new key; nullptr for a
+  // nullptr file or when out of memory.
   CResKey* CreateResKey(LPCWSTR file, LPCWSTR searchPath);
   CDataStore* GetUserDataStore();
   CDataStore* GetSystemDataStore();

@@ -25,7 +25,7 @@ class TELBOR_API CTree : public CTelborBaseObj {
   ~CTree() override;
   UINT GetClassID() const override;
 
-  // Takes the node as root when it is not NULL and there is no root yet.
+  // Takes the node as root when it is not nullptr and there is no root yet.
   void SetRoot(CTreeNode* node);
 
   CTreeNode* GetRoot() const { return root; }
@@ -53,7 +53,7 @@ class TELBOR_API CTreeNode : public CTelborBaseObj {
 
   // Deletes the children last to first, each child's own children before it.
   void DeleteChildren();
-  // Moves the node under parent at the position (a NULL parent only unlinks
+  // Moves the node under parent at the position (a nullptr parent only unlinks
   // it). Refused when the parent is the node itself or lies below it.
   void SetParent(CTreeNode* parent, CTreeNode* position);
   // Moves the sibling run from first to last under this node at the
@@ -84,7 +84,7 @@ class TELBOR_API CTreeNode : public CTelborBaseObj {
  protected:
   // An unlinked node that the tree takes as root (when it has none yet).
   explicit CTreeNode(CTree* tree);
-  // A node linked under parent at the position; a NULL parent leaves it unlinked.
+  // A node linked under parent at the position; a nullptr parent leaves it unlinked.
   CTreeNode(CTreeNode* parent, CTreeNode* position);
 
  private:

@@ -46,7 +46,7 @@ class TELBOR_API CEWindow : public CViewElement {
 
   void SetTextColor(COLORREF colour, BOOL transparent);
   void SetBackColor(COLORREF colour);
-  // face NULL: the system font's face. TEXT_BOLD, TEXT_ITALIC, TEXT_UNDERLINE.
+  // face nullptr: the system font's face. TEXT_BOLD, TEXT_ITALIC, TEXT_UNDERLINE.
   void SetFont(LPCWSTR face, UINT height, UINT flags);
   // The scene point becomes the window's top-left corner.
   void MoveWindow(int x, int y, int cx, int cy);

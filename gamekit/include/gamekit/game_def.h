@@ -13,6 +13,7 @@
 class CGameScene;
 class CPlayer;
 class CSequence;
+class CStandardScene;
 struct PLAYERDEF;
 
 // A cut-scene builder: a new, initialised sequence, or NULL.
@@ -38,6 +39,30 @@ struct SCOREPANELLAYOUT {
   int step;
   int stepPeriod;
 };
+
+// The order of the five standard keys (SetGameResKeys): the game's two
+// files, then its pack (kSoundsBeforePack), or the pack between them.
+enum class ResKeyOrder : UINT { kSoundsBeforePack, kPackBeforeSounds };
+
+// When the scene checks its level pack (CGameSceneEx::UseLevelPack): at its
+// opening, so that a pack it cannot play keeps it from opening, or at the
+// scene's start after the intro, so that no level is counted.
+enum class PackCheck : UINT { kOnCreate, kOnSceneStart };
+
+// The game's objects that live with its scene (CStandardScene): made after
+// the framework's own when the scene opens, or before them, so that a scene
+// whose objects cannot be made opens nothing of the framework's.
+enum class ObjectsOrder : UINT { kAfterFlow, kBeforeFlow };
+
+// The maker of those objects (FALSE at the first that cannot be made; what
+// was made stays for the deleter) and their deleter (also given what a
+// failed making left, and called again after a close).
+typedef BOOL (*OBJECTSMAKER)(CStandardScene* scene);
+typedef void (*OBJECTSDELETER)(CStandardScene* scene);
+
+// F3 for one more life: not bound by the framework, bound whenever the scene
+// opens, or only when the title's system store holds a non-zero "FKeys".
+enum class ExtraLifeKey : UINT { kNone, kAlways, kWithFKeys };
 
 struct GAMEDEF {
   BOOL simultaneous;            // all players play at once
@@ -81,6 +106,19 @@ struct GAMEDEF {
   // ---- the game's players: what CStandardScene::CreatePlayer makes ----
   PLAYERFACTORY createPlayer;   // NULL: no players (the scene does not open)
   const PLAYERDEF* playerDef;   // the definition the factory is given
+  // ---- the scene's set-up: read only by CStandardScene ----
+  LPCWSTR gameFile = nullptr;       // SCENEKEY_GAME; NULL: the scene binds its own keys
+  LPCWSTR gameFxFile = nullptr;     // SCENEKEY_GAMEFX
+  LPCWSTR levelPackFile = nullptr;  // SCENEKEY_LEVELPACK by the title's choice, this its default
+  ResKeyOrder resKeyOrder = ResKeyOrder::kSoundsBeforePack;  // the pack's key among the five
+  UINT levelGroup = 0;              // the pack's level group; 0: no pack is checked
+  const UINT* levelCodes = nullptr;  // the game's level codes (kLevelCodeCount); NULL: none applied
+  PackCheck levelPackCheck = PackCheck::kOnCreate;  // when the pack is checked
+  ExtraLifeKey extraLifeKey = ExtraLifeKey::kNone;  // when F3 is bound to extraLifeCommand
+  UINT extraLifeCommand = 0;
+  OBJECTSMAKER createObjects = nullptr;  // NULL: the scene makes its own
+  OBJECTSDELETER deleteObjects = nullptr;
+  ObjectsOrder objectsOrder = ObjectsOrder::kAfterFlow;
 };
 
 // The part of a GAMEDEF that CGameScene copies (words 0-20).

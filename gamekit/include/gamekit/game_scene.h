@@ -199,6 +199,11 @@ class CGameScene : public CScene, public CAudioNotify {
  protected:
   // Builds and runs a flow step's cut-scene; FALSE when there is no builder.
   BOOL RunFlowSequence(SEQUENCEBUILDER builder, UINT resumeCode);
+  // The framework's own steps beside two of the game's hooks: just before
+  // OnSceneStart, and just after OnNewGame (of a new game and of a loaded
+  // one). Nothing here (CStandardScene: the level pack, the level code).
+  virtual void BeforeSceneStart() {}
+  virtual void AfterNewGame() {}
   // Deletes the globals, the director and the cover (on close).
   void FreeFlowObjects();
   // The global property count the base makes (CGameSceneEx adds the level).

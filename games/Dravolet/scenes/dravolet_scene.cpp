@@ -13,68 +13,28 @@
 #include "dravolet_player.h"
 #include "traveller.h"
 
-namespace {
-
-const int kHighScores = 5;
-
-}  // namespace
-
-const GAMEDEF gDravoletDef = {
-    FALSE,        // in turns
-    2,            // players
-    0,            // global properties
-    7,            // user value
-    1,            // the keyboard
-    2,            // four-way input
-    nullptr,      // the window is the playfield
-    TRUE,         // transitions
-    kNoResource,  // background
-    0x01850000,   // music
-    0x0A8800BA,   // pause image
-    0x01860001,   // sound group
-    0x01850000,   // music group
-    0x00860004,   // preload
-    BuildIntroSequence<kIntroImageDravolet>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence,
-    nullptr,
-    kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
-    0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
-    0x0A8B0051, 0x0A8B0003, 0x0A8B0005,                               // bonus tally
-    &kHighScores,
-    {kNoResource, kNoResource, kNoResource, kNoResource, 0},
-    0x0A820036,  // background tile
-    CreatePlayerOf<CDravoletPlayer>, &gDravoletPlayerDef,
-};
+const GAMEDEF gDravoletDef = StandardGameDef({
+    .defaultInputMethod = 1,  // the keyboard
+    .inputMode = 2,           // four-way input
+    .soundGroup = 0x01860001,
+    .introBuilder = BuildIntroSequence<kIntroImageDravolet>,
+    .createPlayer = CreatePlayerOf<CDravoletPlayer>,
+    .playerDef = &gDravoletPlayerDef,
+    .gameFile = u"Dravolet.kvd",
+    .gameFxFile = u"DravoletFX.kvd",
+    .levelPackFile = u"Dravolet.LVL",
+    .levelGroup = kLevelGroup,
+    .levelCodes = gDravoletLevelCodes,
+    .extraLifeKey = ExtraLifeKey::kAlways,
+    .extraLifeCommand = CMD_EXTRA_LIFE,
+    .createObjects = [](CStandardScene* scene) { return CreateDravoletObjects(scene); },
+    .deleteObjects = [](CStandardScene* scene) { if (gDravolet.scene == scene) DeleteDravoletObjects(); },
+});
 
 CDravoletScene::CDravoletScene() : CStandardScene(u"Dravolet", &gDravoletDef) {}
 
-CDravoletScene::~CDravoletScene() { DeleteObjects(); }
-
-void CDravoletScene::DeleteObjects() {
-  if (gDravolet.scene == this) DeleteDravoletObjects();
-}
-
-// ---- opening and closing ----
-
-BOOL CDravoletScene::OnSetupResKeys() { return SetGameResKeys(u"Dravolet.kvd", u"DravoletFX.kvd", u"Dravolet.LVL"); }
-
-BOOL CDravoletScene::OnCreateScene() {
-  BOOL ok = CStandardScene::OnCreateScene() && CreateDravoletObjects(this);
-  SetAccelCommand(VK_F3, CMD_EXTRA_LIFE, 0, 0);
-  // The level pack: a pack the game cannot play ends the title here.
-  if (ok) {
-    ok = UseLevelPack(kLevelGroup, gDravoletLevelCodes);
-    gDravolet.levelCount = int(GetLevelPackCount());
-  }
-  return ok;
-}
-
 BOOL CDravoletScene::CheckLevel(UINT, UINT resId) {
   return ReadDravoletLevel(this, resId, nullptr) == dravolet_level::Refusal::kNone;
-}
-
-void CDravoletScene::OnCloseScene() {
-  DeleteObjects();
-  CStandardScene::OnCloseScene();
 }
 
 // ---- commands, input and messages ----
@@ -163,14 +123,12 @@ void CDravoletScene::OnPlayStopped() {
 
 void CDravoletScene::OnNewGame() {
   if (gDravolet.controller) gDravolet.controller->StopLevel();
-  ApplyLevelCode();
 }
 
 void CDravoletScene::OnSceneStart() {
   LoadResourcePtr(kSharedSoundList);
   SetPalette(kPalette);
-  gDravolet.levelCount = int(GetLevelPackCount());
-  SetLevelCount(GetLevelPackCount());
+  gDravolet.levelCount = GetPlayableLevelCount();
   if (gDravolet.controller) gDravolet.controller->CreateHud(GetRoot());
   gDravolet.player = static_cast<CDravoletPlayer*>(GetCurrentPlayer());
   if (CCursorHandler* cursor = GetCursorHandler()) cursor->SetCursor(kArrowCursor);

@@ -1,20 +1,18 @@
-// CDravoletScene: the game's scene, the framework's standard scene with the
-// rules of Dravolet on top: its resource files, the game objects every level
-// reuses (made when the scene opens, deleted when it closes), the F3 key
-// (one more life, in every state), and the flow hooks that hand the levels
-// to the controller.
+// CDravoletScene: the rules of Dravolet on the framework's standard scene,
+// which binds the game's files, makes and deletes the objects every level
+// reuses, binds F3 (one more life) and checks the pack as gDravoletDef
+// states. Here: F3 kept bound in every state, the game's commands and
+// messages, the traveller's input, and the hooks that hand the levels to the
+// controller.
 //
 // CreateScene makes it; the program's title names it and exports it.
 #pragma once
 
-#include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
 #include <windows.h>
 
-class CElement;
-
-// The game's definition (its column of the framework's table, with the
-// player factory and the players' definition).
+// The definition: four-way keys, the objects made after the flow's own, the
+// pack checked as the scene opens.
 extern const GAMEDEF gDravoletDef;
 
 class CDravoletScene : public CStandardScene {
@@ -22,44 +20,36 @@ class CDravoletScene : public CStandardScene {
   static constexpr UINT kArrowCursor = 3;
 
   CDravoletScene();
-  // What a scene that failed to open made goes here.
-  ~CDravoletScene() override;
 
-  // The base, the game's objects, F3; then the level pack's check (every
-  // level through the level reader) and the level codes. FALSE when a step
-  // fails: a pack the game cannot play is reported and ends the title.
-  BOOL OnCreateScene() override;
-  // The five standard keys, the level pack by the title's choice.
-  BOOL OnSetupResKeys() override;
   // A level the level reader takes.
   BOOL CheckLevel(UINT index, UINT resId) override;
-  // The game's objects, then the base.
-  void OnCloseScene() override;
   // The game's commands (F3, the timers, the give-up); then the base for
   // every command; then F3 bound in the key table on top (a dialog the
   // command opened has its own).
   UINT OnCommand(UINT id, LPARAM lParam) override;
+  // MSG_TRAVELLER_HIT, MSG_LIFE_LOST (TRUE); others to the base.
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // The current traveller steers by the current player's input; the idle
   // countdown restarts.
   void OnInput(UINT command, int x, int y, void* param) override;
-  // MSG_TRAVELLER_HIT, MSG_LIFE_LOST (TRUE); others to the base.
-  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-  // Redraw off, the controller's level start, redraw on.
-  void OnSetUpTurn() override;
-  void OnPlayStarted() override;
-  void OnPlayStopped() override;
-  // The level stopped, then the level code.
-  void OnNewGame() override;
-  // The shared sound list, the palette, the level count, the HUD, the
-  // current player, the arrow cursor.
+
+  // The flow's hooks, in the order it calls them. The shared sound list,
+  // the palette, the level count, the HUD, the current player, the arrow
+  // cursor.
   void OnSceneStart() override;
   // The base (the new-game menu), then F3 bound in its key table.
   void PromptNewGame() override;
+  // The level stopped, at a new game and when play stops.
+  void OnNewGame() override;
+  // The level built and placed while the screen is not redrawn.
+  void OnSetUpTurn() override;
+  // Nothing: the level's traffic runs from its set-up.
+  void OnPlayStarted() override;
+  void OnPlayStopped() override;
   int GetBonus() override;
 
  private:
   void BindExtraLife();
-  void DeleteObjects();
 };
 
 // The scene's creation function (the title's, and exported for a moniker

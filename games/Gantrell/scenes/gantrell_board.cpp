@@ -4,6 +4,7 @@
 #include <gamekit/game_scene.h>
 #include <gamekit/game_sound.h>
 #include <gamekit/group_images.h>
+#include <gamekit/level_code.h>
 #include <gamekit/make_element.h>
 #include <gamekit/script_records.h>
 #include <gamekit/tile_grid.h>
@@ -163,8 +164,7 @@ void LoadLevel() {
   CGantrellPlayer* player = Player();
   if (!scene || !player || gGantrell.levelCount <= 0) return;
   const int level = player->GetPropertyValue(player->PLAYERPROP_LEVEL);
-  const int count = gGantrell.levelCount;
-  const int i = ((level - 1) % count + count) % count;
+  const int i = LevelPackIndex(level, UINT(gGantrell.levelCount));
   if (i != player->loadedIndex) {
     if (player->record) scene->FreeResource(player->recordId);
     player->record = nullptr;

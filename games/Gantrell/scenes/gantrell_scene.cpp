@@ -24,8 +24,6 @@
 
 namespace {
 
-const int kHighScores = 5;
-
 // The program's first-time switches.
 BOOL gFirstTurn = TRUE;
 BOOL gFirstSetUp = TRUE;
@@ -35,47 +33,29 @@ constexpr UINT kEffectEnded = 256;
 
 }  // namespace
 
-const GAMEDEF gGantrellDef = {
-    FALSE,        // in turns
-    2,            // players
-    0,            // global properties
-    7,            // user value
-    2,            // the stylus
-    4,            // positions
-    nullptr,      // the window is the playfield
-    TRUE,         // transitions
-    kNoResource,  // background
-    kMusic,       // music
-    0x0A8800BA,   // pause image
-    kSoundGroup,  // sound group
-    kMusic,       // music group
-    kPreload,     // preload
-    BuildIntroSequence<kIntroImageGantrell>, nullptr, nullptr, BuildTurnIntroSequence, nullptr,
-    BuildGantrellGameOverSequence,
-    nullptr,
-    kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
-    0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
-    0x0A8B0051, 0x0A8B0003, 0x0A8B0005,                               // bonus tally
-    &kHighScores,
-    {kNoResource, kNoResource, kNoResource, kNoResource, 0},
-    0x0A820036,  // background tile
-    CreatePlayerOf<CGantrellPlayer>, &gGantrellPlayerDef,
-};
+const GAMEDEF gGantrellDef = StandardGameDef({
+    .defaultInputMethod = 2,  // the stylus
+    .inputMode = 4,           // positions
+    .soundGroup = kSoundGroup,
+    .preload = kPreload,
+    .introBuilder = BuildIntroSequence<kIntroImageGantrell>,
+    .gameOverBuilder = BuildGantrellGameOverSequence,
+    .createPlayer = CreatePlayerOf<CGantrellPlayer>,
+    .playerDef = &gGantrellPlayerDef,
+    .gameFile = u"Gantrell.kvd",
+    .gameFxFile = u"GantrFX.kvd",
+    .levelPackFile = u"Gantrell.Lvl",
+    .levelGroup = kLevelGroup,
+    .levelCodes = gGantrellLevelCodes,
+    .levelPackCheck = PackCheck::kOnSceneStart,
+    .createObjects = [](CStandardScene* scene) { return CreateWorld(scene); },
+    .objectsOrder = ObjectsOrder::kBeforeFlow,
+});
 
 CGantrellScene::CGantrellScene() : CStandardScene(u"Gantrell", &gGantrellDef) {}
 
-BOOL CGantrellScene::OnSetupResKeys() {
-  if (!SetResKey(SCENEKEY_GAME, u"Gantrell.kvd", nullptr)) return FALSE;
-  if (!SetResKey(SCENEKEY_GAMEFX, u"GantrFX.kvd", nullptr)) return FALSE;
-  CGameTitle* title = GetGameTitle();
-  const BOOL pack = title ? title->SetLevelPackResKey(SCENEKEY_LEVELPACK, u"Gantrell.Lvl")
-                          : SetResKey(SCENEKEY_LEVELPACK, u"Gantrell.Lvl", nullptr);
-  if (!pack || !SetResKey(SCENEKEY_SHARED, kSharedResFile, nullptr)) return FALSE;
-  return SetResKey(SCENEKEY_SHAREDFX, kSharedFxResFile, nullptr);
-}
-
 BOOL CGantrellScene::OnCreateScene() {
-  if (!CreateWorld(this) || !CStandardScene::OnCreateScene()) return FALSE;
+  if (!CStandardScene::OnCreateScene()) return FALSE;
   gGantrell.introSprite = MakeElement(new CESprite(GetRoot(), kIntroSet, 0, 0, kGantrellTitleLevel, 0, 0));
   const SCRIPTREF still = GantrellIntroStillScript();
   if (CDirector* director = GetDirector(); director && gGantrell.introSprite)
@@ -185,14 +165,13 @@ void CGantrellScene::OnPlayStopped() {
 
 void CGantrellScene::OnNewGame() {
   if (gGantrell.clearedTimer) gGantrell.clearedTimer->Kill();
-  ApplyLevelCode();
   for (int i = 0; i < int(GetPlayerCount()); i++)
     if (CGantrellPlayer* player = static_cast<CGantrellPlayer*>(GetPlayer(i))) player->RequestBoardReload();
 }
 
 void CGantrellScene::OnSceneStart() {
   if (CCursorHandler* cursor = GetCursorHandler()) cursor->SetCursor(kLibraryCursor);
-  gGantrell.levelCount = UseLevelPack(kLevelGroup, gGantrellLevelCodes) ? int(GetLevelPackCount()) : 0;
+  gGantrell.levelCount = GetPlayableLevelCount();
   gGantrell.player = static_cast<CGantrellPlayer*>(GetCurrentPlayer());
 }
 

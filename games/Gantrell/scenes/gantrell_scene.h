@@ -1,20 +1,20 @@
-// CGantrellScene: the game's scene, the framework's standard scene named
-// "Gantrell" with the rules of Gantrell on top: its resource files, the world
-// element with the field (made when the scene opens), the level-cleared
-// timer, the flow hooks that load and draw each player's board, serve the
-// ball and stop play, its own title and first turn intro (the intro picture
-// on director track 8192, gantrell_sequences.h), the paddle's input, the
-// timers' commands and the balls' messages.
+// CGantrellScene: the rules of Gantrell on the framework's standard scene
+// named "Gantrell", which binds the game's files, makes the world element
+// with the field and checks the pack as gGantrellDef states. Here: the
+// level-cleared timer, the flow hooks that load and draw each player's
+// board, serve the ball and stop play, its own title and first turn intro
+// (the intro picture on director track 8192, gantrell_sequences.h), the
+// paddle's input, the timers' commands and the balls' messages.
 //
 // CreateScene makes it; the program's title names it and exports it.
 #pragma once
 
-#include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
 #include <windows.h>
 
-// The game's definition (its column of the framework's table, with the
-// player factory and the players' definition).
+// The definition: the stylus on positions, the world made before the flow's
+// own objects, the pack checked when the intro is over, its own game-over
+// picture and preload.
 extern const GAMEDEF gGantrellDef;
 
 class CGantrellScene : public CStandardScene {
@@ -23,10 +23,7 @@ class CGantrellScene : public CStandardScene {
 
   CGantrellScene();
 
-  // Keys 0, 1, 4 (the title's level-pack choice, default "Gantrell.Lvl"),
-  // 10 and 11; FALSE at the first failure.
-  BOOL OnSetupResKeys() override;
-  // The world and the field, then the base; then the intro picture on the
+  // The base (the world and the field first); then the intro picture on the
   // director's track 8192.
   BOOL OnCreateScene() override;
   // The field's images, the base, then the five images expanded.
@@ -56,11 +53,11 @@ class CGantrellScene : public CStandardScene {
   // served.
   void OnPlayStarted() override;
   void OnPlayStopped() override;
-  // The cleared timer stops, the level code, every player's board reloads.
+  // The cleared timer stops, every player's board reloads.
   void OnNewGame() override;
   // The title: uncover, the intro picture's animation, cover.
   void RunTitleSequence() override;
-  // The library's cursor, the pack's check and its level count.
+  // The library's cursor, the level count of the checked pack.
   void OnSceneStart() override;
   // 1000 points after every won level.
   int GetBonus() override { return 1000; }

@@ -5,10 +5,8 @@
 #include <gamekit/level_code.h>
 #include <gamekit/player.h>
 #include <telbor/cursor.h>
-#include <telbor/data_store.h>
 #include <telbor/element.h>
 #include <telbor/handlers.h>
-#include <telbor/title.h>
 
 #include "level_format.h"
 #include "merrivane_controller.h"
@@ -18,60 +16,29 @@
 #include "merrivane_world.h"
 #include "runner.h"
 
-namespace {
-
-const int kHighScores = 5;
-
-}  // namespace
-
-const GAMEDEF gMerrivaneDef = {
-    FALSE,        // in turns
-    2,            // players
-    0,            // global properties
-    7,            // user value
-    1,            // the keyboard
-    3,            // eight-way input
-    nullptr,      // the window is the playfield
-    TRUE,         // transitions
-    kNoResource,  // background
-    kMusic,       // music
-    kPauseImage,  // pause image
-    kSoundGroup,  // sound group
-    kMusic,       // music group
-    kPreload,     // preload
-    BuildIntroSequence<kIntroImageMerrivane>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence,
-    nullptr,
-    kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
-    0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
-    0x0A8B0051, 0x0A8B0003, 0x0A8B0005,                               // bonus tally
-    &kHighScores,
-    {kNoResource, kNoResource, kNoResource, kNoResource, 0},
-    kBackgroundTile,
-    CreatePlayerOf<CMerrivanePlayer>, &gMerrivanePlayerDef,
-};
+const GAMEDEF gMerrivaneDef = StandardGameDef({
+    .defaultInputMethod = 1,  // the keyboard
+    .inputMode = 3,           // eight-way input
+    .soundGroup = kSoundGroup,
+    .introBuilder = BuildIntroSequence<kIntroImageMerrivane>,
+    .createPlayer = CreatePlayerOf<CMerrivanePlayer>,
+    .playerDef = &gMerrivanePlayerDef,
+    .gameFile = u"Merrivane.kvd",
+    .gameFxFile = u"MerrivaneFX.kvd",
+    .levelPackFile = u"Merrivane.LVL",
+    .levelGroup = kLevelGroup,
+    .levelCodes = gMerrivaneLevelCodes,
+    .levelPackCheck = PackCheck::kOnSceneStart,
+    .extraLifeKey = ExtraLifeKey::kWithFKeys,
+    .extraLifeCommand = CMD_EXTRA_LIFE,
+    .createObjects = [](CStandardScene* scene) { return CreateWorld(scene); },
+    .deleteObjects = [](CStandardScene* scene) { if (gWorld.scene == scene) DeleteWorld(); },
+    .objectsOrder = ObjectsOrder::kBeforeFlow,
+});
 
 int SpeedModeOf(int difficulty) { return difficulty == 0 ? 1 : difficulty == 2 ? 3 : 2; }
 
 CMerrivaneScene::CMerrivaneScene() : CStandardScene(u"Tobrith", &gMerrivaneDef) {}
-
-// A scene that failed to open is not closed: its world goes here, while
-// its tree still stands.
-CMerrivaneScene::~CMerrivaneScene() {
-  if (gWorld.scene == this) DeleteWorld();
-}
-
-// ---- opening and closing ----
-
-BOOL CMerrivaneScene::OnSetupResKeys() {
-  return SetGameResKeys(u"Merrivane.kvd", u"MerrivaneFX.kvd", u"Merrivane.LVL");
-}
-
-BOOL CMerrivaneScene::OnCreateScene() {
-  const BOOL world = CreateWorld(this);
-  CDataStore* store = pTitle ? pTitle->GetSystemDataStore() : nullptr;
-  if (store && store->GetDataInt(u"FKeys", 0) != 0) SetAccelCommand(kF3, CMD_EXTRA_LIFE, 0, 0);
-  return world && CStandardScene::OnCreateScene();
-}
 
 BOOL CMerrivaneScene::CheckLevel(UINT index, UINT resId) {
   // Map i plays with spot list i: a pack with fewer lists than maps cannot
@@ -83,11 +50,6 @@ BOOL CMerrivaneScene::CheckLevel(UINT index, UINT resId) {
   merrivane_level::REFUSAL why = {};
   return ReadMerrivaneLevel(this, resId, GetIndexedResourceID(kSpotGroup, WORD(index)), int(index), &level, spots,
                             &count, &why);
-}
-
-void CMerrivaneScene::OnCloseScene() {
-  DeleteWorld();
-  CStandardScene::OnCloseScene();
 }
 
 // ---- commands, input and notifications ----
@@ -148,15 +110,12 @@ void CMerrivaneScene::OnNewGame() {
   CGamePlayer* player = static_cast<CGamePlayer*>(GetCurrentPlayer());
   SetSpeedFactors(SpeedModeOf(player ? player->GetPropertyValue(player->PLAYERPROP_DIFFICULTY) : 1));
   if (gWorld.controller) gWorld.controller->StopLevel();
-  ApplyLevelCode();
 }
 
 void CMerrivaneScene::OnSceneStart() {
   SetPalette(kPalette);
   if (CCursorHandler* cursor = GetCursorHandler()) cursor->SetCursor(kArrowCursor);
-  // The pack's check: a pack the game cannot play is reported and ends the
-  // title; until the window closes no map is counted, so no level loads.
-  gWorld.mapCount = UseLevelPack(kLevelGroup, gMerrivaneLevelCodes) ? int(GetLevelPackCount()) : 0;
+  gWorld.mapCount = GetPlayableLevelCount();
   if (gWorld.controller) gWorld.controller->BuildHud(GetRoot());
   gWorld.player = static_cast<CMerrivanePlayer*>(GetCurrentPlayer());
 }

@@ -1,59 +1,47 @@
-// CMerrivaneScene: the game's scene, the framework's standard scene named
-// "Tobrith" with the rules of Merrivane on top: its resource files, the
-// world of game objects (made when the scene opens, deleted when it closes),
-// the game's commands (the give-up, the level time-out, F3 for one more life
-// when the title's system store holds a non-zero "FKeys"), the runner's
-// input, and the flow hooks that hand each level to the controller.
+// CMerrivaneScene: the rules of Merrivane on the framework's standard scene
+// (named "Tobrith"), which binds the game's files, makes and deletes its
+// world and checks its pack as gMerrivaneDef states, and binds F3 for one
+// more life when the title's system store holds a non-zero "FKeys". Here:
+// what a playable map is, the game's commands, the runner's input, and the
+// hooks that hand each level to the controller.
 //
 // CreateScene makes it; the program's title names it and exports it.
 #pragma once
 
-#include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
 #include <windows.h>
 
-class CElement;
-
-// The game's definition (its column of the framework's table, with the
-// player factory and the players' definition).
+// The definition: eight-way keys, the world made before the flow's own
+// objects, the pack checked when the intro is over.
 extern const GAMEDEF gMerrivaneDef;
 
 class CMerrivaneScene : public CStandardScene {
  public:
   static constexpr UINT kArrowCursor = 3;
-  static constexpr UINT kF3 = 114;
+  static constexpr UINT kF3 = kExtraLifeKey;
 
   CMerrivaneScene();
-  // A world a scene that failed to open made goes here.
-  ~CMerrivaneScene() override;
 
-  // The world; F3 bound to CMD_EXTRA_LIFE when "FKeys" is non-zero (even
-  // when the world failed); then, only with a world, the base. TRUE when
-  // both succeeded.
-  BOOL OnCreateScene() override;
-  // Keys 0, 4 (the title's level-pack choice, default "Merrivane.LVL"), 1,
-  // 10 and 11; FALSE at the first failure.
-  BOOL OnSetupResKeys() override;
-  // A pack member the level reader takes, with a spot list beside it.
-  BOOL CheckLevel(UINT index, UINT resId) override;
-  // The world, then the base.
-  void OnCloseScene() override;
-  // The game's commands, then always the base.
-  UINT OnCommand(UINT id, LPARAM lParam) override;
-  // The runner's input step; without a runner the idle countdown restarts.
-  void OnInput(UINT command, int x, int y, void* param) override;
-  // The controller's level start, run and stop.
+  // In the order the flow calls them: the palette, the arrow cursor, the
+  // map count, the HUD, the current player;
+  void OnSceneStart() override;
+  // the speed mode of the current player's difficulty (SpeedModeOf), then
+  // the controller's stop;
+  void OnNewGame() override;
+  // StartLevel, RunLevel and StopLevel of the controller;
   void OnSetUpTurn() override;
   void OnPlayStarted() override;
   void OnPlayStopped() override;
-  // Speed mode from the current player's difficulty (0 -> 1, 2 -> 3, else
-  // 2), the controller's stop, the level code.
-  void OnNewGame() override;
-  // The palette, the arrow cursor, the pack's check and its map count, the
-  // HUD, the current player.
-  void OnSceneStart() override;
-  // The controller's time bonus.
+  // the controller's time bonus after a won level.
   int GetBonus() override;
+
+  // Map i and spot list i, both as the level reader takes them.
+  BOOL CheckLevel(UINT index, UINT resId) override;
+  // The runner's input step; without a runner the idle countdown restarts.
+  void OnInput(UINT command, int x, int y, void* param) override;
+  // The blink tick, the give-up menu and its answer, the time-out and F3;
+  // then always the base.
+  UINT OnCommand(UINT id, LPARAM lParam) override;
 };
 
 // The speed mode of a difficulty: 0 -> 1, 2 -> 3, anything else -> 2.

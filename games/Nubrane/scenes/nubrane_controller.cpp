@@ -1,6 +1,7 @@
 #include "nubrane_controller.h"
 
 #include <gamekit/game_scene.h>
+#include <gamekit/level_code.h>
 #include <gamekit/make_element.h>
 #include <gamekit/object_pool.h>
 #include <gamekit/property.h>
@@ -247,8 +248,7 @@ void CNubraneController::StartLevel() {
   const int count = gNubrane.levelCount;
   if (count <= 0 || !gNubrane.player || !gNubrane.level || !pScene) return;  // no maps: nothing placed
   const int n = gNubrane.player->GetPropertyValue(gNubrane.player->PLAYERPROP_LEVEL);
-  const int m = n % count;
-  const int index = (m > 0 ? m : count) - 1;
+  const int index = LevelPackIndex(n, UINT(count));
   const UINT resId = pScene->GetIndexedResourceID(kLevelGroup, WORD(index));
   if (!gNubrane.level->LoadLevel(resId)) {
     // A level that passed the pack's check and still cannot be built (its

@@ -21,63 +21,35 @@ const PLAYERDEF gNubranePlayerDef = {2, 3, 10, 25000};
 
 namespace {
 
-const int kHighScores = 5;
-
-// The cheat keys: F3 to F6, without modifiers.
-constexpr UINT kCheatKeys[4] = {VK_F3, VK_F4, VK_F5, VK_F6};
-constexpr UINT kCheatCommands[4] = {CMD_EXTRA_LIFE, CMD_REFILL_WATER, CMD_REFILL_HEALTH, CMD_AUTOSHOOT};
+// The cheat keys beside F3 (the definition's): F4 to F6, without modifiers.
+constexpr UINT kCheatKeys[3] = {VK_F4, VK_F5, VK_F6};
+constexpr UINT kCheatCommands[3] = {CMD_REFILL_WATER, CMD_REFILL_HEALTH, CMD_AUTOSHOOT};
 
 }  // namespace
 
-const GAMEDEF gNubraneDef = {
-    FALSE,              // in turns
-    2,                  // players
-    0,                  // global properties
-    7,                  // user value
-    2,                  // the mouse
-    4,                  // position input
-    nullptr,            // the window is the playfield
-    TRUE,               // transitions
-    kNoResource,        // background
-    0x01850000,         // music
-    0x0A8800BA,         // pause image
-    0x0186000A,         // sound group
-    0x01850000,         // music group
-    0x00860004,         // preload
-    BuildIntroSequence<kIntroImageNubrane>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence,
-    nullptr,
-    kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
-    0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
-    0x0A8B0051, 0x0A8B0003, 0x0A8B0005,                               // bonus tally
-    &kHighScores,
-    {kNoResource, kNoResource, kNoResource, kNoResource, 0},
-    0x0A820036,  // background tile
-    CreatePlayerOf<CNubranePlayer>, &gNubranePlayerDef,
-};
+const GAMEDEF gNubraneDef = StandardGameDef({
+    .defaultInputMethod = 2,  // the mouse
+    .inputMode = 4,           // position input
+    .soundGroup = 0x0186000A,
+    .introBuilder = BuildIntroSequence<kIntroImageNubrane>,
+    .createPlayer = CreatePlayerOf<CNubranePlayer>,
+    .playerDef = &gNubranePlayerDef,
+    .gameFile = u"Nubrane.kvd",
+    .gameFxFile = u"NubraneFX.kvd",
+    .levelPackFile = u"Nubrane.LVL",
+    .levelGroup = kLevelGroup,
+    .levelCodes = gNubraneLevelCodes,
+    .extraLifeKey = ExtraLifeKey::kAlways,
+    .extraLifeCommand = CMD_EXTRA_LIFE,
+    .createObjects = [](CStandardScene* scene) { return CreateNubraneObjects(static_cast<CNubraneScene*>(scene)); },
+    .deleteObjects = [](CStandardScene* scene) { if (gNubrane.scene == scene) DestroyNubraneObjects(); },
+});
 
 CNubraneScene::CNubraneScene() : CStandardScene(u"Nubrane", &gNubraneDef) {}
 
-CNubraneScene::~CNubraneScene() {
-  // A scene that failed to open never closed: what it made goes here.
-  DestroyObjects();
-}
-
-// ---- opening and closing ----
-
-BOOL CNubraneScene::OnSetupResKeys() { return SetGameResKeys(u"Nubrane.kvd", u"NubraneFX.kvd", u"Nubrane.LVL"); }
-
 BOOL CNubraneScene::OnCreateScene() {
-  BOOL ok = CStandardScene::OnCreateScene();
-  if (ok) {
-    ok = CreateObjects();
-    if (!ok) DestroyObjects();
-  }
-  for (int k = 0; k < 4; k++) SetAccelCommand(kCheatKeys[k], kCheatCommands[k], 0, 0);
-  // The level pack: a pack the game cannot play ends the title here.
-  if (ok) {
-    ok = UseLevelPack(kLevelGroup, gNubraneLevelCodes);
-    gNubrane.levelCount = int(GetLevelPackCount());
-  }
+  const BOOL ok = CStandardScene::OnCreateScene();
+  for (int k = 0; k < 3; k++) SetAccelCommand(kCheatKeys[k], kCheatCommands[k], 0, 0);
   return ok;
 }
 
@@ -92,17 +64,6 @@ BOOL CNubraneScene::CheckLevel(UINT index, UINT resId) {
   const BOOL ok = nl::ReadSize(rec, size, &w, &h) && nl::IsValidSize(w, h) && size >= nl::RecordSize(w, h);
   FreeResource(resId);
   return ok;
-}
-
-BOOL CNubraneScene::CreateObjects() { return CreateNubraneObjects(this); }
-
-void CNubraneScene::DestroyObjects() {
-  if (gNubrane.scene == this) DestroyNubraneObjects();
-}
-
-void CNubraneScene::OnCloseScene() {
-  DestroyObjects();
-  CStandardScene::OnCloseScene();
 }
 
 // ---- commands and input ----
@@ -170,13 +131,12 @@ void CNubraneScene::OnNewGame() {
     gNubrane.controller->SetLevelOver(TRUE);
     gNubrane.controller->StopPlay();
   }
-  ApplyLevelCode();
 }
 
 void CNubraneScene::OnSceneStart() {
   SetPalette(kPalette);
   if (CCursorHandler* cursor = GetCursorHandler()) cursor->SetCursor(kArrowCursor);
-  gNubrane.levelCount = int(GetLevelPackCount());
+  gNubrane.levelCount = GetPlayableLevelCount();
   if (gNubrane.controller) gNubrane.controller->BuildHud(GetRoot());
   gNubrane.player = static_cast<CNubranePlayer*>(GetCurrentPlayer());
 }

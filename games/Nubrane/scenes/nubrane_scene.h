@@ -1,21 +1,22 @@
-// CNubraneScene: the game's scene, the framework's standard scene with the
-// rules of Nubrane on top: its resource files, the game objects every level
-// reuses (made when the scene opens, destroyed when it closes), the cheat
-// keys F3 to F6, and the flow hooks that hand the levels to the controller.
+// CNubraneScene: the rules of Nubrane on the framework's standard scene,
+// which binds the game's files, makes and deletes the objects every level
+// reuses, binds F3 and checks the pack as gNubraneDef states. Here: the
+// other cheat keys F4 to F6, the game's commands, the hero's input, and the
+// hooks that hand the levels to the controller.
 //
 // CreateScene makes it; the program's title names it and exports it.
 #pragma once
 
-#include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
 #include <gamekit/player.h>
 #include <windows.h>
 
 class CElement;
 
-// The game's definition (every game's column of the framework's table) and
-// its players' definition {2 game properties, 3 lives, 10 at most, an extra
-// life every 25000 points}.
+// The game's definition (the mouse on positions, the objects made after the
+// flow's own, the pack checked as the scene opens) and its players'
+// definition {2 game properties, 3 lives, 10 at most, an extra life every
+// 25000 points}.
 extern const GAMEDEF gNubraneDef;
 
 class CNubraneScene : public CStandardScene {
@@ -25,22 +26,13 @@ class CNubraneScene : public CStandardScene {
   static constexpr UINT kArrowCursor = 3;
 
   CNubraneScene();
-  // The standard scene's destructor (the game objects are gone with the
-  // scene's close; what is left is deleted here).
-  ~CNubraneScene() override;
 
-  // The base, then the game objects (DestroyObjects on a failure), then F3
-  // to F6 bound to the commands 9217 to 9220, then the level pack's check
-  // and the level codes (UseLevelPack).
+  // The base (the game objects, F3, the level pack's check), then F4 to F6
+  // bound to the commands 9218 to 9220.
   BOOL OnCreateScene() override;
-  // The five standard keys (the level pack by the title's choice); FALSE at
-  // the first failure.
-  BOOL OnSetupResKeys() override;
   // A level record the level map can read: data, its size readable and
   // valid, and all its bytes there.
   BOOL CheckLevel(UINT index, UINT resId) override;
-  // The game objects, then the base.
-  void OnCloseScene() override;
   // 9217-9220, 9224, 9226; then the base for every command.
   UINT OnCommand(UINT id, LPARAM lParam) override;
   // The current player's input to the hero; the idle countdown restarts.
@@ -48,24 +40,19 @@ class CNubraneScene : public CStandardScene {
   // HUD_EV_AUTOSHOOT_END clears the hero's automatic-spray mark.
   void OnAnimNotify(CElement* element, UINT code, INT_PTR a, INT_PTR b) override;
   using CGameScene::OnAnimNotify;
-  // Redraw off, the controller's level start, redraw on.
+  // The controller's StartLevel with redraw off; its StartPlay and
+  // StopPlay.
   void OnSetUpTurn() override;
   void OnPlayStarted() override;
   void OnPlayStopped() override;
-  // Marks the level as over, stops play, then the level code.
+  // Marks the level as over, stops play.
   void OnNewGame() override;
-  // The palette, the arrow cursor, the HUD, the current player.
+  // The palette, the arrow cursor, the level count, the HUD, the current
+  // player.
   void OnSceneStart() override;
   // The base, then the command bar's bottom strip.
   void PromptNewGame() override;
   int GetBonus() override;
-
- private:
-  // In the order of the game: the block cleared, the path finder, the nine
-  // pools, the level map, the controller and its objects.
-  BOOL CreateObjects();
-  // The controller, the level map, the path finder, then each pool.
-  void DestroyObjects();
 };
 
 // The scene's creation function (the title's, and exported for a moniker

@@ -5,10 +5,8 @@
 #include <gamekit/level_code.h>
 #include <gamekit/player.h>
 #include <telbor/cursor.h>
-#include <telbor/data_store.h>
 #include <telbor/element.h>
 #include <telbor/handlers.h>
-#include <telbor/title.h>
 
 #include "level_format.h"
 #include "olsmere_controller.h"
@@ -17,66 +15,29 @@
 #include "olsmere_player.h"
 #include "olsmere_world.h"
 
-namespace {
-
-const int kHighScores = 5;
-
-}  // namespace
-
-const GAMEDEF gOlsmereDef = {
-    FALSE,        // in turns
-    2,            // players
-    0,            // global properties
-    2,            // user value
-    2,            // the stylus
-    4,            // positions
-    nullptr,      // the window is the playfield
-    TRUE,         // transitions
-    kNoResource,  // background
-    kMusic,       // music
-    kPauseImage,  // pause image
-    kSoundGroup,  // sound group
-    kMusic,       // music group
-    kPreload,     // preload
-    BuildIntroSequence<kIntroImageOlsmere>, nullptr, nullptr, BuildTurnIntroSequence, nullptr, BuildGameOverSequence,
-    nullptr,
-    kNoResource, nullptr, kNoResource, nullptr, kNoResource, nullptr,  // no score panels
-    0x0A8B0051, 0x0A8B0001, 0x0A8B00CE, 0x0A8B00CF,                   // level tally
-    0x0A8B0051, 0x0A8B0003, 0x0A8B0005,                               // bonus tally
-    &kHighScores,
-    {kNoResource, kNoResource, kNoResource, kNoResource, 0},
-    kBackgroundTile,
-    CreatePlayerOf<COlsmerePlayer>, &gOlsmerePlayerDef,
-};
+const GAMEDEF gOlsmereDef = StandardGameDef({
+    .userValue = 2,
+    .defaultInputMethod = 2,  // the stylus
+    .inputMode = 4,           // positions
+    .soundGroup = kSoundGroup,
+    .introBuilder = BuildIntroSequence<kIntroImageOlsmere>,
+    .createPlayer = CreatePlayerOf<COlsmerePlayer>,
+    .playerDef = &gOlsmerePlayerDef,
+    .gameFile = u"Olsmere.kvd",
+    .gameFxFile = u"OlsmeFX.kvd",
+    .levelPackFile = u"Olsmere.lvl",
+    .resKeyOrder = ResKeyOrder::kPackBeforeSounds,
+    .levelGroup = kLevelGroup,
+    .levelCodes = gOlsmereLevelCodes,
+    .levelPackCheck = PackCheck::kOnSceneStart,
+    .extraLifeKey = ExtraLifeKey::kWithFKeys,
+    .extraLifeCommand = CMD_EXTRA_LIFE,
+    .createObjects = [](CStandardScene* scene) { return CreateOlsmereWorld(scene); },
+    .deleteObjects = [](CStandardScene* scene) { if (gOlsmere.scene == scene) DeleteOlsmereWorld(); },
+    .objectsOrder = ObjectsOrder::kBeforeFlow,
+});
 
 COlsmereScene::COlsmereScene() : CStandardScene(u"Quillisk", &gOlsmereDef) {}
-
-// A scene that failed to open is not closed: what its world made goes here,
-// while its tree still stands.
-COlsmereScene::~COlsmereScene() {
-  if (gOlsmere.scene == this) DeleteOlsmereWorld();
-}
-
-// ---- opening and closing ----
-
-// The pack comes second here, before the game's sounds (gamekit's
-// SetGameResKeys binds it third).
-BOOL COlsmereScene::OnSetupResKeys() {
-  if (!SetResKey(SCENEKEY_GAME, u"Olsmere.kvd", nullptr)) return FALSE;
-  CGameTitle* title = GetGameTitle();
-  const BOOL pack = title ? title->SetLevelPackResKey(SCENEKEY_LEVELPACK, u"Olsmere.lvl")
-                          : SetResKey(SCENEKEY_LEVELPACK, u"Olsmere.lvl", nullptr);
-  if (!pack || !SetResKey(SCENEKEY_GAMEFX, u"OlsmeFX.kvd", nullptr)) return FALSE;
-  if (!SetResKey(SCENEKEY_SHARED, kSharedResFile, nullptr)) return FALSE;
-  return SetResKey(SCENEKEY_SHAREDFX, kSharedFxResFile, nullptr);
-}
-
-BOOL COlsmereScene::OnCreateScene() {
-  const BOOL world = CreateOlsmereWorld(this);
-  CDataStore* store = pTitle ? pTitle->GetSystemDataStore() : nullptr;
-  if (store && store->GetDataInt(u"FKeys", 0) != 0) SetAccelCommand(kF3, CMD_EXTRA_LIFE, 0, 0);
-  return world && CStandardScene::OnCreateScene();
-}
 
 BOOL COlsmereScene::CheckLevel(UINT index, UINT resId) {
   // Map i plays with mask i: a pack with fewer masks than maps cannot play
@@ -85,11 +46,6 @@ BOOL COlsmereScene::CheckLevel(UINT index, UINT resId) {
   olsmere_level::REFUSAL why = {};
   return ReadOlsmereLevel(this, resId, GetIndexedResourceID(kMaskGroup, WORD(index)), int(index), nullptr, nullptr,
                           &why);
-}
-
-void COlsmereScene::OnCloseScene() {
-  DeleteOlsmereWorld();
-  CStandardScene::OnCloseScene();
 }
 
 // ---- commands, input and notifications ----
@@ -151,16 +107,12 @@ void COlsmereScene::OnPlayStopped() {
 
 void COlsmereScene::OnNewGame() {
   if (gOlsmere.controller) gOlsmere.controller->StopLevel();
-  ApplyLevelCode();
 }
 
 void COlsmereScene::OnSceneStart() {
   SetPalette(kPalette);
   if (CCursorHandler* cursor = GetCursorHandler()) cursor->SetCursor(kArrowCursor);
-  // The pack's check: a pack the game cannot play is reported and ends the
-  // title; until the window closes no level is counted, so none loads. The
-  // check sets the level codes and the level count.
-  gOlsmere.levelCount = UseLevelPack(kLevelGroup, gOlsmereLevelCodes) ? int(GetLevelPackCount()) : 0;
+  gOlsmere.levelCount = GetPlayableLevelCount();
   if (gOlsmere.controller) gOlsmere.controller->CreateToolbar(GetRoot());
   gOlsmere.player = static_cast<COlsmerePlayer*>(GetCurrentPlayer());
 }

@@ -1,56 +1,46 @@
-// COlsmereScene: the game's scene, the framework's standard scene named
-// "Quillisk" with the rules of Olsmere on top: its resource files, the world
-// of game objects (made when the scene opens, deleted when it closes), the
-// game's commands (the game clock, the give-up, the level time-out, F3 for
-// one more life when the title's system store holds a non-zero "FKeys", the
-// tool bar's buttons), the stylus, and the flow hooks that hand each level
-// to the controller.
+// COlsmereScene: the rules of Olsmere on the framework's standard scene
+// (named "Quillisk"), which binds the game's files (the pack second, before
+// the sounds), makes and deletes its world and checks its pack as
+// gOlsmereDef states, and binds F3 for one more life with a non-zero
+// "FKeys". Here: what a playable level is (a map with its mask), the game's
+// commands (the game clock, the give-up, the level time-out, F3, the tool
+// bar's buttons), the stylus, and the hooks that hand each level to the
+// controller.
 //
 // CreateScene makes it; the program's title names it and exports it.
 #pragma once
 
-#include <gamekit/game_def.h>
 #include <gamekit/game_scene_ex.h>
 #include <windows.h>
 
-class CElement;
-
-// The game's definition (its column of the framework's table, with the
-// player factory and the players' definition).
+// The definition: the stylus on positions, the world made before the flow's
+// own objects, the pack checked when the intro is over.
 extern const GAMEDEF gOlsmereDef;
 
 class COlsmereScene : public CStandardScene {
  public:
   static constexpr UINT kArrowCursor = 3;
-  static constexpr UINT kF3 = 114;
+  static constexpr UINT kF3 = kExtraLifeKey;
 
   COlsmereScene();
-  // A world a scene that failed to open made, whole or half, goes here.
-  ~COlsmereScene() override;
 
-  // The world; F3 bound to CMD_EXTRA_LIFE when "FKeys" is non-zero; then,
-  // only with a world, the base. TRUE when both succeeded.
-  BOOL OnCreateScene() override;
-  // Keys 0, 4 (the title's level-pack choice, default "Olsmere.lvl"), 1, 10
-  // and 11; FALSE at the first failure.
-  BOOL OnSetupResKeys() override;
-  // A pack member the level reader takes, with a mask beside it.
+  // Map i as the level reader takes it, with mask i beside it.
   BOOL CheckLevel(UINT index, UINT resId) override;
-  // The world, then the base.
-  void OnCloseScene() override;
-  // The game's commands, then always the base.
+  // The clock's tick, the give-up menu, a time-out or give-up that loses the
+  // level, F3, the tool bar; then always the base.
   UINT OnCommand(UINT id, LPARAM lParam) override;
   // The controller's stylus; without a controller the idle countdown
   // restarts.
   void OnInput(UINT command, int x, int y, void* param) override;
-  // The controller's level start, run and stop.
+  // The level loaded (StartLevel), its clock run (RunLevel) and stopped
+  // (StopLevel) by the controller.
   void OnSetUpTurn() override;
   void OnPlayStarted() override;
   void OnPlayStopped() override;
-  // The controller's stop, the level code.
+  // The controller's stop.
   void OnNewGame() override;
-  // The palette, the arrow cursor, the pack's check and its level count,
-  // the tool bar, the current player.
+  // The palette, the arrow cursor, the level count, the tool bar, the
+  // current player.
   void OnSceneStart() override;
   // The controller's end bonus.
   int GetBonus() override;

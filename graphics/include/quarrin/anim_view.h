@@ -31,7 +31,7 @@ class CAnimText;
 typedef void (*ANIMATINGPROC)(void* data, int animating);
 // Notify records of scripts.
 typedef void (*NOTIFYPROC)(void* data, CAnimObj* obj, UINT a, UINT b, UINT c);
-// The object (CAnimObj*) that a script names by id, or NULL.
+// The object (CAnimObj*) that a script names by id, or nullptr.
 typedef void* (*GETOBJECTPROC)(void* data, CAnimObj* asking, UINT id);
 
 // One frame of an object's frame stack: a script, a loop or a sub-script.
@@ -55,12 +55,12 @@ class QUARRIN_API CAnimView : public CDrawView {
   // Virtual operations added to CDrawView's, in slot order.
   // The notify procedure when one is set.
   virtual void OnNotify(CAnimObj* obj, UINT a, UINT b, UINT c);
-  // The lookup procedure's answer when one is set, else NULL.
+  // The lookup procedure's answer when one is set, else nullptr.
   virtual void* OnGetObject(CAnimObj* asking, UINT id);
 
   BOOL Init(HWND window, HDC dc, UINT width, UINT height, UINT bitsPerPixel);
 
-  // A new animated object at level, initialised; NULL when memory is short or
+  // A new animated object at level, initialised; nullptr when memory is short or
   // its Init fails.
   CAnimDib* CreateDibObj(int level);
   CAnimGeom* CreateGeomObj(int level);
@@ -173,8 +173,8 @@ class QUARRIN_API CAnimObj {
   void SetSync(int on);
 
  protected:
-  ANIMFRAME* frame;     // the current frame; NULL when not running
-  QUEUEMSG* message;    // the current record; NULL when none
+  ANIMFRAME* frame;     // the current frame; nullptr when not running
+  QUEUEMSG* message;    // the current record; nullptr when none
   CDrawObj* draw;       // the draw part (set by the derived constructor)
   CAnimView* view;
   CAnimObj* next;       // running list
@@ -212,7 +212,7 @@ class QUARRIN_API CAnimObj {
   BOOL ProcessFollowing();
 
   // ---- helpers for the derived classes ----
-  // The draw part's record (NULL without a draw part) and its flag bits.
+  // The draw part's record (nullptr without a draw part) and its flag bits.
   DRAWREC* DrawRec() const;
   UINT DrawFlags() const;
   void SetDrawFlags(UINT set, UINT clear);

@@ -3,10 +3,10 @@
 // the library is built hidden.
 //
 // Failure and memory, for the whole library: no exception leaves Quarrin and
-// none is used inside it. Every operation that can fail answers NULL or
+// none is used inside it. Every operation that can fail answers nullptr or
 // FALSE, and running out of memory is such a failure: bulk memory comes from
-// CMem (NULL when none can be had), objects are made with operator new
-// (std::nothrow) or with class operators that answer NULL, and a failed step
+// CMem (nullptr when none can be had), objects are made with operator new
+// (std::nothrow) or with class operators that answer nullptr, and a failed step
 // leaves nothing half made behind. Results marked [[nodiscard]] must be
 // checked (or, for an object, kept and freed). The platform layer below may
 // throw only where the emulated system call it stands in for cannot fail;

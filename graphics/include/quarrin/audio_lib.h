@@ -90,7 +90,7 @@ class QUARRIN_API CWavePlayer : public CSoundPlayer {
 
   SOUNDPROC proc;
   void* procData;
-  CAudioSnd* current;  // NULL when nothing plays
+  CAudioSnd* current;  // nullptr when nothing plays
   PLAYSOUNDINFO info;  // copy of the current sound's request
 
  private:
@@ -108,7 +108,7 @@ class QUARRIN_API CAudioSnd {
   // a read or an allocation fails.
   BOOL Load(CFileIO* file, UINT offset, UINT n, const SOUNDREC* rec);
   // The wave image, imageSize bytes, its ADPCM data decoded on the first call
-  // (the image is the same whenever it is asked for); NULL before a
+  // (the image is the same whenever it is asked for); nullptr before a
   // successful Load.
   const BYTE* Image() const;
 
@@ -123,7 +123,7 @@ class QUARRIN_API CAudioSnd {
 
  private:
   BYTE* image;            // library heap: the header, and the PCM data once decoded
-  mutable BYTE* adpcm;    // library heap: the data still to be decoded, or NULL
+  mutable BYTE* adpcm;    // library heap: the data still to be decoded, or nullptr
   mutable UINT adpcmSize;
 };
 

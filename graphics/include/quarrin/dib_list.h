@@ -21,9 +21,9 @@ class QUARRIN_API CDibList : public CDibObj {
   CDibList& operator=(const CDibList&) = delete;
 
   // Appends dib; the first member's bounds become the list's, later ones widen
-  // them. FALSE for NULL or when the array cannot grow.
+  // them. FALSE for nullptr or when the array cannot grow.
   [[nodiscard]] BOOL AddDib(CDibObj* dib);
-  // Member i, NULL when i is not below count.
+  // Member i, nullptr when i is not below count.
   CDibObj* GetDib(UINT i) const;
 
   void DibBlt(CDibData* dst, int x, int y, const tagRECT& part, WORD flip, DROP mode) const override;

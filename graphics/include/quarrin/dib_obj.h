@@ -39,21 +39,21 @@ class QUARRIN_API CDibObj {
   // (likewise vertically).
   void SetSize(int w, int h);
 
-  // The bitmap classes live on the platform's malloc heap; NULL when out of memory.
+  // The bitmap classes live on the platform's malloc heap; nullptr when out of memory.
   static void* operator new(size_t size) noexcept;
   static void operator delete(void* p) noexcept;
 };
 
 class QUARRIN_API CDibData : public CDibObj {
  public:
-  CPixelSurface* surface;  // the pixels; NULL when none could be made
+  CPixelSurface* surface;  // the pixels; nullptr when none could be made
   BYTE opaque;             // DIBREC_OPAQUE: no transparent pixels
   BYTE noImage;            // DIBREC_NOIMAGE: draws nothing, never hit
   BYTE ownsSurface;        // the surface is deleted with this object or when replaced
   BYTE rle;                // the surface is run-length coded
 
   // A plain surface of that size and depth over bits, which must hold
-  // stride x height bytes; NULL bits: a zeroed block of the library heap.
+  // stride x height bytes; nullptr bits: a zeroed block of the library heap.
   CDibData(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits);
   // The bitmap of a record: bits are the size bytes of pixel data that follow
   // the DIBREC. The data is checked against the record's geometry; a bitmap
@@ -79,7 +79,7 @@ class QUARRIN_API CDibData : public CDibObj {
   // Fills the w x h block whose top-left pixel is (x, y) with the raw pixel
   // value (limited to the bitmap).
   void DibSet(UINT x, UINT y, UINT w, UINT h, UINT value);
-  // The same for a pixel rectangle; NULL fills the whole bitmap.
+  // The same for a pixel rectangle; nullptr fills the whole bitmap.
   void DibSet(const tagRECT* r, UINT value);
   // Covers r (dst's coordinates) with copies of this bitmap, the pattern's
   // phase following this bitmap's bounds.
@@ -94,14 +94,14 @@ class QUARRIN_API CDibData : public CDibObj {
   BOOL Print(HDC dc);
 
   // For direct output of the pixels: the surface's height and stride, and the
-  // address of memory row r (row 0 is the bottom row); 0 or NULL without surface.
+  // address of memory row r (row 0 is the bottom row); 0 or nullptr without surface.
   UINT GetHeight() const;
   UINT GetStride() const;
   BYTE* GetRow(UINT r) const;
 
  protected:
   // Makes the surface (see the constructors); size is the number of bytes at
-  // bits. NULL bits take a zeroed plain block of the library heap. The present
+  // bits. nullptr bits take a zeroed plain block of the library heap. The present
   // surface is replaced; on failure the object has no surface and owned bits
   // are freed. TRUE when a surface exists.
   BOOL CreateSurface(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits, BOOL rle, BOOL rowTable32,

@@ -20,11 +20,11 @@ class QUARRIN_API CDibSect : public CDibData {
   tagPOINT origin;      // view coordinates of the top-left pixel: (-(width / 2), -(height / 2))
   UINT width, height;   // pixels
   UINT bpp;             // bits per pixel
-  HBITMAP section;      // NULL when none
+  HBITMAP section;      // nullptr when none
   HBITMAP oldBitmap;    // what dc held before the section was selected
   UINT paletteDevice;   // RC_PALETTE when the target device is palette-based, else 0
   UINT colorUsage;      // DIB_PAL_COLORS or DIB_RGB_COLORS
-  HPALETTE palette;     // made by SetPalette; NULL when none
+  HPALETTE palette;     // made by SetPalette; nullptr when none
   BITMAPINFO* bitmapInfo;  // the header and room for 256 colour-table entries (library heap)
 
   static constexpr UINT kBitmapInfoSize = 40 + 256 * 4;

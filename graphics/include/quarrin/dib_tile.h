@@ -15,7 +15,7 @@
 
 class QUARRIN_API CDibTile : public CDibObj {
  public:
-  CDibData** cells;  // count entries, NULL = empty cell
+  CDibData** cells;  // count entries, nullptr = empty cell
   UINT count;        // cols x rows
   UINT cols, rows;
   UINT tileWidth, tileHeight;
@@ -30,13 +30,13 @@ class QUARRIN_API CDibTile : public CDibObj {
   // no cells and count 0, when the array cannot be had or the grid's size in
   // pixels is out of range.
   BOOL Init(const DIBTILEHDR* h);
-  // Puts a copy of dib (NULL empties the cell) into cell, centred in its box
+  // Puts a copy of dib (nullptr empties the cell) into cell, centred in its box
   // for a bitmap anchored at (0, 0). changed, when given, receives the
   // rectangle to redraw (the union of the old and new copies' bounds, all zero
   // when neither exists). FALSE when cell is not below count or the copy
   // cannot be made; nothing changes then.
   BOOL SetDib(const CDibData* dib, UINT cell, tagRECT* changed = nullptr);
-  // The cell's copy, its bounds, its anchor; NULL for an empty cell or a cell
+  // The cell's copy, its bounds, its anchor; nullptr for an empty cell or a cell
   // not below count.
   const CDibData* GetDib(UINT cell) const;
   const tagRECT* GetDibBox(UINT cell) const;

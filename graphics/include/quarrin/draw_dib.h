@@ -24,11 +24,11 @@ constexpr UINT DRAWDIB_MAX_IDS = 8;
 
 // The bitmap record.
 struct DRAWDIBREC {
-  CDibObj* current;                   // what is drawn (a loaded bitmap, the list, AnimateDib's bitmap) or NULL
+  CDibObj* current;                   // what is drawn (a loaded bitmap, the list, AnimateDib's bitmap) or nullptr
   CDibList* list;                     // used for more than one id; created on first need, owned, reused
   UINT count;                         // ids held
   UINT ids[DRAWDIB_MAX_IDS];          // as the resource procedure left them
-  CDibObj* objects[DRAWDIB_MAX_IDS];  // the bitmap loaded for each id (NULL for a placeholder)
+  CDibObj* objects[DRAWDIB_MAX_IDS];  // the bitmap loaded for each id (nullptr for a placeholder)
 };
 
 class QUARRIN_API CDrawDib : public CDrawObj {

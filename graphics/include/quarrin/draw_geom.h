@@ -53,9 +53,9 @@ struct GEOMSHAPE {
 // The pen part of a shape: the caches and descriptions of its pen and brush.
 class QUARRIN_API CDrawPen {
  public:
-  CGdiCache* penCache;    // NULL: the device context's current pen
+  CGdiCache* penCache;    // nullptr: the device context's current pen
   LOGPEN pen;             // the pen's description, the cache key
-  CGdiCache* brushCache;  // NULL: the device context's current brush
+  CGdiCache* brushCache;  // nullptr: the device context's current brush
   LOGBRUSH brush;         // the brush's description, the cache key
 
   CDrawPen();
@@ -65,7 +65,7 @@ class QUARRIN_API CDrawPen {
   virtual void SetEdgeWidth(int width);
 
   // Select the cached pen or brush of the description into dc and answer the
-  // object it replaced; NULL without a cache.
+  // object it replaced; nullptr without a cache.
   HGDIOBJ select_pen(HDC dc);
   HGDIOBJ select_brush(HDC dc);
 
@@ -75,7 +75,7 @@ class QUARRIN_API CDrawPen {
 
 class QUARRIN_API CDrawGeom : public CDrawObj, public CDrawPen {
  public:
-  GEOMSHAPE* shape;  // allocated zeroed by the constructor; NULL when that failed
+  GEOMSHAPE* shape;  // allocated zeroed by the constructor; nullptr when that failed
 
   // Empty pen and brush parts (no caches), no shape.
   CDrawGeom(CDrawView* view, int level);

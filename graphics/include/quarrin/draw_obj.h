@@ -51,7 +51,7 @@ enum : UINT {
 
 // The draw record.
 struct DRAWREC {
-  CDrawView* view;          // NULL for an object made without a view
+  CDrawView* view;          // nullptr for an object made without a view
   CDrawObj* previous;       // neighbour towards the head of the view's list (same or higher level)
   CDrawObj* next;           // neighbour towards the tail (same or lower level)
   INT level;                // higher levels are drawn later, on top
@@ -160,7 +160,7 @@ class QUARRIN_API CDrawObj {
   void SetUpdatePos(int x, int y, int relative);
   void SetLevel(int level);
   void SetClipBox(int left, int top, int right, int bottom);
-  void SetClipBox(tagRECT* box);  // NULL turns the clip box off
+  void SetClipBox(tagRECT* box);  // nullptr turns the clip box off
 
   // ---- tests ----
   BOOL IsPicked(int x, int y);
@@ -186,7 +186,7 @@ class QUARRIN_API CDrawObj {
   static void operator delete(void* p) noexcept;
 
  protected:
-  DRAWREC* rec;  // NULL when it could not be allocated
+  DRAWREC* rec;  // nullptr when it could not be allocated
 
   // Repaints drawnBox without this object; with exclude, the part under the
   // new bounds is left out on the device-context path.

@@ -33,9 +33,9 @@ struct TEXTLAYOUT {
 
 class QUARRIN_API CDrawText : public CDrawObj {
  public:
-  CGdiCache* fontCache;  // NULL: the device context's current font
+  CGdiCache* fontCache;  // nullptr: the device context's current font
   LOGFONTW font;         // the font's description, the cache key
-  TEXTLAYOUT* layout;    // allocated zeroed by the constructor; NULL when that failed
+  TEXTLAYOUT* layout;    // allocated zeroed by the constructor; nullptr when that failed
 
   // An empty string, left aligned, black text, no background, no font cache.
   CDrawText(CDrawView* view, int level);
@@ -68,7 +68,7 @@ class QUARRIN_API CDrawText : public CDrawObj {
   BOOL IsOpaque() const;
 
   // Selects the cached font for the description into dc and answers the
-  // font it replaced; NULL without a cache.
+  // font it replaced; nullptr without a cache.
   HGDIOBJ select_font(HDC dc);
 
  private:

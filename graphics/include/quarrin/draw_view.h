@@ -26,13 +26,13 @@
 class CDibPal;
 
 // The resource procedure: load 1 asks for the bitmap object (CDibObj*) of
-// resource id *id and answers it or NULL (it may rewrite *id, for instance to
+// resource id *id and answers it or nullptr (it may rewrite *id, for instance to
 // make a relative id absolute); load 0 releases the bitmap of *id and must
 // ignore an id it does not hold.
 typedef void* (*RESPROC)(void* data, CDrawObj* obj, int load, UINT* id);
 
 // The background value that means "no background at all" (nothing is painted
-// under the objects); NULL means a fill with the surface colour.
+// under the objects); nullptr means a fill with the surface colour.
 #define DRAWVIEW_NO_BACKGROUND (reinterpret_cast<CDibData*>(~static_cast<uintptr_t>(0)))
 
 // The game library's display properties as the view keeps them.
@@ -49,11 +49,11 @@ struct DRAWDISPLAY {
 struct DRAWVIEWREC {
   CDrawObj* tail;            // lowest-level end of the object list
   CDrawObj* head;            // highest-level end
-  CDrawObj* callbackObject;  // the object whose script callback runs; NULL when it leaves the list
-  CDibData* background;      // NULL: surface colour; DRAWVIEW_NO_BACKGROUND: none; else the bitmap
+  CDrawObj* callbackObject;  // the object whose script callback runs; nullptr when it leaves the list
+  CDibData* background;      // nullptr: surface colour; DRAWVIEW_NO_BACKGROUND: none; else the bitmap
   HWND window;
   HDC ownDC;                 // made by Init when it was given no device context
-  HDC targetDC;              // where BitBlt presents; NULL: composition only
+  HDC targetDC;              // where BitBlt presents; nullptr: composition only
   RESPROC resProc;
   void* resProcData;
   tagPOINT dcOrigin;
@@ -90,7 +90,7 @@ class QUARRIN_API CDrawView : public CDibSect {
   CDrawView& operator=(const CDrawView&) = delete;
 
   // ---- set-up ----
-  // dc NULL: a memory DC compatible with the window's becomes the view's own
+  // dc nullptr: a memory DC compatible with the window's becomes the view's own
   // target. FALSE when there is no device context or the section fails.
   BOOL Init(HWND window, HDC dc, UINT width, UINT height, UINT bitsPerPixel);
   // Sizes the view (no redraw); FALSE for a zero size or a failed section.

@@ -21,7 +21,7 @@ class QUARRIN_API CFileIO {
   CFileIO(const WCHAR* path = nullptr);
   virtual ~CFileIO();
 
-  static void* operator new(size_t size) noexcept;  // NULL when out of memory
+  static void* operator new(size_t size) noexcept;  // nullptr when out of memory
   static void operator delete(void* p) noexcept;
 
   BOOL SetFile(const WCHAR* path);  // FALSE while open
@@ -41,7 +41,7 @@ class QUARRIN_API CFileIO {
   UINT ReadString(WCHAR* buf, UINT n);    // characters stored, terminator included, or 0
   UINT WriteString(const WCHAR* s);       // bytes written (2 + length) or 0
   BOOL WriteLine(const WCHAR* format, ...);  // formatted text and CR LF as wide characters
-  // The whole file in a new block of heap (the library heap when NULL); the
+  // The whole file in a new block of heap (the library heap when nullptr); the
   // caller frees it through a CMem.
   BYTE* Load(CMem* heap, UINT* size);
   void Flush();
@@ -51,18 +51,18 @@ class QUARRIN_API CFileIO {
   CFileIO& operator=(const CFileIO&) = delete;
 
  protected:
-  HANDLE file;           // NULL while closed
+  HANDLE file;           // nullptr while closed
   WCHAR path[MAX_PATH];  // the file's path
 };
 
-// Copies at most n - 1 characters of src and terminates dst; NULL, writing
-// nothing, when n < 1 or src is NULL.
+// Copies at most n - 1 characters of src and terminates dst; nullptr, writing
+// nothing, when n < 1 or src is nullptr.
 QUARRIN_API WCHAR* lstrcpyn(WCHAR* dst, const WCHAR* src, int n);
 // lstrcpyn with the same arguments: the path is not resolved any further.
 QUARRIN_API WCHAR* _fullpath(WCHAR* dst, const WCHAR* src, int n);
-// dst = folder + name + ext, each only when not NULL, joined as they stand.
+// dst = folder + name + ext, each only when not nullptr, joined as they stand.
 QUARRIN_API void _makepath(WCHAR* dst, const WCHAR* drive, const WCHAR* folder, const WCHAR* name, const WCHAR* ext);
-// Splits a path; any output may be NULL.
+// Splits a path; any output may be nullptr.
 QUARRIN_API void _splitpath(const WCHAR* path, WCHAR* drive, WCHAR* folder, WCHAR* name, WCHAR* ext);
 QUARRIN_API BOOL FileExists(const WCHAR* path);
 // folderOut = drive + folder of path; fileOut = name + extension.

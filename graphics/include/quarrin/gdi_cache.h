@@ -18,7 +18,7 @@ class QUARRIN_API CObjCache {
   virtual void* create_object(const void* key) = 0;
   virtual void delete_object(void* object);
 
-  // The object for key, created on a miss; NULL when it cannot be created.
+  // The object for key, created on a miss; nullptr when it cannot be created.
   void* Select(const void* key);
 
   CObjCache(const CObjCache&) = delete;
@@ -46,7 +46,7 @@ class QUARRIN_API CGdiCache : public CObjCache {
 
   using CObjCache::Select;
   // Select (key); with a dc, the object is selected into it and the object
-  // that dc held before is answered. NULL when there is no object.
+  // that dc held before is answered. nullptr when there is no object.
   void* Select(HDC dc, const void* key);
 };
 

@@ -32,7 +32,7 @@ class QUARRIN_API CMem {
   // Requests of up to this many usable bytes come from the private heap.
   static constexpr UINT kMaxHeapBlock = 32764;
 
-  HANDLE heap;      // the private heap (NULL when it could not be created)
+  HANDLE heap;      // the private heap (nullptr when it could not be created)
   DWORD heapId;     // the id that the headers of this object's heap blocks hold
   DWORD heapBytes;  // bytes of heap blocks now held through this object
   DWORD pageBytes;  // bytes of committed pages now held through this object
@@ -42,7 +42,7 @@ class QUARRIN_API CMem {
   virtual ~CMem();
 
   [[nodiscard]] void* Alloc(UINT n, BOOL zero);
-  void* Free(void* p);  // always NULL
+  void* Free(void* p);  // always nullptr
   [[nodiscard]] void* Realloc(void* p, UINT n, BOOL zero);
   [[nodiscard]] void* Copy(const void* p);
   BOOL Lock();

@@ -60,7 +60,7 @@ class CMemArray {
     size_ += n;
     return TRUE;
   }
-  // Appends n zeroed items and answers the first; NULL when room cannot be had.
+  // Appends n zeroed items and answers the first; nullptr when room cannot be had.
   [[nodiscard]] T* AppendZeroed(UINT n, UINT room) {
     if (ULONGLONG(size_) + n > 0xFFFFFFFFull || !Reserve(size_ + n, room, FALSE)) return nullptr;
     T* at = items_ + size_;

@@ -194,8 +194,8 @@ class QUARRIN_API CRleSurface16 : public CPixelSurface {
 };
 
 // The surface factory: a coded surface (CRleSurface16, CRleSurface8) with rle
-// set, else a plain one for 16, 8, 4 or 1 bpp; NULL for any other combination,
-// for NULL bits, for a size whose stride does not fit the surface, or when
+// set, else a plain one for 16, 8, 4 or 1 bpp; nullptr for any other combination,
+// for nullptr bits, for a size whose stride does not fit the surface, or when
 // memory runs out. The new surface has no palette and rowTable32 clear. The
 // bits are not freed when the factory fails.
 [[nodiscard]] QUARRIN_API CPixelSurface* CreatePixelSurface(UINT width, UINT height, UINT bpp, BYTE* bits, Ownership ownsBits, BOOL rle);

@@ -70,11 +70,11 @@ class QUARRIN_API CResfile {
   UINT GetRecSize(UINT id);
   RESTYPE GetRecType(UINT id);
   // Key block k read whole into a new block of the library heap (the caller
-  // frees it); NULL when closed, k > 4, the block is empty or cannot be read.
+  // frees it); nullptr when closed, k > 4, the block is empty or cannot be read.
   [[nodiscard]] void* LoadKeyResource(RESKEY k, UINT* size);
   // The object of a record: a pointer into the data block (types 6-12, valid
   // while the file is open), a CDibData (2), a block of the library heap (3),
-  // a CDibPal (4) or a CAudioSnd (5). NULL when it cannot be had.
+  // a CDibPal (4) or a CAudioSnd (5). nullptr when it cannot be had.
   [[nodiscard]] void* LoadResource(UINT id, UINT* size);
   // Copies string record id into buf (at most n - 1 characters and a
   // terminator); answers min(n, the record's size), 0 for no string record.
@@ -91,10 +91,10 @@ class QUARRIN_API CResfile {
   CResfile& operator=(const CResfile&) = delete;
 
  protected:
-  CFileIO* file;         // NULL when closed
-  BYTE* data;            // the data block (library heap); NULL when the file has none
+  CFileIO* file;         // nullptr when closed
+  BYTE* data;            // the data block (library heap); nullptr when the file has none
   RESDIRREC* directory;  // library heap
-  CAudioLib* audio;      // maker of sound objects; NULL: sounds load nothing
+  CAudioLib* audio;      // maker of sound objects; nullptr: sounds load nothing
   UINT count;            // directory entries
   RESFILEHDR header;
   LOADPROC loadProc;
@@ -113,6 +113,6 @@ class QUARRIN_API CResfile {
 // type (the target's type for an alias): a bitmap (2) through its virtual
 // destructor, a raw block (3) through the library heap, a palette (4) with
 // operator delete, a sound (5) with audio's SoundDelete (only forgotten when
-// audio is NULL). The other types answer pointers into the data block, which
-// are not freed. NULL objects are ignored.
+// audio is nullptr). The other types answer pointers into the data block, which
+// are not freed. nullptr objects are ignored.
 QUARRIN_API void FreeResObject(RESTYPE type, void* object, CAudioLib* audio);

@@ -22,12 +22,12 @@ class QUARRIN_API CResMgr {
   explicit CResMgr(CAudioLib* audio);
   ~CResMgr();  // closes
 
-  // One reference less; at zero the object is destroyed. Always NULL.
+  // One reference less; at zero the object is destroyed. Always nullptr.
   virtual void* Free(UINT id, void* ctx);
   // The entry's object without a new reference when it has one (an alias is
   // not followed); otherwise Load.
   virtual void* GetObj(UINT id, void* ctx);
-  // The record's object with one more reference; NULL when it cannot be built.
+  // The record's object with one more reference; nullptr when it cannot be built.
   virtual void* Load(UINT id, void* ctx);
   // Opens the file and makes one zeroed entry per record; FALSE when the
   // manager is open already or the file cannot be opened.
@@ -60,9 +60,9 @@ class QUARRIN_API CResMgr {
   // while its object lives, so that freeing it asks the file nothing.
   struct ENTRY {
     UINT references;
-    void* object;      // NULL while not loaded
+    void* object;      // nullptr while not loaded
     RESTYPE type;      // the record's own type (an alias: RESTYPE_ALIAS)
-    const BYTE* ids;   // little-endian member ids in the data block; NULL for none
+    const BYTE* ids;   // little-endian member ids in the data block; nullptr for none
     UINT idCount;      // members that the object holds references on
     BYTE building;     // the object is being built (a record that refers to itself fails)
     // A bitmap whose last reference went: what its record decodes to never

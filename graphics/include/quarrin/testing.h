@@ -38,7 +38,7 @@ struct QTESTKERNELS {
   QTESTRUNPROC transRunFwd, transRunRev, fillPlain, blendRunPlain;
   // The row walker with the 128-bit kernels.
   QTESTCODEDPROC codedRows;
-  // The 256-bit row loop; NULL where the processor lacks the instructions or
+  // The 256-bit row loop; nullptr where the processor lacks the instructions or
   // they are off.
   QTESTCODEDWIDEPROC codedRowsWide;
 };

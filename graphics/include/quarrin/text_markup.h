@@ -74,7 +74,7 @@ QUARRIN_API void MarkupFree(MARKUPBUFFER& buffer);
 // The keyword code of the first keyword that begins with the length
 // characters of word, ignoring case; 0 when none does or length is 0.
 QUARRIN_API WORD MarkupFindKeyword(const WCHAR* word, UINT length);
-// The first item of a buffer, and the item after item (NULL after the end item
+// The first item of a buffer, and the item after item (nullptr after the end item
 // or past the buffer's used bytes).
 QUARRIN_API MARKUPITEM* MarkupFirst(const MARKUPBUFFER& buffer);
 QUARRIN_API MARKUPITEM* MarkupNext(const MARKUPBUFFER& buffer, const MARKUPITEM* item);
