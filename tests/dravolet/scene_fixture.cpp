@@ -121,6 +121,6 @@ void DravoletSceneTest::Restart(int level, int delivered) {
 
 // The game's scene for the table of the shared rules.
 const vttest::GAMEUNDERTEST& vttest::GameUnderTest() {
-  static const GAMEUNDERTEST game = GameOf<dravolet_scene_test::RecordingScene>();
+  static const GAMEUNDERTEST game = GameOf<dravolet_scene_test::RecordingScene>("Dravolet");
   return game;
 }

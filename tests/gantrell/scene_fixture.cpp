@@ -53,6 +53,6 @@ bool GantrellSceneTest::Open() { return OpenTitle(u"Gantrell", CreateRecordingSc
 
 // The game's scene for the table of the shared rules.
 const vttest::GAMEUNDERTEST& vttest::GameUnderTest() {
-  static const GAMEUNDERTEST game = GameOf<gantrell_test::RecordingScene>(CGantrellScene::ResetFirstTimes);
+  static const GAMEUNDERTEST game = GameOf<gantrell_test::RecordingScene>("Gantrell", CGantrellScene::ResetFirstTimes);
   return game;
 }

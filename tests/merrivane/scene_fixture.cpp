@@ -146,6 +146,6 @@ void MerrivaneSceneTest::Restart(int level) {
 
 // The game's scene for the table of the shared rules.
 const vttest::GAMEUNDERTEST& vttest::GameUnderTest() {
-  static const GAMEUNDERTEST game = GameOf<merrivane_scene_test::RecordingScene>();
+  static const GAMEUNDERTEST game = GameOf<merrivane_scene_test::RecordingScene>("Merrivane");
   return game;
 }

@@ -114,6 +114,6 @@ void SceneTest::KillHero() {
 
 // The game's scene for the table of the shared rules.
 const vttest::GAMEUNDERTEST& vttest::GameUnderTest() {
-  static const GAMEUNDERTEST game = GameOf<nubrane_scene_test::RecordingScene>();
+  static const GAMEUNDERTEST game = GameOf<nubrane_scene_test::RecordingScene>("Nubrane");
   return game;
 }

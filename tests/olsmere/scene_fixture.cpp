@@ -127,6 +127,6 @@ int OlsmereSceneTest::ActiveWorkers() const {
 
 // The game's scene for the table of the shared rules.
 const vttest::GAMEUNDERTEST& vttest::GameUnderTest() {
-  static const GAMEUNDERTEST game = GameOf<olsmere_scene_test::RecordingScene>();
+  static const GAMEUNDERTEST game = GameOf<olsmere_scene_test::RecordingScene>("Olsmere");
   return game;
 }

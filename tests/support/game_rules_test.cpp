@@ -1,7 +1,7 @@
 // The rules the game framework gives every game, one table over the five
-// games: each game's test program builds this file and runs its own row, on
-// its own scene (GameUnderTest) and the game's shipped files, as a player
-// starts it.
+// games: each game's test program links this file and runs its own row (the
+// one GameUnderTest names), on the game's scene and its shipped files, as a
+// player starts it.
 // - the files: the game's two files, its level pack and the two shared files
 //   are bound at the scene's start, in the game's order, and a pack named in
 //   the registry that is not there stops the binding there;
@@ -59,7 +59,7 @@ const GAMEROW kGames[] = {
 std::vector<GAMEROW> ThisGame() {
   std::vector<GAMEROW> out;
   for (const GAMEROW& g : kGames)
-    if (std::string(g.name) == VT_GAME_UNDER_TEST) out.push_back(g);
+    if (std::string(g.name) == vttest::GameUnderTest().name) out.push_back(g);
   return out;
 }
 

@@ -1,5 +1,6 @@
 // What a game's tests give the table of the rules every game shares
-// (game_rules_test.cpp, built into each game's test program): the game's
+// (game_rules_test.cpp, linked into each game's test program): its row's
+// name, the game's
 // scene as the game's fixture makes it, recording the sounds it is asked to
 // play, and what runs before each test. A game's fixture defines GameUnderTest
 // with GameOf.
@@ -13,6 +14,7 @@
 namespace vttest {
 
 struct GAMEUNDERTEST {
+  const char* name;  // the game's row of the table: its title's caption
   CScene* (*create)(LPARAM);
   // The sounds the scene (made by create) has recorded so far.
   std::vector<UINT>& (*sounds)(CScene* scene);
@@ -25,8 +27,8 @@ const GAMEUNDERTEST& GameUnderTest();
 
 // The entry of a recording scene TScene (a scene with a `sounds` vector).
 template <class TScene>
-GAMEUNDERTEST GameOf(void (*reset)() = nullptr) {
-  return GAMEUNDERTEST{[](LPARAM) -> CScene* { return new TScene; },
+GAMEUNDERTEST GameOf(const char* name, void (*reset)() = nullptr) {
+  return GAMEUNDERTEST{name, [](LPARAM) -> CScene* { return new TScene; },
                        [](CScene* scene) -> std::vector<UINT>& { return static_cast<TScene*>(scene)->sounds; },
                        reset};
 }
