@@ -34,9 +34,7 @@ TEST_F(DravoletRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
           vt::headless::KeyPress(arrows[Pick(0, 3)]);
         } else if (what < 45) {  // held over a few steps
           const UINT vk = arrows[Pick(0, 3)];
-          vt::headless::KeyDown(vk);
-          Run(DWORD(Pick(100, 1500)));
-          vt::headless::KeyUp(vk);
+          Hold(vk, DWORD(Pick(100, 1500)));
         } else if (what < 55) {
           vt::headless::KeyPress(keys[Pick(0, 2)]);
         } else if (what < 75) {  // the field

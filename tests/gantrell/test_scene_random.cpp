@@ -40,10 +40,8 @@ TEST_F(GantrellRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
           }
           vt::headless::PointerUp(Pick(0, w - 1), paddleY);
         } else if (what < 65) {  // a direction key held for a stretch
-          const UINT key = keys[Pick(0, 3)];
-          vt::headless::KeyDown(key);
-          Run(DWORD(Pick(50, 1500)), 10);
-          vt::headless::KeyUp(key);
+          const UINT vk = keys[Pick(0, 3)];
+          Hold(vk, DWORD(Pick(50, 1500)), 10);
         } else if (what < 80) {  // A, B, Start, Escape or Space
           vt::headless::KeyPress(keys[Pick(4, 8)]);
         } else if (!TapTheDialog(true, POINT{w / 2, h / 2})) {

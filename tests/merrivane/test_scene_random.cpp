@@ -49,9 +49,7 @@ TEST_F(MerrivaneRandomInputTest, AnHourOfRandomInputLeavesNothingBehind) {
           vt::headless::KeyPress(arrows[Pick(0, 3)]);
         } else if (what < 50) {  // held over a few cells
           const UINT vk = arrows[Pick(0, 3)];
-          vt::headless::KeyDown(vk);
-          Run(DWORD(Pick(100, 2500)));
-          vt::headless::KeyUp(vk);
+          Hold(vk, DWORD(Pick(100, 2500)));
         } else if (what < 65) {  // A or B
           vt::headless::KeyPress(keys[Pick(0, 1)]);
         } else if (what < 70) {  // F3

@@ -65,9 +65,11 @@ std::vector<GAMEROW> ThisGame() {
 
 std::u16string Wide(const char* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
 
-class GameRulesFixture : public vttest::TGameSceneTest<CStandardScene, CStandardPlayer> {
+template <class TParam>
+class GameRulesTest : public vttest::TGameSceneTest<CStandardScene, CStandardPlayer>,
+                      public ::testing::WithParamInterface<TParam> {
  protected:
-  void OpenSandbox() {
+  void SetUp() override {
     ASSERT_TRUE(sandbox.Open("vt-game-rules"));
     vttest::StartSceneRun();
     if (vttest::GameUnderTest().reset) vttest::GameUnderTest().reset();
@@ -100,10 +102,7 @@ std::string RowName(const ::testing::TestParamInfo<GAMEROW>& i) { return i.param
 
 // ---- the files ----
 
-class GameFilesTable : public GameRulesFixture, public ::testing::WithParamInterface<GAMEROW> {
- protected:
-  void SetUp() override { OpenSandbox(); }
-};
+class GameFilesTable : public GameRulesTest<GAMEROW> {};
 
 TEST_P(GameFilesTable, AreBoundInTheGamesOrderAndAMissingPackStopsTheBindingThere) {
   const GAMEROW& g = GetParam();
@@ -132,10 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Games, GameFilesTable, ::testing::ValuesIn(ThisGame()),
 // ---- F3 ----
 
 // The game's row and "FKeys" (-1: absent).
-class GameF3Table : public GameRulesFixture, public ::testing::WithParamInterface<std::tuple<GAMEROW, int>> {
- protected:
-  void SetUp() override { OpenSandbox(); }
-};
+class GameF3Table : public GameRulesTest<std::tuple<GAMEROW, int>> {};
 
 TEST_P(GameF3Table, GivesALifeAndItsSoundByTheGamesRuleUpToTen) {
   const auto& [g, fkeys] = GetParam();
@@ -173,10 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Games, GameF3Table, ::testing::Combine(::testing::Value
 
 // ---- the level codes ----
 
-class GameCodeTable : public GameRulesFixture, public ::testing::WithParamInterface<GAMEROW> {
- protected:
-  void SetUp() override { OpenSandbox(); }
-};
+class GameCodeTable : public GameRulesTest<GAMEROW> {};
 
 // In play Escape opens the menu; its wheels turned to the code of a level
 // and its play button start the new game at that level.

@@ -49,6 +49,12 @@ class TRandomInputTest : public TFixture {
     if (r.right <= r.left || r.bottom <= r.top) return;
     vt::headless::Tap(Pick(int(r.left), int(r.right) - 1) + int(offset.x), Pick(int(r.top), int(r.bottom) - 1) + int(offset.y));
   }
+  // The key held for ms of the clock (in steps of step; 0: the fixture's).
+  void Hold(UINT vk, DWORD ms, DWORD step = 0) {
+    vt::headless::KeyDown(vk);
+    this->Run(ms, step);
+    vt::headless::KeyUp(vk);
+  }
   // A tap in the open dialog (with "Ab" typed first one time in four when
   // typing); false when none is open.
   bool TapTheDialog(bool typing, POINT offset = {0, 0}) {
