@@ -43,6 +43,10 @@ class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamI
     // The C library's random numbers (the guards' use of gems) from their
     // start: the same game whether a case runs alone or after others.
     std::srand(1);
+    // The spot the last bonus went to is kept across games in a process
+    // (no bonus goes to the same spot twice running): as a fresh process
+    // has it, so that no case depends on the ones before.
+    gWorld.lastRandomSpot = 0;
     ASSERT_TRUE(Open());
     ASSERT_TRUE(RunToPlay());
     ASSERT_EQ(gWorld.mapCount, kShippedLevels) << "the shipped pack";
