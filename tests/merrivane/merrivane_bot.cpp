@@ -160,9 +160,10 @@ std::string Picture(CMerrivaneLevel* board, int runnerCell) {
 // ---- the chase looked ahead ----
 //
 // The guards as the bot expects them to move: each, one cell at a time at
-// its own pace, along a shortest way to the cell the runner is in (a guard
-// in a hole first sits its time out, one still to come steps out of a gate
-// later). The runner's moves are tried some steps ahead against that; a
+// its own pace, to the waypoint the board's route search gives it toward
+// the cell the runner is in, and once more along any shortest way there (a
+// guard in a hole first sits its time out, one still to come steps out of a
+// gate later). The runner's moves are tried some steps ahead against that; a
 // way is as good as the time it stays untouched, then the distance it
 // keeps, and a free hide spot reached is as good as outlasting the look.
 
@@ -753,7 +754,7 @@ void Bot::Decide(int cell) {
       if (board->GetFlags(i) & CELL_EXIT) target[size_t(i)] = any = true;
   }
   int goal = -1;
-  for (double margin : {1.5, 0.0}) {
+  for (double margin : {2.5, 1.5, 0.0}) {
     if (!any) break;
     const Action a = PlanTo(board, &chase, guards, cell, enemy, target, margin, &goal);
     if (a != Action::None) {
