@@ -59,7 +59,7 @@ int GameProgramMain(int argc, char** argv) {
     if (i > 1) line += u' ';
     for (const char* p = argv[i]; *p; ++p) line += char16_t(static_cast<unsigned char>(*p));
   }
-  return GameTitleMain(GetModuleHandleW(NULL), NULL, line.data(), SW_SHOW);
+  return GameTitleMain(GetModuleHandleW(nullptr), nullptr, line.data(), SW_SHOW);
 }
 
 void CGameTitle::OnDestroy() {

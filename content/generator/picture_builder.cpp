@@ -13,4 +13,10 @@ std::vector<uint32_t> PictureBuilder::Range(uint32_t first, uint32_t last, uint3
   return ids;
 }
 
+bool BuildPictureParts(SlotFile& file, uint32_t auxBase, std::initializer_list<PicturePart> parts) {
+  PictureBuilder b(file, auxBase);
+  for (PicturePart part : parts) part(b);
+  return file.Ok();
+}
+
 }  // namespace vtcontent

@@ -449,7 +449,7 @@ RunLog* gLog = nullptr;
 int Value(CDravoletPlayer* p, int property) { return p ? p->GetPropertyValue(property) : -1; }
 
 void Fault(const std::string& what) {
-  if (gLog->faults.size() < 200) gLog->faults.push_back(std::to_string(vt::headless::Now()) + " ms: " + what);
+  if (gLog->faults.size() < 200) gLog->faults.push_back(std::to_string(GetTickCount()) + " ms: " + what);
 }
 
 // The pools at one moment: every used lane object on a row whose first cell
@@ -502,13 +502,15 @@ void CheckPools() {
   CheckFree(gDravolet.crossingWalkers, "crossing walker");
 }
 
+// The log's times are the script's: GetTickCount counts from its 0 while
+// the title runs (vttest::RunGameTitleFrom).
 class Sampler : public CClientConnector {
  public:
   void OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM) override {
     if (msg != static_cast<int>(LWM_TIMETICK) || !gLog) return;
     CDravoletPlayer* p = gDravolet.player;
     Sample s;
-    s.at = vt::headless::Now();
+    s.at = GetTickCount();
     s.level = p ? Value(p, p->PLAYERPROP_LEVEL) : -1;
     s.lives = p ? Value(p, p->PLAYERPROP_LIVES) : -1;
     s.score = p ? Value(p, p->PLAYERPROP_SCORE) : -1;
@@ -536,12 +538,12 @@ class LoggedScene : public CDravoletScene {
   void EndPlay(BOOL completed) override {
     CDravoletPlayer* p = gDravolet.player;
     if (IsPlaying() && p)
-      gLog->ends.push_back({vt::headless::Now(), completed, Value(p, p->PLAYERPROP_LEVEL),
+      gLog->ends.push_back({GetTickCount(), completed, Value(p, p->PLAYERPROP_LEVEL),
                             Value(p, p->PLAYERPROP_LIVES), Value(p, p->PLAYERPROP_SCORE)});
     CDravoletScene::EndPlay(completed);
   }
   void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
-    gLog->sounds.push_back({vt::headless::Now(), id});
+    gLog->sounds.push_back({GetTickCount(), id});
     if (id == kArrivalSound) {
       gLog->delivered = true;
       if (gDravolet.crossingWalkers) gLog->walkersAtArrival = int(gDravolet.crossingWalkers->GetUsedCount());
@@ -577,12 +579,10 @@ void RunInProcess(const fs::path& scriptFile, const char* what, RunLog* log, int
   vttest::Sandbox sandbox;
   ASSERT_TRUE(sandbox.Open("vt-dravolet-inproc"));
   std::string error;
-  ASSERT_TRUE(vttest::LoadScriptInProcess(scriptFile, kE2e / "registry.reg", sandbox.dir, &error)) << error;
+  DWORD start = 0;
+  ASSERT_TRUE(vttest::LoadScriptInProcess(scriptFile, kE2e / "registry.reg", sandbox.dir, &error, &start)) << error;
   gLog = log;
-  {
-    CGameTitle title(GameTitleDef(u"Dravolet", CreateLoggedScene));
-    *status = title.WinMain(NULL, NULL, const_cast<LPWSTR>(u""), SW_SHOW);
-  }
+  *status = vttest::RunGameTitleFrom(GameTitleDef(u"Dravolet", CreateLoggedScene), start);
   gLog = nullptr;
   for (const std::string& line : vt::headless::Trace()) EXPECT_NE(line.rfind("msgbox", 0), 0u) << line;
 
@@ -609,7 +609,6 @@ void RunInProcess(const fs::path& scriptFile, const char* what, RunLog* log, int
 
 TEST(DravoletScriptInProcess, LivesScoreEveryEndPlayAndThePoolsAlongTheWholeRun) {
   if (!Built()) GTEST_SKIP() << "the program's content is not built";
-  if (vt::headless::Now() != 0) GTEST_SKIP() << "the script's times need a clock that starts at 0 (run alone)";
   RunLog log;
   int status = -1;
   RunInProcess(kScript, "inproc", &log, &status);
@@ -729,7 +728,6 @@ TEST(DravoletScriptInProcess, LivesScoreEveryEndPlayAndThePoolsAlongTheWholeRun)
 // keeps to its rows while the view follows the travellers up and down.
 TEST(DravoletScriptInProcess, TheNextTravellerComesAndTheGivenBackTrafficAndWalkersStayAway) {
   if (!Built()) GTEST_SKIP() << "the program's content is not built";
-  if (vt::headless::Now() != 0) GTEST_SKIP() << "the script's times need a clock that starts at 0 (run alone)";
   RunLog log;
   int status = -1;
   RunInProcess(fs::path(VT_TEST_SOURCE_DIR) / "second_traveller.txt", "second", &log, &status);

@@ -160,15 +160,16 @@ std::string Picture(CMerrivaneLevel* board, int runnerCell) {
 // ---- the chase looked ahead ----
 //
 // The guards as the bot expects them to move: each, one cell at a time at
-// its own pace, along a shortest way to the cell the runner is in (a guard
-// in a hole first sits its time out, one still to come steps out of a gate
-// later). The runner's moves are tried some steps ahead against that; a
+// its own pace, to the waypoint the board's route search gives it toward
+// the cell the runner is in, and once more along any shortest way there (a
+// guard in a hole first sits its time out, one still to come steps out of a
+// gate later). The runner's moves are tried some steps ahead against that; a
 // way is as good as the time it stays untouched, then the distance it
 // keeps, and a free hide spot reached is as good as outlasting the look.
 
 namespace {
 
-constexpr int kLookSteps = 14;
+constexpr int kLookSteps = 10;
 // A guard in a hole, in runner steps (three seconds there and climbing out).
 constexpr double kPitSteps = 11.0;
 // A dig keeps the runner standing this long, in runner steps.
@@ -180,6 +181,7 @@ struct Chaser {
   int cell;
   double next;    // the runner-step time of its next move
   int aim = -1;   // the move under way heads for this cell, -1 none
+  bool shortest = false;  // along any shortest way, not the route search
 };
 
 struct ChaseModel {
@@ -192,6 +194,9 @@ struct ChaseModel {
   std::vector<bool> hide;  // free hide spots
   std::vector<bool> pit;   // open holes
   int nodes = 0;
+  // Aim's answers by guard cell and runner cell, kUnknown until asked.
+  static constexpr int kUnknown = -2;
+  std::vector<int> aims;
   // A hole the runner is taken to dig: a guard coming into digTop falls
   // into digHole; the runner keeps off digTop.
   int digTop = -1;
@@ -204,6 +209,7 @@ struct ChaseModel {
     chaser.assign(size_t(kBoardCells), {});
     hide.assign(size_t(kBoardCells), false);
     pit.assign(size_t(kBoardCells), false);
+    aims.assign(size_t(kBoardCells) * size_t(kBoardCells), kUnknown);
     std::vector<std::vector<int>> back(static_cast<size_t>(kBoardCells));
     for (int c = 0; c < kBoardCells; c++) {
       runner[size_t(c)] = Moves(b, c, false);
@@ -238,40 +244,149 @@ struct ChaseModel {
     }
   }
 
-  // The guards moved on until time `until`, heading for target; whether
-  // one touched the runner, who left from `from` at time `since`.
+  // The cell a guard at cell heads for when it decides with the runner at
+  // target, as the guard decides it: the first waypoint of the board's path
+  // search, the route spot when the way is too long, else a step toward the
+  // target's side (the way up or down); itself when it stays.
+  int Aim(int cell, int target) {
+    int& a = aims[size_t(cell) * size_t(kBoardCells) + size_t(target)];
+    if (a == kUnknown) a = GuardAim(cell, target);
+    return a;
+  }
+  int GuardAim(int cell, int target) const {
+    if (cell == target) return cell;
+    const int row = cell / kBoardCols, col = cell % kBoardCols;
+    const int targetRow = target / kBoardCols, targetCol = target % kBoardCols;
+    int waypoints[CEnemy::kMaxWaypoints];
+    const int n = board->FindPath(col, row, targetCol, targetRow);
+    if (n > 0) {
+      if (board->GetPathCells(waypoints, CEnemy::kMaxWaypoints)) return waypoints[0];
+      POINT centre = {};
+      const int spot = board->FindRouteSpot(cell, target);
+      const int spotCell = spot >= 0 ? board->GetSpotCell(spot, &centre) : -1;
+      if (spotCell >= 0 && spotCell != cell) return spotCell;
+    }
+    int command;
+    const bool left = targetCol < col;
+    if (targetRow == row) {
+      command = left ? ACTOR_CMD_LEFT : ACTOR_CMD_RIGHT;
+    } else if (targetRow < row) {
+      command = board->FindWayUp(cell);
+    } else {
+      command = board->FindWayDown(cell);
+      if ((board->GetFlags(cell) & CELL_ROPE) && Neighbour(board, cell, kDown) >= 0)
+        command = left ? ACTOR_CMD_LEFT : ACTOR_CMD_RIGHT;
+    }
+    int d = -1;
+    if (command & ACTOR_CMD_UP) d = kUp;
+    else if (command & ACTOR_CMD_DOWN) d = kDown;
+    else if (command & ACTOR_CMD_RIGHT) d = kRight;
+    else if (command & ACTOR_CMD_LEFT) d = kLeft;
+    if (d < 0) return cell;
+    const POINT c = Centre(board, cell);
+    POINT delta = {};
+    DWORD flags = 0;
+    const int next = Neighbour(board, cell, d);
+    if (next < 0 || !board->CanMove(c.x, c.y, cell, d, &delta, &flags, TRUE)) return cell;
+    return next;
+  }
+
+  // The cell a guard in cell comes to next on its way to aim: down while it
+  // falls (into an open hole at most), else along the row or column.
+  int NextCell(int cell, int aim) const {
+    if (!pit[size_t(cell)] && board->CanFall(cell)) return Neighbour(board, cell, kDown);
+    if (aim == cell || aim < 0) return cell;
+    const int row = cell / kBoardCols, col = cell % kBoardCols;
+    const int aimRow = aim / kBoardCols, aimCol = aim % kBoardCols;
+    int d;
+    if (aimRow != row) d = aimRow < row ? kUp : kDown;
+    else d = aimCol < col ? kLeft : kRight;
+    const int n = Neighbour(board, cell, d);
+    return n < 0 ? cell : n;
+  }
+
+  // The guards moved on until time `until`; whether one touched the
+  // runner, who left from `from` at time `since` for `target`. Each guard
+  // decides where to head as the game's guards do (Aim) when its last
+  // stretch is walked, with the runner where it is then.
   // With via, the runner passes the cells from via down to target (a fall).
-  bool Advance(std::vector<Chaser>* guards, int from, int target, double since, double until, int via = -1) const {
+  bool Advance(std::vector<Chaser>* guards, int from, int target, double since, double until, int via = -1) {
     const double leaves = since + 0.5;
     auto onFall = [&](int c) {
       return via >= 0 && via != target && c % kBoardCols == via % kBoardCols && c >= via && c <= target;
     };
     for (Chaser& g : *guards) {
+      if (g.shortest) {
+        if (AdvanceShortest(&g, from, target, until, leaves, onFall)) return true;
+        continue;
+      }
       while (g.next <= until) {
-        // The move under way keeps to where the runner was when it began,
-        // along any way as short as the one the bot would take.
-        const std::vector<unsigned char>& d = way[size_t(g.aim >= 0 ? g.aim : target)];
-        if (g.aim >= 0)
-          for (int n : chaser[size_t(g.cell)])
-            if (d[size_t(n)] < d[size_t(g.cell)] && (n == target || onFall(n) || (n == from && g.next < leaves)))
-              return true;
-        g.aim = -1;
-        int best = g.cell;
-        for (int n : chaser[size_t(g.cell)])
-          if (d[size_t(n)] < d[size_t(best)]) best = n;
-        if (best == g.cell) {
-          g.next = until + 1.0;
-          break;
+        const int runnerAt = g.next < leaves ? from : target;
+        if (g.cell == runnerAt || onFall(g.cell)) return true;
+        if (pit[size_t(g.cell)] || g.cell == digHole) {
+          // Out of the hole at its time: up, and on from there.
+          const int above = Neighbour(board, g.cell, kUp);
+          if (above < 0) {
+            g.next = until + 1.0;
+            break;
+          }
+          g.cell = above;
+          g.aim = -1;
+          g.next += ratio;
+          if (g.cell == runnerAt || onFall(g.cell)) return true;
+          continue;
         }
-        g.cell = best;
+        if (g.aim < 0 || g.aim == g.cell) g.aim = Aim(g.cell, runnerAt);
+        const int n = NextCell(g.cell, g.aim);
+        if (n == g.cell) {
+          // Standing: it decides again a little later.
+          g.aim = -1;
+          g.next += ratio;
+          continue;
+        }
+        const bool falls = !pit[size_t(g.cell)] && board->CanFall(g.cell);
+        g.cell = n;
         if (g.cell == target || (g.cell == from && g.next < leaves) || onFall(g.cell)) return true;
-        g.next += ratio;
+        g.next += falls ? ratio * 0.5 : ratio;
         if (g.cell == digTop) g.cell = digHole;
-        if (g.cell == digHole || pit[size_t(g.cell)]) g.next += kPitSteps;
+        if (g.cell == digHole || pit[size_t(g.cell)]) {
+          g.aim = -1;
+          g.next += kPitSteps;
+        }
       }
       if (g.cell == target || onFall(g.cell)) return true;
     }
     return false;
+  }
+
+  // A guard taken to come along any shortest way (the bound of what a
+  // guard could do, beside what the guards' own route search makes it do).
+  template <typename OnFall>
+  bool AdvanceShortest(Chaser* chaser1, int from, int target, double until, double leaves, const OnFall& onFall) const {
+    Chaser& g = *chaser1;
+    while (g.next <= until) {
+      // The move under way keeps to where the runner was when it began,
+      // along any way as short as the one the bot would take.
+      const std::vector<unsigned char>& d = way[size_t(g.aim >= 0 ? g.aim : target)];
+      if (g.aim >= 0)
+        for (int n : chaser[size_t(g.cell)])
+          if (d[size_t(n)] < d[size_t(g.cell)] && (n == target || onFall(n) || (n == from && g.next < leaves)))
+            return true;
+      g.aim = -1;
+      int best = g.cell;
+      for (int n : chaser[size_t(g.cell)])
+        if (d[size_t(n)] < d[size_t(best)]) best = n;
+      if (best == g.cell) {
+        g.next = until + 1.0;
+        break;
+      }
+      g.cell = best;
+      if (g.cell == target || (g.cell == from && g.next < leaves) || onFall(g.cell)) return true;
+      g.next += ratio;
+      if (g.cell == digTop) g.cell = digHole;
+      if (g.cell == digHole || pit[size_t(g.cell)]) g.next += kPitSteps;
+    }
+    return g.cell == target || onFall(g.cell);
   }
 
   int Nearest(const std::vector<Chaser>& guards, int cell) const {
@@ -319,7 +434,18 @@ std::vector<Chaser> Guards(CMerrivaneLevel* board, double ratio, DWORD vanishedA
     const DWORD f = board->GetFlags(i);
     if (!(f & CELL_ENEMY)) continue;
     onBoard++;
-    guards.push_back(Chaser{i, (f & CELL_OPEN_HOLE) ? 6.0 : ratio * 0.5, (f & CELL_OPEN_HOLE) ? -1 : runnerCell});
+    // The stretch it walks now: the first waypoint of its last decision.
+    int aim = -1;
+    for (CEnemy* e : gWorld.enemies) {
+      if (!e || !e->IsAlive() || e->GetCell() != i || e->IsFalling()) continue;
+      const int w = e->GetWaypoints()[0];
+      if (w >= 0 && w != i && (w / kBoardCols == i / kBoardCols || w % kBoardCols == i % kBoardCols)) aim = w;
+    }
+    guards.push_back(Chaser{i, (f & CELL_OPEN_HOLE) ? 6.0 : ratio * 0.5, (f & CELL_OPEN_HOLE) ? -1 : aim});
+    // And the same guard along any shortest way: the route search's answer
+    // changes with a cell's difference in where the runner is, and a guess
+    // a cell late is a runner cornered.
+    guards.push_back(Chaser{i, (f & CELL_OPEN_HOLE) ? 6.0 : ratio * 0.5, (f & CELL_OPEN_HOLE) ? -1 : runnerCell, true});
   }
   if (onBoard < board->GetEnemiesPlaced()) {
     double delay = 1.0;
@@ -628,7 +754,7 @@ void Bot::Decide(int cell) {
       if (board->GetFlags(i) & CELL_EXIT) target[size_t(i)] = any = true;
   }
   int goal = -1;
-  for (double margin : {1.5, 0.0}) {
+  for (double margin : {2.5, 1.5, 0.0}) {
     if (!any) break;
     const Action a = PlanTo(board, &chase, guards, cell, enemy, target, margin, &goal);
     if (a != Action::None) {

@@ -1,15 +1,18 @@
 // A player for Merrivane's levels that sees the maze only through the
-// board's queries (cell flags, moves, falls, digs, hide spots, items left)
-// and acts only through the keys a player presses: the arrows held down and
-// let go, the two device buttons to dig. After every move it plans again:
-// it expects each guard to come one cell at a time, at its pace, along a
-// shortest way to the runner; it takes the nearest gem (then the revealed
-// exit) along a way the guards reach only later and that leaves it a way on
-// from there; a chaser coming along its floor gets a hole dug in its way;
-// with no such way it hides on a spot that never refuses, makes for one, or
-// takes the move (or the dig, or standing) the guards are expected to let
-// alone longest. A guard seen to die is taken to stay away for a while
-// before its gate lets it out again.
+// board's queries (cell flags, moves, falls, digs, hide spots, items left,
+// the guards' own route search) and acts only through the keys a player
+// presses: the arrows held down and let go, the two device buttons to dig.
+// After every move it plans again: it expects each guard to walk, at its
+// pace, to the waypoint the board's route search gives it (asked as the
+// guard asks it: the path search, the route spot, the way up or down),
+// deciding again there with the runner where it is then, and as a bound
+// along any shortest way besides; it takes the nearest gem (then the
+// revealed exit) along a way the guards reach only later and that leaves it
+// a way on from there; a chaser coming along its floor gets a hole dug in
+// its way; with no such way it hides on a spot that never refuses, makes
+// for one, or takes the move (or the dig, or standing) the guards are
+// expected to let alone longest. A guard seen to die is taken to stay away
+// for a while before its gate lets it out again.
 #pragma once
 
 #include <windows.h>

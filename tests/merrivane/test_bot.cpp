@@ -3,8 +3,8 @@
 // (the level's clock seed and the frames' phase differ) at the easiest
 // difficulty and from one at the hardest: on every tick the enemies keep to
 // the board's rules (one to a cell, a mark only where one is, none inside a
-// brick). Whether the bot wins each start is the disabled table below (run
-// it with --gtest_also_run_disabled_tests): it does not win them all yet. A
+// brick). The bot wins every start but the few listed in kBotLosses (kept
+// out of the win table, run them with --gtest_also_run_disabled_tests). A
 // runner left standing loses each level, on the first map (no guards) to
 // the clock, on every other to the guards.
 #include <vt/headless.h>
@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
+#include "bot_cases.h"
 #include "merrivane_bot.h"
 #include "merrivane_controller.h"
 #include "runner.h"
@@ -27,7 +29,24 @@ constexpr DWORD kTickMs = 1;
 
 bool Has(const std::vector<UINT>& sounds, UINT id) { return std::find(sounds.begin(), sounds.end(), id) != sounds.end(); }
 
-constexpr int kStartOffsets = 10;
+constexpr int kStartOffsets = vttest::kBotStartOffsets;
+
+// The starts (level, offset in ms) the bot still loses, left out of the win
+// table until it wins them: the guards corner the runner on its way to the
+// last gems (on map 7 in the shaft right of the rope, below the two top
+// gems, with guards on the rope and on both ladders), or close in while it
+// waits for a way. Which starts lose changes with any change of the bot's
+// plans: each is lost to the plan, not to a fault of the game.
+constexpr std::pair<int, int> kBotLosses[] = {
+    {6, 7}, {6, 8}, {7, 0}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5},
+    {7, 6}, {8, 5}, {8, 6}, {9, 9}, {10, 0}, {10, 3}, {10, 4},
+};
+
+bool IsBotLoss(int level, int offset) {
+  for (const auto& [l, o] : kBotLosses)
+    if (l == level && o == offset) return true;
+  return false;
+}
 
 struct BotCase {
   int level;
@@ -43,6 +62,10 @@ class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamI
     // The C library's random numbers (the guards' use of gems) from their
     // start: the same game whether a case runs alone or after others.
     std::srand(1);
+    // The spot the last bonus went to is kept across games in a process
+    // (no bonus goes to the same spot twice running): as a fresh process
+    // has it, so that no case depends on the ones before.
+    gWorld.lastRandomSpot = 0;
     ASSERT_TRUE(Open());
     ASSERT_TRUE(RunToPlay());
     ASSERT_EQ(gWorld.mapCount, kShippedLevels) << "the shipped pack";
@@ -94,10 +117,12 @@ class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamI
   DWORD levelStart = 0;
 };
 
-// Not in the suite until the bot wins every start.
-class BotWinsTest : public ShippedLevelTest {};
+class BotWinsTest : public ShippedLevelTest {
+ protected:
+  void PlaysToWin();
+};
 
-TEST_P(BotWinsTest, DISABLED_TheBotWinsIt) {
+void BotWinsTest::PlaysToWin() {
   const BotCase& c = GetParam();
   StartLevel(c.level, c.offset, c.difficulty);
   const int items = Board()->GetItemsTotal();
@@ -114,6 +139,13 @@ TEST_P(BotWinsTest, DISABLED_TheBotWinsIt) {
   ASSERT_TRUE(RunToStop());
   EXPECT_TRUE(RunUntil([&] { return Level() == c.level + 1; }, 30000)) << "won: the next level";
 }
+
+TEST_P(BotWinsTest, TheBotWinsIt) { PlaysToWin(); }
+
+// The starts of kBotLosses, out of the suite until the bot wins them.
+class BotLossesTest : public BotWinsTest {};
+
+TEST_P(BotLossesTest, DISABLED_TheBotWinsIt) { PlaysToWin(); }
 
 // Won or lost, the enemies keep to the board's rules.
 class BotRulesTest : public ShippedLevelTest {};
@@ -156,11 +188,20 @@ std::vector<BotCase> Levels(int offsets, int difficulty) {
   return out;
 }
 
+// The win table's starts (without the losses) or the losses alone.
+std::vector<BotCase> BotStarts(bool losses) {
+  std::vector<BotCase> out;
+  for (const BotCase& c : Levels(kStartOffsets, 0))
+    if (IsBotLoss(c.level, c.offset) == losses) out.push_back(c);
+  return out;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<BotCase>& i) {
   return "Level" + std::to_string(i.param.level) + "_" + std::to_string(i.param.offset) + "ms";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, BotWinsTest, ::testing::ValuesIn(Levels(kStartOffsets, 0)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Shipped, BotWinsTest, ::testing::ValuesIn(BotStarts(false)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Shipped, BotLossesTest, ::testing::ValuesIn(BotStarts(true)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Easiest, BotRulesTest, ::testing::ValuesIn(Levels(kStartOffsets, 0)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Hardest, BotRulesTest, ::testing::ValuesIn(Levels(1, 2)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Shipped, IdleRunnerTest, ::testing::ValuesIn(Levels(1, 0)),

@@ -93,12 +93,14 @@ Figure Of(CActor* a) {
   return f;
 }
 
+// The log's times are the script's: GetTickCount counts from its 0 while
+// the title runs (vttest::RunGameTitleFrom).
 class Sampler : public CClientConnector {
  public:
   void OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM) override {
     if (msg != static_cast<int>(LWM_TIMETICK) || !gLog) return;
     Sample s;
-    s.at = vt::headless::Now();
+    s.at = GetTickCount();
     CGameScene* scene = CGameScene::GetGameScene();
     s.playing = scene && scene->IsPlaying();
     if (CMerrivanePlayer* p = gWorld.player) {
@@ -125,12 +127,12 @@ class LoggedScene : public CMerrivaneScene {
   void EndPlay(BOOL completed) override {
     CMerrivanePlayer* p = gWorld.player;
     if (IsPlaying() && p)
-      gLog->ends.push_back({vt::headless::Now(), completed, p->GetPropertyValue(p->PLAYERPROP_LEVEL),
+      gLog->ends.push_back({GetTickCount(), completed, p->GetPropertyValue(p->PLAYERPROP_LEVEL),
                             p->GetPropertyValue(p->PLAYERPROP_LIVES), p->GetPropertyValue(p->PLAYERPROP_SCORE)});
     CMerrivaneScene::EndPlay(completed);
   }
   void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
-    gLog->sounds.push_back({vt::headless::Now(), id});
+    gLog->sounds.push_back({GetTickCount(), id});
     CMerrivaneScene::PlayAudio(id, loop, x, volume, wait, giveRef, notify);
   }
 
@@ -147,12 +149,10 @@ CScene* CreateLoggedScene(LPARAM) { return new LoggedScene; }
 void RunInProcess(RunLog* log, int* status, vttest::Sandbox* sandbox) {
   ASSERT_TRUE(sandbox->Open("vt-merrivane-level"));
   std::string error;
-  ASSERT_TRUE(vttest::LoadScriptInProcess(kScript, kSeed, sandbox->dir, &error)) << error;
+  DWORD start = 0;
+  ASSERT_TRUE(vttest::LoadScriptInProcess(kScript, kSeed, sandbox->dir, &error, &start)) << error;
   gLog = log;
-  {
-    CGameTitle title(GameTitleDef(u"Merrivane", CreateLoggedScene));
-    *status = title.WinMain(NULL, NULL, const_cast<LPWSTR>(u""), SW_SHOW);
-  }
+  *status = vttest::RunGameTitleFrom(GameTitleDef(u"Merrivane", CreateLoggedScene), start);
   gLog = nullptr;
   for (const std::string& line : vt::headless::Trace()) EXPECT_NE(line.rfind("msgbox", 0), 0u) << line;
 }
@@ -253,7 +253,6 @@ TEST(MerrivaneLevelProgramTest, TheLevelIsWonTheSameTwiceAndTheShotsShowThePlay)
 
 TEST(MerrivaneLevelInProcess, TheGuardFallsIntoDugHolesTheGemsGoAndTheRunnerLeavesThroughTheTop) {
   if (!Built()) GTEST_SKIP() << "the program's content is not built";
-  if (vt::headless::Now() != 0) GTEST_SKIP() << "the script's times need a clock that starts at 0 (run alone)";
   RunLog log;
   int status = -1;
   vttest::Sandbox sandbox;

@@ -117,13 +117,15 @@ CGameTitle* gTitle = nullptr;
 
 int Value(CMerrivanePlayer* p, int property) { return p ? p->GetPropertyValue(property) : -1; }
 
+// The log's times are the script's: GetTickCount counts from its 0 while
+// the title runs (vttest::RunGameTitleFrom).
 class Sampler : public CClientConnector {
  public:
   void OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM) override {
     if (msg != static_cast<int>(LWM_TIMETICK) || !gLog) return;
     CMerrivanePlayer* p = gWorld.player;
     Sample s;
-    s.at = vt::headless::Now();
+    s.at = GetTickCount();
     if (p) {
       s.level = Value(p, p->PLAYERPROP_LEVEL);
       s.lives = Value(p, p->PLAYERPROP_LIVES);
@@ -160,11 +162,11 @@ class LoggedScene : public CMerrivaneScene {
     if (gWorld.board) gWorld.board->GetScrollPos(&scroll);
     if (IsPlaying() && p)
       gLog->ends.push_back(
-          {vt::headless::Now(), completed, Value(p, p->PLAYERPROP_LEVEL), Value(p, p->PLAYERPROP_LIVES), scroll});
+          {GetTickCount(), completed, Value(p, p->PLAYERPROP_LEVEL), Value(p, p->PLAYERPROP_LIVES), scroll});
     CMerrivaneScene::EndPlay(completed);
   }
   void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
-    Played played{vt::headless::Now(), id, {}, false, -1};
+    Played played{GetTickCount(), id, {}, false, -1};
     if (gWorld.runner) {
       gWorld.runner->GetWorldPosition(&played.runner);
       played.hidden = gWorld.runner->IsHidden();
@@ -189,14 +191,10 @@ void RunInProcess(const fs::path& scriptFile, RunLog* log, int* status, const fs
   vttest::Sandbox sandbox;
   ASSERT_TRUE(sandbox.Open("vt-merrivane-inproc"));
   std::string error;
-  ASSERT_TRUE(vttest::LoadScriptInProcess(scriptFile, kE2e / "registry.reg", sandbox.dir, &error)) << error;
+  DWORD start = 0;
+  ASSERT_TRUE(vttest::LoadScriptInProcess(scriptFile, kE2e / "registry.reg", sandbox.dir, &error, &start)) << error;
   gLog = log;
-  {
-    CGameTitle title(GameTitleDef(u"Merrivane", CreateLoggedScene));
-    gTitle = &title;
-    *status = title.WinMain(NULL, NULL, const_cast<LPWSTR>(u""), SW_SHOW);
-  }
-  gTitle = nullptr;
+  *status = vttest::RunGameTitleFrom(GameTitleDef(u"Merrivane", CreateLoggedScene), start, &gTitle);
   gLog = nullptr;
   for (const std::string& line : vt::headless::Trace()) EXPECT_NE(line.rfind("msgbox", 0), 0u) << line;
   if (!shots.empty()) {
@@ -467,7 +465,6 @@ const Checkpoint kCheckpoints[] = {
 
 TEST(MerrivaneScriptInProcess, TheRunnerTheGuardAndTheLivesAlongTheWholeRun) {
   if (!Built()) GTEST_SKIP() << "the program's content is not built";
-  if (vt::headless::Now() != 0) GTEST_SKIP() << "the script's times need a clock that starts at 0 (run alone)";
   RunLog log;
   int status = -1;
   const fs::path base = Base("inproc");

@@ -393,19 +393,17 @@ struct RunLog {
 
 RunLog* gLog = nullptr;
 CGameTitle* gTitle = nullptr;
-DWORD gStart = 0;  // the clock's time at the script's 0
-
-// The script's time now.
-DWORD ScriptNow() { return vt::headless::Now() - gStart; }
 
 int Value(COlsmerePlayer* p, int property) { return p ? p->GetPropertyValue(property) : -1; }
 
+// The log's times are the script's: GetTickCount counts from its 0 while
+// the title runs (vttest::RunGameTitleFrom).
 class Sampler : public CClientConnector {
  public:
   void OnAdvise(CServerConnector*, int msg, WPARAM, LPARAM) override {
     if (msg != static_cast<int>(LWM_TIMETICK) || !gLog) return;
     Sample s;
-    s.at = ScriptNow();
+    s.at = GetTickCount();
     if (COlsmerePlayer* p = gOlsmere.player) {
       s.level = Value(p, p->PLAYERPROP_LEVEL);
       s.lives = Value(p, p->PLAYERPROP_LIVES);
@@ -431,7 +429,7 @@ class LoggedScene : public COlsmereScene {
   void EndPlay(BOOL completed) override {
     COlsmerePlayer* p = gOlsmere.player;
     if (IsPlaying() && p && gLog)
-      gLog->ends.push_back({ScriptNow(), completed, Value(p, p->PLAYERPROP_LEVEL), Value(p, p->PLAYERPROP_LIVES)});
+      gLog->ends.push_back({GetTickCount(), completed, Value(p, p->PLAYERPROP_LEVEL), Value(p, p->PLAYERPROP_LIVES)});
     COlsmereScene::EndPlay(completed);
   }
   void PlayAudio(UINT id, BOOL loop, int x, int volume, BOOL wait, BOOL giveRef, CAudioNotify* notify) override {
@@ -464,17 +462,11 @@ TEST(OlsmereScriptInProcess, LivesScoreEndsAndReleasesAlongTheWholeRun) {
   vttest::Sandbox sandbox;
   ASSERT_TRUE(sandbox.Open("vt-olsmere-inproc"));
   std::string error;
-  ASSERT_TRUE(vttest::LoadScriptInProcess(kScript, kE2e / "registry.reg", sandbox.dir, &error, &gStart)) << error;
+  DWORD start = 0;
+  ASSERT_TRUE(vttest::LoadScriptInProcess(kScript, kE2e / "registry.reg", sandbox.dir, &error, &start)) << error;
   RunLog log;
   gLog = &log;
-  int status = -1;
-  {
-    vttest::ClockFrom clock(gStart);
-    CGameTitle title(GameTitleDef(u"Olsmere", CreateLoggedScene));
-    gTitle = &title;
-    status = title.WinMain(NULL, NULL, const_cast<LPWSTR>(u""), SW_SHOW);
-  }
-  gTitle = nullptr;
+  const int status = vttest::RunGameTitleFrom(GameTitleDef(u"Olsmere", CreateLoggedScene), start, &gTitle);
   gLog = nullptr;
   EXPECT_EQ(status, 0);
   for (const std::string& line : vt::headless::Trace()) EXPECT_NE(line.rfind("msgbox", 0), 0u) << line;

@@ -202,12 +202,13 @@ class ClockFrom {
 
 // Readies a script's run on a game's title in this process as the program
 // runs it: the registry from a copy of seed (the run's first registry file)
-// in dir (a sandbox's folder), the generator seeded with 0, no
-// single-instance folder, the script loaded with its shots taken into dir,
-// the title closed when it ends and the trace cleared. The script's times
-// count from the clock's present time (in *start, when given), so that the
-// run is the program's whatever the process ran before. FALSE (with what
-// failed) when the seed cannot be copied or the script does not load.
+// in dir (a sandbox's folder), the generator seeded with 0, the first prompt
+// still to come (it starts a game at once), no single-instance folder, the
+// script loaded with its shots taken into dir, the title closed when it ends
+// and the trace cleared. The script's times count from the clock's present
+// time (in *start, when given, for RunGameTitleFrom), so that the run is the
+// program's whatever the process ran before. FALSE (with what failed) when
+// the seed cannot be copied or the script does not load.
 inline bool LoadScriptInProcess(const std::filesystem::path& scriptFile, const std::filesystem::path& seed,
                                 const std::string& dir, std::string* error, DWORD* start = nullptr) {
   namespace fs = std::filesystem;
@@ -218,6 +219,7 @@ inline bool LoadScriptInProcess(const std::filesystem::path& scriptFile, const s
   }
   VtRegistryReload();
   std::srand(0);
+  CGameSceneEx::ResetFirstPrompt();
   unsetenv("VANTOREL_INSTANCE_DIR");
   const DWORD now = vt::headless::Now();
   if (start) *start = now;
@@ -236,6 +238,19 @@ inline bool LoadScriptInProcess(const std::filesystem::path& scriptFile, const s
   vt::headless::SetAutoClose(true);
   vt::headless::ClearTrace();
   return true;
+}
+
+// Runs a game title on def (WinMain on its loop, as the program runs it)
+// with GetTickCount counting from start (LoadScriptInProcess's), so that the
+// game and the test's own samples see the script's times; *current is the
+// title while it runs, when given. Answers the title's exit status.
+inline int RunGameTitleFrom(CTitle::TITLEDEF& def, DWORD start, CGameTitle** current = nullptr) {
+  ClockFrom clock(start);
+  CGameTitle title(def);
+  if (current) *current = &title;
+  const int status = title.WinMain(NULL, NULL, const_cast<LPWSTR>(u""), SW_SHOW);
+  if (current) *current = nullptr;
+  return status;
 }
 
 // The texts of the message boxes shown since the last call (their answers

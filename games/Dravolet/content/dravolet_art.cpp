@@ -466,13 +466,7 @@ void Hud(Builder& b) {
 }  // namespace
 
 bool BuildPictures(SlotFile& file) {
-  Builder b(file, kAuxBase);
-  Tiles(b);
-  Walkers(b);
-  Vehicles(b);
-  Hud(b);
-  Travellers(b);
-  return file.Ok();
+  return vtcontent::BuildPictureParts(file, kAuxBase, {Tiles, Walkers, Vehicles, Hud, Travellers});
 }
 
 // ---- sounds ----

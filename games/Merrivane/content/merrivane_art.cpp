@@ -348,12 +348,7 @@ void Tiles(Builder& b) {
 }  // namespace
 
 bool BuildPictures(SlotFile& file) {
-  Builder b(file, kAuxBase);
-  Items(b);
-  Frames(b);
-  Figures(b);
-  Tiles(b);
-  return file.Ok();
+  return vtcontent::BuildPictureParts(file, kAuxBase, {Items, Frames, Figures, Tiles});
 }
 
 // ---- sounds ----

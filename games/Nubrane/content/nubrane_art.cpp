@@ -273,18 +273,9 @@ void Tiles(Builder& b) {
 }  // namespace
 
 bool BuildPictures(SlotFile& file) {
-  Builder b(file, kAuxBase);
-  Flames(b);
-  Jets(b);
-  HeroPictures(b);
-  Desks(b);
-  CabinetsAndBaskets(b);
-  Workers(b);
-  PickupsAndCoolers(b);
-  Decorations(b);
-  Hud(b);
-  Tiles(b);
-  return file.Ok();
+  return vtcontent::BuildPictureParts(file, kAuxBase,
+                                       {Flames, Jets, HeroPictures, Desks, CabinetsAndBaskets,
+                                        Workers, PickupsAndCoolers, Decorations, Hud, Tiles});
 }
 
 // ---- sounds ----

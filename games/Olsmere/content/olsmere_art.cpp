@@ -523,14 +523,7 @@ void Toolbar(Builder& b) {
 }  // namespace
 
 bool BuildPictures(SlotFile& file) {
-  Builder b(file, kAuxBase);
-  Toolbar(b);
-  Lifts(b);
-  Objects(b);
-  Tiles(b);
-  Workers(b);
-  Overlays(b);
-  return file.Ok();
+  return vtcontent::BuildPictureParts(file, kAuxBase, {Toolbar, Lifts, Objects, Tiles, Workers, Overlays});
 }
 
 // ---- sounds ----

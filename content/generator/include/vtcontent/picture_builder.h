@@ -6,6 +6,7 @@
 #include <vtcontent/slot_file.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace vtcontent {
@@ -38,5 +39,11 @@ class PictureBuilder {
   SlotFile& file_;
   uint32_t next_;
 };
+
+// A game's pictures: its parts, each a function that puts one family of
+// pictures, called in order on one builder whose unnamed members start at
+// auxBase. FALSE on a fault kept in the file.
+using PicturePart = void (*)(PictureBuilder&);
+bool BuildPictureParts(SlotFile& file, uint32_t auxBase, std::initializer_list<PicturePart> parts);
 
 }  // namespace vtcontent
