@@ -9,13 +9,12 @@
 // the clock, on every other to the guards.
 #include <vt/headless.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <utility>
 
 #include "bot_cases.h"
+#include "bot_harness.h"
 #include "merrivane_bot.h"
 #include "merrivane_controller.h"
 #include "runner.h"
@@ -27,7 +26,7 @@ namespace {
 constexpr int kShippedLevels = 12;
 constexpr DWORD kTickMs = 1;
 
-bool Has(const std::vector<UINT>& sounds, UINT id) { return std::find(sounds.begin(), sounds.end(), id) != sounds.end(); }
+using vttest::Heard;
 
 constexpr int kStartOffsets = vttest::kBotStartOffsets;
 
@@ -54,7 +53,7 @@ struct BotCase {
   int difficulty = 0;
 };
 
-class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamInterface<BotCase> {
+class ShippedLevelTest : public vttest::TBotHarness<MerrivaneSceneTest>, public ::testing::WithParamInterface<BotCase> {
  protected:
   // The shipped pack, the title open, a new game at the difficulty on level
   // level started offset ms later, running; the sounds so far dropped.
@@ -73,7 +72,7 @@ class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamI
     Scene()->OnNewGame();
     if (offset) Run(DWORD(offset), 1);
     Restart(level);
-    levelStart = vt::headless::Now();
+    StartClock();
     ASSERT_TRUE(Board()->IsRunning());
     // A first frame of play shows the figures before any key.
     Run(20, 1);
@@ -82,11 +81,8 @@ class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamI
   // Runs while the runner lives and the level runs, calling tick first
   // every step; the virtual time since the level started.
   DWORD Play(const std::function<void()>& tick, DWORD maxMs) {
-    while (gWorld.runner->IsAlive() && Board()->IsRunning() && vt::headless::Now() - levelStart < maxMs) {
-      if (tick) tick();
-      Run(kTickMs, kTickMs);
-    }
-    return vt::headless::Now() - levelStart;
+    return TBotHarness::Play(
+        tick, [this] { return !gWorld.runner->IsAlive() || !Board()->IsRunning(); }, maxMs, kTickMs);
   }
   // The bot plays until the level ends or its time is over; every tick the
   // enemies' cells are checked. Whether it won (the exit's sound, no life
@@ -102,19 +98,18 @@ class ShippedLevelTest : public MerrivaneSceneTest, public ::testing::WithParamI
           if (gWorld.runner->IsAlive()) lastSeen = merrivane_bot::Picture(Board(), gWorld.runner->GetWorldPosition(&at));
           const std::string now = EnemyCellFaults();
           if (!now.empty() && faults->empty())
-            *faults = "at " + std::to_string(vt::headless::Now() - levelStart) + " ms: " + now + "\n" + lastSeen;
+            *faults = "at " + std::to_string(Took()) + " ms: " + now + "\n" + lastSeen;
         },
         limit + 5000);
     bot->Release();
-    const bool won = Has(TakeSounds(), kSoundExit) && Lives() == lives;
-    std::printf("[ bot      ] level %2d +%d ms, difficulty %d: %s in %6.1f s of %5.1f s, %d digs, %d hides (%s)\n",
+    const bool won = Heard(TakeSounds(), kSoundExit) && Lives() == lives;
+    vttest::PrintRun("bot", "level %2d +%d ms, difficulty %d: %s in %6.1f s of %5.1f s, %d digs, %d hides (%s)",
                 c.level, c.offset, c.difficulty, won ? "won " : "lost", *took / 1000.0, limit / 1000.0, bot->Digs(),
                 bot->Hides(), bot->LastNote().c_str());
     lastBoard = lastSeen;
     return won;
   }
   std::string lastBoard;
-  DWORD levelStart = 0;
 };
 
 class BotWinsTest : public ShippedLevelTest {
@@ -170,15 +165,15 @@ TEST_P(IdleRunnerTest, AnIdleRunnerLosesIt) {
   const DWORD took = Play(nullptr, limit + 5000);
   const std::vector<UINT> sounds = TakeSounds();
   EXPECT_EQ(Lives(), lives - 1) << "after " << took << " ms";
-  EXPECT_TRUE(Has(sounds, kSoundRunnerDies));
+  EXPECT_TRUE(Heard(sounds, kSoundRunnerDies));
   if (c.level == 1) {
-    EXPECT_TRUE(Has(sounds, kSoundTimeOut)) << "no guard: the clock";
+    EXPECT_TRUE(Heard(sounds, kSoundTimeOut)) << "no guard: the clock";
     EXPECT_GE(took, limit);
   } else {
-    EXPECT_FALSE(Has(sounds, kSoundTimeOut)) << "a guard's touch before the clock";
+    EXPECT_FALSE(Heard(sounds, kSoundTimeOut)) << "a guard's touch before the clock";
     EXPECT_LT(took, limit);
   }
-  EXPECT_FALSE(Has(sounds, kSoundExit));
+  EXPECT_FALSE(Heard(sounds, kSoundExit));
 }
 
 std::vector<BotCase> Levels(int offsets, int difficulty) {
