@@ -203,4 +203,13 @@ void Canvas::Paste(const Canvas& other, int x, int y) {
       if (uint32_t p = other.At(i, j)) Set(x + i, y + j, p);
 }
 
+Canvas CoinPicture(int size, uint32_t face, uint32_t rim) {
+  Canvas c(size, size);
+  const int centre = size / 2;
+  c.Disc(centre, centre, centre - 1, face);
+  c.Ring(centre, centre, centre - 1, 1, rim);
+  c.TextCentred(centre, centre - 3, "$", rim);
+  return c;
+}
+
 }  // namespace vtcontent

@@ -241,13 +241,7 @@ Canvas Gem(int spin) {
   return c;
 }
 
-Canvas ScoreBonus() {
-  Canvas c(16, 16);
-  c.Disc(8, 8, 7, kGold);
-  c.Ring(8, 8, 7, 1, kGoldDark);
-  c.TextCentred(8, 5, "$", kGoldDark);
-  return c;
-}
+Canvas ScoreBonus() { return vtcontent::CoinPicture(16, kGold, kGoldDark); }
 
 Canvas SpeedBonus() {
   Canvas c(16, 16);

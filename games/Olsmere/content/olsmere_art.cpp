@@ -405,13 +405,7 @@ Canvas ObjectC(int step) {
   return c;
 }
 
-Canvas Coin() {
-  Canvas c(12, 12);
-  c.Disc(6, 6, 5, kGold);
-  c.Ring(6, 6, 5, 1, kGoldDark);
-  c.TextCentred(6, 3, "$", kGoldDark);
-  return c;
-}
+Canvas Coin() { return vtcontent::CoinPicture(12, kGold, kGoldDark); }
 
 void Objects(Builder& b) {
   std::vector<uint32_t> g, a, bs, cs;

@@ -65,4 +65,7 @@ class Canvas {
   std::vector<uint32_t> pixels_;
 };
 
+// A coin, size x size: a disc of face with a rim and a "$" on it.
+Canvas CoinPicture(int size, uint32_t face, uint32_t rim);
+
 }  // namespace vtcontent
