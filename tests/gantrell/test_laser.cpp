@@ -75,6 +75,7 @@ TEST_F(LaserTest, AShotPastTheVisibleColumnsHitsNothingAndWritesNothing) {
   paddle->SetMode(PADDLE_MODE_LASER);
   ClearBalls();
   CGantrellPlayer* p = Current();
+  ASSERT_NE(p, nullptr);
   int before[10][18];
   std::memcpy(before, p->hits, sizeof(before));
   const int left = p->hitsLeft, score = Score();
