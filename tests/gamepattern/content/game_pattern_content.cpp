@@ -1,49 +1,91 @@
-// The stand-in game's content generator: game_pattern_content <out> <in>
-// turns <in>/level.txt (rows of 'X' for a wall, '.' for floor) into
-// <out>/GamePattern.LVL (width, height, then one byte a cell, 1 for a wall)
-// and writes <out>/GamePattern.kvd with the game's name as its one record.
-#include <kvd_writer.h>
+// GamePattern_content_generator <bin folder> <content folder>: writes the
+// game's files into the bin folder: "GamePattern.kvd" (the piece's picture,
+// 16 bits), "GamePatternFX.kvd" (the won level's sound), "GamePattern.LVL"
+// (the levels of <content folder>/levels in group 0x04860002, each the record
+// of scenes/level_format.h) and "GamePattern.HTM" (the rules). Every level is
+// read and checked first: a level that is refused writes nothing and the
+// generator exits with 1.
+//
+// The skeleton is not one of the pack: the framework's records of its files
+// (palettes, title picture, preload and sound groups) are the first game's.
+#include "../scenes/level_format.h"
+#include "../scenes/pattern_ids.h"
+
+#include <vtcontent/game_generator.h>
+#include <vtcontent/sound_effects.h>
 
 #include <cstdio>
-#include <fstream>
-#include <string>
-#include <vector>
+#include <sstream>
+
+namespace {
+
+struct Level {
+  std::string name;
+  pattern_level::LEVEL level;
+};
+
+// "<column> <row>" on the first line that is not a '#' comment.
+bool ParseLevel(const std::string& name, const std::string& text, Level* out, std::string* error) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    int column = -1, row = -1;
+    std::string rest;
+    if (!(fields >> column >> row) || (fields >> rest) || column < 0 || column > 255 || row < 0 || row > 255) break;
+    const uint8_t record[pattern_level::kRecordSize] = {uint8_t(column), uint8_t(row)};
+    const pattern_level::Refusal why = pattern_level::ReadRecord(record, sizeof record, &out->level);
+    if (why != pattern_level::Refusal::kNone) {
+      *error = name + ": " + pattern_level::RefusalText(why);
+      return false;
+    }
+    out->name = name;
+    return true;
+  }
+  *error = name + ": no line \"<column> <row>\"";
+  return false;
+}
+
+bool CheckLevel(const Level&, std::string*) { return true; }
+
+bool LoadLevels(const std::string& folder, std::vector<Level>* out, std::string* error) {
+  return vtcontent::LoadLevelFiles<Level>(folder, ParseLevel, CheckLevel, out, error);
+}
+
+std::vector<uint8_t> LevelRecord(const Level& level) {
+  return {uint8_t(level.level.column), uint8_t(level.level.row)};
+}
+
+// The piece: a gold disc with a dark ring, one cell across.
+bool BuildPictures(vtcontent::SlotFile& file) {
+  vtcontent::Canvas piece(pattern_level::kCell, pattern_level::kCell);
+  piece.Disc(10, 10, 9, vtcontent::kInk);
+  piece.Disc(10, 10, 7, vtcontent::Rgb(250, 200, 40));
+  return file.PutPicture(pattern_ids::IndexOf(pattern_ids::kPieceImage), piece) != 0;
+}
+
+std::vector<uint32_t> BuildSounds(vtcontent::SlotFile& file) {
+  // Of a length no other sound has (see <vtcontent/sound_effects.h>).
+  return vtcontent::PutSoundEffects(file, {{pattern_ids::IndexOf(pattern_ids::kSoundWon), {{0, 0.2, 600, 1200, vtcontent::Wave::kSine, 0.35}}, 0.2087}});
+}
+
+std::string RulesPage() {
+  return R"(<html>
+<head><title>GamePattern</title></head>
+<body>
+<h1>GamePattern</h1>
+<p>A gold piece stands on the board. Tap it: the level is won and gives 100
+points, and the next level begins.</p>
+</body>
+</html>
+)";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <output folder> <content folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string out = argv[1], in = argv[2];
-  std::ifstream map(in + "/level.txt");
-  std::vector<std::string> rows;
-  for (std::string row; std::getline(map, row);)
-    if (!row.empty()) rows.push_back(row);
-  if (rows.empty() || rows.size() > 255 || rows[0].size() > 255) {
-    std::fprintf(stderr, "%s/level.txt: no map, or one larger than 255 x 255\n", in.c_str());
-    return 1;
-  }
-  std::vector<char> level = {char(rows[0].size()), char(rows.size())};
-  for (const std::string& row : rows) {
-    if (row.size() != rows[0].size()) {
-      std::fprintf(stderr, "%s/level.txt: rows of different lengths\n", in.c_str());
-      return 1;
-    }
-    for (char c : row) level.push_back(c == 'X' ? 1 : 0);
-  }
-  std::ofstream lvl(out + "/GamePattern.LVL", std::ios::binary);
-  lvl.write(level.data(), std::streamsize(level.size()));
-  if (!lvl.flush()) {
-    std::fprintf(stderr, "cannot write %s/GamePattern.LVL\n", out.c_str());
-    return 1;
-  }
-
-  kvd::Writer kvd(16);
-  kvd.AddString(u"GamePattern");
-  std::string error;
-  if (!kvd.WriteFile(out + "/GamePattern.kvd", &error)) {
-    std::fprintf(stderr, "GamePattern.kvd: %s\n", error.c_str());
-    return 1;
-  }
-  return 0;
+  const vtcontent::GameGenerator game = {"GamePattern", vtcontent::FrameworkGame::kNubrane,
+                                         vtcontent::PackLevels(LoadLevels, LevelRecord), BuildPictures, BuildSounds,
+                                         RulesPage};
+  return vtcontent::RunGameGenerator(argc, argv, game);
 }
