@@ -21,7 +21,6 @@ using kvd::RESTYPE_SOUND;
 constexpr uint32_t kPanel = Rgb(30, 42, 92);
 constexpr uint32_t kPanelDeep = Rgb(18, 26, 60);
 constexpr uint32_t kGold = Rgb(236, 196, 84);
-constexpr uint32_t kWhite = Rgb(248, 248, 248);
 constexpr uint32_t kDim = Rgb(120, 132, 170);
 constexpr uint32_t kButton = Rgb(64, 104, 196);
 constexpr uint32_t kButtonPushed = Rgb(36, 60, 130);

@@ -41,7 +41,6 @@ constexpr uint32_t kTrousers = Rgb(50, 56, 90);
 constexpr uint32_t kShoe = Rgb(30, 26, 26);
 constexpr uint32_t kGlass = Rgb(150, 200, 230);
 constexpr uint32_t kTyre = Rgb(26, 26, 30);
-constexpr uint32_t kWhite = Rgb(248, 248, 248);
 constexpr uint32_t kRoof = Rgb(120, 60, 50);
 
 // The five travellers' coats, their houses and markers share them.

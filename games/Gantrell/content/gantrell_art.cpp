@@ -18,7 +18,6 @@ constexpr int kW = kCellWidth, kH = kCellHeight;
 constexpr uint32_t kMetal = Rgb(150, 156, 170);
 constexpr uint32_t kMetalLight = Rgb(210, 216, 228);
 constexpr uint32_t kMetalDark = Rgb(70, 74, 90);
-constexpr uint32_t kWhite = Rgb(248, 248, 248);
 constexpr uint32_t kGold = Rgb(240, 200, 60);
 constexpr uint32_t kRed = Rgb(220, 60, 50);
 

@@ -25,14 +25,12 @@ inline constexpr uint32_t kWood = Rgb(168, 112, 60);
 inline constexpr uint32_t kWoodDark = Rgb(110, 70, 36);
 inline constexpr uint32_t kMetal = Rgb(150, 156, 166);
 inline constexpr uint32_t kMetalDark = Rgb(96, 100, 112);
-inline constexpr uint32_t kSkin = Rgb(240, 196, 150);
 inline constexpr uint32_t kSuit = Rgb(200, 40, 30);
 inline constexpr uint32_t kSuitDark = Rgb(140, 24, 20);
 inline constexpr uint32_t kHelmet = Rgb(250, 200, 30);
 inline constexpr uint32_t kStripe = Rgb(240, 240, 120);
 inline constexpr uint32_t kBoot = Rgb(40, 36, 40);
 inline constexpr uint32_t kTank = Rgb(190, 194, 204);
-inline constexpr uint32_t kWhite = Rgb(248, 248, 248);
 
 void Ellipse(Canvas& c, int cx, int cy, int rx, int ry, uint32_t col);
 Canvas Glow(const Canvas& c, int by, uint32_t col = kHighlight);

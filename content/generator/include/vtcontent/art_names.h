@@ -11,6 +11,8 @@ namespace vtcontent::art_names {
 using vtcontent::Canvas;
 using vtcontent::Glaze;
 using vtcontent::kInk;
+using vtcontent::kSkin;
+using vtcontent::kWhite;
 using vtcontent::Rgb;
 using vtcontent::SlotFile;
 using Builder = vtcontent::PictureBuilder;

@@ -20,6 +20,9 @@ constexpr uint32_t Glaze(int r, int g, int b) {
 }
 // Black that still draws (0 is transparent).
 constexpr uint32_t kInk = Rgb(8, 8, 16);
+// The white and the skin tone every picture of the pack draws with.
+constexpr uint32_t kWhite = Rgb(248, 248, 248);
+constexpr uint32_t kSkin = Rgb(240, 196, 150);
 
 class Canvas {
  public:
