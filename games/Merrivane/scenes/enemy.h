@@ -91,7 +91,6 @@ class CEnemy : public CActor {
   CSpawnPoint* GetHome() const { return home; }
   CCollectible* GetItem() const { return item; }
   int GetRunnerCell() const { return runnerCell; }
-  POINT GetRunnerPos() const { return POINT{runnerX, runnerY}; }
   // Its place among gWorld.enemies, -1 when it is none of them.
   int GetIndex() const;
   // The cells of the last path found (kMaxWaypoints).

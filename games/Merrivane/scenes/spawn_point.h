@@ -70,7 +70,6 @@ class CSpawnPoint : public CESprite, public CServerConnector, public CClientConn
   BOOL IsPlaced() const { return placed; }
   BOOL IsPending() const { return pending; }
   int GetRequestEnemy() const { return request.enemy; }
-  int GetRequestCell() const { return request.cell; }
 
   // The client side listens to nothing.
   void OnAdvise(CServerConnector* from, int msg, WPARAM wParam, LPARAM lParam) override;
