@@ -16,15 +16,6 @@ constexpr int kFirstPass = 1;
 
 class TravellerScripts : public DravoletSceneTest {
  protected:
-  // The game file's sounds (its music aside).
-  tl::Watch NewWatch() {
-    return tl::OnTheClock([this] {
-      std::vector<UINT> out;
-      for (UINT id : TakeSounds())
-        if ((id & 0xFFFF0000u) == 0x01850000u && id != 0x01850000u) out.push_back(id);
-      return out;
-    });
-  }
   // The traveller of a town, standing still at its start.
   CTraveller* Standing() {
     UsePack({Town(12, 10)});
@@ -88,7 +79,13 @@ TEST_P(TravellerStand, TheStandingLoopShowsItsFramesEvery250Ms) {
 TEST_F(TravellerScripts, TheStepOutShowsItsFramesAndSound) {
   CTraveller* t = Standing();
   ASSERT_NE(t, nullptr);
-  tl::Watch watch = NewWatch();
+  // The traveller's own sounds: the town's traffic sounds meanwhile.
+  tl::Watch watch = tl::OnTheClock([this] {
+    std::vector<UINT> out;
+    for (UINT id : TakeSounds())
+      if (id == 0x01850003u || id == 0x01850004u || id == 0x0B850003u) out.push_back(id);
+    return out;
+  });
   watch.Sprite("traveller", static_cast<CDrawDib*>(t));
   watch.Act([&] { t->StartStepOut(); });
   constexpr int kMs = 5 * 125;  // the step-out, up to the standing after it
