@@ -22,8 +22,10 @@ constexpr int kUp = 0, kRight = 1, kDown = 2, kLeft = 3;
 // Re-decides at the same centre after this long (a move that did not start).
 constexpr DWORD kRetryMs = 150;
 // How far along its floor a chaser is looked for, in cells (one farther
-// off is left to the look ahead).
+// off is left to the look ahead, and so is one closer than kTrapNearest:
+// the hole would not be open before it comes).
 constexpr int kTrapReach = 4;
+constexpr int kTrapNearest = 3;
 // A guard that died is taken to come back this long after (a little less
 // than it waits, seen in play).
 constexpr DWORD kRespawnGuessMs = 7000;
@@ -174,7 +176,7 @@ constexpr int kLookSteps = 10;
 // How long the runner, come to a gem, must be expected to stay untouched
 // from there for the gem to be taken (longer than the look at a move: a gem
 // at a dead end is worth nothing when the guards close its way out).
-constexpr int kEscapeSteps = 14;
+constexpr int kEscapeSteps = 12;
 // A guard in a hole, in runner steps (three seconds there and climbing out).
 constexpr double kPitSteps = 11.0;
 // A dig keeps the runner standing this long, in runner steps.
@@ -589,7 +591,7 @@ bool Bot::TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& e
       if (c < 0) break;
       const DWORD f = board->GetFlags(c);
       if (f & CELL_ENEMY) {
-        if (k >= 2 && !(f & CELL_OPEN_HOLE) && enemy[size_t(cell)] <= k + 1) {
+        if (k >= kTrapNearest && !(f & CELL_OPEN_HOLE) && enemy[size_t(cell)] <= k + 1) {
           Hold(side == kRight ? Action::DigRight : Action::DigLeft);
           note = "trap " + std::to_string(cell) + " side " + std::to_string(side);
           return true;

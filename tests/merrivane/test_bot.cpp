@@ -33,14 +33,13 @@ constexpr int kStartOffsets = vttest::kBotStartOffsets;
 
 // The starts (level, offset in ms) the bot still loses, left out of the win
 // table until it wins them: the guards corner the runner on its way to the
-// last gems. On map 7 in the shaft right of the rope, below the two top gems
-// (one of them dropped by a guard beside the ladder up), with guards on the
-// rope and on both ladders; on map 10 on the row of the last gem, between
-// two guards, or (+0) in the pocket below the floor it dug through. Which
-// starts lose changes with any change of the bot's plans: each is lost to
-// the plan, not to a fault of the game.
+// last gems. On map 7 beside the ladder below the rope, with guards coming
+// along the floor from the gate right of it; on map 10 on the row of the
+// last gem, between two guards, or (+9) in the pocket below the floor it dug
+// through. Which starts lose changes with any change of the bot's plans:
+// each is lost to the plan, not to a fault of the game.
 constexpr std::pair<int, int> kBotLosses[] = {
-    {7, 0}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {10, 0}, {10, 3}, {10, 4},
+    {7, 7}, {7, 8}, {7, 9}, {10, 3}, {10, 4}, {10, 9},
 };
 
 bool IsBotLoss(int level, int offset) {
