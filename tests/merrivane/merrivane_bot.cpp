@@ -780,11 +780,12 @@ void Bot::Decide(int cell) {
       return;
     }
   }
-  // No way to a target: hiding, where the guards go home meanwhile; on a
-  // spot that may refuse only when every move is caught within the look.
+  // No way to a target: hiding, where the guards go home meanwhile, on any
+  // free spot the runner stands in (one that may refuse too: better than
+  // being chased on with no way to a gem).
   double score = 0;
   const Action away = Flee(board, &chase, guards, cell, enemy, &score);
-  if (IsPlainHideSpot(board, cell) || (score < kLookSteps * 100.0 && board->CanHide(cell))) {
+  if (board->CanHide(cell)) {
     note = "hide " + std::to_string(cell);
     Hold(Action::Hide);
     return;

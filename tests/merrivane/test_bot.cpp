@@ -35,11 +35,10 @@ constexpr int kStartOffsets = vttest::kBotStartOffsets;
 // table until it wins them: the guards corner the runner on its way to the
 // last gems. On map 7 beside the ladder below the rope, with guards coming
 // along the floor from the gate right of it; on map 10 on the row of the
-// last gem, between two guards, or (+9) in the pocket below the floor it dug
-// through. Which starts lose changes with any change of the bot's plans:
-// each is lost to the plan, not to a fault of the game.
+// last gem, between two guards. Which starts lose changes with any change of
+// the bot's plans: each is lost to the plan, not to a fault of the game.
 constexpr std::pair<int, int> kBotLosses[] = {
-    {7, 7}, {7, 8}, {7, 9}, {10, 3}, {10, 4}, {10, 9},
+    {7, 7}, {7, 8}, {7, 9}, {10, 3}, {10, 4},
 };
 
 bool IsBotLoss(int level, int offset) {
