@@ -21,8 +21,11 @@ constexpr int kFar = 1 << 20;
 constexpr int kUp = 0, kRight = 1, kDown = 2, kLeft = 3;
 // Re-decides at the same centre after this long (a move that did not start).
 constexpr DWORD kRetryMs = 150;
-// How far along its floor a chaser is looked for, in cells.
-constexpr int kTrapReach = 5;
+// How far along its floor a chaser is looked for, in cells (one farther
+// off is left to the look ahead, and so is one closer than kTrapNearest:
+// the hole would not be open before it comes).
+constexpr int kTrapReach = 4;
+constexpr int kTrapNearest = 3;
 // A guard that died is taken to come back this long after (a little less
 // than it waits, seen in play).
 constexpr DWORD kRespawnGuessMs = 7000;
@@ -170,6 +173,10 @@ std::string Picture(CMerrivaneLevel* board, int runnerCell) {
 namespace {
 
 constexpr int kLookSteps = 10;
+// How long the runner, come to a gem, must be expected to stay untouched
+// from there for the gem to be taken (longer than the look at a move: a gem
+// at a dead end is worth nothing when the guards close its way out).
+constexpr int kEscapeSteps = 12;
 // A guard in a hole, in runner steps (three seconds there and climbing out).
 constexpr double kPitSteps = 11.0;
 // A dig keeps the runner standing this long, in runner steps.
@@ -584,7 +591,7 @@ bool Bot::TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& e
       if (c < 0) break;
       const DWORD f = board->GetFlags(c);
       if (f & CELL_ENEMY) {
-        if (k >= 2 && !(f & CELL_OPEN_HOLE) && enemy[size_t(cell)] <= k + 1) {
+        if (k >= kTrapNearest && !(f & CELL_OPEN_HOLE) && enemy[size_t(cell)] <= k + 1) {
           Hold(side == kRight ? Action::DigRight : Action::DigLeft);
           note = "trap " + std::to_string(cell) + " side " + std::to_string(side);
           return true;
@@ -647,7 +654,7 @@ Action PlanTo(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chase
     chase->nodes = 0;
     const double t = dist[size_t(found)];
     const int before = way.size() > 1 ? way[way.size() - 2] : cell;
-    if (!exit && chase->Search(found, before, t, t + kLookSteps, coming) < (t + kLookSteps) * 100.0) continue;
+    if (!exit && chase->Search(found, before, t, t + kEscapeSteps, coming) < (t + kEscapeSteps) * 100.0) continue;
     if (goal) *goal = found;
     return first[size_t(found)];
   }
@@ -754,7 +761,7 @@ void Bot::Decide(int cell) {
       if (board->GetFlags(i) & CELL_EXIT) target[size_t(i)] = any = true;
   }
   int goal = -1;
-  for (double margin : {2.5, 1.5, 0.0}) {
+  for (double margin : {2.0, 1.5, 0.0}) {
     if (!any) break;
     const Action a = PlanTo(board, &chase, guards, cell, enemy, target, margin, &goal);
     if (a != Action::None) {
@@ -773,11 +780,12 @@ void Bot::Decide(int cell) {
       return;
     }
   }
-  // No way to a target: hiding, where the guards go home meanwhile; on a
-  // spot that may refuse only when every move is caught within the look.
+  // No way to a target: hiding, where the guards go home meanwhile, on any
+  // free spot the runner stands in (one that may refuse too: better than
+  // being chased on with no way to a gem).
   double score = 0;
   const Action away = Flee(board, &chase, guards, cell, enemy, &score);
-  if (IsPlainHideSpot(board, cell) || (score < kLookSteps * 100.0 && board->CanHide(cell))) {
+  if (board->CanHide(cell)) {
     note = "hide " + std::to_string(cell);
     Hold(Action::Hide);
     return;

@@ -9,10 +9,10 @@
 // along any shortest way besides; it takes the nearest gem (then the
 // revealed exit) along a way the guards reach only later and that leaves it
 // a way on from there; a chaser coming along its floor gets a hole dug in
-// its way; with no such way it hides on a spot that never refuses, makes
-// for one, or takes the move (or the dig, or standing) the guards are
-// expected to let alone longest. A guard seen to die is taken to stay away
-// for a while before its gate lets it out again.
+// its way; with no such way it hides on the spot it stands on, makes for
+// one that never refuses, or takes the move (or the dig, or standing) the
+// guards are expected to let alone longest. A guard seen to die is taken to
+// stay away for a while before its gate lets it out again.
 #pragma once
 
 #include <windows.h>

@@ -32,13 +32,12 @@ constexpr int kStartOffsets = vttest::kBotStartOffsets;
 
 // The starts (level, offset in ms) the bot still loses, left out of the win
 // table until it wins them: the guards corner the runner on its way to the
-// last gems (on map 7 in the shaft right of the rope, below the two top
-// gems, with guards on the rope and on both ladders), or close in while it
-// waits for a way. Which starts lose changes with any change of the bot's
-// plans: each is lost to the plan, not to a fault of the game.
+// last gems. On map 7 beside the ladder below the rope, with guards coming
+// along the floor from the gate right of it; on map 10 on the row of the
+// last gem, between two guards. Which starts lose changes with any change of
+// the bot's plans: each is lost to the plan, not to a fault of the game.
 constexpr std::pair<int, int> kBotLosses[] = {
-    {6, 7}, {6, 8}, {7, 0}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5},
-    {7, 6}, {8, 5}, {8, 6}, {9, 9}, {10, 0}, {10, 3}, {10, 4},
+    {7, 7}, {7, 8}, {7, 9}, {10, 3}, {10, 4},
 };
 
 bool IsBotLoss(int level, int offset) {
