@@ -56,7 +56,10 @@ enum class ObjectsOrder : UINT { kAfterFlow, kBeforeFlow };
 
 // The maker of those objects (FALSE at the first that cannot be made; what
 // was made stays for the deleter) and their deleter (also given what a
-// failed making left, and called again after a close).
+// failed making left, and called again after a close). The deleter is also
+// called from the standard scene's destructor, when the game's own scene
+// class is gone: it reaches the objects through the game's block, never
+// through that class.
 typedef BOOL (*OBJECTSMAKER)(CStandardScene* scene);
 typedef void (*OBJECTSDELETER)(CStandardScene* scene);
 

@@ -23,7 +23,6 @@ const GAMEDEF gPatternDef = StandardGameDef({
     .levelPackFile = u"GamePattern.LVL",
     .levelGroup = kLevelGroup,
     .createObjects = [](CStandardScene* scene) { return static_cast<CPatternScene*>(scene)->CreatePiece(); },
-    .deleteObjects = [](CStandardScene* scene) { static_cast<CPatternScene*>(scene)->ForgetPiece(); },
 });
 
 CPatternScene::CPatternScene() : CStandardScene(u"Pattern", &gPatternDef) {}
@@ -71,6 +70,11 @@ void CPatternScene::OnSetUpTurn() {
   }
   piece->Show(FALSE);
   piece->CDrawObj::SetPosition(pattern_level::CentreX(level), pattern_level::CentreY(level), 0);
+}
+
+void CPatternScene::OnCloseScene() {
+  piece = nullptr;
+  CStandardScene::OnCloseScene();
 }
 
 void CPatternScene::OnPlayStarted() {

@@ -45,9 +45,9 @@ class CPatternScene : public CStandardScene {
 
   CESprite* GetPiece() const { return piece; }
   // The objects of the definition: the piece, under the scene's root (it
-  // dies with the tree; the scene only forgets it).
+  // dies with the tree; the scene forgets it when it closes).
   BOOL CreatePiece();
-  void ForgetPiece() { piece = nullptr; }
+  void OnCloseScene() override;
 
  private:
   CESprite* piece = nullptr;
