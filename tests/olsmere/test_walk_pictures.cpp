@@ -1,9 +1,10 @@
-// The worker's walk and float pictures, step by step, held against the
-// table of what each walk step shows: the walk's six pictures in turn
-// (mirrored facing right), and a floated fall's one picture and its sound
-// once the fall slows. Seen on the running worker, the walk step as the
-// clock: a look after every step.
+// The worker's walk, fall and float pictures, step by step, held against
+// the table of what each walk step shows: the walk's six pictures in turn
+// (mirrored facing right), a fall's four pictures two steps each, and a
+// floated fall's one picture and its sound once the fall slows. Seen on the
+// running worker, the walk step as the clock: a look after every step.
 #include <algorithm>
+#include <vector>
 
 #include "script_timeline.h"
 #include "worker_fixture.h"
@@ -65,6 +66,76 @@ TEST_P(WalkTable, EveryStepShowsTheNextWalkPicture) {
   std::vector<Rec> walk;
   for (int k = 1; k <= 13; k++) walk.push_back(Image(0x00800050 + (now - 0x00800050 + k) % 6, 1));
   EXPECT_TRUE(tl::SameRun(tl::Expected("worker", walk, 1, -1, 1, {now}), watch.Got()));
+}
+
+struct FallCase {
+  const char* name;
+  int dir;
+  bool mirrored;
+  int rows;                    // the drop from the ledge to the floor
+  int landing;                 // the step that lands (its fall distance 0 again)
+  std::vector<UINT> pictures;  // what each step from the ledge's edge on shows
+};
+
+const FallCase kFallCases[] = {
+    // Ten steps of two rows, one of one row (a walk picture), the landing.
+    {"Right", CWorker::kRight, true, 21, 12,
+     {0x0080005C, 0x0080005C, 0x0080005D, 0x0080005D, 0x0080005E, 0x0080005E, 0x0080005F, 0x0080005F,
+      0x0080005C, 0x0080005C, 0x00800050, 0x00800051}},
+    {"Left", CWorker::kLeft, false, 21, 12,
+     {0x0080005C, 0x0080005C, 0x0080005D, 0x0080005D, 0x0080005E, 0x0080005E, 0x0080005F, 0x0080005F,
+      0x0080005C, 0x0080005C, 0x00800050, 0x00800051}},
+    // Ten steps of two rows, then the landing and the walk on.
+    {"EvenDrop", CWorker::kRight, true, 20, 11,
+     {0x0080005C, 0x0080005C, 0x0080005D, 0x0080005D, 0x0080005E, 0x0080005E, 0x0080005F, 0x0080005F,
+      0x0080005C, 0x0080005C, 0x00800050, 0x00800051}},
+    // Thirty rows, the most a worker survives: after eight steps the fall
+    // pictures start over.
+    {"Longest", CWorker::kLeft, false, 30, 16,
+     {0x0080005C, 0x0080005C, 0x0080005D, 0x0080005D, 0x0080005E, 0x0080005E, 0x0080005F, 0x0080005F,
+      0x0080005C, 0x0080005C, 0x0080005D, 0x0080005D, 0x0080005E, 0x0080005E, 0x0080005F, 0x00800050,
+      0x00800051}},
+    {"Short", CWorker::kLeft, false, 5, 4, {0x0080005C, 0x0080005C, 0x00800050, 0x00800051, 0x00800052}},
+};
+
+class FallTable : public WalkPictures, public ::testing::WithParamInterface<FallCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Drops, FallTable, ::testing::ValuesIn(kFallCases),
+                         [](const ::testing::TestParamInfo<FallCase>& i) { return std::string(i.param.name); });
+
+// Off a ledge's edge: every step that drops two rows shows a fall picture
+// of 0x0080005C-0x0080005F, the next one on odd steps of the fall only, so
+// each shows for two steps; a drop of one row and the landing show the walk
+// pictures again. The mirror stays as the facing set it; no sound.
+TEST_P(FallTable, AFallShowsEachFallPictureForTwoSteps) {
+  const FallCase& c = GetParam();
+  const int top = 60, x = 100;
+  const int side = c.dir == CWorker::kRight ? 1 : -1;
+  WorkerLevel level;
+  level.mask = TestMask();
+  level.mask.Fill(std::min(x, x - 4 * side), top, std::max(x, x - 4 * side), top);
+  level.mask.Fill(0, top + c.rows, kMaskWidth - 1, kMaskHeight - 1);
+  Play(level);
+  CWorker* w = PutFacing(0, x, top - 1, c.dir);
+  ASSERT_NE(w, nullptr);
+  // One step over the edge; the fall starts at the next.
+  w->WalkStep();
+  ASSERT_EQ(w->GetFallDistance(), 0);
+  ASSERT_EQ((static_cast<CDrawObj*>(w)->GetFlip() & 1) != 0, c.mirrored);
+  TakeSounds();
+  const UINT before = ShownId(w);
+  tl::Watch watch = StepWatch(w);
+  watch.Sprite("worker", static_cast<CDrawDib*>(w));
+  watch.Marks("landed", [w] { return w->GetFallDistance() == 0; });
+  watch.Run(int(c.pictures.size()));
+  std::vector<Rec> fall;
+  for (size_t k = 0; k < c.pictures.size(); k++) {
+    if (int(k) + 1 == c.landing) fall.push_back(Mark("landed"));
+    fall.push_back(Image(c.pictures[k], 1));
+  }
+  EXPECT_TRUE(tl::SameRun(tl::Expected("worker", fall, 1, -1, 1, {before}), watch.Got()));
+  EXPECT_TRUE(w->IsActive());
+  EXPECT_EQ(w->GetMaskY(), top + c.rows - 1);
 }
 
 // A floated fall of sixty rows: two rows a step while the fall is 30 rows
