@@ -95,6 +95,7 @@ const FallCase kFallCases[] = {
      {0x0080005C, 0x0080005C, 0x0080005D, 0x0080005D, 0x0080005E, 0x0080005E, 0x0080005F, 0x0080005F,
       0x0080005C, 0x0080005C, 0x0080005D, 0x0080005D, 0x0080005E, 0x0080005E, 0x0080005F, 0x00800050,
       0x00800051}},
+    // Two steps of two rows, one of one row, the landing, the walk on.
     {"Short", CWorker::kLeft, false, 5, 4, {0x0080005C, 0x0080005C, 0x00800050, 0x00800051, 0x00800052}},
 };
 
