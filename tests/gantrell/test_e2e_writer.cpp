@@ -81,19 +81,24 @@ struct Line {
 
 class Writer {
  public:
-  // A line due at, carried out by this run too.
+  // The script's time: the virtual clock counted from the run's start.
+  DWORD Now() const { return vt::headless::Now() - start; }
+  // A line due at (the script's time), carried out by this run too.
   void Add(DWORD at, const std::string& action, const std::string& comment = "") {
     lines.push_back({at, action, comment});
     // This run's shots go to its own folder.
     const std::string here = action.rfind("shot ", 0) == 0 ? "shot " + shotDir + "/" + action.substr(5) : action;
     std::string error;
-    EXPECT_TRUE(vt::headless::LoadScript((std::to_string(at) + " " + here + "\n").c_str(), &error)) << error;
+    EXPECT_TRUE(vt::headless::LoadScript((std::to_string(start + at) + " " + here + "\n").c_str(), &error))
+        << error;
   }
-  // The stylus player's input becomes lines due a millisecond later.
-  void Start() {
-    bot.SetSink([this](const std::string& action) { Add(vt::headless::Now() + 1, action); });
+  // The run starts at from on the virtual clock; the stylus player's input
+  // becomes lines due a millisecond later.
+  void Start(DWORD from) {
+    start = from;
+    bot.SetSink([this](const std::string& action) { Add(Now() + 1, action); });
   }
-  void Note(const std::string& what) { notes.push_back(std::to_string(vt::headless::Now()) + ": " + what); }
+  void Note(const std::string& what) { notes.push_back(std::to_string(Now()) + ": " + what); }
 
   // After each pass of the loop; force: the loop is about to wait for a
   // message, and the clock will move on to the next line due.
@@ -130,6 +135,7 @@ class Writer {
   std::vector<Line> lines;
   std::vector<std::string> notes;
   std::string shotDir;
+  DWORD start = 0;  // the script's 0 on the virtual clock
   std::vector<int> steered;  // how far the keys moved the paddle in each stretch
   std::vector<std::pair<int, int>> barLives;  // level 2's turns: the lives, and what the bar shows
   bool done = false;
@@ -146,17 +152,17 @@ class Writer {
     kEnd,         // the game over, the name, the table, the close
   };
   void Shot(DWORD in, const std::string& file, const std::string& comment = "") {
-    Add(vt::headless::Now() + in, "shot " + file, comment);
+    Add(Now() + in, "shot " + file, comment);
   }
   // A tap that serves the waiting ball where the paddle stands, in ms.
   void Serve(DWORD in) {
     const POINT at = gantrell_bot::Bot::ScreenPoint(int(gGantrell.paddle->CDrawObj::GetPosition()->x),
                                                     gGantrell.field.paddleLine);
     const std::string xy = std::to_string(at.x) + " " + std::to_string(at.y);
-    Add(vt::headless::Now() + in, "down " + xy);
-    Add(vt::headless::Now() + in + 50, "up " + xy);
+    Add(Now() + in, "down " + xy);
+    Add(Now() + in + 50, "up " + xy);
   }
-  void Key(const char* how, const char* key) { Add(vt::headless::Now() + 1, std::string("key ") + how + " " + key); }
+  void Key(const char* how, const char* key) { Add(Now() + 1, std::string("key ") + how + " " + key); }
   bool Playing() const {
     CGameScene* s = CGameScene::GetGameScene();
     return s && s->IsPlaying() && gGantrell.player && gGantrell.paddle;
@@ -237,7 +243,7 @@ void Writer::LookForACrack() {
 }
 
 void Writer::Look(bool force) {
-  const DWORD now = vt::headless::Now();
+  const DWORD now = Now();
   if (done || (!force && now < nextLook)) return;
   nextLook = now + 10;  // a look every 10 ms
   const bool playing = Playing();
@@ -328,7 +334,7 @@ void Writer::Look(bool force) {
       if (gGantrell.player && gGantrell.player->IsGameOver() && !playing) {
         Note("game over");
         Shot(1000, "game_over.png", "The last life lost: the game-over picture.");
-        const DWORD t = vt::headless::Now();
+        const DWORD t = Now();
         Add(t + 4000, "shot name_entry.png", "The name entry.");
         Add(t + 5000, "text Ada");
         Add(t + 6000, "shot name_typed.png");
@@ -350,7 +356,6 @@ void Writer::Look(bool force) {
 }
 
 TEST(GantrellE2EWriter, TheCommittedScriptIsTheRunTheGameMakesNow) {
-  if (vt::headless::Now() != 0) GTEST_SKIP() << "the script's times need a clock that starts at 0 (run alone)";
   vttest::Sandbox sandbox;
   ASSERT_TRUE(sandbox.Open("vt-gantrell-writer"));
   const fs::path opening = fs::path(sandbox.dir) / "opening.txt";
@@ -359,14 +364,18 @@ TEST(GantrellE2EWriter, TheCommittedScriptIsTheRunTheGameMakesNow) {
     for (const Fixed& f : kOpening) out << f.at << " " << f.action << "\n";
   }
   std::string error;
-  ASSERT_TRUE(vttest::LoadScriptInProcess(opening, kE2e / "registry.reg", sandbox.dir, &error)) << error;
+  DWORD start = 0;
+  ASSERT_TRUE(vttest::LoadScriptInProcess(opening, kE2e / "registry.reg", sandbox.dir, &error, &start)) << error;
+  // Both first-time switches set, as at the program's start.
+  CGantrellScene::ResetFirstTimes();
   Writer writer;
   writer.shotDir = sandbox.dir;
-  writer.Start();
+  writer.Start(start);
   for (const Fixed& f : kOpening) writer.lines.push_back({f.at, f.action, f.comment ? f.comment : ""});
   {
     // The program's own loop (CTitle::WinMain), with the writer's look
-    // after each pass.
+    // after each pass, on the clock the program sees from its start.
+    vttest::ClockFrom clock(start);
     QuarrinInitLibrary();
     CGameTitle title(GameTitleDef(u"Gantrell", CreateScene));
     ASSERT_TRUE(title.InitTitle(NULL, TRUE));
@@ -387,7 +396,7 @@ TEST(GantrellE2EWriter, TheCommittedScriptIsTheRunTheGameMakesNow) {
       }
       poll = pScene && pScene->Service() != 0;
       writer.Look(!poll);
-      ASSERT_LT(vt::headless::Now(), 3600000u) << "the run did not end";
+      ASSERT_LT(writer.Now(), 3600000u) << "the run did not end";
     }
     QuarrinFreeLibrary();
   }
@@ -395,7 +404,7 @@ TEST(GantrellE2EWriter, TheCommittedScriptIsTheRunTheGameMakesNow) {
   if (!writer.done) {
     for (const std::string& line : vt::headless::Trace()) std::printf("[ trace    ] %s\n", line.c_str());
   }
-  ASSERT_TRUE(writer.done) << "the run ended before the table, at " << vt::headless::Now();
+  ASSERT_TRUE(writer.done) << "the run ended before the table, at " << writer.Now();
   for (const std::string& line : vt::headless::Trace()) EXPECT_NE(line.rfind("msgbox", 0), 0u) << line;
   // Level 2's four turns: a life less each, the bar showing each.
   ASSERT_EQ(writer.barLives.size(), 4u);

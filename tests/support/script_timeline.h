@@ -268,4 +268,24 @@ inline Watch OnTheClock(std::function<std::vector<UINT>()> sounds) {
                });
 }
 
+// As OnTheClock, with the messages waiting (the commands the scene's timers
+// post, the messages it posts to itself) dispatched before the clock moves
+// on, for a run that a timer or a posted message carries on. The look that
+// finds the queue empty is what moves the headless clock on by a
+// millisecond (its idle step).
+inline Watch OnTheClockWithMessages(std::function<std::vector<UINT>()> sounds) {
+  return Watch(std::move(sounds), [] { return vt::headless::Now(); },
+               [] {
+                 const DWORD before = vt::headless::Now();
+                 MSG msg;
+                 for (int guard = 0; guard < 1000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
+                   if (msg.message == WM_QUIT) break;
+                   TranslateMessage(&msg);
+                   DispatchMessageW(&msg);
+                 }
+                 if (vt::headless::Now() == before) vt::headless::Advance(1);
+                 for (int k = 0; k < 8 && pScene; k++) pScene->Service();
+               });
+}
+
 }  // namespace script_timeline
