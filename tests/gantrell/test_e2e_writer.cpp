@@ -36,6 +36,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "ball.h"
 #include "gantrell_bot.h"
@@ -425,13 +426,18 @@ TEST(GantrellE2EWriter, TheCommittedScriptIsTheRunTheGameMakesNow) {
     sandbox.Close();
     return;
   }
-  const fs::path fresh = fs::temp_directory_path() / "gantrell_e2e_script.txt";
-  std::ofstream(fresh) << script;
   // The first line where the committed script and this run part.
   const std::vector<std::string> committed = vttest::Lines(vttest::ReadFile(kE2e / "script.txt"));
   const std::vector<std::string> made = vttest::Lines(script);
   size_t i = 0;
   while (i < committed.size() && i < made.size() && committed[i] == made[i]) i++;
+  // On a difference, the script this run made is kept beside the others of
+  // the temporary folder, under this process's own name.
+  fs::path fresh;
+  if (i != committed.size() || i != made.size()) {
+    fresh = fs::temp_directory_path() / ("gantrell_e2e_script." + std::to_string(getpid()) + ".txt");
+    std::ofstream(fresh) << script;
+  }
   EXPECT_TRUE(i == committed.size() && i == made.size())
       << "the game no longer makes the committed run: at line " << i + 1 << " the script has \""
       << (i < committed.size() ? committed[i] : "(its end)") << "\", the run \"" << (i < made.size() ? made[i] : "(its end)")
