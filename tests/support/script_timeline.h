@@ -75,8 +75,9 @@ inline Rec Hide() { return Rec{Rec::Hide, 0, 0, {}, 0, {}}; }
 
 // The records of a sprite's script (label the sprite's) spelled out from ms
 // start, passes times (an endless script's loop), up to ms end (-1: all); a
-// picture shown again unchanged is no change. shown is the list shown
-// before the start.
+// picture shown again unchanged is no change, of two pictures in one
+// millisecond only the later is seen, and a mark is seen once in a
+// millisecond. shown is the list shown before the start.
 inline std::vector<Seen> Expected(const std::string& label, const std::vector<Rec>& records, int passes,
                                   int end = -1, int start = 0, std::vector<UINT> shown = {}) {
   std::vector<Seen> out;
@@ -86,8 +87,35 @@ inline std::vector<Seen> Expected(const std::string& label, const std::vector<Re
   auto add = [&](const std::string& what) {
     if (end < 0 || t < end) out.push_back(Seen{t, what});
   };
+  // A mark is seen once a millisecond however often its change comes.
+  auto mark = [&](const std::string& what) {
+    for (size_t i = out.size(); i-- > 0 && out[i].at == t;)
+      if (out[i].what == what) return;
+    add(what);
+  };
+  // The last picture's time and place in out, and what was shown before it:
+  // a picture held no time is replaced within its millisecond, and a watch
+  // that looks once a millisecond sees only the later one.
+  int lastAt = -1;
+  size_t lastIndex = 0;
+  std::vector<UINT> shownBefore;
+  bool hiddenBefore = false;
   auto show = [&](const std::vector<UINT>& ids) {
-    if (ids != shown || hidden) add(label + " " + Pictures(ids));
+    if (lastAt == t) {
+      out.erase(out.begin() + long(lastIndex));
+      shown = shownBefore;
+      hidden = hiddenBefore;
+      lastAt = -1;
+    }
+    if (ids != shown || hidden) {
+      shownBefore = shown;
+      hiddenBefore = hidden;
+      if (end < 0 || t < end) {
+        lastAt = t;
+        lastIndex = out.size();
+      }
+      add(label + " " + Pictures(ids));
+    }
     shown = ids;
     hidden = false;
   };
@@ -111,11 +139,11 @@ inline std::vector<Seen> Expected(const std::string& label, const std::vector<Re
         case Rec::Steps:
           for (UINT i = 0; i < r.first; i++) {
             if (i > 0) t += r.ms;
-            add(r.mark);
+            mark(r.mark);
           }
           break;
         case Rec::Sound: add(SoundOf(r.first)); break;
-        case Rec::Mark: add(r.mark); break;
+        case Rec::Mark: mark(r.mark); break;
         case Rec::Hide:
           if (!hidden) add(label + " hidden");
           hidden = true;
