@@ -193,9 +193,11 @@ class Watch {
   Watch(std::function<std::vector<UINT>()> sounds, std::function<DWORD()> clock, std::function<void()> advance)
       : sounds(std::move(sounds)), clock(std::move(clock)), advance(std::move(advance)), start(this->clock()) {}
   // A sprite whose pictures are seen as "label show ..." and "label
-  // hidden", its horizontal mirror as "label mirrored" and "label unmirrored".
-  void Sprite(const std::string& label, CDrawDib* part) {
-    parts.push_back(Part{label, part, {}, false, false});
+  // hidden", its horizontal mirror as "label mirrored" and "label
+  // unmirrored", and with upDown its vertical mirror too, as "label upside
+  // down" and "label upright".
+  void Sprite(const std::string& label, CDrawDib* part, bool upDown = false) {
+    parts.push_back(Part{label, part, {}, false, false, upDown, false});
     Look(parts.back(), false);
   }
   // A mark whenever the draw part's position changes (a move's step).
@@ -243,6 +245,8 @@ class Watch {
     std::vector<UINT> shown;
     bool wasVisible;
     bool mirrored;
+    bool upDown;  // the vertical mirror watched too
+    bool upsideDown;
   };
   void Look(Part& p, bool record) {
     const bool visible = static_cast<CDrawObj*>(p.part)->IsVisible() != FALSE;
@@ -254,9 +258,13 @@ class Watch {
     if (record && !visible && p.wasVisible) seen.push_back(Seen{now, p.label + " hidden"});
     const bool mirrored = (static_cast<CDrawObj*>(p.part)->GetFlip() & 1) != 0;
     if (record && mirrored != p.mirrored) seen.push_back(Seen{now, p.label + (mirrored ? " mirrored" : " unmirrored")});
+    const bool upsideDown = (static_cast<CDrawObj*>(p.part)->GetFlip() >> 8) != 0;
+    if (record && p.upDown && upsideDown != p.upsideDown)
+      seen.push_back(Seen{now, p.label + (upsideDown ? " upside down" : " upright")});
     p.shown = list;
     p.wasVisible = visible;
     p.mirrored = mirrored;
+    p.upsideDown = upsideDown;
   }
   // Records what changed since the last look (at the start only takes it in).
   void Look(bool record) {
