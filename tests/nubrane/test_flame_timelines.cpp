@@ -13,9 +13,6 @@ namespace {
 namespace tl = script_timeline;
 using namespace script_timeline;
 
-// A script started now runs its first record at the scene's next pass.
-constexpr int kFirstPass = 1;
-
 constexpr UINT kRelease = 0x01850002;
 constexpr UINT kNormal = 0x00820006, kBrowsed = 0x0088000E;  // the first of four frames
 

@@ -16,9 +16,6 @@ namespace {
 namespace tl = script_timeline;
 using namespace script_timeline;
 
-// A script started now runs its first record at the scene's next pass.
-constexpr int kFirstPass = 1;
-
 const std::vector<std::string> kRoom = {
     "XXXXXXX",  //
     "X.....X",  //

@@ -12,9 +12,6 @@ namespace {
 namespace tl = script_timeline;
 using namespace script_timeline;
 
-// A script started now runs its first record at the scene's next pass.
-constexpr int kFirstPass = 1;
-
 constexpr UINT kIcon = 0x0082013A;
 
 // A room with nothing to burn, so nothing ends the level meanwhile.

@@ -15,9 +15,6 @@ namespace {
 namespace tl = script_timeline;
 using namespace script_timeline;
 
-// A script started now runs its first record at the scene's next pass.
-constexpr int kFirstPass = 1;
-
 constexpr UINT P(UINT low) { return 0x00820000u | low; }
 
 // The pictures of a kind in orientations 0 and 2 or 1 and 3: the chair C

@@ -26,6 +26,10 @@
 
 namespace script_timeline {
 
+// A script started now runs its first record at the scene's next pass: a
+// millisecond later on a watch's clock.
+constexpr int kFirstPass = 1;
+
 // One thing seen, at ms from the start.
 struct Seen {
   int at;
