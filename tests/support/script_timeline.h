@@ -151,6 +151,7 @@ inline std::vector<Seen> Expected(const std::string& label, const std::vector<Re
         case Rec::Hide:
           if (!hidden) add(label + " hidden");
           hidden = true;
+          lastAt = -1;
           break;
       }
   return out;
