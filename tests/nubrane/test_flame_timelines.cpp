@@ -38,7 +38,7 @@ struct FlameCase {
   const char* name;
   const std::vector<std::string>* rows;
   bool browsed;  // the pointer over the flame from its release on
-  UINT frames;   // what it shows after its birth: moving or idling
+  UINT frames;   // the first of the four frames of its run (birth, moves, idles)
   bool moves;
 };
 
