@@ -55,9 +55,17 @@ class FurnitureTest : public NubraneTest {
   }
   // A desk that has somebody at it (kind 1 or 2), or nobody (kind 0).
   CDesk* PutDeskWith(bool worker, int col, int row, int orientation = 2) {
+    return PutDeskWhere([worker](int kind) { return (kind != WORKER_NONE) == worker; }, col, row, orientation);
+  }
+  // A desk whose worker is of that kind.
+  CDesk* PutDeskOf(int kind, int col, int row, int orientation = 2) {
+    return PutDeskWhere([kind](int k) { return k == kind; }, col, row, orientation);
+  }
+  template <class Wanted>
+  CDesk* PutDeskWhere(Wanted wanted, int col, int row, int orientation) {
     for (UINT i = 0; i < gNubrane.desks->GetFreeCount(); i++) {
       CDesk* d = static_cast<CDesk*>(gNubrane.desks->GetFree(i));
-      if ((d->GetWorkerKind() != WORKER_NONE) != worker) continue;
+      if (!wanted(d->GetWorkerKind())) continue;
       // Take it: move everything before it to the end of the free list.
       while (gNubrane.desks->GetFree(0) != d) gNubrane.desks->Release(gNubrane.desks->Take());
       return PutDesk(col, row, orientation);

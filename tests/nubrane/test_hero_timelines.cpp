@@ -16,9 +16,6 @@ namespace {
 namespace tl = script_timeline;
 using namespace script_timeline;
 
-// A script started now runs its first record at the scene's next pass.
-constexpr int kFirstPass = 1;
-
 const std::vector<std::string> kRoom = {
     "XXXXXXX",  //
     "X.....X",  //
@@ -31,20 +28,22 @@ struct DirCase {
   const char* name;
   int dir;
   bool mirrored;
+  UINT walk;   // the first walk frame
+  UINT steps;  // walk frames: 4 straight, 6 diagonal
   UINT stand;  // a of the standing frames a, a+1, a+2
   UINT pose;   // a of the spraying pose a, a+1
   UINT jet;    // the first of the seven jet frames
 };
 
 const DirCase kDirCases[] = {
-    {"Up", 0, false, 0x008200E1, 0x008200E8, 0x008200ED},
-    {"Right", 1, true, 0x008200D5, 0x008200DC, 0x00820013},
-    {"Down", 2, false, 0x00820109, 0x00820110, 0x00820112},
-    {"Left", 3, false, 0x008200D5, 0x008200DC, 0x00820013},
-    {"UpRight", 4, true, 0x008200F4, 0x008200FD, 0x00820102},
-    {"DownRight", 5, true, 0x00820119, 0x00820122, 0x00820124},
-    {"DownLeft", 6, false, 0x00820119, 0x00820122, 0x00820124},
-    {"UpLeft", 7, false, 0x008200F4, 0x008200FD, 0x00820102},
+    {"Up", 0, false, 0x008200E4, 4, 0x008200E1, 0x008200E8, 0x008200ED},
+    {"Right", 1, true, 0x008200D8, 4, 0x008200D5, 0x008200DC, 0x00820013},
+    {"Down", 2, false, 0x0082010C, 4, 0x00820109, 0x00820110, 0x00820112},
+    {"Left", 3, false, 0x008200D8, 4, 0x008200D5, 0x008200DC, 0x00820013},
+    {"UpRight", 4, true, 0x008200F7, 6, 0x008200F4, 0x008200FD, 0x00820102},
+    {"DownRight", 5, true, 0x0082011C, 6, 0x00820119, 0x00820122, 0x00820124},
+    {"DownLeft", 6, false, 0x0082011C, 6, 0x00820119, 0x00820122, 0x00820124},
+    {"UpLeft", 7, false, 0x008200F7, 6, 0x008200F4, 0x008200FD, 0x00820102},
 };
 
 class HeroTimeline : public HeroTest, public ::testing::WithParamInterface<DirCase> {
@@ -84,6 +83,36 @@ TEST_P(HeroTimeline, StandingLoopsItsThreeFramesEvery750Ms) {
       tl::Join({tl::Expected("hero", Flip("hero", c.mirrored), 1, -1, kFirstPass),
                 tl::Expected("hero", {Image(c.stand + 1, 750), Frames(c.stand, c.stand + 2, 750)}, 3, kMs, kFirstPass)}),
       watch.Got()));
+}
+
+// A walk of one cell in the direction: the direction's mirror, the walk
+// frames at 60 ms in place, then the jump of one tile and the first frame
+// alone; arrived, the hero stands (b of the standing frames first).
+TEST_P(HeroTimeline, AOneCellWalkShowsItsFramesInPlaceThenJumpsOneTile) {
+  const DirCase& c = GetParam();
+  int dc = 0, dr = 0;
+  ASSERT_TRUE(GetDirectionOffset(c.dir, &dc, &dr));
+  const int col = hero->GetCol() + dc, row = hero->GetRow() + dr;
+  const POINT from = *static_cast<CDrawObj*>(hero)->GetPosition();
+  tl::Watch watch = NewWatch();
+  watch.Sprite("hero", static_cast<CDrawDib*>(hero));
+  watch.Moves("jump", static_cast<CDrawObj*>(hero));
+  watch.Marks("arrived", [this] { return !hero->IsBusy(); });
+  watch.Act([&] { ASSERT_TRUE(hero->WalkTo(col, row)); });
+  EXPECT_TRUE(hero->IsBusy());
+  const int walkMs = int(c.steps) * 60;
+  watch.Run(walkMs + 100);
+  std::vector<Rec> walk = Flip("hero", c.mirrored);
+  walk.push_back(Frames(c.walk, c.walk + c.steps - 1, 60));
+  walk.push_back(Mark("jump"));
+  walk.push_back(Image(c.walk, 0));
+  walk.push_back(Mark("arrived"));
+  walk.push_back(Image(c.stand + 1, 750));
+  EXPECT_TRUE(tl::SameRun(tl::Expected("hero", walk, 1, walkMs + 101, kFirstPass), watch.Got()));
+  const POINT to = *static_cast<CDrawObj*>(hero)->GetPosition();
+  EXPECT_EQ(to.x - from.x, dc * gNubrane.tileWidth);
+  EXPECT_EQ(to.y - from.y, dr * gNubrane.tileHeight);
+  EXPECT_EQ(hero->GetCellIndex(), Index(col, row));
 }
 
 // The target reached: the jet starts (its frames 60 ms apart, a contact

@@ -13,10 +13,6 @@ namespace {
 namespace tl = script_timeline;
 using namespace script_timeline;
 
-// A script started now runs its first record at the scene's next pass, a
-// millisecond later.
-constexpr int kFirstPass = 1;
-
 struct FireCase {
   const char* name;
   char kind;  // D desk, F file cabinet, B waste basket

@@ -26,6 +26,10 @@
 
 namespace script_timeline {
 
+// A script started now runs its first record at the scene's next pass: a
+// millisecond later on a watch's clock.
+constexpr int kFirstPass = 1;
+
 // One thing seen, at ms from the start.
 struct Seen {
   int at;
@@ -75,8 +79,9 @@ inline Rec Hide() { return Rec{Rec::Hide, 0, 0, {}, 0, {}}; }
 
 // The records of a sprite's script (label the sprite's) spelled out from ms
 // start, passes times (an endless script's loop), up to ms end (-1: all); a
-// picture shown again unchanged is no change. shown is the list shown
-// before the start.
+// picture shown again unchanged is no change, of two pictures in one
+// millisecond only the later is seen, and a mark is seen once in a
+// millisecond. shown is the list shown before the start.
 inline std::vector<Seen> Expected(const std::string& label, const std::vector<Rec>& records, int passes,
                                   int end = -1, int start = 0, std::vector<UINT> shown = {}) {
   std::vector<Seen> out;
@@ -86,8 +91,35 @@ inline std::vector<Seen> Expected(const std::string& label, const std::vector<Re
   auto add = [&](const std::string& what) {
     if (end < 0 || t < end) out.push_back(Seen{t, what});
   };
+  // A mark is seen once a millisecond however often its change comes.
+  auto mark = [&](const std::string& what) {
+    for (size_t i = out.size(); i-- > 0 && out[i].at == t;)
+      if (out[i].what == what) return;
+    add(what);
+  };
+  // The last picture's time and place in out, and what was shown before it:
+  // a picture held no time is replaced within its millisecond, and a watch
+  // that looks once a millisecond sees only the later one.
+  int lastAt = -1;
+  size_t lastIndex = 0;
+  std::vector<UINT> shownBefore;
+  bool hiddenBefore = false;
   auto show = [&](const std::vector<UINT>& ids) {
-    if (ids != shown || hidden) add(label + " " + Pictures(ids));
+    if (lastAt == t) {
+      out.erase(out.begin() + long(lastIndex));
+      shown = shownBefore;
+      hidden = hiddenBefore;
+      lastAt = -1;
+    }
+    if (ids != shown || hidden) {
+      shownBefore = shown;
+      hiddenBefore = hidden;
+      if (end < 0 || t < end) {
+        lastAt = t;
+        lastIndex = out.size();
+      }
+      add(label + " " + Pictures(ids));
+    }
     shown = ids;
     hidden = false;
   };
@@ -111,14 +143,15 @@ inline std::vector<Seen> Expected(const std::string& label, const std::vector<Re
         case Rec::Steps:
           for (UINT i = 0; i < r.first; i++) {
             if (i > 0) t += r.ms;
-            add(r.mark);
+            mark(r.mark);
           }
           break;
         case Rec::Sound: add(SoundOf(r.first)); break;
-        case Rec::Mark: add(r.mark); break;
+        case Rec::Mark: mark(r.mark); break;
         case Rec::Hide:
           if (!hidden) add(label + " hidden");
           hidden = true;
+          lastAt = -1;
           break;
       }
   return out;
@@ -165,9 +198,11 @@ class Watch {
   Watch(std::function<std::vector<UINT>()> sounds, std::function<DWORD()> clock, std::function<void()> advance)
       : sounds(std::move(sounds)), clock(std::move(clock)), advance(std::move(advance)), start(this->clock()) {}
   // A sprite whose pictures are seen as "label show ..." and "label
-  // hidden", its horizontal mirror as "label mirrored" and "label unmirrored".
-  void Sprite(const std::string& label, CDrawDib* part) {
-    parts.push_back(Part{label, part, {}, false, false});
+  // hidden", its horizontal mirror as "label mirrored" and "label
+  // unmirrored", and with upDown its vertical mirror too, as "label upside
+  // down" and "label upright".
+  void Sprite(const std::string& label, CDrawDib* part, bool upDown = false) {
+    parts.push_back(Part{label, part, {}, false, false, upDown, false});
     Look(parts.back(), false);
   }
   // A mark whenever the draw part's position changes (a move's step).
@@ -215,6 +250,8 @@ class Watch {
     std::vector<UINT> shown;
     bool wasVisible;
     bool mirrored;
+    bool upDown;  // the vertical mirror watched too
+    bool upsideDown;
   };
   void Look(Part& p, bool record) {
     const bool visible = static_cast<CDrawObj*>(p.part)->IsVisible() != FALSE;
@@ -226,9 +263,13 @@ class Watch {
     if (record && !visible && p.wasVisible) seen.push_back(Seen{now, p.label + " hidden"});
     const bool mirrored = (static_cast<CDrawObj*>(p.part)->GetFlip() & 1) != 0;
     if (record && mirrored != p.mirrored) seen.push_back(Seen{now, p.label + (mirrored ? " mirrored" : " unmirrored")});
+    const bool upsideDown = (static_cast<CDrawObj*>(p.part)->GetFlip() >> 8) != 0;
+    if (record && p.upDown && upsideDown != p.upsideDown)
+      seen.push_back(Seen{now, p.label + (upsideDown ? " upside down" : " upright")});
     p.shown = list;
     p.wasVisible = visible;
     p.mirrored = mirrored;
+    p.upsideDown = upsideDown;
   }
   // Records what changed since the last look (at the start only takes it in).
   void Look(bool record) {
