@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "collectible.h"
 #include "enemy_fixture.h"
 #include "hole.h"
 #include "title_run.h"
@@ -154,14 +155,28 @@ TEST_F(MerrivaneEnemyTest, BlockedAboveItDiesAtTheCloseAndComesBackThroughAGate)
 
 // Wherever an enemy dies, its cell's enemy mark goes with it: in a hole that
 // closes on it (the refill still running) or landed in a hole that closed
-// while it fell.
-TEST_F(MerrivaneEnemyTest, ADeadEnemyLeavesNoMarkOnTheBoard) {
+// while it fell. Either way the item it carried is left in the cell above
+// the hole (where a runner on that floor takes it), not above the cell the
+// enemy fell from.
+TEST_F(MerrivaneEnemyTest, ADeadEnemyLeavesNoMarkOnTheBoardAndItsItemOnTheHole) {
   for (const bool closedDuringFall : {false, true}) {
     SCOPED_TRACE(closedDuringFall ? "closed during the fall" : "closed on it");
-    ASSERT_TRUE(Play(HoleRows("...E........R.......")));
+    ASSERT_TRUE(Play(HoleRows("...E.$......R.......")));
     ASSERT_TRUE(RunToEnemies(1));
+    // The same draws (of the carrier dropping its item) whatever the clock
+    // stood at when the level started.
+    std::srand(1);
     CEnemy* e = Enemy(0);
-    ASSERT_TRUE(RunUntil([&] { return e->GetCell() % 20 > 5; }, 8000, 1));
+    CCollectible* item = gWorld.items[0];
+    ASSERT_TRUE(RunUntil([&] { return e->IsCarrying(); }, 8000, 1)) << "it takes the item on its way";
+    // Every draw from here on is 99: the carrier keeps the item to the hole.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          SeedDrawOf(100, 99);
+          return e->GetCell() % 20 > 5;
+        },
+        8000, 1));
+    ASSERT_EQ(e->GetItem(), item);
     DigAt(At(7, 5));
     if (closedDuringFall) {
       ASSERT_TRUE(RunUntil([&] { return e->IsFalling(); }, 8000, 1));
@@ -174,6 +189,9 @@ TEST_F(MerrivaneEnemyTest, ADeadEnemyLeavesNoMarkOnTheBoard) {
     for (int cell = 0; cell < kBoardCells; cell++)
       EXPECT_FALSE(Board()->GetFlags(cell) & CELL_ENEMY) << "a mark left at column " << cell % kBoardCols << " row "
                                                          << cell / kBoardCols;
+    EXPECT_EQ(e->GetItem(), nullptr);
+    EXPECT_EQ(item->GetCell(), At(7, 4)) << "column " << item->GetCell() % kBoardCols << " row "
+                                         << item->GetCell() / kBoardCols;
   }
 }
 

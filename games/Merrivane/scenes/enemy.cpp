@@ -153,8 +153,10 @@ BOOL CEnemy::SetCell(int newCell) {
   if (!board) return CActor::SetCell(newCell);
   const DWORD flags = board->GetFlags(newCell);
   if ((flags & CELL_BRICK) && !(flags & CELL_OPEN_HOLE)) {
-    // The hole it fell toward closed on the way: it would be inside the brick.
-    DropItem();
+    // The hole it fell toward closed on the way: it would be inside the
+    // brick. It dies in the hole's cell, the item left above it as from a
+    // hole that closed on it (not above the cell it fell from, in the air).
+    DropItem(newCell);
     Die();
     return TRUE;
   }
@@ -334,12 +336,13 @@ void CEnemy::LetGoOfItem() {
   if (alive) DrawObjShow(TRUE);
 }
 
-void CEnemy::DropItem() {
+void CEnemy::DropItem(int at) {
   if (!item) return;
   CCollectible* dropped = item;
   item = nullptr;
-  const int above = Neighbour(cell, 0);
-  dropped->PlaceAtCell(above >= 0 ? above : cell);
+  if (at < 0) at = cell;
+  const int above = Neighbour(at, 0);
+  dropped->PlaceAtCell(above >= 0 ? above : at);
   LetGoOfItem();
 }
 

@@ -80,8 +80,9 @@ class CEnemy : public CActor {
   // The answer to MSG_ENEMY_WANTS_ITEM: blinking on; the item taken when it
   // carries none. TRUE when taken.
   BOOL TakeItem(CCollectible* item);
-  // A carried item onto the cell above; blinking off; a living enemy shown.
-  void DropItem();
+  // A carried item onto the cell above the enemy's (above at, when named:
+  // the cell it dies in); blinking off; a living enemy shown.
+  void DropItem(int at = -1);
   // The carried item thrown toward cell; blinking off; a living enemy
   // shown; sound; the throw animation.
   void ThrowItem(int target);
