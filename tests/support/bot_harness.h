@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "title_run.h"
+
 namespace vttest {
 
 // Whether, and how often, the sound id is among sounds.
@@ -54,6 +56,11 @@ inline std::string CellsWhere(int rows, int cols, const std::function<bool(int, 
 template <class TFixture>
 class TBotHarness : public TFixture {
  protected:
+  // The game's clock counts from the case's start, as a program's counts
+  // from its own: the games seed from it, so a case plays the same game
+  // alone or after others in one process.
+  vttest::ClockFrom caseClock{vt::headless::Now()};
+
   // The title open offset ms after the clock's start, until its players
   // play.
   bool OpenFrom(DWORD offset) {
