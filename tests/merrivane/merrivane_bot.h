@@ -11,8 +11,13 @@
 // a way on from there; a chaser coming along its floor gets a hole dug in
 // its way; with no such way it hides on the spot it stands on, makes for
 // one that never refuses, or takes the move (or the dig, or standing) the
-// guards are expected to let alone longest. A guard seen to die is taken to
-// stay away for a while before its gate lets it out again.
+// guards are expected to let alone longest. Whatever it chose (but hiding)
+// is checked by a look ahead over its sequences of moves, with the guards
+// stepped on by their route search and the runner taken to linger a little
+// in every cell it leaves: a first move a guard is expected to touch within
+// a few steps gives way to the sequence that outlasts the look and leaves
+// the most slack, the one coming nearest a gem first. A guard seen to die is
+// taken to stay away for a while before its gate lets it out again.
 #pragma once
 
 #include <windows.h>
@@ -64,7 +69,8 @@ class Bot {
   void Hold(Action a);
   // The enemies' steps to every cell (a large number when none gets there).
   std::vector<int> EnemyDistances(CMerrivaneLevel* board) const;
-  bool TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy);
+  // A hole dug for a chaser coming along the runner's floor: the dig.
+  bool TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, Action* dig);
 
   UINT held = 0;            // the arrow key held, 0 none
   Action heldAction = Action::None;

@@ -31,13 +31,12 @@ using vttest::Heard;
 constexpr int kStartOffsets = vttest::kBotStartOffsets;
 
 // The starts (level, offset in ms) the bot still loses, left out of the win
-// table until it wins them: the guards corner the runner on its way to the
-// last gems. On map 7 beside the ladder below the rope, with guards coming
-// along the floor from the gate right of it; on map 10 on the row of the
-// last gem, between two guards. Which starts lose changes with any change of
+// table until it wins them: on map 7 the guards corner the runner on its way
+// to the last gems, beside the ladder below the rope, coming along the floor
+// from the gate right of it. Which starts lose changes with any change of
 // the bot's plans: each is lost to the plan, not to a fault of the game.
 constexpr std::pair<int, int> kBotLosses[] = {
-    {7, 7}, {7, 8}, {7, 9}, {10, 3}, {10, 4},
+    {7, 7}, {7, 8}, {7, 9},
 };
 
 bool IsBotLoss(int level, int offset) {
