@@ -10,6 +10,7 @@
 
 #include "enemy.h"
 #include "hide_spot.h"
+#include "hole.h"
 #include "merrivane_game.h"
 #include "merrivane_level.h"
 #include "runner.h"
@@ -82,6 +83,15 @@ bool IsPlainHideSpot(CMerrivaneLevel* board, int cell) {
   if (!(board->GetFlags(cell) & CELL_HIDE_SPOT) || !board->CanHide(cell)) return false;
   const int i = board->FindHideSpot(cell);
   return i >= 0 && i < kMaxHideSpots && gWorld.hideSpots[i] && !gWorld.hideSpots[i]->IsRefusing();
+}
+
+// A cell the runner stands in only on a guard's head (the guard walking in
+// the open below it): it falls on as soon as the guard walks off, onto it.
+bool RestsOnGuard(CMerrivaneLevel* board, int cell) {
+  const int below = Neighbour(board, cell, kDown);
+  if (below < 0 || !(board->GetFlags(cell) & CELL_NO_SUPPORT)) return false;
+  const DWORD b = board->GetFlags(below);
+  return (b & CELL_ENEMY) && (b & CELL_FALL_IN) && !(b & CELL_OPEN_HOLE);
 }
 
 double EnemyRatio(CRunner* runner) {
@@ -733,6 +743,9 @@ constexpr double kPlanSlackSteps = 4.0;
 // touch it within this many steps.
 constexpr double kCheckBlur = 0.3;
 constexpr double kCheckSoonSteps = 3.0;
+// A hole open longer than this when the bot decides may refill before the
+// runner has fallen through it (they refill kOpenMs after they open).
+constexpr DWORD kHoleSafeMs = CHole::kOpenMs - 2000;
 constexpr int kPlanStates = 8000;
 // The scores' ranks: caught, a thin slack at the end, a sound sequence.
 constexpr double kThinRank = 1e6;
@@ -771,7 +784,9 @@ PlanResult With(const std::vector<PlanResult>& options, Action a) {
 
 class LookAhead {
  public:
-  LookAhead(CMerrivaneLevel* b, ChaseModel* c, const std::vector<bool>& t) : board(b), chase(c), target(t) {
+  // closing: the holes that may refill before the runner is through them.
+  LookAhead(CMerrivaneLevel* b, ChaseModel* c, const std::vector<bool>& t, const std::vector<bool>& closing)
+      : board(b), chase(c), target(t), closing(closing) {
     exitTarget = false;
     for (int i = 0; i < kBoardCells; i++)
       if (target[size_t(i)] && (board->GetFlags(i) & CELL_EXIT)) exitTarget = true;
@@ -780,7 +795,8 @@ class LookAhead {
 
   std::vector<PlanResult> Options(int cell, const std::vector<Chaser>& guards) {
     std::vector<PlanMove> moves;
-    for (const Edge& e : Moves(board, cell, true)) moves.push_back(PlanMove{e.action, e.to, double(e.steps), e.via});
+    for (const Edge& e : Moves(board, cell, true))
+      if (!Deadly(e)) moves.push_back(PlanMove{e.action, e.to, double(e.steps), e.via});
     moves.push_back(PlanMove{Action::None, cell, 1.0, cell});
     for (int side : {kRight, kLeft}) {
       int hole = -1;
@@ -903,6 +919,15 @@ class LookAhead {
     }
   }
 
+  // A first move that ends on a guard's head (it walks off, the runner
+  // falls onto it) or falls through a hole that may refill meanwhile.
+  bool Deadly(const Edge& e) const {
+    if (RestsOnGuard(board, e.to)) return true;
+    for (int k = e.via; k >= 0 && k <= e.to; k = Neighbour(board, k, kDown))
+      if (closing[size_t(k)]) return true;
+    return false;
+  }
+
   // Whether a move that comes to to (falling from via) takes a target.
   bool Takes(int to, int via) const {
     if (target[size_t(to)]) return true;
@@ -941,6 +966,7 @@ class LookAhead {
   CMerrivaneLevel* board;
   ChaseModel* chase;
   const std::vector<bool>& target;
+  const std::vector<bool>& closing;
   bool exitTarget = false;
   std::vector<int> togo;
   std::vector<double> best;
@@ -1061,8 +1087,11 @@ void Bot::Decide(int cell) {
   // The choice looked ahead once more, the runner taken to stay a little
   // longer in every cell it leaves: a first move a guard is expected to
   // touch soon gives way to the best sequence that outlasts the look.
+  std::vector<bool> closing(size_t(kBoardCells), false);
+  for (int i = 0; i < kBoardCells && size_t(i) < holeOpened.size(); i++)
+    closing[size_t(i)] = holeOpened[size_t(i)] && vt::headless::Now() - holeOpened[size_t(i)] > kHoleSafeMs;
   chase.blur = kCheckBlur;
-  LookAhead plan(board, &chase, target);
+  LookAhead plan(board, &chase, target, closing);
   const std::vector<PlanResult> options = plan.Options(cell, guards);
   chase.blur = 0.0;
   const PlanResult mine = With(options, a);
@@ -1086,6 +1115,13 @@ void Bot::Tick() {
   int onBoard = 0;
   for (int i = 0; i < kBoardCells; i++) onBoard += (board->GetFlags(i) & CELL_ENEMY) ? 1 : 0;
   if (onBoard < seenOnBoard) vanishedAt = vt::headless::Now();
+  // When each open hole was first seen open.
+  holeOpened.resize(size_t(kBoardCells), 0);
+  for (int i = 0; i < kBoardCells; i++) {
+    const bool open = (board->GetFlags(i) & CELL_OPEN_HOLE) != 0;
+    if (!open) holeOpened[size_t(i)] = 0;
+    else if (!holeOpened[size_t(i)]) holeOpened[size_t(i)] = vt::headless::Now();
+  }
   if (onBoard >= board->GetEnemiesPlaced()) vanishedAt = 0;
   seenOnBoard = onBoard;
   if (runner->IsHidden() || runner->IsFalling()) return;
@@ -1102,7 +1138,6 @@ void Bot::Tick() {
   decidedAt = cell;
   decidedTime = now;
   Decide(cell);
-
 }
 
 }  // namespace merrivane_bot

@@ -14,9 +14,11 @@
 // guards are expected to let alone longest. Whatever it chose (but hiding)
 // is checked by a look ahead over its sequences of moves, with the guards
 // stepped on by their route search and the runner taken to linger a little
-// in every cell it leaves: a first move a guard is expected to touch within
-// a few steps gives way to the sequence that outlasts the look and leaves
-// the most slack, the one coming nearest a gem first. A guard seen to die is
+// in every cell it leaves (a first move onto a walking guard's head or
+// through a hole seen open long enough to refill counts as touched): a
+// first move a guard is expected to touch within a few steps gives way to
+// the sequence that outlasts the look and leaves the most slack, the one
+// coming nearest a gem first. A guard seen to die is
 // taken to stay away for a while before its gate lets it out again.
 #pragma once
 
@@ -78,6 +80,7 @@ class Bot {
   DWORD decidedTime = 0;     // its virtual time
   int seenOnBoard = 0;       // the chasers on the board at the last tick
   DWORD vanishedAt = 0;      // when one of them last went, 0 none gone
+  std::vector<DWORD> holeOpened;  // by cell: when its hole was seen open, 0 none
   std::string note;
   int digs = 0;
   int hides = 0;
