@@ -764,7 +764,10 @@ struct PlanResult {
   Action action = Action::None;
   double score = -1;
   int end = -1;
+  // Outlasting the look with the slack, and ending no farther from the
+  // targets (a sequence that loses ground scores below its rank).
   bool sound() const { return score >= kSoundRank; }
+  // Outlasting the look, and ending no farther from the targets.
   bool survives() const { return score >= kThinRank; }
 };
 
@@ -1096,7 +1099,17 @@ void Bot::Decide(int cell) {
   chase.blur = 0.0;
   const PlanResult mine = With(options, a);
   const PlanResult best = Best(options);
-  if (!mine.survives() && mine.score <= kCheckSoonSteps * 100.0 && best.sound() && best.action != a) {
+  // A fall through a hole that may refill on the runner is no way at all:
+  // any sequence that outlasts kCheckSoonSteps is better.
+  bool doomed = false;
+  for (const Edge& e : Moves(board, cell, true))
+    if (e.action == a)
+      for (int k = e.via; k >= 0 && k <= e.to; k = Neighbour(board, k, kDown)) doomed = doomed || closing[size_t(k)];
+  if (doomed && best.score > kCheckSoonSteps * 100.0 && best.action != a) {
+    note = "not through the hole by " + std::to_string(int(a)) + " (" + note + ") plan to " + std::to_string(best.end) +
+           " move " + std::to_string(int(best.action));
+    a = best.action;
+  } else if (!mine.survives() && mine.score <= kCheckSoonSteps * 100.0 && best.sound() && best.action != a) {
     note = "instead of " + std::to_string(int(a)) + " (" + note + ") plan to " + std::to_string(best.end) + " move " +
            std::to_string(int(best.action));
     a = best.action;
@@ -1138,6 +1151,7 @@ void Bot::Tick() {
   decidedAt = cell;
   decidedTime = now;
   Decide(cell);
+
 }
 
 }  // namespace merrivane_bot

@@ -18,7 +18,8 @@
 // through a hole seen open long enough to refill counts as touched): a
 // first move a guard is expected to touch within a few steps gives way to
 // the sequence that outlasts the look and leaves the most slack, the one
-// coming nearest a gem first. A guard seen to die is
+// coming nearest a gem first; a fall through a hole that may refill on the
+// runner gives way to any sequence that outlasts those few steps. A guard seen to die is
 // taken to stay away for a while before its gate lets it out again.
 #pragma once
 

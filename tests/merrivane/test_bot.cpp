@@ -31,12 +31,13 @@ using vttest::Heard;
 constexpr int kStartOffsets = vttest::kBotStartOffsets;
 
 // The starts (level, offset in ms) the bot still loses, left out of the win
-// table until it wins them: on map 7 the guards corner the runner on its way
-// to the last gems, beside the ladder below the rope, coming along the floor
-// from the gate right of it. Which starts lose changes with any change of
-// the bot's plans: each is lost to the plan, not to a fault of the game.
+// table until it wins them: on map 7 the runner drops from the ladder below
+// the rope to a gem on the floor beneath, where a guard coming along that
+// floor from the gate right of it meets it. Which starts lose changes with
+// any change of the bot's plans: each is lost to the plan, not to a fault of
+// the game.
 constexpr std::pair<int, int> kBotLosses[] = {
-    {7, 7}, {7, 8}, {7, 9},
+    {7, 9},
 };
 
 bool IsBotLoss(int level, int offset) {
