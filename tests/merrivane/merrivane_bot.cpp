@@ -750,6 +750,11 @@ constexpr int kPlanStates = 8000;
 // The scores' ranks: caught, a thin slack at the end, a sound sequence.
 constexpr double kThinRank = 1e6;
 constexpr double kSoundRank = 2e6;
+// What a sequence's worth loses for each step it ends farther from the
+// targets, and how much of that a sound one may lose (a step, with the
+// time the look took).
+constexpr double kStepWorth = 1000.0;
+constexpr double kGroundGiven = 2.0 * kStepWorth;
 
 struct PlanMove {
   Action action;
@@ -764,9 +769,9 @@ struct PlanResult {
   Action action = Action::None;
   double score = -1;
   int end = -1;
-  // Outlasting the look with the slack, and ending no farther from the
-  // targets (a sequence that loses ground scores below its rank).
-  bool sound() const { return score >= kSoundRank; }
+  // Outlasting the look with the slack, and ending at most a step farther
+  // from the targets (a sequence that loses ground scores below its rank).
+  bool sound() const { return score >= kSoundRank - kGroundGiven; }
   // Outlasting the look, and ending no farther from the targets.
   bool survives() const { return score >= kThinRank; }
 };
@@ -955,7 +960,7 @@ class LookAhead {
     const int left = togo[size_t(s.cell)];
     double worth;
     if (s.taken >= 0) worth = 100000.0 - s.taken * 1000.0;
-    else worth = left >= kFar ? -50000.0 : (start - left) * 1000.0 - s.t * 10.0;
+    else worth = left >= kFar ? -50000.0 : (start - left) * kStepWorth - s.t * 10.0;
     return (slack >= kPlanSlackSteps ? kSoundRank : kThinRank) + worth + slack;
   }
 
