@@ -725,7 +725,8 @@ Action Flee(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chaser>
 // The runner's sequences of moves from where it stands, tried in the order
 // of the time they take: every move is walked with the guards stepping on as
 // the chase expects them (each to the waypoint of the board's route search
-// for where the runner is then), and a sequence a guard touches ends there.
+// for where the runner is then, and the same guard along a shortest way as
+// the bound the plans use too), and a sequence a guard touches ends there.
 // A sequence that outlasts the look is as good as the target it took (the
 // sooner the better, and only when it stayed untouched kEscapeSteps on from
 // it), else as the steps it came nearer a target, then as the slack it
