@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <queue>
+#include <unordered_set>
 
 #include "enemy.h"
 #include "hide_spot.h"
+#include "hole.h"
 #include "merrivane_game.h"
 #include "merrivane_level.h"
 #include "runner.h"
@@ -81,6 +83,15 @@ bool IsPlainHideSpot(CMerrivaneLevel* board, int cell) {
   if (!(board->GetFlags(cell) & CELL_HIDE_SPOT) || !board->CanHide(cell)) return false;
   const int i = board->FindHideSpot(cell);
   return i >= 0 && i < kMaxHideSpots && gWorld.hideSpots[i] && !gWorld.hideSpots[i]->IsRefusing();
+}
+
+// A cell the runner stands in only on a guard's head (the guard walking in
+// the open below it): it falls on as soon as the guard walks off, onto it.
+bool RestsOnGuard(CMerrivaneLevel* board, int cell) {
+  const int below = Neighbour(board, cell, kDown);
+  if (below < 0 || !(board->GetFlags(cell) & CELL_NO_SUPPORT)) return false;
+  const DWORD b = board->GetFlags(below);
+  return (b & CELL_ENEMY) && (b & CELL_FALL_IN) && !(b & CELL_OPEN_HOLE);
 }
 
 double EnemyRatio(CRunner* runner) {
@@ -208,6 +219,9 @@ struct ChaseModel {
   // into digHole; the runner keeps off digTop.
   int digTop = -1;
   int digHole = -1;
+  // The runner is taken to stay in the cell it leaves this much longer
+  // than half a step (a guard's timing is known only so well).
+  double blur = 0.0;
 
   void Build(CMerrivaneLevel* b) {
     board = b;
@@ -318,7 +332,7 @@ struct ChaseModel {
   // stretch is walked, with the runner where it is then.
   // With via, the runner passes the cells from via down to target (a fall).
   bool Advance(std::vector<Chaser>* guards, int from, int target, double since, double until, int via = -1) {
-    const double leaves = since + 0.5;
+    const double leaves = since + 0.5 + blur;
     auto onFall = [&](int c) {
       return via >= 0 && via != target && c % kBoardCols == via % kBoardCols && c >= via && c <= target;
     };
@@ -580,7 +594,7 @@ std::vector<int> Bot::EnemyDistances(CMerrivaneLevel* board) const {
   return dist;
 }
 
-bool Bot::TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy) {
+bool Bot::TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, Action* dig) {
   for (int side : {kRight, kLeft}) {
     int hole = -1;
     if (!board->CanDig(cell, side, &hole)) continue;
@@ -592,7 +606,7 @@ bool Bot::TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& e
       const DWORD f = board->GetFlags(c);
       if (f & CELL_ENEMY) {
         if (k >= kTrapNearest && !(f & CELL_OPEN_HOLE) && enemy[size_t(cell)] <= k + 1) {
-          Hold(side == kRight ? Action::DigRight : Action::DigLeft);
+          *dig = side == kRight ? Action::DigRight : Action::DigLeft;
           note = "trap " + std::to_string(cell) + " side " + std::to_string(side);
           return true;
         }
@@ -706,6 +720,321 @@ Action Flee(CMerrivaneLevel* board, ChaseModel* chase, const std::vector<Chaser>
   return best;
 }
 
+// ---- the check: the runner's moves looked ahead ----
+//
+// The runner's sequences of moves from where it stands, tried in the order
+// of the time they take: every move is walked with the guards stepping on as
+// the chase expects them (each to the waypoint of the board's route search
+// for where the runner is then, and the same guard along a shortest way as
+// the bound the plans use too), and a sequence a guard touches ends there.
+// A sequence that outlasts the look is as good as the target it took (the
+// sooner the better, and only when it stayed untouched kEscapeSteps on from
+// it), else as the steps it came nearer a target, then as the slack it
+// leaves: how long the guards, walking on, take to come to its end cell.
+// One that leaves less than kPlanSlackSteps there counts below every one
+// that leaves that much. A hole dug beside for a guard coming along the
+// floor, a hole dug to drop through and standing are moves too. The plans
+// below choose as before; their choice gives way to the best sequence only
+// when the look expects a guard on it within kCheckSoonSteps.
+
+constexpr double kPlanSteps = 10.0;
+constexpr double kPlanSlackSteps = 4.0;
+// The plans' choice is looked ahead with the runner taken to stay this much
+// longer in each cell it leaves, and given up when a guard is expected to
+// touch it within this many steps.
+constexpr double kCheckBlur = 0.3;
+constexpr double kCheckSoonSteps = 3.0;
+// A hole open longer than this when the bot decides may refill before the
+// runner has fallen through it (they refill kOpenMs after they open).
+constexpr DWORD kHoleSafeMs = CHole::kOpenMs - 2000;
+constexpr int kPlanStates = 8000;
+// The scores' ranks: caught, a thin slack at the end, a sound sequence.
+constexpr double kThinRank = 1e6;
+constexpr double kSoundRank = 2e6;
+// What a sequence's worth loses for each step it ends farther from the
+// targets, and how much of that a sound one may lose (a step, with the
+// time the look took).
+constexpr double kStepWorth = 1000.0;
+constexpr double kGroundGiven = 2.0 * kStepWorth;
+
+struct PlanMove {
+  Action action;
+  int to;
+  double steps;
+  int via;
+  int digTop = -1;  // a hole dug beside: the cell a guard falls from
+  int digHole = -1;
+};
+
+struct PlanResult {
+  Action action = Action::None;
+  double score = -1;
+  int end = -1;
+  // Outlasting the look with the slack, and ending at most a step farther
+  // from the targets (a sequence that loses ground scores below its rank).
+  bool sound() const { return score >= kSoundRank - kGroundGiven; }
+  // Outlasting the look, and ending no farther from the targets.
+  bool survives() const { return score >= kThinRank; }
+};
+
+// The best of the options, and the best with a given first action.
+PlanResult Best(const std::vector<PlanResult>& options) {
+  PlanResult r;
+  for (const PlanResult& o : options)
+    if (o.score > r.score) r = o;
+  return r;
+}
+PlanResult With(const std::vector<PlanResult>& options, Action a) {
+  PlanResult r;
+  for (const PlanResult& o : options)
+    if (o.action == a && o.score > r.score) r = o;
+  return r;
+}
+
+class LookAhead {
+ public:
+  // closing: the holes that may refill before the runner is through them.
+  LookAhead(CMerrivaneLevel* b, ChaseModel* c, const std::vector<bool>& t, const std::vector<bool>& closing)
+      : board(b), chase(c), target(t), closing(closing) {
+    exitTarget = false;
+    for (int i = 0; i < kBoardCells; i++)
+      if (target[size_t(i)] && (board->GetFlags(i) & CELL_EXIT)) exitTarget = true;
+    Distances();
+  }
+
+  std::vector<PlanResult> Options(int cell, const std::vector<Chaser>& guards) {
+    std::vector<PlanMove> moves;
+    for (const Edge& e : Moves(board, cell, true))
+      if (!Deadly(e)) moves.push_back(PlanMove{e.action, e.to, double(e.steps), e.via});
+    moves.push_back(PlanMove{Action::None, cell, 1.0, cell});
+    for (int side : {kRight, kLeft}) {
+      int hole = -1;
+      if (!board->CanDig(cell, side, &hole)) continue;
+      moves.push_back(PlanMove{side == kRight ? Action::DigRight : Action::DigLeft, cell, kDigSteps, cell,
+                               Neighbour(board, cell, side), hole});
+    }
+    best.assign(moves.size(), -1.0);
+    ends.assign(moves.size(), -1);
+    seen.clear();
+    states = 0;
+    const int start = togo[size_t(cell)];
+    using Item = std::pair<double, size_t>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
+    pool.clear();
+    for (size_t i = 0; i < moves.size(); i++) {
+      const PlanMove& m = moves[i];
+      Use(m);
+      std::vector<Chaser> next = guards;
+      if (chase->Advance(&next, cell, m.to, 0, m.steps, m.via)) {
+        Score(i, m.steps * 100.0, m.to);
+      } else {
+        State s{m.to, cell, m.steps, std::move(next), i, -1.0};
+        if (Takes(m.to, m.via)) s.taken = m.steps;
+        if (s.taken >= 0 && exitTarget) Score(i, kSoundRank * 2 - m.steps, m.to);
+        else {
+          pool.push_back(std::move(s));
+          queue.push({m.steps, pool.size() - 1});
+        }
+      }
+    }
+    while (!queue.empty()) {
+      const size_t at = queue.top().second;
+      queue.pop();
+      const State s = pool[at];
+      const PlanMove& root = moves[s.first];
+      Use(root);
+      const double end = s.taken >= 0 ? s.taken + kEscapeSteps : kPlanSteps;
+      if (s.t >= end || states >= kPlanStates) {
+        Score(s.first, Leaf(s, start, end), s.cell);
+        continue;
+      }
+      states++;
+      auto step = [&](int to, int via, double steps) {
+        std::vector<Chaser> next = s.guards;
+        const double arrive = s.t + steps;
+        if (chase->Advance(&next, s.cell, to, s.t, arrive, via)) {
+          Score(s.first, arrive * 100.0, to);
+          return;
+        }
+        State n{to, s.cell, arrive, std::move(next), s.first, s.taken};
+        if (n.taken < 0 && Takes(to, via)) {
+          n.taken = arrive;
+          if (exitTarget) {
+            Score(s.first, kSoundRank * 2 - arrive, to);
+            return;
+          }
+        }
+        const long long key = (static_cast<long long>(s.first) * kBoardCells + to) * 1000 + (long long)(arrive * 2) +
+                              (n.taken >= 0 ? 500 : 0);
+        if (!seen.insert(key).second) return;
+        pool.push_back(std::move(n));
+        queue.push({arrive, pool.size() - 1});
+      };
+      for (const Edge& e : chase->runner[size_t(s.cell)]) {
+        if (e.to == s.previous || e.to == root.digTop || e.via == root.digTop) continue;
+        step(e.to, e.via, e.steps);
+      }
+      // Standing a step, to let a guard pass or because no way is left.
+      step(s.cell, s.cell, 1.0);
+    }
+    Use(PlanMove{});
+    std::vector<PlanResult> out;
+    for (size_t i = 0; i < moves.size(); i++) out.push_back(PlanResult{moves[i].action, best[i], ends[i]});
+    return out;
+  }
+
+ private:
+  struct State {
+    int cell;
+    int previous;
+    double t;
+    std::vector<Chaser> guards;
+    size_t first;
+    double taken;  // when a target was taken, -1 not yet
+  };
+
+  // The runner's steps from every cell to the nearest target, the guards
+  // left out.
+  void Distances() {
+    togo.assign(size_t(kBoardCells), kFar);
+    std::vector<std::vector<std::pair<int, int>>> back(static_cast<size_t>(kBoardCells));
+    using Item = std::pair<int, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
+    for (int c = 0; c < kBoardCells; c++) {
+      if (target[size_t(c)]) {
+        togo[size_t(c)] = 0;
+        queue.push({0, c});
+      }
+      for (const Edge& e : chase->runner[size_t(c)]) {
+        back[size_t(e.to)].push_back({c, e.steps});
+        if (Takes(e.to, e.via) && !target[size_t(e.to)]) {
+          // A target passed in the fall: reached on the way.
+          if (e.steps < togo[size_t(c)]) {
+            togo[size_t(c)] = e.steps;
+            queue.push({e.steps, c});
+          }
+        }
+      }
+    }
+    while (!queue.empty()) {
+      auto [d, c] = queue.top();
+      queue.pop();
+      if (d > togo[size_t(c)]) continue;
+      for (auto [p, steps] : back[size_t(c)])
+        if (d + steps < togo[size_t(p)]) {
+          togo[size_t(p)] = d + steps;
+          queue.push({d + steps, p});
+        }
+    }
+  }
+
+  // A first move that ends on a guard's head (it walks off, the runner
+  // falls onto it) or falls through a hole that may refill meanwhile.
+  bool Deadly(const Edge& e) const {
+    if (RestsOnGuard(board, e.to)) return true;
+    for (int k = e.via; k >= 0 && k <= e.to; k = Neighbour(board, k, kDown))
+      if (closing[size_t(k)]) return true;
+    return false;
+  }
+
+  // Whether a move that comes to to (falling from via) takes a target.
+  bool Takes(int to, int via) const {
+    if (target[size_t(to)]) return true;
+    if (via < 0 || via == to) return false;
+    for (int k = via; k >= 0 && k < to; k = Neighbour(board, k, kDown))
+      if (target[size_t(k)]) return true;
+    return false;
+  }
+
+  // The chase's hole for the sequences after a dig beside.
+  void Use(const PlanMove& m) {
+    chase->digTop = m.digTop;
+    chase->digHole = m.digHole;
+  }
+
+  // A sequence that outlasted the look: its rank by the slack it leaves,
+  // then the target taken or the steps come nearer one, then the slack.
+  double Leaf(const State& s, int start, double end) {
+    std::vector<Chaser> next = s.guards;
+    double slack = 0;
+    while (slack < kPlanSlackSteps && !chase->Advance(&next, s.cell, s.cell, end + slack, end + slack + 1)) slack += 1;
+    const int left = togo[size_t(s.cell)];
+    double worth;
+    if (s.taken >= 0) worth = 100000.0 - s.taken * 1000.0;
+    else worth = left >= kFar ? -50000.0 : (start - left) * kStepWorth - s.t * 10.0;
+    return (slack >= kPlanSlackSteps ? kSoundRank : kThinRank) + worth + slack;
+  }
+
+  void Score(size_t first, double score, int end) {
+    if (score > best[first]) {
+      best[first] = score;
+      ends[first] = end;
+    }
+  }
+
+  CMerrivaneLevel* board;
+  ChaseModel* chase;
+  const std::vector<bool>& target;
+  const std::vector<bool>& closing;
+  bool exitTarget = false;
+  std::vector<int> togo;
+  std::vector<double> best;
+  std::vector<int> ends;
+  std::vector<State> pool;
+  std::unordered_set<long long> seen;
+  int states = 0;
+};
+
+// The plans as they choose, before the look ahead checks the choice: the
+// nearest target by a way that leaves the widest margin, a bolder way, a
+// hide spot, else the move the guards let alone longest.
+Action Choose(CMerrivaneLevel* board, ChaseModel* chasep, const std::vector<Chaser>& guards, int cell,
+              const std::vector<int>& enemy, const std::vector<bool>& target, bool any, std::string* notep) {
+  std::string& note = *notep;
+  ChaseModel& chase = *chasep;
+  int goal = -1;
+  for (double margin : {2.0, 1.5, 0.0}) {
+    if (!any) break;
+    const Action a = PlanTo(board, &chase, guards, cell, enemy, target, margin, &goal);
+    if (a != Action::None) {
+      note = "to " + std::to_string(goal) + " margin " + std::to_string(margin) + " move " + std::to_string(int(a));
+      return a;
+    }
+  }
+  // Still none: a way the guards do not cut, even if the runner may be
+  // cornered at its end (better than standing until the clock runs out).
+  if (any) {
+    const Action a = PlanTo(board, &chase, guards, cell, enemy, target, 0.0, &goal, false);
+    if (a != Action::None) {
+      note = "bold to " + std::to_string(goal) + " move " + std::to_string(int(a));
+      return a;
+    }
+  }
+  // No way to a target: hiding, where the guards go home meanwhile, on any
+  // free spot the runner stands in (one that may refuse too: better than
+  // being chased on with no way to a gem).
+  double score = 0;
+  const Action away = Flee(board, &chase, guards, cell, enemy, &score);
+  if (board->CanHide(cell)) {
+    note = "hide " + std::to_string(cell);
+    return Action::Hide;
+  }
+  std::vector<bool> spots(size_t(kBoardCells), false);
+  bool anySpot = false;
+  for (int i = 0; i < kBoardCells; i++)
+    if (IsPlainHideSpot(board, i)) spots[size_t(i)] = anySpot = true;
+  if (anySpot) {
+    const Action a = PlanTo(board, &chase, guards, cell, enemy, spots, 0.0, &goal, false);
+    if (a != Action::None) {
+      note = "to hide " + std::to_string(goal) + " move " + std::to_string(int(a));
+      return a;
+    }
+  }
+  note = "away from " + std::to_string(cell) + " score " + std::to_string(int(score)) + " move " +
+         std::to_string(int(away));
+  return away;
+}
+
 }  // namespace
 
 void Bot::Release() {
@@ -746,11 +1075,9 @@ void Bot::Hold(Action a) {
 void Bot::Decide(int cell) {
   CMerrivaneLevel* board = gWorld.board;
   const std::vector<int> enemy = EnemyDistances(board);
-  if (TrapChaser(board, cell, enemy)) return;
   ChaseModel chase;
   chase.Build(board);
   const std::vector<Chaser> guards = Guards(board, chase.ratio, vanishedAt, cell);
-
   std::vector<bool> target(size_t(kBoardCells), false);
   bool any = false;
   if (board->GetItemsLeft() > 0) {
@@ -760,51 +1087,40 @@ void Bot::Decide(int cell) {
     for (int i = 0; i < kBoardCols; i++)
       if (board->GetFlags(i) & CELL_EXIT) target[size_t(i)] = any = true;
   }
-  int goal = -1;
-  for (double margin : {2.0, 1.5, 0.0}) {
-    if (!any) break;
-    const Action a = PlanTo(board, &chase, guards, cell, enemy, target, margin, &goal);
-    if (a != Action::None) {
-      note = "to " + std::to_string(goal) + " margin " + std::to_string(margin) + " move " + std::to_string(int(a));
-      Hold(a);
-      return;
-    }
-  }
-  // Still none: a way the guards do not cut, even if the runner may be
-  // cornered at its end (better than standing until the clock runs out).
-  if (any) {
-    const Action a = PlanTo(board, &chase, guards, cell, enemy, target, 0.0, &goal, false);
-    if (a != Action::None) {
-      note = "bold to " + std::to_string(goal) + " move " + std::to_string(int(a));
-      Hold(a);
-      return;
-    }
-  }
-  // No way to a target: hiding, where the guards go home meanwhile, on any
-  // free spot the runner stands in (one that may refuse too: better than
-  // being chased on with no way to a gem).
-  double score = 0;
-  const Action away = Flee(board, &chase, guards, cell, enemy, &score);
-  if (board->CanHide(cell)) {
-    note = "hide " + std::to_string(cell);
-    Hold(Action::Hide);
+  Action a = Action::None;
+  if (!TrapChaser(board, cell, enemy, &a)) a = Choose(board, &chase, guards, cell, enemy, target, any, &note);
+  if (a == Action::Hide) {
+    Hold(a);
     return;
   }
-  std::vector<bool> spots(size_t(kBoardCells), false);
-  bool anySpot = false;
-  for (int i = 0; i < kBoardCells; i++)
-    if (IsPlainHideSpot(board, i)) spots[size_t(i)] = anySpot = true;
-  if (anySpot) {
-    const Action a = PlanTo(board, &chase, guards, cell, enemy, spots, 0.0, &goal, false);
-    if (a != Action::None) {
-      note = "to hide " + std::to_string(goal) + " move " + std::to_string(int(a));
-      Hold(a);
-      return;
-    }
+  // The choice looked ahead once more, the runner taken to stay a little
+  // longer in every cell it leaves: a first move a guard is expected to
+  // touch soon gives way to the best sequence that outlasts the look.
+  std::vector<bool> closing(size_t(kBoardCells), false);
+  for (int i = 0; i < kBoardCells && size_t(i) < holeOpened.size(); i++)
+    closing[size_t(i)] = holeOpened[size_t(i)] && vt::headless::Now() - holeOpened[size_t(i)] > kHoleSafeMs;
+  chase.blur = kCheckBlur;
+  LookAhead plan(board, &chase, target, closing);
+  const std::vector<PlanResult> options = plan.Options(cell, guards);
+  chase.blur = 0.0;
+  const PlanResult mine = With(options, a);
+  const PlanResult best = Best(options);
+  // A fall through a hole that may refill on the runner is no way at all:
+  // any sequence that outlasts kCheckSoonSteps is better.
+  bool doomed = false;
+  for (const Edge& e : Moves(board, cell, true))
+    if (e.action == a)
+      for (int k = e.via; k >= 0 && k <= e.to; k = Neighbour(board, k, kDown)) doomed = doomed || closing[size_t(k)];
+  if (doomed && best.score > kCheckSoonSteps * 100.0 && best.action != a) {
+    note = "not through the hole by " + std::to_string(int(a)) + " (" + note + ") plan to " + std::to_string(best.end) +
+           " move " + std::to_string(int(best.action));
+    a = best.action;
+  } else if (!mine.survives() && mine.score <= kCheckSoonSteps * 100.0 && best.sound() && best.action != a) {
+    note = "instead of " + std::to_string(int(a)) + " (" + note + ") plan to " + std::to_string(best.end) + " move " +
+           std::to_string(int(best.action));
+    a = best.action;
   }
-  note = "away from " + std::to_string(cell) + " score " + std::to_string(int(score)) + " move " +
-         std::to_string(int(away));
-  Hold(away);
+  Hold(a);
 }
 
 void Bot::Tick() {
@@ -818,6 +1134,13 @@ void Bot::Tick() {
   int onBoard = 0;
   for (int i = 0; i < kBoardCells; i++) onBoard += (board->GetFlags(i) & CELL_ENEMY) ? 1 : 0;
   if (onBoard < seenOnBoard) vanishedAt = vt::headless::Now();
+  // When each open hole was first seen open.
+  holeOpened.resize(size_t(kBoardCells), 0);
+  for (int i = 0; i < kBoardCells; i++) {
+    const bool open = (board->GetFlags(i) & CELL_OPEN_HOLE) != 0;
+    if (!open) holeOpened[size_t(i)] = 0;
+    else if (!holeOpened[size_t(i)]) holeOpened[size_t(i)] = vt::headless::Now();
+  }
   if (onBoard >= board->GetEnemiesPlaced()) vanishedAt = 0;
   seenOnBoard = onBoard;
   if (runner->IsHidden() || runner->IsFalling()) return;
@@ -834,6 +1157,7 @@ void Bot::Tick() {
   decidedAt = cell;
   decidedTime = now;
   Decide(cell);
+
 }
 
 }  // namespace merrivane_bot

@@ -11,8 +11,16 @@
 // a way on from there; a chaser coming along its floor gets a hole dug in
 // its way; with no such way it hides on the spot it stands on, makes for
 // one that never refuses, or takes the move (or the dig, or standing) the
-// guards are expected to let alone longest. A guard seen to die is taken to
-// stay away for a while before its gate lets it out again.
+// guards are expected to let alone longest. Whatever it chose (but hiding)
+// is checked by a look ahead over its sequences of moves, with the guards
+// stepped on by their route search and the runner taken to linger a little
+// in every cell it leaves (a first move onto a walking guard's head or
+// through a hole seen open long enough to refill counts as touched): a
+// first move a guard is expected to touch within a few steps gives way to
+// the sequence that outlasts the look and leaves the most slack, the one
+// coming nearest a gem first; a fall through a hole that may refill on the
+// runner gives way to any sequence that outlasts those few steps. A guard seen to die is
+// taken to stay away for a while before its gate lets it out again.
 #pragma once
 
 #include <windows.h>
@@ -64,7 +72,8 @@ class Bot {
   void Hold(Action a);
   // The enemies' steps to every cell (a large number when none gets there).
   std::vector<int> EnemyDistances(CMerrivaneLevel* board) const;
-  bool TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy);
+  // A hole dug for a chaser coming along the runner's floor: the dig.
+  bool TrapChaser(CMerrivaneLevel* board, int cell, const std::vector<int>& enemy, Action* dig);
 
   UINT held = 0;            // the arrow key held, 0 none
   Action heldAction = Action::None;
@@ -72,6 +81,7 @@ class Bot {
   DWORD decidedTime = 0;     // its virtual time
   int seenOnBoard = 0;       // the chasers on the board at the last tick
   DWORD vanishedAt = 0;      // when one of them last went, 0 none gone
+  std::vector<DWORD> holeOpened;  // by cell: when its hole was seen open, 0 none
   std::string note;
   int digs = 0;
   int hides = 0;

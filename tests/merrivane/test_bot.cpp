@@ -3,15 +3,13 @@
 // (the level's clock seed and the frames' phase differ) at the easiest
 // difficulty and from one at the hardest: on every tick the enemies keep to
 // the board's rules (one to a cell, a mark only where one is, none inside a
-// brick). The bot wins every start but the few listed in kBotLosses (kept
-// out of the win table, run them with --gtest_also_run_disabled_tests). A
-// runner left standing loses each level, on the first map (no guards) to
-// the clock, on every other to the guards.
+// brick). The bot wins every start at the easiest difficulty. A runner left
+// standing loses each level, on the first map (no guards) to the clock, on
+// every other to the guards.
 #include <vt/headless.h>
 
 #include <cstdlib>
 #include <functional>
-#include <utility>
 
 #include "bot_cases.h"
 #include "bot_harness.h"
@@ -29,22 +27,6 @@ constexpr DWORD kTickMs = 1;
 using vttest::Heard;
 
 constexpr int kStartOffsets = vttest::kBotStartOffsets;
-
-// The starts (level, offset in ms) the bot still loses, left out of the win
-// table until it wins them: the guards corner the runner on its way to the
-// last gems. On map 7 beside the ladder below the rope, with guards coming
-// along the floor from the gate right of it; on map 10 on the row of the
-// last gem, between two guards. Which starts lose changes with any change of
-// the bot's plans: each is lost to the plan, not to a fault of the game.
-constexpr std::pair<int, int> kBotLosses[] = {
-    {7, 7}, {7, 8}, {7, 9}, {10, 3}, {10, 4},
-};
-
-bool IsBotLoss(int level, int offset) {
-  for (const auto& [l, o] : kBotLosses)
-    if (l == level && o == offset) return true;
-  return false;
-}
 
 struct BotCase {
   int level;
@@ -111,12 +93,9 @@ class ShippedLevelTest : public vttest::TBotHarness<MerrivaneSceneTest>, public 
   std::string lastBoard;
 };
 
-class BotWinsTest : public ShippedLevelTest {
- protected:
-  void PlaysToWin();
-};
+class BotWinsTest : public ShippedLevelTest {};
 
-void BotWinsTest::PlaysToWin() {
+TEST_P(BotWinsTest, TheBotWinsIt) {
   const BotCase& c = GetParam();
   StartLevel(c.level, c.offset, c.difficulty);
   const int items = Board()->GetItemsTotal();
@@ -133,13 +112,6 @@ void BotWinsTest::PlaysToWin() {
   ASSERT_TRUE(RunToStop());
   EXPECT_TRUE(RunUntil([&] { return Level() == c.level + 1; }, 30000)) << "won: the next level";
 }
-
-TEST_P(BotWinsTest, TheBotWinsIt) { PlaysToWin(); }
-
-// The starts of kBotLosses, out of the suite until the bot wins them.
-class BotLossesTest : public BotWinsTest {};
-
-TEST_P(BotLossesTest, DISABLED_TheBotWinsIt) { PlaysToWin(); }
 
 // Won or lost, the enemies keep to the board's rules.
 class BotRulesTest : public ShippedLevelTest {};
@@ -182,20 +154,11 @@ std::vector<BotCase> Levels(int offsets, int difficulty) {
   return out;
 }
 
-// The win table's starts (without the losses) or the losses alone.
-std::vector<BotCase> BotStarts(bool losses) {
-  std::vector<BotCase> out;
-  for (const BotCase& c : Levels(kStartOffsets, 0))
-    if (IsBotLoss(c.level, c.offset) == losses) out.push_back(c);
-  return out;
-}
-
 std::string CaseName(const ::testing::TestParamInfo<BotCase>& i) {
   return "Level" + std::to_string(i.param.level) + "_" + std::to_string(i.param.offset) + "ms";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, BotWinsTest, ::testing::ValuesIn(BotStarts(false)), CaseName);
-INSTANTIATE_TEST_SUITE_P(Shipped, BotLossesTest, ::testing::ValuesIn(BotStarts(true)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Shipped, BotWinsTest, ::testing::ValuesIn(Levels(kStartOffsets, 0)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Easiest, BotRulesTest, ::testing::ValuesIn(Levels(kStartOffsets, 0)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Hardest, BotRulesTest, ::testing::ValuesIn(Levels(1, 2)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Shipped, IdleRunnerTest, ::testing::ValuesIn(Levels(1, 0)),
