@@ -11,9 +11,7 @@ namespace dravolet_scene_test {
 namespace {
 
 namespace tl = script_timeline;
-
-// A script started now runs its first record at the scene's next pass.
-constexpr int kFirstPass = 1;
+using script_timeline::kFirstPass;
 
 class TravellerTimeline : public DravoletSceneTest {
  protected:

@@ -13,9 +13,6 @@ namespace {
 namespace tl = script_timeline;
 using namespace script_timeline;
 
-// A script started now runs its first record at the scene's next pass.
-constexpr int kFirstPass = 1;
-
 using ShotTimeline = PlayTest;
 
 // The shot's script in an empty column: the range of the one picture

@@ -22,10 +22,6 @@ namespace {
 namespace tl = script_timeline;
 using namespace script_timeline;
 
-// A script started now runs its first record at the scene's next pass, a
-// millisecond later.
-constexpr int kFirstPass = 1;
-
 constexpr UINT kBallSet = 0x008B0011, kPaddleSet = 0x008B000F;
 constexpr UINT kSmallImage = 0x00820010, kLargeImage = 0x00880005;
 constexpr UINT kSoundLaunch = 0x01850001, kSoundReturn = 0x01850002, kSoundCatch = 0x01850005,

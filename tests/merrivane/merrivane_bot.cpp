@@ -94,6 +94,14 @@ bool RestsOnGuard(CMerrivaneLevel* board, int cell) {
   return (b & CELL_ENEMY) && (b & CELL_FALL_IN) && !(b & CELL_OPEN_HOLE);
 }
 
+// Whether a move passes (from the cell it steps into down to where it comes
+// to rest) a cell of holes.
+bool FallsThrough(CMerrivaneLevel* board, const Edge& e, const std::vector<bool>& holes) {
+  for (int k = e.via; k >= 0 && k <= e.to; k = Neighbour(board, k, kDown))
+    if (holes[size_t(k)]) return true;
+  return false;
+}
+
 double EnemyRatio(CRunner* runner) {
   const double enemyMs = GetStepTime(CEnemy::kStepBase);
   const double runnerMs = runner && runner->GetStepMs() ? runner->GetStepMs() : 72.0;
@@ -930,12 +938,7 @@ class LookAhead {
 
   // A first move that ends on a guard's head (it walks off, the runner
   // falls onto it) or falls through a hole that may refill meanwhile.
-  bool Deadly(const Edge& e) const {
-    if (RestsOnGuard(board, e.to)) return true;
-    for (int k = e.via; k >= 0 && k <= e.to; k = Neighbour(board, k, kDown))
-      if (closing[size_t(k)]) return true;
-    return false;
-  }
+  bool Deadly(const Edge& e) const { return RestsOnGuard(board, e.to) || FallsThrough(board, e, closing); }
 
   // Whether a move that comes to to (falling from via) takes a target.
   bool Takes(int to, int via) const {
@@ -1108,9 +1111,7 @@ void Bot::Decide(int cell) {
   // A fall through a hole that may refill on the runner is no way at all:
   // any sequence that outlasts kCheckSoonSteps is better.
   bool doomed = false;
-  for (const Edge& e : Moves(board, cell, true))
-    if (e.action == a)
-      for (int k = e.via; k >= 0 && k <= e.to; k = Neighbour(board, k, kDown)) doomed = doomed || closing[size_t(k)];
+  for (const Edge& e : Moves(board, cell, true)) doomed = doomed || (e.action == a && FallsThrough(board, e, closing));
   if (doomed && best.score > kCheckSoonSteps * 100.0 && best.action != a) {
     note = "not through the hole by " + std::to_string(int(a)) + " (" + note + ") plan to " + std::to_string(best.end) +
            " move " + std::to_string(int(best.action));

@@ -21,11 +21,6 @@ namespace tl = script_timeline;
 // The tables below are written in the timeline's records.
 using namespace script_timeline;
 
-// A script started now runs its first record at the scene's next pass, a
-// millisecond later: the clock is looked at every millisecond and the scene
-// services its scripts each time until they wait.
-constexpr int kFirstPass = 1;
-
 // The worker's tile row on the usual ground.
 constexpr int kRow = 13;
 

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "title_run.h"
+
 namespace script_timeline {
 
 // A script started now runs its first record at the scene's next pass: a
@@ -318,12 +320,7 @@ inline Watch OnTheClockWithMessages(std::function<std::vector<UINT>()> sounds) {
   return Watch(std::move(sounds), [] { return vt::headless::Now(); },
                [] {
                  const DWORD before = vt::headless::Now();
-                 MSG msg;
-                 for (int guard = 0; guard < 1000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); guard++) {
-                   if (msg.message == WM_QUIT) break;
-                   TranslateMessage(&msg);
-                   DispatchMessageW(&msg);
-                 }
+                 vttest::PumpMessages();
                  if (vt::headless::Now() == before) vt::headless::Advance(1);
                  for (int k = 0; k < 8 && pScene; k++) pScene->Service();
                });
